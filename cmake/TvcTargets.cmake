@@ -1,0 +1,54 @@
+# tvc_library(NAME DIR [RECURSE] [DEPS ...])
+# One static library per source folder; its sources are every .cpp in the folder
+# (and below it with RECURSE). A folder without sources yet gives an interface
+# library, so that the link graph is already in place.
+function(tvc_library name)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# tvc_test_suite(NAME DIR [CONCURRENCY] [LIBS ...] [PROGRAMS ...])
+# One GoogleTest executable from every .cpp below tests/DIR, linked with the
+# test support library. CONCURRENCY suites also run in the ThreadSanitizer build.
+# PROGRAMS are the executables the suite starts (shipped tools, test helpers):
+# they are built whenever the suite is.
+function(tvc_test_suite name dir)
+  cmake_parse_arguments(ARG "CONCURRENCY" "" "LIBS;PROGRAMS" ${ARGN})
+  if(TVC_CONCURRENCY_ONLY AND NOT ARG_CONCURRENCY)
+    return()
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  add_dependencies(tvc_all_tests ${name})
+  if(ARG_PROGRAMS)
+    add_dependencies(${name} ${ARG_PROGRAMS})
+  endif()
+  target_link_libraries(${name} PRIVATE tvc_test_support ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  set(labels ${dir})
+  if(ARG_CONCURRENCY)
+    list(APPEND labels concurrency)
+  endif()
+  # Every test gets a private, empty home: nothing may touch the real one.
+  set(home ${CMAKE_BINARY_DIR}/testhome/${name})
+  file(MAKE_DIRECTORY ${home})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      LABELS "${labels}"
+      TIMEOUT 300
+      ENVIRONMENT "HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config;TVC_TEST_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+endfunction()
