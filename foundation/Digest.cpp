@@ -63,14 +63,7 @@ bool MD5File(std::wstring_view path, Md5Digest& digest) {
 }
 
 std::string MD5DigestToHex(const Md5Digest& digest, HexCase hexCase) {
-    const char* digits = hexCase == HexCase::Lower ? "0123456789abcdef" : "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(digest.size() * 2);
-    for (unsigned char byte : digest) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
-    }
-    return hex;
+    return HexEncode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()), hexCase);
 }
 
 std::string Md5HexOfBytes(const void* data, size_t length, HexCase hexCase) {

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/HexText.h"
+
 // MD5 (request signatures of the maker's servers) and SHA-1 / HMAC-SHA1 (the
 // speech vendor's token request), computed by OpenSSL's libcrypto.
 // Free functions are thread-safe; a context object is used by one thread.
 
 using Md5Digest = std::array<unsigned char, 16>;
 using Sha1Digest = std::array<unsigned char, 20>;
-
-enum class HexCase { Upper, Lower };
 
 // Incremental digests: construct, Update any number of times, Final once.
 // The context is wiped when the digest is taken.
