@@ -1,8 +1,5 @@
 #include "foundation/CJsonCppData.h"
 
-#include <json/value.h>
-
-#include "foundation/CqJsonCpp.h"
 #include "foundation/StrConvert.h"
 
 namespace {
@@ -43,4 +40,8 @@ std::wstring CJsonCppData::ToString() const {
         value.append(FlatObject(pairs));
     }
     return Utf82Unicode(WriteJsonText(value, JsonLayout::Compact));
+}
+
+std::wstring CJsonCppData::ToJsonWText(const Json::Value& value, JsonLayout layout) {
+    return Utf82Unicode(WriteJsonText(value, layout));
 }

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include <json/value.h>
+
+#include "foundation/CqJsonCpp.h"
+
 // A JSON document builder of flat string maps: string members, arrays of
 // strings, arrays of flat objects and flat nested objects make an object;
 // root objects make the whole document an array instead. Written compactly
@@ -32,6 +36,10 @@ public:
     // object is skipped. A document with both members and non-empty root
     // objects has no JSON form: the result is then empty.
     std::wstring ToString() const;
+
+    // A jsoncpp value as UTF-8 text (WriteJsonText), and as wide text.
+    static std::string ToJsonText(const Json::Value& value, JsonLayout layout) { return WriteJsonText(value, layout); }
+    static std::wstring ToJsonWText(const Json::Value& value, JsonLayout layout);
 
 private:
     std::map<std::wstring, std::wstring> m_strings;

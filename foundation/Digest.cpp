@@ -86,6 +86,12 @@ std::wstring Md5HexOfFile(std::wstring_view path, HexCase hexCase) {
     return std::wstring(hex.begin(), hex.end());
 }
 
+bool Md5FilesEqual(std::wstring_view first, std::wstring_view second) {
+    // Two unreadable files must not compare equal by their empty digests.
+    Md5Digest a{}, b{};
+    return MD5File(first, a) && MD5File(second, b) && a == b;
+}
+
 bool HmacSha1(const void* key, size_t keyLength, const void* data, size_t dataLength, unsigned char* output,
               size_t* outputLength) {
     unsigned char mac[EVP_MAX_MD_SIZE];

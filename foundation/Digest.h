@@ -62,6 +62,9 @@ std::wstring Md5HexOfWString(std::wstring_view text, HexCase hexCase);
 // Empty when the file cannot be read.
 std::wstring Md5HexOfFile(std::wstring_view path, HexCase hexCase);
 
+// True when both files can be read and have the same MD5.
+bool Md5FilesEqual(std::wstring_view first, std::wstring_view second);
+
 // RFC 2104 HMAC-SHA1. Writes min(*outputLength, 20) bytes and stores that
 // count in *outputLength. False only when the library fails.
 bool HmacSha1(const void* key, size_t keyLength, const void* data, size_t dataLength, unsigned char* output,

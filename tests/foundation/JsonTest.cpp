@@ -101,6 +101,14 @@ TEST(CJsonCppData, DocumentTable) {
     }
 }
 
+TEST(CJsonCppData, ValueTextLayouts) {
+    Json::Value value;
+    value["k"] = "\xE4\xB8\xAD";
+    EXPECT_EQ(CJsonCppData::ToJsonText(value, JsonLayout::Compact), "{\"k\":\"\xE4\xB8\xAD\"}");
+    EXPECT_EQ(CJsonCppData::ToJsonWText(value, JsonLayout::Compact), L"{\"k\":\"\u4E2D\"}");
+    EXPECT_NE(CJsonCppData::ToJsonText(value, JsonLayout::Styled).find('\n'), std::string::npos);
+}
+
 TEST(CJsonCppReader, ParsesAndRefusesWithoutThrowing) {
     CJsonCppReader reader;
     ASSERT_NE(reader.GetReader(), nullptr);
