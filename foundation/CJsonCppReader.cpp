@@ -24,6 +24,18 @@ bool CJsonCppReader::Parse(std::string_view text, Json::Value& value, std::strin
     }
 }
 
+bool CJsonCppReader::CheckMember(const Json::Value& value, const std::string& key, std::string* error) {
+    if (!value.isObject()) {
+        if (error) *error = "Error:json 不是对象";
+        return false;
+    }
+    if (!value.isMember(key)) {
+        if (error) *error = "Error:json对象key不存在\r\n" + key;
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 template <typename T>

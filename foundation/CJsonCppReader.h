@@ -25,6 +25,11 @@ public:
     // given) when it is not JSON; never throws.
     bool Parse(std::string_view text, Json::Value& value, std::string* error = nullptr) const;
 
+    // True when `value` is an object holding `key`; otherwise false and the
+    // reason in *error: "Error:json 不是对象" or "Error:json对象key不存在\r\n"
+    // followed by the key.
+    static bool CheckMember(const Json::Value& value, const std::string& key, std::string* error = nullptr);
+
 private:
     Json::CharReaderBuilder m_builder;
     std::unique_ptr<Json::CharReader> m_reader;

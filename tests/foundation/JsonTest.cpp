@@ -129,6 +129,18 @@ TEST(CJsonCppReader, ParsesAndRefusesWithoutThrowing) {
     EXPECT_FALSE(reader.Parse(deep, untouched, &error));
 }
 
+TEST(CJsonCppReader, CheckMemberSaysWhatIsMissing) {
+    Json::Value object(Json::objectValue);
+    object["code"] = 1;
+    std::string error = "untouched";
+    EXPECT_TRUE(CJsonCppReader::CheckMember(object, "code", &error));
+    EXPECT_EQ(error, "untouched");
+    EXPECT_FALSE(CJsonCppReader::CheckMember(object, "data", &error));
+    EXPECT_EQ(error, "Error:json\xE5\xAF\xB9\xE8\xB1\xA1key\xE4\xB8\x8D\xE5\xAD\x98\xE5\x9C\xA8\r\ndata");
+    EXPECT_FALSE(CJsonCppReader::CheckMember(Json::Value(3), "code", &error));
+    EXPECT_EQ(error, "Error:json \xE4\xB8\x8D\xE6\x98\xAF\xE5\xAF\xB9\xE8\xB1\xA1");
+}
+
 TEST(JsonText, ScalarTextTable) {
     const struct {
         Json::Value value;
