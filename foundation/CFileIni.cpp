@@ -10,8 +10,8 @@
 
 #include "foundation/GeneralHelpers.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/StrConvert.h"
 #include "platform/win/PrivateProfile.h"
-#include "platform/win/UnicodeCodec.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ bool CFileIni::WriteString(const std::wstring& key, const std::wstring& value) {
     }
     if (!WritePrivateProfileStringW(m_section.c_str(), key.c_str(), value.c_str(), m_filePath.c_str())) {
         m_errorText = L"CFileIni::WriteString: \"" + key + L"\" not written to \"" + m_filePath + L"\": " +
-                      platform::Utf8ToWide(std::strerror(errno));
+                      Utf82Unicode(std::strerror(errno));
         return false;
     }
     return true;

@@ -4,7 +4,8 @@
 #include <cwchar>
 #include <ctime>
 
-#include "platform/win/UnicodeCodec.h"
+#include "foundation/StrConvert.h"
+
 
 std::wstring TrimBlank(const std::wstring& text) {
     if (text.empty()) return text;
@@ -56,7 +57,7 @@ std::wstring& ReplaceAll(std::wstring& text, const std::wstring& search, const s
 }
 
 std::wstring GetExceptionText(const std::exception& error) {
-    return platform::Utf8ToWide(error.what());
+    return Utf82Unicode(error.what());
 }
 
 size_t StrLowerAscii(wchar_t* text) {

@@ -11,7 +11,7 @@
 #include <boost/filesystem.hpp>
 
 #include "foundation/GeneralHelpers.h"
-#include "platform/win/UnicodeCodec.h"
+#include "foundation/StrConvert.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ size_t NameStart(const std::wstring& path) {
 }  // namespace
 
 std::string PathToSystem(const std::wstring& path) {
-    return platform::WideToUtf8(path);
+    return Unicode2Utf8(path);
 }
 
 bool ReadWholeFile(const std::string& systemPath, std::string& bytes) {
@@ -89,7 +89,7 @@ bool GetModulePath(std::wstring& path) {
     std::vector<char> buffer(4096);
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return false;
-    path = platform::Utf8ToWide(std::string_view(buffer.data(), static_cast<size_t>(length)));
+    path = Utf82Unicode(std::string_view(buffer.data(), static_cast<size_t>(length)));
     return true;
 }
 
@@ -128,7 +128,7 @@ bool PathAppendName(const std::wstring& path, int mode, const std::wstring& name
         std::wstring trimmed = path;
         while (!trimmed.empty() && trimmed.back() == L'/') trimmed.pop_back();
         const boost::filesystem::path full = boost::filesystem::absolute(boost::filesystem::path(PathToSystem(trimmed)));
-        const std::wstring stem = platform::Utf8ToWide(full.stem().string());
+        const std::wstring stem = Utf82Unicode(full.stem().string());
         std::wstring newStem;
         switch (mode) {
         case 0: newStem = name + stem; break;
@@ -136,8 +136,8 @@ bool PathAppendName(const std::wstring& path, int mode, const std::wstring& name
         case 2: newStem = name + stem + name; break;
         default: throw std::invalid_argument("未知路径操作类型," + std::to_string(mode));
         }
-        out = platform::Utf8ToWide(full.parent_path().generic_string()) + L"/" + newStem +
-              platform::Utf8ToWide(full.extension().string());
+        out = Utf82Unicode(full.parent_path().generic_string()) + L"/" + newStem +
+              Utf82Unicode(full.extension().string());
         return true;
     } catch (const std::exception& error) {
         out = L"PathAppendName->" + GetExceptionText(error);
@@ -176,7 +176,7 @@ bool DeleteFileIfExists(const std::wstring& path) {
 bool ReadTextFileChs(const std::wstring& path, std::wstring& text) {
     std::string bytes;
     if (path.empty() || !ReadWholeFile(PathToSystem(path), bytes)) return false;
-    text = platform::Cp936ToWide(bytes);
+    text = Acsi2WideByte(bytes);
     return true;
 }
 
@@ -188,6 +188,6 @@ bool ReadFileAsUtf16(const std::wstring& path, std::wstring& text) {
     }
     std::string_view view(bytes);
     if (view.starts_with("\xFF\xFE")) view.remove_prefix(2);
-    text = platform::Utf16ToWide(view, platform::ByteOrder::LittleEndian);
+    text = Utf16LeBytesToWide(view);
     return true;
 }

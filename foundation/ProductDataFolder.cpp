@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "foundation/PathHelpers.h"
-#include "platform/win/UnicodeCodec.h"
+#include "foundation/StrConvert.h"
 
 const wchar_t* const kProductFolderName = L"TarvoTextVoiceConverter";
 
@@ -79,7 +79,7 @@ std::wstring GetCommonAppDataDir() {
         if (home.empty()) return std::wstring();
         path = (home == "/" ? std::string() : home) + "/.local/share";
     }
-    return platform::Utf8ToWide(path);
+    return Utf82Unicode(path);
 }
 
 std::wstring GetDataFolder() {
@@ -136,7 +136,7 @@ std::wstring GetDesktopDir() {
     std::string desktop = DesktopFromUserDirs(home);
     if (desktop.empty() && IsDirectory(home + "/Desktop")) desktop = home + "/Desktop";
     if (desktop.empty()) desktop = home;
-    return platform::Utf8ToWide(desktop);
+    return Utf82Unicode(desktop);
 }
 
 std::wstring GetExeDir() {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "foundation/PathHelpers.h"
-#include "platform/win/UnicodeCodec.h"
+#include "foundation/StrConvert.h"
 
 namespace {
 
@@ -40,6 +40,17 @@ std::string_view UpToZeroUnit(std::string_view bytes) {
         if (bytes[i] == '\0' && bytes[i + 1] == '\0') return bytes.substr(0, i);
     }
     return bytes;
+}
+
+// Big-endian UTF-16 bytes in little-endian order (an odd last byte is dropped).
+std::string SwappedUnits(std::string_view bytes) {
+    std::string swapped;
+    swapped.reserve(bytes.size());
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        swapped.push_back(bytes[i + 1]);
+        swapped.push_back(bytes[i]);
+    }
+    return swapped;
 }
 
 }  // namespace
@@ -104,14 +115,14 @@ void TextBytesToWide(int encoding, uint64_t count, const char* bytes, std::wstri
     const std::string_view all(bytes, static_cast<size_t>(count));
     const std::string_view body = all.substr(std::min<size_t>(all.size(), GetBomSize(encoding)));
     switch (encoding) {
-    case kTextEncodingAnsi: output = platform::Cp936ToWide(UpToZeroByte(body)); break;
+    case kTextEncodingAnsi: output = Acsi2WideByte(UpToZeroByte(body)); break;
     case kTextEncodingUtf8Bom:
-    case kTextEncodingUtf8: output = platform::Utf8ToWide(UpToZeroByte(body)); break;
+    case kTextEncodingUtf8: output = Utf82Unicode(UpToZeroByte(body)); break;
     case kTextEncodingUtf16Le:
-        output = platform::Utf16ToWide(UpToZeroUnit(body), platform::ByteOrder::LittleEndian);
+        output = Utf16LeBytesToWide(UpToZeroUnit(body));
         break;
     case kTextEncodingUtf16Be:
-        output = platform::Utf16ToWide(UpToZeroUnit(body), platform::ByteOrder::BigEndian);
+        output = Utf16LeBytesToWide(SwappedUnits(UpToZeroUnit(body)));
         break;
     default: break;
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/UnicodeCodec.h"
+#include "foundation/StrConvert.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
@@ -21,7 +21,7 @@ class CFileIniTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_folder.Path().empty());
-        m_ini.SetFile(platform::Utf8ToWide(m_folder.File("usersetting.ini")));
+        m_ini.SetFile(Utf82Unicode(m_folder.File("usersetting.ini")));
         m_ini.SetSection(L"COMMON");
     }
 
@@ -33,13 +33,12 @@ TEST_F(CFileIniTest, SetFileCreatesEmptyUtf16FileOnlyWhenMissing) {
     EXPECT_EQ(ReadBytes(m_folder.File("usersetting.ini")), "\xFF\xFE");
     ASSERT_TRUE(m_folder.WriteFile("existing.ini", "[a]\nk=1\n"));
     CFileIni other;
-    other.SetFile(platform::Utf8ToWide(m_folder.File("existing.ini")));
+    other.SetFile(Utf82Unicode(m_folder.File("existing.ini")));
     EXPECT_EQ(ReadBytes(m_folder.File("existing.ini")), "[a]\nk=1\n");
 
     ASSERT_TRUE(m_ini.WriteString(L"dir", L"/home/u/\u684C\u9762"));
     EXPECT_EQ(ReadBytes(m_folder.File("usersetting.ini")),
-              "\xFF\xFE" + platform::WideToUtf16(L"[COMMON]\r\ndir=/home/u/\u684C\u9762\r\n",
-                                                 platform::ByteOrder::LittleEndian));
+              "\xFF\xFE" + WideToUtf16LeBytes(L"[COMMON]\r\ndir=/home/u/\u684C\u9762\r\n"));
 }
 
 TEST_F(CFileIniTest, TypedValuesRoundTrip) {
@@ -73,7 +72,7 @@ TEST_F(CFileIniTest, ReadingTable) {
                                    "real= 2.5e1 \n"
                                    "zero=0\n"));
     CFileIni ini;
-    ini.SetFile(platform::Utf8ToWide(m_folder.File("r.ini")));
+    ini.SetFile(Utf82Unicode(m_folder.File("r.ini")));
     ini.SetSection(L"common");
     struct Row {
         const wchar_t* key;
@@ -91,7 +90,7 @@ TEST_F(CFileIniTest, ReadingTable) {
         {L"zero", 0, L"0", false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(platform::WideToUtf8(row.key));
+        SCOPED_TRACE(Unicode2Utf8(row.key));
         EXPECT_EQ(ini.GetInt(row.key, 77), row.asInt);
         EXPECT_EQ(ini.GetString(row.key, L"dflt"), row.asString);
         EXPECT_EQ(ini.GetBool(row.key, true), row.asBool);
@@ -119,7 +118,7 @@ TEST_F(CFileIniTest, LineBreakInValueRefusedAndFileKept) {
 
 TEST_F(CFileIniTest, WriteFailureSaysWhy) {
     CFileIni ini;
-    ini.SetFile(platform::Utf8ToWide(m_folder.File("missing/folder/a.ini")));
+    ini.SetFile(Utf82Unicode(m_folder.File("missing/folder/a.ini")));
     ini.SetSection(L"s");
     EXPECT_FALSE(ini.WriteInt(L"k", 1));
     EXPECT_NE(ini.GetErrorText().find(L"not written"), std::wstring::npos);
@@ -138,7 +137,7 @@ TEST(CFileIniSplit, SplitListTable) {
         {L",", {L"", L""}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(platform::WideToUtf8(row.text));
+        SCOPED_TRACE(Unicode2Utf8(row.text));
         EXPECT_EQ(CFileIni::SplitList(row.text, L","), row.pieces);
     }
 }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/UnicodeCodec.h"
+#include "foundation/StrConvert.h"
 
 namespace {
 
 std::string Narrow(const std::wstring& text) {
-    return platform::WideToUtf8(text);
+    return Unicode2Utf8(text);
 }
 
 TEST(GeneralHelpers, TrimTable) {

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win/UnicodeCodec.h"
+#include "foundation/StrConvert.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
 
 std::wstring Wide(const std::string& text) {
-    return platform::Utf8ToWide(text);
+    return Utf82Unicode(text);
 }
 
 bool IsDir(const std::string& path) {
@@ -168,7 +168,7 @@ TEST(OutputFiles, NamePartsTable) {
         {L"/out/", L"/out/", L"/out", L"", L""},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(platform::WideToUtf8(row.path));
+        SCOPED_TRACE(Unicode2Utf8(row.path));
         EXPECT_EQ(GetFileDir(row.path, true), row.dirWith);
         EXPECT_EQ(GetFileDir(row.path, false), row.dirWithout);
         EXPECT_EQ(GetFileBaseName(row.path), row.base);

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "platform/win/UnicodeCodec.h"
+#include "foundation/StrConvert.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
 
 std::wstring Wide(const std::string& text) {
-    return platform::Utf8ToWide(text);
+    return Utf82Unicode(text);
 }
 
 TEST(PathHelpers, TrailingSlashTable) {
@@ -30,7 +30,7 @@ TEST(PathHelpers, TrailingSlashTable) {
         {L"/out\\", L"/out\\", L"/out\\/"},  // a backslash is part of the name here
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(platform::WideToUtf8(row.path));
+        SCOPED_TRACE(Unicode2Utf8(row.path));
         EXPECT_EQ(TrimTrailingSlash(row.path), row.trimmed);
         std::wstring inPlace = row.path;
         EXPECT_EQ(PathRemoveTrailingSlash(inPlace), row.trimmed);
@@ -73,7 +73,7 @@ TEST(PathHelpers, NamesAndExtensions) {
         {dir, Wide(folder.Path().substr(folder.Path().rfind('/') + 1)), L"", L""},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(platform::WideToUtf8(row.path));
+        SCOPED_TRACE(Unicode2Utf8(row.path));
         EXPECT_EQ(PathGetFileName(row.path, false), row.name);
         if (!row.stem.empty()) {
             EXPECT_EQ(PathGetFileName(row.path, true), row.stem);

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/win/UnicodeCodec.h"
+#include "foundation/StrConvert.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
 
 std::wstring Wide(const std::string& text) {
-    return platform::Utf8ToWide(text);
+    return Utf82Unicode(text);
 }
 
 // Sets (or, with nullopt, removes) an environment variable for one test and

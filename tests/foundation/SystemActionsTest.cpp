@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/UnicodeCodec.h"
+#include "foundation/StrConvert.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
 
 std::wstring Wide(const std::string& text) {
-    return platform::Utf8ToWide(text);
+    return Utf82Unicode(text);
 }
 
 // Records every box it is asked to show and answers like a user pressing OK.

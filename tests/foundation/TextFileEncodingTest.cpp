@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "platform/win/UnicodeCodec.h"
+#include "foundation/StrConvert.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
 
 std::wstring Wide(const std::string& text) {
-    return platform::Utf8ToWide(text);
+    return Utf82Unicode(text);
 }
 
 struct DetectionRow {
