@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/foundation/ProcTestHelpers.h"
+#include "tests/support/ProcTestHelpers.h"
 
 using proctest::HelperPath;
 using proctest::Pipe;

@@ -5,6 +5,9 @@
 //   fds              writes the numbers of its open descriptors above 2, NUL-ended, to standard output
 //   stdin            writes how many bytes standard input held (until end of file)
 //   spawn-sleep MS   starts "sleep MS" of itself as a child, writes the child's pid and sleeps MS
+//   single NAME ACTIVATE WAIT_MS
+//                    runs the single-instance start-up with the lock NAME, the activate flag
+//                    (0 or 1) and the wait time; exits 0 as the first instance, 3 otherwise
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include "foundation/CSingleExe.h"
 
 extern char** environ;
 
@@ -70,6 +75,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "fds") return OpenDescriptors();
+    if (mode == "single" && argc > 4) {
+        const std::string name = argv[2];
+        CSingleExe single(std::wstring(name.begin(), name.end()), L"", L"");
+        single.SetActivate(std::atoi(argv[3]) != 0);
+        single.SetWaitTime(static_cast<uint32_t>(std::atol(argv[4])));
+        return single.Create() ? 0 : 3;
+    }
     if (mode == "stdin") {
         size_t total = 0;
         char buf[4096];

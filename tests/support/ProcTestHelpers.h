@@ -74,6 +74,33 @@ inline std::string ReadAll(int fd, int timeoutMs = 10000) {
     return out;
 }
 
+// Points XDG_RUNTIME_DIR at a private folder of the test for its lifetime, so
+// pipes and instance locks of parallel tests never meet. Set before any thread starts.
+class PrivateRuntimeDir {
+public:
+    PrivateRuntimeDir() {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        if (old != nullptr) m_old = old;
+        m_hadOld = old != nullptr;
+        setenv("XDG_RUNTIME_DIR", m_dir.Path().c_str(), 1);
+    }
+    PrivateRuntimeDir(const PrivateRuntimeDir&) = delete;
+    PrivateRuntimeDir& operator=(const PrivateRuntimeDir&) = delete;
+    ~PrivateRuntimeDir() {
+        if (m_hadOld) {
+            setenv("XDG_RUNTIME_DIR", m_old.c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+    const std::string& Path() const { return m_dir.Path(); }
+
+private:
+    TempDir m_dir;
+    std::string m_old;
+    bool m_hadOld = false;
+};
+
 inline std::string HelperPath() {
     const char* dir = std::getenv("TVC_TEST_BIN_DIR");
     return std::string(dir != nullptr ? dir : ".") + "/tvc_proc_helper";
