@@ -1,37 +1,12 @@
 #include "foundation/CChildProcess.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <sys/stat.h>
+
+#include "foundation/StrConvert.h"
 
 
 namespace {
-
-// FIXME: use Unicode2Utf8 of the text converters once they are in the tree.
-std::string Unicode2Utf8(const std::wstring& wide) {
-    std::string out;
-    for (wchar_t wc : wide) {
-        auto c = static_cast<uint32_t>(wc);
-        if (c == 0) break;
-        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 constexpr int kStopPollMs = 20;
 // SIGKILL cannot be refused; this only bounds a wait on a child stuck in the kernel.

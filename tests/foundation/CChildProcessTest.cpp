@@ -81,7 +81,7 @@ TEST(CChildProcess, ReturnsTheChildsExitCode) {
 }
 
 TEST(CChildProcess, MissingProgramIsNotFound) {
-    proctest::TempDir dir;
+    CTempFolder dir;
     const std::wstring rows[] = {
         Wide(dir.Path() + "/no-such-program"),
         L"tvc-no-such-program-anywhere",
@@ -238,7 +238,7 @@ TEST(CChildProcess, ShellOpenRunsAProgramWithItsArguments) {
 }
 
 TEST(CChildProcess, ShellOpenParameterLimitAndRefusals) {
-    proctest::TempDir dir;
+    CTempFolder dir;
     const std::string document = dir.Path() + "/plain.txt";
     std::ofstream(document) << "text";
     // "exit 0 PAD" is 7 + PAD characters long.

@@ -7,31 +7,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/CTempFolder.h"
+
 namespace proctest {
-
-// A private folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tvc-proc-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 // Both ends of a pipe, closed on destruction.
 struct Pipe {
@@ -96,7 +78,7 @@ public:
     const std::string& Path() const { return m_dir.Path(); }
 
 private:
-    TempDir m_dir;
+    CTempFolder m_dir;
     std::string m_old;
     bool m_hadOld = false;
 };

@@ -64,7 +64,7 @@ TEST(LocalSocket, EscapedNamesAreDistinctFileNames) {
 }
 
 TEST(LocalSocket, RuntimeFolderIsPrivateToTheUser) {
-    proctest::TempDir base;
+    CTempFolder base;
     const std::string tmp = base.Path() + "/tmp";
     const std::string fallback = tmp + "/tvc-runtime-" + std::to_string(geteuid());
     const std::string open = base.Path() + "/open";
