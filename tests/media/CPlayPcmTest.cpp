@@ -46,14 +46,9 @@ class PlayPcmTest : public testing::Test {
     return true;
   }
 
-  std::vector<std::int16_t> Captured() {
-    std::string bytes = ReadBytes(m_dir.File("captured.raw"));
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::copy(bytes.data(), bytes.data() + samples.size() * 2, reinterpret_cast<char*>(samples.data()));
-    return samples;
-  }
+  std::vector<std::int16_t> Captured() { return ReadSamples(m_dir.File("captured.raw")); }
 
-  TempFolder m_dir;
+  CTempFolder m_dir;
   bool m_started = false;
 };
 
@@ -80,7 +75,7 @@ TEST_F(PlayPcmTest, PlaysTheSamplesOfTheFileAndFinishes) {
   WriteSamples(m_dir.File("voice.pcm"), input);
   CPlayPcm player;
   EXPECT_FALSE(player.IsFinished());
-  ASSERT_TRUE(player.Play(m_dir.WFile("voice.pcm")));
+  ASSERT_TRUE(player.Play(WFile(m_dir, "voice.pcm")));
   ASSERT_TRUE(WaitFinished(player));
   player.Stop();
   player.Close();
@@ -94,7 +89,7 @@ TEST_F(PlayPcmTest, OddLastByteIsIgnored) {
   std::string bytes(reinterpret_cast<const char*>(input.data()), input.size() * 2);
   WriteBytes(m_dir.File("odd.pcm"), bytes + '\x55');
   CPlayPcm player;
-  ASSERT_TRUE(player.Play(m_dir.WFile("odd.pcm")));
+  ASSERT_TRUE(player.Play(WFile(m_dir, "odd.pcm")));
   ASSERT_TRUE(WaitFinished(player));
   player.Stop();
   ExpectPlayed(Captured(), input);
@@ -105,13 +100,13 @@ TEST_F(PlayPcmTest, SecondPlayReplacesTheFirstAndClearsTheFlag) {
   WriteSamples(m_dir.File("short.pcm"), Ramp(800, 3));
   WriteSamples(m_dir.File("long.pcm"), Ramp(16000 * 300, 5));
   CPlayPcm player;
-  ASSERT_TRUE(player.Play(m_dir.WFile("short.pcm")));
+  ASSERT_TRUE(player.Play(WFile(m_dir, "short.pcm")));
   ASSERT_TRUE(WaitFinished(player));
   // The flag belongs to the preview: a new one starts unfinished.
-  ASSERT_TRUE(player.Play(m_dir.WFile("long.pcm")));
+  ASSERT_TRUE(player.Play(WFile(m_dir, "long.pcm")));
   EXPECT_FALSE(player.IsFinished());
   EXPECT_TRUE(player.IsActive());
-  ASSERT_TRUE(player.Play(m_dir.WFile("short.pcm")));
+  ASSERT_TRUE(player.Play(WFile(m_dir, "short.pcm")));
   ASSERT_TRUE(WaitFinished(player));
 }
 
@@ -120,14 +115,14 @@ TEST_F(PlayPcmTest, CloseForgetsTheStream) {
   WriteSamples(m_dir.File("voice.pcm"), Ramp(16000 * 300, 5));
   {
     CPlayPcm player;
-    ASSERT_TRUE(player.Play(m_dir.WFile("voice.pcm")));
+    ASSERT_TRUE(player.Play(WFile(m_dir, "voice.pcm")));
     player.Stop();
     player.Close();
     player.Close();
     player.Stop();
     EXPECT_FALSE(player.IsActive());
     // Play after Close opens a fresh stream; the destructor closes it once.
-    ASSERT_TRUE(player.Play(m_dir.WFile("voice.pcm")));
+    ASSERT_TRUE(player.Play(WFile(m_dir, "voice.pcm")));
     EXPECT_TRUE(player.IsActive());
   }
 }
@@ -135,7 +130,7 @@ TEST_F(PlayPcmTest, CloseForgetsTheStream) {
 TEST_F(PlayPcmTest, NothingToPlayIsReported) {
   StartAudio(true);
   CPlayPcm player;
-  EXPECT_FALSE(player.Play(m_dir.WFile("missing.pcm")));
+  EXPECT_FALSE(player.Play(WFile(m_dir, "missing.pcm")));
   EXPECT_FALSE(player.IsActive());
   EXPECT_FALSE(player.IsFinished());
 }
@@ -144,12 +139,12 @@ TEST_F(PlayPcmTest, WithoutAnOutputDevicePlayFails) {
   StartAudio(false);
   WriteSamples(m_dir.File("voice.pcm"), Ramp(1600, 3));
   CPlayPcm player;
-  EXPECT_FALSE(player.Play(m_dir.WFile("voice.pcm")));
+  EXPECT_FALSE(player.Play(WFile(m_dir, "voice.pcm")));
   EXPECT_FALSE(player.IsActive());
 }
 
 TEST(PlayPcmLoadTest, ReadsWholeSamplesOnly) {
-  TempFolder dir;
+  CTempFolder dir;
   struct Row {
     const char* name;
     std::string bytes;
@@ -164,11 +159,11 @@ TEST(PlayPcmLoadTest, ReadsWholeSamplesOnly) {
     SCOPED_TRACE(r.name);
     WriteBytes(dir.File("f.pcm"), r.bytes);
     std::vector<std::int16_t> samples = {9, 9, 9};
-    EXPECT_TRUE(CPlayPcm::LoadPcmFile(dir.WFile("f.pcm"), samples));
+    EXPECT_TRUE(CPlayPcm::LoadPcmFile(WFile(dir, "f.pcm"), samples));
     EXPECT_EQ(samples, r.expected);
   }
   std::vector<std::int16_t> samples = {9};
-  EXPECT_FALSE(CPlayPcm::LoadPcmFile(dir.WFile("missing.pcm"), samples));
+  EXPECT_FALSE(CPlayPcm::LoadPcmFile(WFile(dir, "missing.pcm"), samples));
   EXPECT_TRUE(samples.empty());
 }
 

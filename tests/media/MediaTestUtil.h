@@ -4,26 +4,12 @@
 #include <string>
 #include <vector>
 
-// Helpers shared by the media tests: a private temporary folder per test and
-// raw PCM files.
+#include "tests/support/CTempFolder.h"
 
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+// Helpers shared by the media tests: wide paths in a test's folder and raw
+// PCM files.
 
-  const std::string& Path() const { return m_path; }
-  // Path of a file inside the folder (UTF-8 and wide forms).
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
-  std::wstring WFile(const std::string& name) const;
-
- private:
-  std::string m_path;
-};
-
-std::wstring Widen(const std::string& utf8);
+std::wstring WFile(const CTempFolder& dir, const std::string& name);
 
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);

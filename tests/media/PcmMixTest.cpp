@@ -75,7 +75,7 @@ TEST(PcmMixTest, FileMixersFollowTheVoiceAndPlaceTheMusic) {
   };
   for (const MixCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder dir;
+    CTempFolder dir;
     WriteSamples(dir.File("voice.pcm"), MakeVoice(c));
     std::vector<std::int16_t> music = MakeMusic(c.musicBytes);
     std::string musicBytes(reinterpret_cast<const char*>(music.data()), music.size() * 2);
@@ -83,7 +83,7 @@ TEST(PcmMixTest, FileMixersFollowTheVoiceAndPlaceTheMusic) {
     WriteBytes(dir.File("music.pcm"), musicBytes);
 
     auto mix = c.mixer == Mixer::Loop ? MixPcmFileLoop : MixPcmFile;
-    ASSERT_TRUE(mix(dir.WFile("voice.pcm"), dir.WFile("music.pcm"), dir.WFile("mix.pcm"), c.ducking));
+    ASSERT_TRUE(mix(WFile(dir, "voice.pcm"), WFile(dir, "music.pcm"), WFile(dir, "mix.pcm"), c.ducking));
     EXPECT_EQ(ReadBytes(dir.File("mix.pcm")).size(), c.voiceBytes);
     std::vector<std::int16_t> got = ReadSamples(dir.File("mix.pcm"));
     std::vector<std::int16_t> want = Expected(c);
@@ -95,13 +95,13 @@ TEST(PcmMixTest, FileMixersFollowTheVoiceAndPlaceTheMusic) {
 }
 
 TEST(PcmMixTest, OddVoiceKeepsItsLastByte) {
-  TempFolder dir;
+  CTempFolder dir;
   std::string voice(12801, '\0');
   voice.back() = '\x05';
   WriteBytes(dir.File("voice.pcm"), voice);
   WriteSamples(dir.File("music.pcm"), std::vector<std::int16_t>(100, 7));
   for (auto mix : {MixPcmFile, MixPcmFileLoop}) {
-    ASSERT_TRUE(mix(dir.WFile("voice.pcm"), dir.WFile("music.pcm"), dir.WFile("mix.pcm"), true));
+    ASSERT_TRUE(mix(WFile(dir, "voice.pcm"), WFile(dir, "music.pcm"), WFile(dir, "mix.pcm"), true));
     std::string out = ReadBytes(dir.File("mix.pcm"));
     ASSERT_EQ(out.size(), 12801u);
     EXPECT_EQ(out.back(), '\x05');
@@ -109,7 +109,7 @@ TEST(PcmMixTest, OddVoiceKeepsItsLastByte) {
 }
 
 TEST(PcmMixTest, FailuresLeaveNoOutput) {
-  TempFolder dir;
+  CTempFolder dir;
   WriteSamples(dir.File("voice.pcm"), std::vector<std::int16_t>(1000, 10));
   WriteSamples(dir.File("music.pcm"), std::vector<std::int16_t>(100, 10));
   WriteBytes(dir.File("empty.pcm"), "");
@@ -119,14 +119,14 @@ TEST(PcmMixTest, FailuresLeaveNoOutput) {
     Mixer mixer;
   };
   const Row rows[] = {
-      {"empty voice path", L"", dir.WFile("music.pcm"), dir.WFile("out.pcm"), Mixer::Once},
-      {"empty music path", dir.WFile("voice.pcm"), L"", dir.WFile("out.pcm"), Mixer::Loop},
-      {"empty output path", dir.WFile("voice.pcm"), dir.WFile("music.pcm"), L"", Mixer::Loop},
-      {"missing voice", dir.WFile("none.pcm"), dir.WFile("music.pcm"), dir.WFile("out.pcm"), Mixer::Once},
-      {"missing music", dir.WFile("voice.pcm"), dir.WFile("none.pcm"), dir.WFile("out.pcm"), Mixer::Loop},
-      {"empty music when looping", dir.WFile("voice.pcm"), dir.WFile("empty.pcm"), dir.WFile("out.pcm"),
+      {"empty voice path", L"", WFile(dir, "music.pcm"), WFile(dir, "out.pcm"), Mixer::Once},
+      {"empty music path", WFile(dir, "voice.pcm"), L"", WFile(dir, "out.pcm"), Mixer::Loop},
+      {"empty output path", WFile(dir, "voice.pcm"), WFile(dir, "music.pcm"), L"", Mixer::Loop},
+      {"missing voice", WFile(dir, "none.pcm"), WFile(dir, "music.pcm"), WFile(dir, "out.pcm"), Mixer::Once},
+      {"missing music", WFile(dir, "voice.pcm"), WFile(dir, "none.pcm"), WFile(dir, "out.pcm"), Mixer::Loop},
+      {"empty music when looping", WFile(dir, "voice.pcm"), WFile(dir, "empty.pcm"), WFile(dir, "out.pcm"),
        Mixer::Loop},
-      {"output folder missing", dir.WFile("voice.pcm"), dir.WFile("music.pcm"), dir.WFile("no/out.pcm"),
+      {"output folder missing", WFile(dir, "voice.pcm"), WFile(dir, "music.pcm"), WFile(dir, "no/out.pcm"),
        Mixer::Loop},
   };
   for (const Row& r : rows) {
