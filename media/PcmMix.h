@@ -14,15 +14,15 @@
 // All functions are stateless and may run on any thread; memory use does not
 // depend on the length of the inputs.
 
-inline constexpr int kPcmSampleRate = 16000;               // samples per second
-inline constexpr int kPcmBytesPerSecond = 32000;           // bytes per second
-inline constexpr std::size_t kPcmMixBlockBytes = 12800;    // 0.4 s
-inline constexpr double kPcmDuckingFactor = 0.2;           // music gain under speech
+inline constexpr int kPcmSampleRate = 16000;             // samples per second
+inline constexpr int kPcmBytesPerSecond = 32000;         // bytes per second
+inline constexpr std::size_t kPcmMixBlockBytes = 12800;  // 0.4 s
+inline constexpr double kPcmDuckingFactor = 0.2;         // music gain under speech
 
 // The music is played once from the start of the voice; after it ends the voice
 // goes on alone. True on success; on failure the output file is deleted.
-bool MixPcmFile(const std::wstring& voicePath, const std::wstring& musicPath,
-                const std::wstring& outputPath, bool ducking);
+bool MixPcmFile(const std::wstring& voicePath, const std::wstring& musicPath, const std::wstring& outputPath,
+                bool ducking);
 
 // The music repeats from its start for as long as the voice lasts, or is cut
 // where the voice ends. An empty music file fails. True on success; on failure
