@@ -53,6 +53,14 @@ bool ParseInt(const std::string& text, int& value) {
     return true;
 }
 
+// The output options that only restate what the AMR encoder does anyway.
+bool IsAmrOutputOption(const std::string& option, const std::string& value) {
+    if (option == "-ar") return value == "8000";
+    if (option == "-ac") return value == "1";
+    if (option == "-ab" || option == "-b:a") return value == "12.2k" || value == "12200";
+    return false;
+}
+
 int RunAmr(const std::vector<std::string>& args) {
     CAmrTranscoder::Input input;
     bool overwrite = false;
@@ -83,10 +91,7 @@ int RunAmr(const std::vector<std::string>& args) {
             } else {
                 return Usage("unsupported input option " + option + " for an AMR target");
             }
-        } else if (option == "-ar" && value == "8000") {
-        } else if (option == "-ac" && value == "1") {
-        } else if ((option == "-ab" || option == "-b:a") && (value == "12.2k" || value == "12200")) {
-        } else {
+        } else if (!IsAmrOutputOption(option, value)) {
             return Usage("unsupported output option " + option + " " + value + " for an AMR target");
         }
     }
