@@ -1,21 +1,10 @@
 #include "net/CCurlHttpBase.h"
 
-#include <cstdio>
-
+#include "foundation/DebugOutput.h"
+#include "foundation/StrConvert.h"
+#include "foundation/UrlCode.h"
 #include "net/CCurlHttpGlobal.h"
 #include "net/CServiceSettings.h"
-
-namespace {
-
-std::wstring Widen(const char* ascii)
-{
-    std::wstring out;
-    for (const char* p = ascii; p && *p; ++p)
-        out.push_back(static_cast<unsigned char>(*p));
-    return out;
-}
-
-} // namespace
 
 CCurlHttpBase::CCurlHttpBase()
 {
@@ -84,7 +73,7 @@ bool CCurlHttpBase::initCurl()
     if (!m_handle)
         m_handle.reset(curl_easy_init());
     if (!m_handle) {
-        m_errorText = L"Error:无法初始化curl,CCurlHttpBase::initCurl";
+        SetErrorText(L"Error:无法初始化curl,CCurlHttpBase::initCurl");
         return false;
     }
     return true;
@@ -98,7 +87,7 @@ bool CCurlHttpBase::curPrepare()
 
 void CCurlHttpBase::reset()
 {
-    m_errorText.clear();
+    ClearErrorText();
     curCleanup(true);
     m_response.clear();
     m_running = false;
@@ -149,11 +138,9 @@ bool CCurlHttpBase::curDefaultHeaders()
 bool CCurlHttpBase::Fail(CURLcode code)
 {
     m_lastCode = code;
-    std::wstring message = Widen(curl_easy_strerror(code));
-    if (m_errorText.empty())
-        m_errorText = message;
-    else
-        m_errorText += L"\r\n" + message;
+    std::wstring message = Acsi2WideByte(curl_easy_strerror(code));
+    std::wstring earlier = GetErrorText();
+    SetErrorText(earlier.empty() ? message : earlier + L"\r\n" + message);
     return false;
 }
 
@@ -170,8 +157,8 @@ bool CCurlHttpBase::curSetOptPre()
     opt(CURLOPT_VERBOSE, m_verbose ? 1L : 0L);
     opt(CURLOPT_DEBUGFUNCTION, m_verbose ? &DebugTrampoline : nullptr);
     opt(CURLOPT_DEBUGDATA, m_verbose ? this : nullptr);
-    // FIXME: pass the URL through NormalizeUrl once the foundation's URL helpers land.
-    opt(CURLOPT_URL, (m_urlEx.empty() ? m_url : m_urlEx).c_str());
+    const std::string url = NormalizeUrl(m_urlEx.empty() ? m_url : m_urlEx, true);
+    opt(CURLOPT_URL, url.c_str());
     opt(CURLOPT_READFUNCTION, nullptr);
     opt(CURLOPT_WRITEFUNCTION, &WriteTrampoline);
     opt(CURLOPT_WRITEDATA, this);
@@ -229,11 +216,8 @@ int CCurlHttpBase::onDebug(curl_infotype type, const char* text, size_t size)
     // Header and data lines carry the signed query, keys and tokens: they are never written.
     if (type != CURLINFO_TEXT)
         return 0;
-    std::string line(text, size);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-    // FIXME: write through the foundation's debug output once it lands.
-    std::fprintf(stderr, "Type:%d,%s\n", static_cast<int>(type), line.c_str());
+    std::wstring line = Acsi2WideByte(std::string_view(text, size));
+    DebugLine(L"Type:%d,%ls", static_cast<int>(type), line.c_str());
     return 0;
 }
 

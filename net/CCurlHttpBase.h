@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "foundation/CUniteBase.h"
 #include "net/CurlHandles.h"
 
 class CServiceSettings;
@@ -14,12 +15,11 @@ class CServiceSettings;
 // HTTPS always verifies the peer and the host name (the system's store, plus a CA file when
 // one is set). Only informational libcurl lines reach the debug output in verbose mode:
 // request and response lines carry keys, signatures and tokens.
+// The reason of a failure is the error text (GetErrorText).
 // Single-threaded, except isBusy(), which any thread may ask.
-class CCurlHttpBase {
+class CCurlHttpBase : public CUniteBase {
 public:
-    virtual ~CCurlHttpBase();
-    CCurlHttpBase(const CCurlHttpBase&) = delete;
-    CCurlHttpBase& operator=(const CCurlHttpBase&) = delete;
+    ~CCurlHttpBase() override;
 
     // Runs the transfer; true when libcurl completed it and curCheckResult agreed. A call
     // while a transfer runs returns true at once. The previous body and error text go first.
@@ -37,8 +37,6 @@ public:
     size_t getResponseSize() const { return m_response.size(); }
     std::string copyResponse() const { return m_response; }
     std::string takeResponse();
-
-    const wchar_t* GetErrorText() const { return m_errorText.c_str(); }
 
     void setUrl(const std::string& url) { m_url = url; }
     void setUrlEx(const std::string& url) { m_urlEx = url; }
@@ -66,7 +64,7 @@ protected:
     CCurlHttpBase(const std::string& url, const std::string& caFile, int connectTimeoutMs, int totalTimeoutMs,
                   bool verbose);
 
-    virtual void Init();
+    void Init() override;
     virtual bool curPrepare();
     virtual bool curPerform();
     virtual void curCleanup(bool keepHandle);
@@ -83,7 +81,6 @@ protected:
     // Records a refused option or a failed transfer: last code and libcurl's message,
     // appended after "\r\n" to an error text of the same run. Returns false.
     bool Fail(CURLcode code);
-    void SetErrorText(const std::wstring& text) { m_errorText = text; }
     CURL* handle() const { return m_handle.get(); }
 
 private:
@@ -104,7 +101,6 @@ private:
     std::string m_caFile;  // empty: the system's store only
     std::string m_response;
     std::string m_proxy;
-    std::wstring m_errorText;
     const std::atomic<bool>* m_stop = nullptr;
     std::atomic<bool> m_running{false};
     bool m_finished = false;

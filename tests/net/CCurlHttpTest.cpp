@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
+#include "foundation/DebugOutput.h"
 #include "net/CCurlHttpPost.h"
 #include "net/CCurlHttpQuery.h"
 #include "net/CServiceSettings.h"
@@ -206,4 +208,37 @@ TEST(CCurlHttpTest, HttpsVerifiesPeerAndHostName)
         }
     }
     EXPECT_EQ(1u, server->RequestCount("/echo"));
+}
+
+TEST(CCurlHttpTest, UrlGoesOutNormalised)
+{
+    auto server = StartServer(StandInScheme::Http);
+    CCurlHttpQuery query(server->BaseUrl() + "/echo?a=x+y&b=%2B&c=\xe4\xb8\xad&d=%e4%b8%ad", "", kBoundMs, kBoundMs,
+                         false);
+    ASSERT_TRUE(query.request()) << query.GetErrorText();
+    auto requests = server->RequestsTo("/echo");
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("a=x%20y&b=%2B&c=%E4%B8%AD&d=%E4%B8%AD", requests[0].rawQuery);
+    EXPECT_EQ("+", requests[0].Param("b"));
+}
+
+TEST(CCurlHttpTest, VerboseLinesNeverCarryTheQueryOrHeaders)
+{
+    std::vector<std::wstring> lines;
+    std::mutex mutex;
+    SetDebugSink([&](std::wstring_view text) {
+        std::lock_guard lock(mutex);
+        lines.emplace_back(text);
+    });
+    auto server = StartServer(StandInScheme::Http);
+    CCurlHttpQuery query(server->BaseUrl() + "/echo?secret=s3cr3tvalue", "", kBoundMs, kBoundMs, true);
+    ASSERT_TRUE(query.curAppendHeader("X-Token: t0kenvalue"));
+    ASSERT_TRUE(query.request()) << query.GetErrorText();
+    SetDebugSink(nullptr);
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(lines.empty());
+    for (const auto& line : lines) {
+        EXPECT_EQ(std::wstring::npos, line.find(L"s3cr3tvalue")) << std::string(line.begin(), line.end());
+        EXPECT_EQ(std::wstring::npos, line.find(L"t0kenvalue"));
+    }
 }
