@@ -45,17 +45,17 @@ function(tvc_test_suite name dir)
   # Every test gets a private, empty home: nothing may touch the real one.
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
   file(MAKE_DIRECTORY ${home})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
-  # The properties are set by a file that CTest reads after the discovered
-  # tests: gtest_discover_tests(PROPERTIES) drops the list separators of
-  # LABELS and ENVIRONMENT, which would lose labels and variables.
-  set(props ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-  file(WRITE ${props}
-    "if(DEFINED ${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
-    "    LABELS [==[${labels}]==]\n"
-    "    TIMEOUT 300\n"
-    "    ENVIRONMENT [==[HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config;TVC_TEST_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}]==])\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      TIMEOUT 300)
+  # gtest_discover_tests splits a list-valued property into separate words
+  # (CMake 3.25), so the labels and the environment are set by a script that
+  # CTest runs after the discovered tests were added.
+  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_script}
+    "foreach(t IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config;TVC_TEST_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
