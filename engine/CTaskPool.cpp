@@ -1,11 +1,13 @@
 #include "engine/CTaskPool.h"
 
 #include <algorithm>
+#include <sstream>
 #include <system_error>
 
 #include <pthread.h>
 
 #include "engine/EngineMessages.h"
+#include "foundation/DebugOutput.h"
 #include "platform/win/WinMessages.h"
 
 namespace {
@@ -249,6 +251,9 @@ void CTaskPool::JoinAll() {
             m_threads.erase(m_threads.begin());
             m_joiner = me;
         }
+        std::wostringstream line;
+        line << L"线程取消： id " << worker->thread.get_id() << L"\n";
+        DebugOutput(line.str());
         Worker* w = worker.get();
         if (me) WaitServingSends([w] { return w->finished.load(); });
         if (worker->thread.joinable()) worker->thread.join();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineMessages.h"
+#include "foundation/DebugOutput.h"
 #include "platform/win/WinMessages.h"
 #include "tests/support/BoundedLoop.h"
 
@@ -449,6 +450,28 @@ TEST(CTaskPool, NoticesGoNowhereWithoutALiveWindowAndCarryTheNotifier) {
     pool.StopAll(true);
     DispatchPendingMessages();
     EXPECT_EQ(notices.idle, 1);
+}
+
+TEST(CTaskPool, JoiningWritesOneDebugLinePerWorker) {
+    std::mutex linesMutex;
+    std::vector<std::wstring> lines;
+    SetDebugSink([&](std::wstring_view text) {
+        std::lock_guard lock(linesMutex);
+        lines.emplace_back(text);
+    });
+    {
+        CTaskPool pool;
+        auto task = std::make_shared<FakeTask>();
+        pool.Add(L"x", task);
+        ASSERT_TRUE(task->started.Wait());
+        pool.StopAll(true);
+    }
+    SetDebugSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    const std::wstring prefix = L"线程取消： id ";
+    EXPECT_EQ(lines[0].compare(0, prefix.size(), prefix), 0);
+    EXPECT_GT(lines[0].size(), prefix.size() + 1);
+    EXPECT_EQ(lines[0].back(), L'\n');
 }
 
 TEST(CTaskPool, PauseAllAndResumeAll) {
