@@ -5,6 +5,10 @@
 #include <string>
 
 #include "platform/win/SingleInstanceLock.h"
+#include "platform/win/WinTypes.h"
+
+// Posted to the running instance's main window when a second instance starts.
+inline constexpr UINT WM_SINGLE_EXE_ACTIVATE = 0x8000 + 0x51;
 
 // Keeps the program to one running instance per user.
 //
@@ -37,8 +41,12 @@ public:
     // Asks the running instance to show itself; true when it answered.
     bool ActivateRunning();
 
-    // Called on the listener thread for each activation request this instance receives.
+    // Called on the listener thread for each activation request this instance
+    // receives. Set before Create.
     void SetActivateHandler(std::function<void()> handler) { m_activateHandler = std::move(handler); }
+    // The usual handler: posts message to the main window, whose handler
+    // brings it to the front (BringToFrontIfWindow). Set before Create.
+    void SetActivateWindow(HWND hwnd, UINT message = WM_SINGLE_EXE_ACTIVATE);
 
     const std::wstring& GetMutexName() const { return m_mutexName; }
     void SetMutexName(const std::wstring& name) { m_mutexName = name; }
