@@ -5,6 +5,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "foundation/ProductDataFolder.h"
 #include "foundation/StrConvert.h"
 
 namespace {
@@ -82,7 +83,7 @@ std::wstring CSysSpecialFolder::GetFolder(Folder folder) {
     switch (folder) {
         case Folder::AppData: return WithSlash(BaseDir("XDG_CONFIG_HOME", "/.config"));
         case Folder::Desktop:
-        case Folder::DesktopDirectory: return WithSlash(UserDir("XDG_DESKTOP_DIR", "Desktop"));
+        case Folder::DesktopDirectory: return WithSlash(Unicode2Utf8(GetDesktopDir()));
         case Folder::Fonts: {
             const std::string data = BaseDir("XDG_DATA_HOME", "/.local/share");
             return data.empty() ? std::wstring() : WithSlash(data + "/fonts");
@@ -92,7 +93,7 @@ std::wstring CSysSpecialFolder::GetFolder(Folder folder) {
         case Folder::Videos: return WithSlash(UserDir("XDG_VIDEOS_DIR", "Videos"));
         case Folder::Documents: return WithSlash(UserDir("XDG_DOCUMENTS_DIR", "Documents"));
         case Folder::Profile: return WithSlash(Home());
-        case Folder::CommonAppData: return WithSlash(BaseDir("XDG_DATA_HOME", "/.local/share"));
+        case Folder::CommonAppData: return WithSlash(Unicode2Utf8(GetCommonAppDataDir()));
         case Folder::Startup: {
             const std::string config = BaseDir("XDG_CONFIG_HOME", "/.config");
             return config.empty() ? std::wstring() : WithSlash(config + "/autostart");

@@ -10,7 +10,7 @@ class CSysSpecialFolder {
 public:
     enum class Folder {
         AppData,           // $XDG_CONFIG_HOME, default ~/.config
-        Desktop,           // XDG_DESKTOP_DIR, else ~/Desktop when it exists, else home
+        Desktop,           // GetDesktopDir: XDG_DESKTOP_DIR, else ~/Desktop when it exists, else home
         DesktopDirectory,  // the same
         Fonts,             // $XDG_DATA_HOME/fonts
         Music,             // XDG_MUSIC_DIR, else ~/Music when it exists, else home
@@ -18,7 +18,7 @@ public:
         Videos,            // XDG_VIDEOS_DIR ...
         Documents,         // XDG_DOCUMENTS_DIR ...
         Profile,           // $HOME
-        CommonAppData,     // $XDG_DATA_HOME, default ~/.local/share (per user on purpose)
+        CommonAppData,     // GetCommonAppDataDir: $XDG_DATA_HOME, default ~/.local/share (per user on purpose)
         Startup,           // $XDG_CONFIG_HOME/autostart
     };
 
