@@ -62,6 +62,8 @@ public:
     void SetWaitTime(uint32_t milliseconds) { m_waitTimeMs = milliseconds; }
     // True while this instance holds the lock.
     bool IsHeld() const { return m_lock.IsHeld(); }
+    // The lock file's descriptor while held, else -1.
+    int GetMutexHandle() const { return m_lock.GetFd(); }
     // Why the last Create failed for another reason than a running instance.
     const std::string& GetErrorText() const { return m_error; }
 

@@ -54,8 +54,10 @@ TEST(CSingleExe, SecondInstanceGetsFalseAndTheFirstIsActivated) {
         ++activations;
         changed.notify_all();
     });
+    EXPECT_EQ(first.GetMutexHandle(), -1);
     ASSERT_TRUE(first.Create()) << first.GetErrorText();
     EXPECT_TRUE(first.IsHeld());
+    EXPECT_GE(first.GetMutexHandle(), 0);
 
     EXPECT_EQ(RunSecondInstance(L"MUTEX_TarvoTextVoiceConverter", false), 3);
     {
