@@ -63,14 +63,7 @@ bool MD5File(std::wstring_view path, Md5Digest& digest) {
 }
 
 std::string MD5DigestToHex(const Md5Digest& digest, HexCase hexCase) {
-    const char* digits = hexCase == HexCase::Lower ? "0123456789abcdef" : "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(digest.size() * 2);
-    for (unsigned char byte : digest) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
-    }
-    return hex;
+    return HexEncode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()), hexCase);
 }
 
 std::string Md5HexOfBytes(const void* data, size_t length, HexCase hexCase) {
@@ -91,6 +84,12 @@ std::wstring Md5HexOfFile(std::wstring_view path, HexCase hexCase) {
     if (!MD5File(path, digest)) return {};
     const std::string hex = MD5DigestToHex(digest, hexCase);
     return std::wstring(hex.begin(), hex.end());
+}
+
+bool Md5FilesEqual(std::wstring_view first, std::wstring_view second) {
+    // Two unreadable files must not compare equal by their empty digests.
+    Md5Digest a{}, b{};
+    return MD5File(first, a) && MD5File(second, b) && a == b;
 }
 
 bool HmacSha1(const void* key, size_t keyLength, const void* data, size_t dataLength, unsigned char* output,

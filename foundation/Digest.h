@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/HexText.h"
+
 // MD5 (request signatures of the maker's servers) and SHA-1 / HMAC-SHA1 (the
 // speech vendor's token request), computed by OpenSSL's libcrypto.
 // Free functions are thread-safe; a context object is used by one thread.
 
 using Md5Digest = std::array<unsigned char, 16>;
 using Sha1Digest = std::array<unsigned char, 20>;
-
-enum class HexCase { Upper, Lower };
 
 // Incremental digests: construct, Update any number of times, Final once.
 // The context is wiped when the digest is taken.
@@ -61,6 +61,9 @@ std::string Md5HexOfString(std::string_view text, HexCase hexCase);
 std::wstring Md5HexOfWString(std::wstring_view text, HexCase hexCase);
 // Empty when the file cannot be read.
 std::wstring Md5HexOfFile(std::wstring_view path, HexCase hexCase);
+
+// True when both files can be read and have the same MD5.
+bool Md5FilesEqual(std::wstring_view first, std::wstring_view second);
 
 // RFC 2104 HMAC-SHA1. Writes min(*outputLength, 20) bytes and stores that
 // count in *outputLength. False only when the library fails.

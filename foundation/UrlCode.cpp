@@ -117,6 +117,11 @@ std::string UrlDecode(std::string_view text) {
     return out;
 }
 
+std::string UrlDecodeToUtf8(std::string_view text) {
+    const std::string decoded = UrlDecode(text);
+    return IsUtf8(decoded) ? decoded : AnsiBytesToUtf8(decoded);
+}
+
 std::string NormalizeUrl(std::string_view url, bool urlMode) {
     // Decoding and encoding again would change meaning ("%2541" would become
     // "%41", "%00" would cut the text): escapes are kept as they are.

@@ -17,6 +17,10 @@ std::string UrlEncode(std::string_view text, bool urlMode);
 // ! $ & ' ( ) * , - . / : ; = ? @ _ (kept as written); '+' -> blank.
 std::string UrlDecode(std::string_view text);
 
+// UrlDecode, then, when the result is not UTF-8 by IsUtf8, a conversion
+// from CP936 to UTF-8.
+std::string UrlDecodeToUtf8(std::string_view text);
+
 // One canonical form of a URL that keeps its meaning: existing escapes stay
 // (hex digits upper-cased), a literal '+' (a form-encoded blank) and a blank
 // become "%20", and only bytes outside the kept set are escaped. Raw bytes

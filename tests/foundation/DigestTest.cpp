@@ -87,6 +87,19 @@ TEST(Digest, FileDigestMatchesBufferDigest) {
     EXPECT_FALSE(MD5File(Utf82Unicode(dir.Path()), untouched));  // a folder reads with an error
 }
 
+TEST(Digest, FilesCompareByContent) {
+    CTempFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    ASSERT_TRUE(dir.WriteFile("a", "same"));
+    ASSERT_TRUE(dir.WriteFile("b", "same"));
+    ASSERT_TRUE(dir.WriteFile("c", "other"));
+    auto path = [&](const char* name) { return Utf82Unicode(dir.File(name)); };
+    EXPECT_TRUE(Md5FilesEqual(path("a"), path("b")));
+    EXPECT_FALSE(Md5FilesEqual(path("a"), path("c")));
+    EXPECT_FALSE(Md5FilesEqual(path("a"), path("missing")));
+    EXPECT_FALSE(Md5FilesEqual(path("missing"), path("missing")));
+}
+
 TEST(Digest, HmacSha1Rfc2202) {
     const struct {
         std::string key;

@@ -94,6 +94,13 @@ TEST(UrlCode, UrlDecodeTable) {
     }
 }
 
+TEST(UrlCode, DecodeToUtf8TakesOtherBytesAsCp936) {
+    EXPECT_EQ(UrlDecodeToUtf8("%E4%B8%AD"), "\xE4\xB8\xAD");
+    EXPECT_EQ(UrlDecodeToUtf8("%D6%D0+x"), "\xE4\xB8\xAD x");
+    EXPECT_EQ(UrlDecodeToUtf8("a%00%D6%D0"), "a\0\xE4\xB8\xAD"s);
+    EXPECT_EQ(UrlDecodeToUtf8("plain"), "plain");
+}
+
 TEST(UrlCode, Rfc3986EncodeTable) {
     const struct {
         std::string input;

@@ -1,0 +1,238 @@
+#include "tests/media/FfTestMedia.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include "media/FfCodec.h"
+#include "media/FfCommon.h"
+#include "media/FfFilterGraph.h"
+#include "media/FfFormat.h"
+
+namespace {
+
+// FFmpeg's informational chatter would drown the test output.
+const bool s_quietLog = [] {
+    av_log_set_level(AV_LOG_ERROR);
+    return true;
+}();
+
+struct StreamWriter {
+    AVFormatContext* output;
+    AVStream* stream;
+    AVCodecContext* encoder;
+
+    int operator()(AVPacket* packet) const
+    {
+        packet->stream_index = stream->index;
+        FfRescalePacketTs(packet, encoder->time_base, stream->time_base);
+        return FfWritePacket(output, packet);
+    }
+};
+
+// Pulls every frame out of a generator graph into `onFrame`.
+int PullAll(AVFilterGraph* graph, const FfFrameHandler& onFrame)
+{
+    FfFramePtr frame = FfAllocFrame();
+    for (;;) {
+        int gotFrame = 0;
+        int rc = FfFilterPullFrame(graph, "out", frame.get(), &gotFrame);
+        if (rc == AVERROR_EOF)
+            return 0;
+        if (rc < 0)
+            return rc;
+        if (!gotFrame)
+            return AVERROR(EAGAIN); // a generator never waits for input
+        rc = onFrame(frame.get());
+        av_frame_unref(frame.get());
+        if (rc < 0)
+            return rc;
+    }
+}
+
+int WriteAudio(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecContext* encoder, AVStream* stream)
+{
+    char layoutName[64] = {};
+    av_channel_layout_describe(&encoder->ch_layout, layoutName, sizeof layoutName);
+    std::ostringstream description;
+    description << "sine=frequency=440:sample_rate=" << spec.sampleRate << ":duration=" << spec.seconds
+                << ",aformat=sample_fmts=" << av_get_sample_fmt_name(encoder->sample_fmt)
+                << ":channel_layouts=" << layoutName;
+    FfSinkDescriptor sink;
+    FfInitAudioSink(&sink, "out", encoder->sample_fmt);
+    FfFilterGraphPtr graph = FfCreateSinkOnlyGraph(description.str(), sink, nullptr);
+    if (!graph)
+        return AVERROR(EINVAL);
+    const int frameSize = encoder->frame_size > 0 ? encoder->frame_size : 1024;
+    FfAudioFifo fifo = FfMakeAudioFifo(encoder->sample_fmt, encoder->ch_layout.nb_channels, frameSize);
+    const StreamWriter writer{output, stream, encoder};
+    int64_t pts = 0;
+    auto encodeQueued = [&](int atLeast) {
+        FfFramePtr frame = FfAllocFrame();
+        while (av_audio_fifo_size(fifo.queue.get()) >= atLeast && av_audio_fifo_size(fifo.queue.get()) > 0) {
+            int read = FfFifoRead(&fifo, frameSize, frame.get());
+            if (read < 0)
+                return read;
+            frame->sample_rate = encoder->sample_rate;
+            frame->pts = pts;
+            pts += read;
+            int rc = FfEncodeFrame(encoder, frame.get(), writer);
+            if (rc < 0)
+                return rc;
+        }
+        return 0;
+    };
+    int rc = PullAll(graph.get(), [&](AVFrame* frame) {
+        int written = FfFifoWrite(&fifo, frame);
+        return written < 0 ? written : encodeQueued(frameSize);
+    });
+    if (rc < 0 || (rc = encodeQueued(1)) < 0)
+        return rc;
+    rc = FfEncodeFrame(encoder, nullptr, writer);
+    return rc == AVERROR_EOF ? 0 : rc;
+}
+
+int WriteVideo(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecContext* encoder, AVStream* stream)
+{
+    std::ostringstream description;
+    description << "testsrc=size=" << spec.width << "x" << spec.height << ":rate=" << spec.frameRate
+                << ":duration=" << spec.seconds << ",format=pix_fmts=" << av_get_pix_fmt_name(encoder->pix_fmt);
+    FfSinkDescriptor sink;
+    FfInitVideoSink(&sink, "out", encoder->pix_fmt);
+    FfFilterGraphPtr graph = FfCreateSinkOnlyGraph(description.str(), sink, nullptr);
+    if (!graph)
+        return AVERROR(EINVAL);
+    const StreamWriter writer{output, stream, encoder};
+    int rc = PullAll(graph.get(), [&](AVFrame* frame) {
+        frame->pict_type = AV_PICTURE_TYPE_NONE;
+        return FfEncodeFrame(encoder, frame, writer);
+    });
+    if (rc < 0)
+        return rc;
+    rc = FfEncodeFrame(encoder, nullptr, writer);
+    return rc == AVERROR_EOF ? 0 : rc;
+}
+
+} // namespace
+
+FfTestFolder::FfTestFolder()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/ff_test_XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+FfTestFolder::~FfTestFolder()
+{
+    std::error_code ignored;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec)
+{
+    FfOutputPtr output = FfCreateOutput(path, std::string(), nullptr);
+    if (!output)
+        return AVERROR(EINVAL);
+    FfCodecContextPtr audioEncoder;
+    FfCodecContextPtr videoEncoder;
+    AVStream* audioStream = nullptr;
+    AVStream* videoStream = nullptr;
+    if (spec.channels > 0) {
+        AVCodecID codec = spec.audioCodec != AV_CODEC_ID_NONE ? spec.audioCodec
+                                                              : FfCodecForOutput(path, AVMEDIA_TYPE_AUDIO);
+        const AVCodec* encoder = avcodec_find_encoder(codec);
+        if (!encoder || !encoder->sample_fmts)
+            return AVERROR_ENCODER_NOT_FOUND;
+        AVChannelLayout layout{};
+        av_channel_layout_default(&layout, spec.channels);
+        audioStream = FfAddAudioStream(output.get(), &audioEncoder, codec, layout.u.mask, encoder->sample_fmts[0],
+            spec.sampleRate, 0, AVRational{1, spec.sampleRate}, nullptr);
+        if (!audioStream)
+            return AVERROR(EINVAL);
+    }
+    if (spec.width > 0) {
+        const AVCodec* encoder = avcodec_find_encoder(spec.videoCodec);
+        if (!encoder || !encoder->pix_fmts)
+            return AVERROR_ENCODER_NOT_FOUND;
+        videoStream = FfAddVideoStream(output.get(), &videoEncoder, spec.videoCodec, spec.width, spec.height,
+            encoder->pix_fmts[0], 400000, AVRational{1, 1}, AVRational{spec.frameRate, 1},
+            AVRational{1, spec.frameRate}, nullptr);
+        if (!videoStream)
+            return AVERROR(EINVAL);
+    }
+    int rc = FfWriteHeader(output.get(), nullptr);
+    if (rc < 0)
+        return rc;
+    if (audioStream && (rc = WriteAudio(spec, output.get(), audioEncoder.get(), audioStream)) < 0)
+        return rc;
+    if (videoStream && (rc = WriteVideo(spec, output.get(), videoEncoder.get(), videoStream)) < 0)
+        return rc;
+    if ((rc = FfWritePacket(output.get(), nullptr)) < 0)
+        return rc;
+    return FfWriteTrailer(output.get());
+}
+
+int FfDecodeAudioFile(const std::string& path, FfDecodedAudio* decoded)
+{
+    FfInputPtr input = FfOpenInput(path, nullptr, nullptr);
+    if (!input)
+        return AVERROR(EINVAL);
+    int rc = FfFindStreamInfo(input.get());
+    if (rc < 0)
+        return rc;
+    AVStream* stream = FfFindStream(input.get(), AVMEDIA_TYPE_AUDIO);
+    if (!stream)
+        return AVERROR_STREAM_NOT_FOUND;
+    FfCodecContextPtr decoder = FfOpenDecoder(stream->codecpar, nullptr);
+    if (!decoder)
+        return AVERROR_DECODER_NOT_FOUND;
+    FfDecodedAudio result;
+    const FfFrameHandler count = [&](AVFrame* frame) {
+        result.samples += frame->nb_samples;
+        result.sampleRate = frame->sample_rate;
+        result.channels = frame->ch_layout.nb_channels;
+        return 0;
+    };
+    FfPacketPtr packet = FfAllocPacket();
+    for (;;) {
+        rc = FfReadPacket(input.get(), packet.get());
+        if (rc == AVERROR_EOF)
+            break;
+        if (rc < 0)
+            return rc;
+        if (packet->stream_index == stream->index && (rc = FfDecodePacket(decoder.get(), packet.get(), count)) < 0)
+            return rc;
+        av_packet_unref(packet.get());
+    }
+    rc = FfDecodePacket(decoder.get(), nullptr, count);
+    if (rc != AVERROR_EOF)
+        return rc < 0 ? rc : AVERROR_BUG;
+    *decoded = result;
+    return 0;
+}
+
+std::string FfReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FfWriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return static_cast<bool>(out.flush());
+}

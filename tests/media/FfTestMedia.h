@@ -1,0 +1,54 @@
+#pragma once
+
+// Test fixtures for the FFmpeg module: a private temporary folder and short
+// media written at test time through the module itself (a sine tone and the
+// test-card picture from FFmpeg's generator filters).
+
+#include <cstdint>
+#include <string>
+
+#include "media/FfOwners.h"
+
+// A fresh folder below $TMPDIR (or /tmp), removed with its content.
+class FfTestFolder {
+public:
+    FfTestFolder();
+    ~FfTestFolder();
+    FfTestFolder(const FfTestFolder&) = delete;
+    FfTestFolder& operator=(const FfTestFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+struct FfTestMediaSpec {
+    double seconds = 1.0;
+    int sampleRate = 44100;                       // Hz
+    int channels = 2;                             // 0: no audio stream
+    AVCodecID audioCodec = AV_CODEC_ID_NONE;      // none: the container's choice
+    int width = 0;                                // pixels; 0: no video stream
+    int height = 0;
+    int frameRate = 25;
+    AVCodecID videoCodec = AV_CODEC_ID_MPEG4;
+};
+
+// Writes the media into `path`, the container chosen by the name.
+// 0, or a negative FFmpeg code.
+int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec);
+
+struct FfDecodedAudio {
+    int64_t samples = 0;                          // per channel
+    int sampleRate = 0;
+    int channels = 0;
+    double Seconds() const { return sampleRate > 0 ? static_cast<double>(samples) / sampleRate : 0.0; }
+};
+
+// Decodes the first audio stream of `path` to the end. 0, or a negative code.
+int FfDecodeAudioFile(const std::string& path, FfDecodedAudio* decoded);
+
+// Reads a whole file; empty when it cannot be read.
+std::string FfReadWholeFile(const std::string& path);
+bool FfWriteWholeFile(const std::string& path, const std::string& bytes);
