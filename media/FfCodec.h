@@ -24,6 +24,9 @@ FfCodecContextPtr FfOpenVideoEncoder(const AVCodecParameters* parameters, AVRati
 FfCodecContextPtr FfOpenAudioEncoder(const AVCodecParameters* parameters, AVRational timeBase,
     int extraFlags, const AVDictionary* options);
 
+// Frees the context now (the owner would at the end of its scope).
+inline void FfFreeCodecContext(FfCodecContextPtr& context) { context.reset(); }
+
 // Receives each frame (packet) a codec hands out, in order. The object is
 // borrowed for the call; move its reference out (av_frame_move_ref,
 // av_packet_move_ref) to keep it. Return 0 to go on, or a negative code to

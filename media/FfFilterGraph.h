@@ -61,6 +61,8 @@ FfFilterGraphPtr FfCreateSinkOnlyGraph(const std::string& description, const FfS
 FfFilterGraphPtr FfCreateMultiSourceGraph(const std::string& description,
     const std::vector<FfSourceDescriptor>& sources, const FfSinkDescriptor& sink, const AVDictionary* options);
 
+inline void FfFreeFilterGraph(FfFilterGraphPtr& graph) { graph.reset(); }
+
 // Pushes a new reference of `frame` (the caller keeps its frame) into the
 // source named `label`; null marks the end of the stream. -22 when the graph
 // has no buffer source of that name.

@@ -33,11 +33,18 @@ const AVCodec* EncoderForOutput(const std::string& name, int kind)
 
 } // namespace
 
-FfInputPtr FfOpenInput(const std::string& path, const AVInputFormat* format, const AVDictionary* options)
+FfInputPtr FfOpenInput(const std::string& path, const AVInputFormat* format, const AVDictionary* options,
+    const AVIOInterruptCB* interrupt)
 {
     if (path.empty())
         return nullptr;
     AVFormatContext* input = nullptr;
+    if (interrupt) {
+        input = avformat_alloc_context();
+        if (!input)
+            return nullptr;
+        input->interrupt_callback = *interrupt;
+    }
     int rc = FfWithOptionsCopy(options, [&](AVDictionary** copy) {
         int set = av_dict_set(copy, "protocol_whitelist", kFileProtocolOnly, 0);
         if (set < 0)

@@ -146,6 +146,26 @@ TEST(FfOpenInput, OpensLocalFilesOnly)
     EXPECT_TRUE(FfOpenInput(tone, nullptr, options));
 }
 
+TEST(FfOpenInput, InterruptStopsOpeningAndReading)
+{
+    FfTestFolder folder;
+    const std::string tone = folder.File("tone.wav");
+    ASSERT_EQ(0, FfWriteTestMedia(tone, {0.5, 8000, 1, AV_CODEC_ID_NONE, 0, 0, 25, AV_CODEC_ID_MPEG4}));
+    int stop = 1;
+    const AVIOInterruptCB interrupt{[](void* flag) { return *static_cast<int*>(flag); }, &stop};
+    EXPECT_FALSE(FfOpenInput(tone, nullptr, nullptr, &interrupt));
+
+    stop = 0;
+    FfInputPtr input = FfOpenInput(tone, nullptr, nullptr, &interrupt);
+    ASSERT_TRUE(input);
+    FfPacketPtr packet = FfAllocPacket();
+    stop = 1;
+    int rc = 0;
+    for (int guard = 0; guard < 1000 && rc == 0; ++guard)
+        rc = FfReadPacket(input.get(), packet.get());
+    EXPECT_EQ(AVERROR_EXIT, rc);
+}
+
 TEST(FfReadPacket, ReadsToTheEndAndFindsStreamsByKind)
 {
     FfTestFolder folder;
