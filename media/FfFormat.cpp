@@ -1,5 +1,7 @@
 #include "media/FfFormat.h"
 
+#include <sys/stat.h>
+
 extern "C" {
 #include <libavutil/avstring.h>
 #include <libavutil/mathematics.h>
@@ -36,7 +38,10 @@ const AVCodec* EncoderForOutput(const std::string& name, int kind)
 FfInputPtr FfOpenInput(const std::string& path, const AVInputFormat* format, const AVDictionary* options,
     const AVIOInterruptCB* interrupt)
 {
-    if (path.empty())
+    // Only regular files: opening a named pipe blocks until a writer comes
+    // (no interrupt reaches it) and a device can be read without end.
+    struct stat status {};
+    if (path.empty() || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return nullptr;
     AVFormatContext* input = nullptr;
     if (interrupt) {

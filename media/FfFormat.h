@@ -13,7 +13,8 @@
 
 #include "media/FfOwners.h"
 
-// Opens the file at `path`; `format` null probes the container. Null on failure.
+// Opens the regular file at `path` (not a pipe, device or folder); `format`
+// null probes the container. Null on failure.
 // `interrupt` (may be null) is asked between reads, during the opening and
 // for as long as the container lives: when it answers non-zero, the read
 // under way fails with AVERROR_EXIT. It must outlive the container.

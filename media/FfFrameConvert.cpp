@@ -1,6 +1,7 @@
 #include "media/FfFrameConvert.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 extern "C" {
@@ -185,8 +186,10 @@ int FfResampleAudioFrame(const AVFrame* source, AVFrame* destination, int channe
     // Room for the rounded-up count and for what the resampler's filter
     // still holds when it is flushed.
     const int64_t expected = av_rescale_rnd(source->nb_samples, sampleRate, source->sample_rate, AV_ROUND_UP);
-    const int capacity = static_cast<int>(
-        std::max<int64_t>(expected, swr_get_out_samples(resampler.get(), source->nb_samples)) + 16);
+    const int64_t room = std::max<int64_t>(expected, swr_get_out_samples(resampler.get(), source->nb_samples)) + 16;
+    if (room > INT_MAX)
+        return AVERROR(EINVAL);
+    const int capacity = static_cast<int>(room);
     resampled->nb_samples = capacity;
     rc = av_frame_get_buffer(resampled.get(), 0);
     if (rc < 0)

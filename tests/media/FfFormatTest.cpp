@@ -133,7 +133,12 @@ TEST(FfOpenInput, OpensLocalFilesOnly)
         "http://127.0.0.1:9/tone.wav",
         "",
         folder.File("missing.wav"),
+        folder.Path(),
+        folder.File("pipe.wav"),
+        "/dev/zero",
     };
+    // Opening a named pipe would wait for a writer that never comes.
+    ASSERT_EQ(0, mkfifo(folder.File("pipe.wav").c_str(), 0600));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(FfOpenInput(name, nullptr, nullptr));
