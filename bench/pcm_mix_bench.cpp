@@ -1,0 +1,155 @@
+// Background-music mixing of a 60-minute voice with a 3-minute music track:
+// MixPcmFileLoop with ducking, against the system ffmpeg mixing the same two
+// PCM inputs with its amix filter (music looped), and against copying the
+// same number of bytes. Run: see README.md, "Benchmarks".
+
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/StrConvert.h"
+#include "media/MediaFiles.h"
+#include "media/PcmMix.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kVoiceSeconds = 60 * 60;
+constexpr int kMusicSeconds = 3 * 60;
+
+// Writes seconds of a tone; with speechLike, every other 0.8 s is silence, so
+// ducking has both kinds of block to decide about.
+void WriteTone(const std::string& path, int seconds, double hz, bool speechLike) {
+    UniqueFile file(std::fopen(path.c_str(), "wb"));
+    std::vector<std::int16_t> second(kPcmSampleRate);
+    for (int s = 0; s < seconds; ++s) {
+        for (int i = 0; i < kPcmSampleRate; ++i) {
+            const std::int64_t n = static_cast<std::int64_t>(s) * kPcmSampleRate + i;
+            const bool silent = speechLike && (n / 12800) % 2 == 1;
+            second[i] =
+                silent ? 0 : static_cast<std::int16_t>(9000 * std::sin(2 * M_PI * hz * n / kPcmSampleRate));
+        }
+        std::fwrite(second.data(), sizeof(std::int16_t), second.size(), file.get());
+    }
+}
+
+struct Inputs {
+    std::string folder;
+    std::string voice, music, output;
+
+    Inputs() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/pcm-mix-bench-XXXXXX";
+        if (!::mkdtemp(pattern.data())) std::abort();
+        folder = pattern;
+        voice = folder + "/voice.pcm";
+        music = folder + "/music.pcm";
+        output = folder + "/out.pcm";
+        WriteTone(voice, kVoiceSeconds, 220.0, true);
+        WriteTone(music, kMusicSeconds, 440.0, false);
+    }
+    ~Inputs() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+Inputs& GetInputs() {
+    static Inputs inputs;
+    return inputs;
+}
+
+int RunProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_MixPcmFileLoopDucking(benchmark::State& state) {
+    Inputs& in = GetInputs();
+    const std::wstring voice = Utf82Unicode(in.voice), music = Utf82Unicode(in.music),
+                       out = Utf82Unicode(in.output);
+    for (auto _ : state) {
+        if (!MixPcmFileLoop(voice, music, out, true)) state.SkipWithError("mix failed");
+    }
+    state.SetBytesProcessed(state.iterations() * GetFileSizeOf(voice));
+}
+
+void BM_FfmpegAmix(benchmark::State& state) {
+    Inputs& in = GetInputs();
+    const std::vector<std::string> args = {"/usr/bin/ffmpeg",
+                                           "-nostdin",
+                                           "-loglevel",
+                                           "error",
+                                           "-y",
+                                           "-f",
+                                           "s16le",
+                                           "-ar",
+                                           "16000",
+                                           "-ac",
+                                           "1",
+                                           "-i",
+                                           "file:" + in.voice,
+                                           "-stream_loop",
+                                           "-1",
+                                           "-f",
+                                           "s16le",
+                                           "-ar",
+                                           "16000",
+                                           "-ac",
+                                           "1",
+                                           "-i",
+                                           "file:" + in.music,
+                                           "-filter_complex",
+                                           "[0:a][1:a]amix=inputs=2:duration=first",
+                                           "-f",
+                                           "s16le",
+                                           "-ar",
+                                           "16000",
+                                           "-ac",
+                                           "1",
+                                           "file:" + in.output};
+    for (auto _ : state) {
+        if (RunProgram(args) != 0) state.SkipWithError("ffmpeg failed");
+    }
+    state.SetBytesProcessed(state.iterations() * GetFileSizeOf(Utf82Unicode(in.voice)));
+}
+
+void BM_CopySameBytes(benchmark::State& state) {
+    Inputs& in = GetInputs();
+    std::vector<char> buffer(kPcmMixBlockBytes);
+    for (auto _ : state) {
+        UniqueFile from(std::fopen(in.voice.c_str(), "rb"));
+        UniqueFile to(std::fopen(in.output.c_str(), "wb"));
+        std::size_t n = 0;
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), from.get())) > 0) {
+            std::fwrite(buffer.data(), 1, n, to.get());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * GetFileSizeOf(Utf82Unicode(in.voice)));
+}
+
+BENCHMARK(BM_MixPcmFileLoopDucking)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FfmpegAmix)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

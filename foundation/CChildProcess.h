@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win/Process.h"
+
+// How a child's window would be shown. Children here have no window; the value
+// is kept for callers written against the desktop start-up options.
+enum class ChildShow {
+    Hidden,
+    Normal,
+};
+
+// One child process of the program: started from an argument vector (never a
+// shell, never a command line split again), waited for, or ended.
+//
+// Result codes of the starts: kStarted, kStartFailed (too long, or the start
+// failed), kProgramNotFound. Quoting is nobody's job: every argument reaches the
+// child exactly as given, blanks, quotes and '$' included.
+//
+// Used by one thread at a time. Destruction waits for a started child; a stop
+// condition (SetStopCondition) ends that wait, and every wait without limit,
+// by killing the child, so a stop never hangs on a stuck converter.
+class CChildProcess {
+public:
+    static constexpr int kStarted = 0;
+    static constexpr int kStartFailed = -22;
+    static constexpr int kProgramNotFound = -23;
+    // Limits in characters of the joined text, its terminating zero included.
+    static constexpr size_t kMaxCommandLine = 32767;
+    static constexpr size_t kMaxShellParameters = 8192;
+    // Exit code a child ended by Terminate or by the stop condition reports.
+    static constexpr int kTerminatedExitCode = 1;
+
+    CChildProcess() = default;
+    CChildProcess(const CChildProcess&) = delete;
+    CChildProcess& operator=(const CChildProcess&) = delete;
+    ~CChildProcess();
+
+    // Starts program (a path, or a bare name found next to the executable or in
+    // PATH) with the arguments. The joined text "program arg1 arg2" is kept as
+    // the command line; over kMaxCommandLine - 1 characters nothing starts.
+    int Create(const std::wstring& program, const std::vector<std::wstring>& args,
+               ChildShow show = ChildShow::Hidden);
+
+    // Opens a file the way the desktop would: an executable file runs with the
+    // arguments; an existing file or folder, or an http(s) address, without
+    // arguments goes to the desktop's opener (xdg-open) as its one argument.
+    // The joined arguments are kept as the command line; over
+    // kMaxShellParameters - 1 characters nothing starts.
+    int ShellOpen(const std::wstring& file, const std::vector<std::wstring>& args,
+                  ChildShow show = ChildShow::Hidden);
+
+    // wait=false tests without waiting; wait=true waits without limit, or until
+    // the stop condition fires (the child is then killed). False while the child
+    // runs; true with the exit code once it ended; true, exitCode untouched,
+    // when no child was started.
+    bool Wait(bool wait, int& exitCode);
+    // The same with a limit in milliseconds.
+    bool WaitFor(unsigned int milliseconds, int& exitCode);
+    // Waits until the child ends or stop() returns true; in the latter case the
+    // child (and its process group) is killed and the result is kTerminatedExitCode.
+    bool WaitOrStop(const std::function<bool()>& stop, int& exitCode);
+
+    // Checked by Wait(true) and by the destructor (every 20 ms).
+    void SetStopCondition(std::function<bool()> stop) { m_stop = std::move(stop); }
+    // True when the stop condition ended the child.
+    bool WasStopped() const { return m_stopped; }
+
+    // Kills the child and its process group; its exit code becomes 1. True when
+    // no child was started or it has ended.
+    bool Terminate();
+    // Forgets the child (a running one goes on alone and is reaped later).
+    void CloseProcessHandle();
+
+    // Descriptors (borrowed) handed to the next Create as standard input and as
+    // standard output and error; -1 gives /dev/null.
+    void SetStdInput(int fd) { m_stdInput = fd; }
+    void SetStdOutput(int fd) { m_stdOutput = fd; }
+
+    const std::wstring& GetCommandLine() const { return m_commandLine; }
+    bool IsStarted() const { return m_process.IsValid(); }
+    pid_t GetPid() const { return m_process.GetPid(); }
+
+private:
+    int Start(const std::string& path, std::vector<std::string> argv);
+
+    std::wstring m_commandLine;
+    int m_stdInput = -1;
+    int m_stdOutput = -1;
+    CProcess m_process;
+    std::function<bool()> m_stop;
+    bool m_terminated = false;
+    bool m_stopped = false;
+};

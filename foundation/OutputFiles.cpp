@@ -1,0 +1,128 @@
+#include "foundation/OutputFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cwchar>
+#include <mutex>
+
+#include "foundation/PathHelpers.h"
+
+namespace {
+
+std::mutex s_uniquePathMutex;  // held for the whole of MakeUniqueFilePath
+std::mutex s_folderPathMutex;  // held for the whole of CreateFolderPath
+
+// Where the name part of a path starts (after the last '/').
+size_t NameStart(const std::wstring& path) {
+    const size_t slash = path.rfind(L'/');
+    return slash == std::wstring::npos ? 0 : slash + 1;
+}
+
+// Position of the dot that starts the extension of the name at nameStart, or npos.
+size_t ExtensionDot(const std::wstring& path, size_t nameStart) {
+    const size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || dot <= nameStart) return std::wstring::npos;
+    return dot;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+enum class Reservation { Reserved, Taken, Unavailable };
+
+Reservation Reserve(const std::wstring& candidate) {
+    const std::string path = PathToSystem(candidate);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        close(fd);
+        return Reservation::Reserved;
+    }
+    if (errno == EEXIST) return Reservation::Taken;
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? Reservation::Taken : Reservation::Unavailable;
+}
+
+// Makes one folder; true when it is a folder afterwards (also when another
+// thread or process made it first).
+bool MakeFolder(const std::string& path) {
+    return mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(path));
+}
+
+}  // namespace
+
+std::wstring MakeUniqueFilePath(const std::wstring& path, bool addSuffix) {
+    if (path.empty()) return path;
+    std::lock_guard lock(s_uniquePathMutex);
+    const size_t nameStart = NameStart(path);
+    const size_t dot = ExtensionDot(path, nameStart);
+    const std::wstring stem = path.substr(0, dot);  // folder and name without extension
+    const std::wstring extension = dot == std::wstring::npos ? std::wstring() : path.substr(dot);
+    const std::wstring suffix = addSuffix ? L"_convert" : L"";
+
+    std::wstring candidate = path;
+    for (int n = 0; n < INT_MAX; ++n) {
+        const Reservation reservation = Reserve(candidate);
+        if (reservation != Reservation::Taken) return candidate;
+        do {
+            candidate = stem + suffix + (n > 0 ? L"(" + std::to_wstring(n - 1) + L")" : L"") + extension;
+        } while (candidate == path && ++n < INT_MAX);
+    }
+    return candidate;
+}
+
+bool CreateFolderPath(const std::wstring& path) {
+    if (path.empty()) return false;
+    std::lock_guard lock(s_folderPathMutex);
+    const std::string full = PathToSystem(path);
+    for (size_t slash = full.find('/', 1); slash != std::string::npos; slash = full.find('/', slash + 1)) {
+        const std::string prefix = full.substr(0, slash);
+        if (!IsDirectory(prefix) && !MakeFolder(prefix)) return false;
+    }
+    return IsDirectory(full) || MakeFolder(full);
+}
+
+std::wstring GetFileDir(const std::wstring& path, bool keepSlash) {
+    const size_t slash = path.rfind(L'/');
+    if (slash == std::wstring::npos) return std::wstring();
+    return path.substr(0, keepSlash ? slash + 1 : slash);
+}
+
+std::wstring GetFileBaseName(const std::wstring& path) {
+    const size_t slash = path.rfind(L'/');
+    if (slash == std::wstring::npos) return std::wstring();
+    const size_t dot = ExtensionDot(path, slash + 1);
+    return path.substr(slash + 1, dot == std::wstring::npos ? std::wstring::npos : dot - slash - 1);
+}
+
+std::wstring GetFileExt(const std::wstring& path) {
+    const size_t dot = ExtensionDot(path, NameStart(path));
+    return dot == std::wstring::npos ? std::wstring() : path.substr(dot + 1);
+}
+
+int64_t GetFileSizeByPath(const std::wstring& path) {
+    struct stat info {};
+    if (path.empty() || stat(PathToSystem(path).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return 0;
+    return static_cast<int64_t>(info.st_size);
+}
+
+bool FormatFileSize(int64_t size, std::wstring& text) {
+    if (size < 0) return false;
+    static const wchar_t* const kUnits[] = {L"B", L"KB", L"MB", L"GB"};
+    double value = static_cast<double>(size);
+    size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < std::size(kUnits)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    wchar_t buffer[64];
+    // No process locale is ever set, so "%.2f" always writes a '.'.
+    std::swprintf(buffer, 64, L"%.2f %ls", value, kUnits[unit]);
+    text = buffer;
+    return unit == 3 || (unit == 2 && value >= 2.0);
+}

@@ -1,0 +1,146 @@
+#include "foundation/TextFileEncoding.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include "foundation/PathHelpers.h"
+#include "foundation/StrConvert.h"
+
+namespace {
+
+bool IsContinuation(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0xBF;
+}
+
+int EncodingFromBom(const unsigned char* head) {
+    if (head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) return kTextEncodingUtf8Bom;
+    if (head[0] == 0xFF && head[1] == 0xFE) return kTextEncodingUtf16Le;
+    if (head[0] == 0xFE && head[1] == 0xFF) return kTextEncodingUtf16Be;
+    return kTextEncodingAnsi;
+}
+
+int EncodingOfBytes(const std::string& bytes) {
+    unsigned char head[3] = {0, 0, 0};
+    std::copy_n(bytes.begin(), std::min<size_t>(3, bytes.size()), head);
+    const int marked = EncodingFromBom(head);
+    if (marked != kTextEncodingAnsi) return marked;
+    return IsUtf8Text(bytes.data(), bytes.size()) ? kTextEncodingUtf8 : kTextEncodingAnsi;
+}
+
+std::string_view UpToZeroByte(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\0'));
+}
+
+std::string_view UpToZeroUnit(std::string_view bytes) {
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] == '\0' && bytes[i + 1] == '\0') return bytes.substr(0, i);
+    }
+    return bytes;
+}
+
+// Big-endian UTF-16 bytes in little-endian order (an odd last byte is dropped).
+std::string SwappedUnits(std::string_view bytes) {
+    std::string swapped;
+    swapped.reserve(bytes.size());
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        swapped.push_back(bytes[i + 1]);
+        swapped.push_back(bytes[i]);
+    }
+    return swapped;
+}
+
+}  // namespace
+
+int DetectBom(const std::wstring& path) {
+    const int fd = open(PathToSystem(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return kTextEncodingUnopenable;
+    unsigned char head[3] = {0, 0, 0};
+    size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    return EncodingFromBom(head);
+}
+
+int GetTextFileEncoding(const std::wstring& path) {
+    const int marked = DetectBom(path);
+    if (marked != kTextEncodingAnsi) return marked;
+    return IsUtf8File(path) ? kTextEncodingUtf8 : kTextEncodingAnsi;
+}
+
+bool IsUtf8File(const std::wstring& path) {
+    std::string bytes;
+    return ReadWholeFile(PathToSystem(path), bytes) && IsUtf8Text(bytes.data(), bytes.size());
+}
+
+bool IsUtf8Text(const char* bytes, size_t length) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+    size_t i = 0;
+    while (i < length) {
+        const unsigned char lead = data[i];
+        size_t sequence = 0;
+        if (lead < 0x80) sequence = 1;
+        else if (lead >= 0xC0 && lead <= 0xDF) sequence = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) sequence = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4) sequence = 4;
+        else return false;  // a stray continuation byte, or a lead byte no UTF-8 uses
+        if (length - i < sequence) return true;  // cut off by the end of the bytes
+        for (size_t k = 1; k < sequence; ++k) {
+            if (!IsContinuation(data[i + k])) return false;
+        }
+        i += sequence;
+    }
+    return true;
+}
+
+int GetBomSize(int encoding) {
+    switch (encoding) {
+    case kTextEncodingUtf8Bom: return 3;
+    case kTextEncodingUtf16Le:
+    case kTextEncodingUtf16Be: return 2;
+    default: return 0;
+    }
+}
+
+void TextBytesToWide(int encoding, uint64_t count, const char* bytes, std::wstring& output) {
+    if (count == 0 || bytes == nullptr) return;
+    const std::string_view all(bytes, static_cast<size_t>(count));
+    const std::string_view body = all.substr(std::min<size_t>(all.size(), GetBomSize(encoding)));
+    switch (encoding) {
+    case kTextEncodingAnsi: output = Acsi2WideByte(UpToZeroByte(body)); break;
+    case kTextEncodingUtf8Bom:
+    case kTextEncodingUtf8: output = Utf82Unicode(UpToZeroByte(body)); break;
+    case kTextEncodingUtf16Le:
+        output = Utf16LeBytesToWide(UpToZeroUnit(body));
+        break;
+    case kTextEncodingUtf16Be:
+        output = Utf16LeBytesToWide(SwappedUnits(UpToZeroUnit(body)));
+        break;
+    default: break;
+    }
+}
+
+void SwapUtf16Bytes(std::u16string& text) {
+    for (char16_t& unit : text) {
+        if (unit == 0) break;
+        unit = static_cast<char16_t>((unit << 8) | (unit >> 8));
+    }
+}
+
+int ReadTextFileWide(const std::wstring& path, std::wstring& text) {
+    std::string bytes;
+    if (!ReadWholeFile(PathToSystem(path), bytes)) return kTextEncodingUnopenable;
+    const int encoding = EncodingOfBytes(bytes);
+    std::wstring decoded;
+    TextBytesToWide(encoding, bytes.size(), bytes.data(), decoded);
+    text = std::move(decoded);
+    return encoding;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Deciding the encoding of a text file and turning its bytes into wide text.
+// A byte-order mark decides; without one the file is UTF-8 when its bytes pass
+// IsUtf8Text, else it is taken as the ANSI code page (CP936). All functions are
+// free of shared state and safe on any thread; none touches the process locale.
+
+// Encoding codes.
+constexpr int kTextEncodingUnopenable = -1;  // the file cannot be opened
+constexpr int kTextEncodingAnsi = 0;         // CP936, no mark
+constexpr int kTextEncodingUtf8Bom = 1;      // EF BB BF
+constexpr int kTextEncodingUtf8 = 2;         // no mark; also pure ASCII and empty files
+constexpr int kTextEncodingUtf16Le = 3;      // FF FE
+constexpr int kTextEncodingUtf16Be = 4;      // FE FF
+
+// The encoding code of the file.
+int GetTextFileEncoding(const std::wstring& path);
+// From the first three bytes only: -1, 0 (no mark), 1, 3 or 4.
+int DetectBom(const std::wstring& path);
+// Whether the whole file passes IsUtf8Text; false when it cannot be read.
+bool IsUtf8File(const std::wstring& path);
+// Whether the bytes are acceptable UTF-8: sequences of one to four bytes with
+// lead bytes up to F4. A sequence cut off by the end of the bytes is accepted,
+// so a file cut in the middle of a character still counts as UTF-8.
+bool IsUtf8Text(const char* bytes, size_t length);
+// Length of the encoding's byte-order mark: 3 for code 1, 2 for codes 3 and 4, else 0.
+int GetBomSize(int encoding);
+
+// Replaces output with the text of the file bytes (mark included, count bytes
+// long) in the given encoding. Codes 0 to 2 stop at the first zero byte, codes
+// 3 and 4 at the first zero unit; surrogate pairs become one character. A count
+// of 0 or an unknown code leaves output untouched.
+void TextBytesToWide(int encoding, uint64_t count, const char* bytes, std::wstring& output);
+
+// Swaps the two bytes of every unit up to the first zero unit, in place.
+void SwapUtf16Bytes(std::u16string& text);
+
+// Reads a whole text file in its own encoding into text. Returns the encoding
+// code, or -1 (text untouched) when the file cannot be read.
+int ReadTextFileWide(const std::wstring& path, std::wstring& text);

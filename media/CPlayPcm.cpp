@@ -1,0 +1,116 @@
+#include "media/CPlayPcm.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <portaudio.h>
+
+#include "media/MediaFiles.h"
+#include "media/PcmMix.h"
+
+namespace {
+
+// Runs on PortAudio's audio thread: copies, never allocates or blocks.
+int OnStreamCallback(const void* /*input*/, void* output, unsigned long frameCount,
+                     const PaStreamCallbackTimeInfo* /*timeInfo*/, PaStreamCallbackFlags /*statusFlags*/,
+                     void* userData) {
+    auto* state = static_cast<CPlayPcm::PlaybackState*>(userData);
+    auto* out = static_cast<std::int16_t*>(output);
+    const std::size_t remaining = state->samples.size() - state->position;
+    if (remaining >= frameCount) {
+        std::memcpy(out, state->samples.data() + state->position, frameCount * sizeof(std::int16_t));
+        state->position += frameCount;
+        return paContinue;
+    }
+    std::memcpy(out, state->samples.data() + state->position, remaining * sizeof(std::int16_t));
+    std::memset(out + remaining, 0, (frameCount - remaining) * sizeof(std::int16_t));
+    state->position += remaining;
+    state->finished.store(1);
+    return paComplete;
+}
+
+}  // namespace
+
+CPlayPcm::CPlayPcm() : m_state(std::make_unique<PlaybackState>()) {}
+
+CPlayPcm::~CPlayPcm() {
+    Stop();
+    Close();
+}
+
+bool CPlayPcm::Play(const std::wstring& path) {
+    // The callback must be gone before its state changes.
+    Stop();
+    Close();
+    m_state->finished.store(0);
+
+    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+    if (device == paNoDevice) return false;
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    if (!info) return false;
+
+    std::vector<std::int16_t> samples;
+    if (!LoadPcmFile(path, samples)) return false;
+    m_state->channels = 1;
+    m_state->samples = std::move(samples);
+    m_state->position = 0;
+
+    PaStreamParameters params{};
+    params.device = device;
+    params.channelCount = 1;
+    params.sampleFormat = paInt16;
+    params.suggestedLatency = info->defaultLowOutputLatency;
+    params.hostApiSpecificStreamInfo = nullptr;
+
+    PaStream* stream = nullptr;
+    if (Pa_OpenStream(&stream, nullptr, &params, kPcmSampleRate, paFramesPerBufferUnspecified, paClipOff,
+                      OnStreamCallback, m_state.get()) != paNoError) {
+        return false;
+    }
+    m_stream = stream;
+    if (Pa_StartStream(stream) != paNoError) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void CPlayPcm::Stop() {
+    if (m_stream && Pa_IsStreamStopped(m_stream) == 0) Pa_StopStream(m_stream);
+}
+
+void CPlayPcm::Close() {
+    if (!m_stream) return;
+    Pa_CloseStream(m_stream);
+    m_stream = nullptr;
+}
+
+bool CPlayPcm::IsActive() const {
+    return m_stream && Pa_IsStreamActive(m_stream) > 0;
+}
+
+bool CPlayPcm::IsFinished() const {
+    return m_state->finished.load() != 0;
+}
+
+void CPlayPcm::SetFinished(int value) {
+    m_state->finished.store(value);
+}
+
+bool CPlayPcm::LoadPcmFile(const std::wstring& path, std::vector<std::int16_t>& samples) {
+    samples.clear();
+    UniqueFile file = OpenFile(path, "rb");
+    if (!file) return false;
+    // The size only sizes the buffer: a file that grows meanwhile is read no
+    // further than that, one that shrinks gives what is there.
+    samples.resize(static_cast<std::size_t>(GetFileSizeOf(path) / 2));
+    std::size_t got = 0;
+    while (got < samples.size()) {
+        std::size_t n =
+            std::fread(samples.data() + got, sizeof(std::int16_t), samples.size() - got, file.get());
+        if (n == 0) break;
+        got += n;
+    }
+    samples.resize(got);
+    return true;
+}

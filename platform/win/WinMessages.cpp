@@ -1,0 +1,317 @@
+#include "platform/win/WinMessages.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/win/CThreadMessageQueue.h"
+
+namespace {
+
+using Queue = CThreadMessageQueue;
+using QueuePtr = std::shared_ptr<CThreadMessageQueue>;
+
+constexpr UINT kMinTimerMs = 10;
+// DispatchPendingMessages hands control back after this many messages, so a
+// handler that keeps posting cannot starve the loop that drives the queue
+// (its descriptor stays readable).
+constexpr int kMaxDispatchBurst = 1000;
+
+struct WindowEntry {
+    QueuePtr owner;
+    std::shared_ptr<const WindowHandler> handler;
+    bool destroying = false;  // WM_DESTROY is running: a second destroy is refused
+};
+
+// Every live window and every open queue of the process. Lives for the whole
+// process on purpose: threads close their queues from thread-exit code that may
+// run after static destructors.
+struct Registry {
+    std::mutex mutex;
+    std::unordered_map<uintptr_t, WindowEntry> windows;            // guarded by mutex
+    std::unordered_map<uint64_t, std::weak_ptr<Queue>> queues;     // guarded by mutex
+    uintptr_t nextWindow = 0x10000;                                // guarded by mutex
+    uint64_t nextQueue = 1;                                        // guarded by mutex
+};
+
+Registry& GetRegistry() {
+    static Registry* registry = new Registry();
+    return *registry;
+}
+
+uintptr_t Key(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
+
+// The calling thread's queue; closing it is the thread's last word.
+struct ThreadQueue {
+    QueuePtr queue;
+    uint64_t id = 0;
+    ~ThreadQueue() { Release(); }
+    void Release();
+};
+
+thread_local ThreadQueue t_queue;
+
+void ThreadQueue::Release() {
+    if (!queue) return;
+    QueuePtr closing = std::move(queue);
+    Registry& registry = GetRegistry();
+    {
+        std::lock_guard lock(registry.mutex);
+        std::erase_if(registry.windows, [&](const auto& entry) { return entry.second.owner == closing; });
+        registry.queues.erase(id);
+    }
+    closing->Close();
+}
+
+Queue* CurrentQueue() {
+    if (!t_queue.queue) {
+        QueuePtr queue = Queue::Create(nullptr);
+        if (!queue) return nullptr;
+        Registry& registry = GetRegistry();
+        std::lock_guard lock(registry.mutex);
+        t_queue.id = registry.nextQueue++;
+        registry.queues.emplace(t_queue.id, queue);
+        t_queue.queue = std::move(queue);
+    }
+    return t_queue.queue.get();
+}
+
+// The handler of a window of the calling thread, or null.
+std::shared_ptr<const WindowHandler> OwnHandler(HWND hwnd) {
+    Registry& registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.windows.find(Key(hwnd));
+    if (it == registry.windows.end() || !t_queue.queue || it->second.owner != t_queue.queue) return nullptr;
+    return it->second.handler;
+}
+
+void ServeSend(const std::shared_ptr<CSendRecord>& record) {
+    std::shared_ptr<const WindowHandler> handler = OwnHandler(record->hwnd);
+    if (!handler) {
+        Queue::Reply(record, false, 0);
+        return;
+    }
+    const LRESULT result = (*handler)(record->hwnd, record->message, record->wParam, record->lParam);
+    Queue::Reply(record, true, result);
+}
+
+void DispatchPosted(const MSG& msg) {
+    if (!msg.hwnd) return;
+    if (std::shared_ptr<const WindowHandler> handler = OwnHandler(msg.hwnd)) {
+        (*handler)(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    }
+}
+
+// Handles one item; false when it was a quit request.
+bool Dispatch(Queue::Item& item, int* exitCode) {
+    switch (item.kind) {
+    case Queue::Item::Kind::Send:
+        ServeSend(item.send);
+        return true;
+    case Queue::Item::Kind::Post:
+        if (item.msg.message == WM_QUIT && !item.msg.hwnd) {
+            if (exitCode) *exitCode = static_cast<int>(item.msg.wParam);
+            return false;
+        }
+        DispatchPosted(item.msg);
+        return true;
+    case Queue::Item::Kind::Timer:
+        DispatchPosted(item.msg);
+        return true;
+    case Queue::Item::Kind::Quit:
+        if (exitCode) *exitCode = item.exitCode;
+        return false;
+    case Queue::Item::Kind::None:
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+HWND CreateMessageWindow(WindowHandler handler) {
+    if (!handler) return nullptr;
+    if (!CurrentQueue()) return nullptr;
+    Registry& registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    const uintptr_t key = registry.nextWindow++;
+    registry.windows.emplace(key, WindowEntry{t_queue.queue, std::make_shared<const WindowHandler>(std::move(handler))});
+    return reinterpret_cast<HWND>(key);
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    std::shared_ptr<const WindowHandler> handler;
+    Registry& registry = GetRegistry();
+    {
+        std::lock_guard lock(registry.mutex);
+        auto it = registry.windows.find(Key(hwnd));
+        if (it == registry.windows.end() || it->second.owner != t_queue.queue || it->second.destroying) return 0;
+        it->second.destroying = true;
+        handler = it->second.handler;
+    }
+    (*handler)(hwnd, WM_DESTROY, 0, 0);
+    {
+        std::lock_guard lock(registry.mutex);
+        registry.windows.erase(Key(hwnd));
+    }
+    // After the erase no new send can reach this queue for hwnd; sweep the
+    // ones already waiting.
+    if (t_queue.queue) t_queue.queue->DropWindow(hwnd);
+    return 1;
+}
+
+BOOL IsWindow(HWND hwnd) {
+    Registry& registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    return registry.windows.count(Key(hwnd)) ? 1 : 0;
+}
+
+bool IsWindowOfCurrentThread(HWND hwnd) { return OwnHandler(hwnd) != nullptr; }
+
+WindowHandler SetWindowHandler(HWND hwnd, WindowHandler handler) {
+    if (!handler) return {};
+    Registry& registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.windows.find(Key(hwnd));
+    if (it == registry.windows.end()) return {};
+    WindowHandler previous = *it->second.handler;
+    it->second.handler = std::make_shared<const WindowHandler>(std::move(handler));
+    return previous;
+}
+
+WindowHandler GetWindowHandler(HWND hwnd) {
+    Registry& registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.windows.find(Key(hwnd));
+    return it == registry.windows.end() ? WindowHandler{} : *it->second.handler;
+}
+
+bool TrySendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (result) *result = 0;
+    if (std::shared_ptr<const WindowHandler> handler = OwnHandler(hwnd)) {
+        const LRESULT value = (*handler)(hwnd, message, wParam, lParam);
+        if (result) *result = value;
+        return true;
+    }
+    Queue* self = CurrentQueue();
+    if (!self) return false;
+    auto record = std::make_shared<CSendRecord>();
+    record->hwnd = hwnd;
+    record->message = message;
+    record->wParam = wParam;
+    record->lParam = lParam;
+    record->sender = t_queue.queue;
+    {
+        // Pushing under the registry lock orders the send before any
+        // DestroyWindow's erase, whose sweep then answers it.
+        Registry& registry = GetRegistry();
+        std::lock_guard lock(registry.mutex);
+        auto it = registry.windows.find(Key(hwnd));
+        if (it == registry.windows.end() || it->second.owner == t_queue.queue) return false;
+        if (!it->second.owner->PushSend(record)) return false;
+    }
+    self->WaitForReply(record, ServeSend);
+    if (result) *result = record->result;
+    return record->delivered;
+}
+
+LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    TrySendMessageW(hwnd, message, wParam, lParam, &result);
+    return result;
+}
+
+BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const MSG msg{hwnd, message, wParam, lParam};
+    if (!hwnd) {
+        Queue* self = CurrentQueue();
+        return self && self->PushPost(msg) ? 1 : 0;
+    }
+    Registry& registry = GetRegistry();
+    std::lock_guard lock(registry.mutex);
+    auto it = registry.windows.find(Key(hwnd));
+    if (it == registry.windows.end()) return 0;
+    return it->second.owner->PushPost(msg) ? 1 : 0;
+}
+
+void PostQuitMessage(int exitCode) {
+    if (Queue* self = CurrentQueue()) self->RequestQuit(exitCode);
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
+    if (!OwnHandler(hwnd)) return 0;
+    t_queue.queue->SetTimer(hwnd, id, std::chrono::milliseconds(std::max(elapseMs, kMinTimerMs)));
+    return id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+    if (!OwnHandler(hwnd)) return 0;
+    return t_queue.queue->KillTimer(hwnd, id) ? 1 : 0;
+}
+
+int RunMessageLoop() {
+    Queue* self = CurrentQueue();
+    if (!self) return -1;
+    int exitCode = 0;
+    for (;;) {
+        Queue::Item item = self->Take(Queue::Wait::Yes);
+        if (!Dispatch(item, &exitCode)) return exitCode;
+    }
+}
+
+ModalLoopEnd RunModalLoop(const std::function<bool()>& done) {
+    Queue* self = CurrentQueue();
+    if (!self) return ModalLoopEnd::Quit;
+    for (;;) {
+        if (done()) return ModalLoopEnd::Condition;
+        Queue::Item item = self->Take(Queue::Wait::Yes);
+        int exitCode = 0;
+        if (!Dispatch(item, &exitCode)) {
+            // Hand the request on, so that every enclosing loop ends too.
+            self->RequestQuit(exitCode);
+            return ModalLoopEnd::Quit;
+        }
+    }
+}
+
+int GetMessageQueueFd() {
+    Queue* self = CurrentQueue();
+    return self ? self->GetFd() : -1;
+}
+
+bool DispatchPendingMessages(int* exitCode) {
+    Queue* self = CurrentQueue();
+    if (!self) return true;
+    for (int handled = 0; handled < kMaxDispatchBurst; ++handled) {
+        Queue::Item item = self->Take(Queue::Wait::No);
+        if (item.kind == Queue::Item::Kind::None) return true;
+        if (!Dispatch(item, exitCode)) return false;
+    }
+    return true;
+}
+
+void WaitServingSends(const std::function<bool()>& done) {
+    Queue* self = CurrentQueue();
+    if (!self) return;
+    self->WaitServing(done, ServeSend);
+}
+
+uint64_t GetQueueThreadId() { return CurrentQueue() ? t_queue.id : 0; }
+
+void WakeThread(uint64_t queueThreadId) {
+    QueuePtr queue;
+    {
+        Registry& registry = GetRegistry();
+        std::lock_guard lock(registry.mutex);
+        auto it = registry.queues.find(queueThreadId);
+        if (it != registry.queues.end()) queue = it->second.lock();
+    }
+    if (queue) queue->Wake();
+}
+
+void CloseMessageQueue() { t_queue.Release(); }

@@ -1,0 +1,262 @@
+#include "foundation/CChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ProcTestHelpers.h"
+
+using proctest::HelperPath;
+using proctest::Pipe;
+using proctest::ReadAll;
+using proctest::Wide;
+
+namespace {
+
+std::vector<std::string> SplitNul(const std::string& data) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == '\0') {
+            out.push_back(data.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+// Runs the helper with the arguments and returns what it wrote to standard output.
+std::string RunHelper(const std::vector<std::wstring>& args, int* exitCode = nullptr) {
+    Pipe out;
+    CChildProcess child;
+    child.SetStdOutput(out.write);
+    EXPECT_EQ(child.Create(Wide(HelperPath()), args), CChildProcess::kStarted);
+    out.CloseWrite();
+    const std::string data = ReadAll(out.read);
+    int code = -1000;
+    EXPECT_TRUE(child.WaitFor(10000, code));
+    if (exitCode != nullptr) *exitCode = code;
+    return data;
+}
+
+// A pid that no longer runs: gone, or a zombie waiting for its parent.
+bool HasEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t paren = line.rfind(')');
+    return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z';
+}
+
+bool EndsWithin(pid_t pid, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (HasEnded(pid)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polling, bounded above
+    }
+    return HasEnded(pid);
+}
+
+}  // namespace
+
+TEST(CChildProcess, ReturnsTheChildsExitCode) {
+    const struct {
+        const wchar_t* code;
+        int expected;
+    } rows[] = {{L"0", 0}, {L"3", 3}, {L"255", 255}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        CChildProcess child;
+        ASSERT_EQ(child.Create(Wide(HelperPath()), {L"exit", row.code}), CChildProcess::kStarted);
+        int code = -1;
+        ASSERT_TRUE(child.WaitFor(10000, code));
+        EXPECT_EQ(code, row.expected);
+    }
+}
+
+TEST(CChildProcess, MissingProgramIsNotFound) {
+    CTempFolder dir;
+    const std::wstring rows[] = {
+        Wide(dir.Path() + "/no-such-program"),
+        L"tvc-no-such-program-anywhere",
+    };
+    for (const auto& program : rows) {
+        SCOPED_TRACE(std::string(program.begin(), program.end()));
+        CChildProcess child;
+        EXPECT_EQ(child.Create(program, {L"x"}), CChildProcess::kProgramNotFound);
+        EXPECT_FALSE(child.IsStarted());
+    }
+}
+
+TEST(CChildProcess, CommandLineLengthLimit) {
+    const std::wstring program = Wide(HelperPath());
+    // "program exit 0 PAD" is program + 8 + PAD characters long.
+    const size_t fixed = program.size() + 8;
+    const struct {
+        size_t length;  // without the terminating zero
+        int expected;
+    } rows[] = {
+        {CChildProcess::kMaxCommandLine, CChildProcess::kStartFailed},
+        {CChildProcess::kMaxCommandLine - 1, CChildProcess::kStarted},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.length);
+        CChildProcess child;
+        const std::wstring pad(row.length - fixed, L'x');
+        EXPECT_EQ(child.Create(program, {L"exit", L"0", pad}), row.expected);
+        EXPECT_EQ(child.IsStarted(), row.expected == CChildProcess::kStarted);
+        if (row.expected == CChildProcess::kStarted) {
+            EXPECT_EQ(child.GetCommandLine().size(), row.length);
+            int code = -1;
+            EXPECT_TRUE(child.WaitFor(10000, code));
+            EXPECT_EQ(code, 0);
+        }
+    }
+}
+
+TEST(CChildProcess, CommandLineIsTheProgramAloneWithoutArguments) {
+    CChildProcess child;
+    const std::wstring program = Wide(HelperPath());
+    EXPECT_EQ(child.Create(program, {}), CChildProcess::kStarted);
+    EXPECT_EQ(child.GetCommandLine(), program);
+    int code = -1;
+    EXPECT_TRUE(child.WaitFor(10000, code));
+    EXPECT_EQ(code, 99);  // the helper's answer to a missing mode
+}
+
+TEST(CChildProcess, ArgumentsArriveExactly) {
+    const std::vector<std::wstring> args = {
+        L"echo",       L"two words", L"\"quoted\"",    L"it's",  L"$HOME",  L"-leading",
+        L"--opt=1",    L"",          L"tab\there",     L"a\\b",  L"*",      L"semi;colon|pipe",
+        L"line\nfeed", L"中文 名字",  L"\"unbalanced",
+    };
+    int code = -1;
+    const std::vector<std::string> got = SplitNul(RunHelper(args, &code));
+    EXPECT_EQ(code, 0);
+    const std::vector<std::string> expected = {
+        "two words", "\"quoted\"", "it's", "$HOME", "-leading", "--opt=1", "", "tab\there",
+        "a\\b", "*", "semi;colon|pipe", "line\nfeed", "中文 名字", "\"unbalanced",
+    };
+    EXPECT_EQ(got, expected);
+}
+
+TEST(CChildProcess, StandardInputIsEmptyAndNoDescriptorLeaks) {
+    // A descriptor opened without close-on-exec must still not reach the child.
+    const int leaky = open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaky, 0);
+    EXPECT_EQ(RunHelper({L"stdin"}), "0");
+    EXPECT_EQ(RunHelper({L"fds"}), "");
+    close(leaky);
+}
+
+TEST(CChildProcess, WaitWithoutWaitingOnARunningChild) {
+    CChildProcess child;
+    ASSERT_EQ(child.Create(Wide(HelperPath()), {L"sleep", L"60000"}), CChildProcess::kStarted);
+    int code = 777;
+    EXPECT_FALSE(child.Wait(false, code));
+    EXPECT_EQ(code, 777);
+    EXPECT_TRUE(child.Terminate());
+    EXPECT_TRUE(child.Wait(true, code));
+    EXPECT_EQ(code, CChildProcess::kTerminatedExitCode);
+}
+
+TEST(CChildProcess, WithoutAChildEverythingSucceedsAndNothingIsTouched) {
+    CChildProcess child;
+    int code = 777;
+    EXPECT_TRUE(child.Wait(true, code));
+    EXPECT_TRUE(child.Wait(false, code));
+    EXPECT_TRUE(child.WaitFor(10, code));
+    EXPECT_EQ(code, 777);
+    EXPECT_TRUE(child.Terminate());
+}
+
+TEST(CChildProcess, TerminateAlsoEndsTheChildsOwnChildren) {
+    Pipe out;
+    CChildProcess child;
+    child.SetStdOutput(out.write);
+    ASSERT_EQ(child.Create(Wide(HelperPath()), {L"spawn-sleep", L"60000"}), CChildProcess::kStarted);
+    out.CloseWrite();
+    const pid_t grandchild = std::atoi(ReadAll(out.read).c_str());
+    ASSERT_GT(grandchild, 0);
+    EXPECT_FALSE(HasEnded(grandchild));
+    EXPECT_TRUE(child.Terminate());
+    int code = -1;
+    EXPECT_TRUE(child.Wait(false, code));
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(EndsWithin(grandchild, 10000));
+}
+
+TEST(CChildProcess, StopConditionEndsAWaitAndKillsTheChild) {
+    CChildProcess child;
+    ASSERT_EQ(child.Create(Wide(HelperPath()), {L"sleep", L"60000"}), CChildProcess::kStarted);
+    const pid_t pid = child.GetPid();
+    int checks = 0;
+    int code = -1;
+    EXPECT_TRUE(child.WaitOrStop([&checks] { return ++checks >= 3; }, code));
+    EXPECT_EQ(checks, 3);
+    EXPECT_TRUE(child.WasStopped());
+    EXPECT_EQ(code, CChildProcess::kTerminatedExitCode);
+    EXPECT_TRUE(HasEnded(pid));
+}
+
+TEST(CChildProcess, StopConditionEndsTheWaitWithoutLimitAndTheDestructor) {
+    std::atomic<bool> stop{false};
+    pid_t first = -1;
+    {
+        CChildProcess child;
+        child.SetStopCondition([&stop] { return stop.load(); });
+        ASSERT_EQ(child.Create(Wide(HelperPath()), {L"sleep", L"60000"}), CChildProcess::kStarted);
+        first = child.GetPid();
+        stop = true;
+        int code = -1;
+        EXPECT_TRUE(child.Wait(true, code));
+        EXPECT_EQ(code, CChildProcess::kTerminatedExitCode);
+        EXPECT_TRUE(child.WasStopped());
+
+        stop = false;
+        ASSERT_EQ(child.Create(Wide(HelperPath()), {L"sleep", L"60000"}), CChildProcess::kStarted);
+        EXPECT_FALSE(child.WasStopped());
+        stop = true;
+        // Leaving the scope must not wait out the minute.
+    }
+    EXPECT_TRUE(HasEnded(first));
+}
+
+TEST(CChildProcess, ShellOpenRunsAProgramWithItsArguments) {
+    CChildProcess child;
+    ASSERT_EQ(child.ShellOpen(Wide(HelperPath()), {L"exit", L"7"}), CChildProcess::kStarted);
+    EXPECT_EQ(child.GetCommandLine(), L"exit 7");
+    int code = -1;
+    EXPECT_TRUE(child.Wait(true, code));
+    EXPECT_EQ(code, 7);
+}
+
+TEST(CChildProcess, ShellOpenParameterLimitAndRefusals) {
+    CTempFolder dir;
+    const std::string document = dir.Path() + "/plain.txt";
+    std::ofstream(document) << "text";
+    // "exit 0 PAD" is 7 + PAD characters long.
+    const struct {
+        std::wstring file;
+        std::vector<std::wstring> args;
+        int expected;
+    } rows[] = {
+        {Wide(HelperPath()), {L"exit", L"0", std::wstring(8192 - 7, L'x')}, CChildProcess::kStartFailed},
+        {Wide(HelperPath()), {L"exit", L"0", std::wstring(8191 - 7, L'x')}, CChildProcess::kStarted},
+        {Wide(document), {L"--flag"}, CChildProcess::kStartFailed},  // a document takes no arguments
+        {Wide(dir.Path() + "/missing.txt"), {}, CChildProcess::kProgramNotFound},
+        {L"ftp://example.invalid/x", {}, CChildProcess::kProgramNotFound},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args.empty() ? 0 : row.args.back().size());
+        CChildProcess child;
+        EXPECT_EQ(child.ShellOpen(row.file, row.args), row.expected);
+        EXPECT_EQ(child.IsStarted(), row.expected == CChildProcess::kStarted);
+    }
+}

@@ -1,0 +1,102 @@
+#include "foundation/TextFileEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/StrConvert.h"
+#include "tests/support/CTempFolder.h"
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+    return Utf82Unicode(text);
+}
+
+struct DetectionRow {
+    const char* name;
+    std::string bytes;
+    int encoding;
+    std::wstring text;
+};
+
+const DetectionRow kDetectionRows[] = {
+    {"empty", "", kTextEncodingUtf8, L""},
+    {"ascii", "plain text\r\n", kTextEncodingUtf8, L"plain text\r\n"},
+    {"utf-8 with mark", "\xEF\xBB\xBF\xE4\xB8\xAD", kTextEncodingUtf8Bom, L"\u4E2D"},
+    {"utf-8 without mark", "\xE4\xB8\xAD\xE6\x96\x87", kTextEncodingUtf8, L"\u4E2D\u6587"},
+    {"utf-8 with an emoji", "\xE5\xA5\xBD\xF0\x9F\x98\x80!", kTextEncodingUtf8, L"\u597D\U0001F600!"},
+    {"gbk", "\xD6\xD0\xCE\xC4\xD3\xEF\xD2\xF4", kTextEncodingAnsi, L"\u4E2D\u6587\u8BED\u97F3"},
+    {"gbk, second byte below 0x80", "\x81\x40", kTextEncodingAnsi, L"\u4E02"},
+    {"utf-16le", std::string("\xFF\xFE\x2D\x4E\x3D\xD8\x00\xDE", 8), kTextEncodingUtf16Le, L"\u4E2D\U0001F600"},
+    {"utf-16be", std::string("\xFE\xFF\x00\x41\x00\x42", 6), kTextEncodingUtf16Be, L"AB"},
+    {"ff fe 00 00 is not told apart", std::string("\xFF\xFE\x00\x00", 4), kTextEncodingUtf16Le, L""},
+    {"last byte opens two-byte sequence", "ab\xC3", kTextEncodingUtf8, L"ab\uFFFD"},
+    {"last two bytes open three-byte sequence", "ab\xE4\xB8", kTextEncodingUtf8, L"ab\uFFFD"},
+    {"stray continuation byte", "a\x80", kTextEncodingAnsi, L"a\u20AC"},  // 0x80 is the euro sign in CP936
+    {"lead byte above f4", "a\xF5\x80\x80\x80", kTextEncodingAnsi, L"a\u9BBB\u20AC\u20AC"},
+    {"utf-8 stops at a zero byte", std::string("ab\0cd", 5), kTextEncodingUtf8, L"ab"},
+};
+
+TEST(TextFileEncoding, DetectionAndDecodingTable) {
+    CTempFolder folder;
+    for (const DetectionRow& row : kDetectionRows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(folder.WriteFile("doc.txt", row.bytes));
+        const std::wstring path = Wide(folder.File("doc.txt"));
+        EXPECT_EQ(GetTextFileEncoding(path), row.encoding);
+        std::wstring text = L"stale";
+        EXPECT_EQ(ReadTextFileWide(path, text), row.encoding);
+        EXPECT_EQ(text, row.text);
+    }
+}
+
+TEST(TextFileEncoding, UnopenableFile) {
+    CTempFolder folder;
+    const std::wstring missing = Wide(folder.File("none.txt"));
+    EXPECT_EQ(GetTextFileEncoding(missing), kTextEncodingUnopenable);
+    EXPECT_EQ(DetectBom(missing), kTextEncodingUnopenable);
+    EXPECT_FALSE(IsUtf8File(missing));
+    std::wstring text = L"untouched";
+    EXPECT_EQ(ReadTextFileWide(missing, text), kTextEncodingUnopenable);
+    EXPECT_EQ(text, L"untouched");
+}
+
+TEST(TextFileEncoding, DetectBomLooksAtMarksOnly) {
+    CTempFolder folder;
+    ASSERT_TRUE(folder.WriteFile("a.txt", "\xE4\xB8\xAD"));
+    EXPECT_EQ(DetectBom(Wide(folder.File("a.txt"))), kTextEncodingAnsi);
+    ASSERT_TRUE(folder.WriteFile("b.txt", "\xEF\xBB"));  // a mark cut short
+    EXPECT_EQ(DetectBom(Wide(folder.File("b.txt"))), kTextEncodingAnsi);
+}
+
+TEST(TextFileEncoding, BytesToWideEdges) {
+    std::wstring output = L"untouched";
+    TextBytesToWide(kTextEncodingUtf8, 0, "abc", output);
+    EXPECT_EQ(output, L"untouched");
+    TextBytesToWide(kTextEncodingUnopenable, 3, "abc", output);
+    EXPECT_EQ(output, L"untouched");
+    TextBytesToWide(kTextEncodingUtf16Le, 1, "\xFF", output);  // a mark cut short gives empty text
+    EXPECT_EQ(output, L"");
+    TextBytesToWide(kTextEncodingUtf16Be, 6, "\xFE\xFF\x00\x41\x00\x42", output);
+    EXPECT_EQ(output, L"AB");
+    // A lone surrogate cannot become a character of its own.
+    TextBytesToWide(kTextEncodingUtf16Le, 6, "\xFF\xFE\x00\xD8\x41\x00", output);
+    EXPECT_EQ(output, L"\uFFFDA");
+}
+
+TEST(TextFileEncoding, BomSizes) {
+    const int expected[] = {0, 0, 3, 0, 2, 2, 0};
+    for (int code = -1; code <= 5; ++code) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(GetBomSize(code), expected[code + 1]);
+    }
+}
+
+TEST(TextFileEncoding, SwapStopsAtZeroUnit) {
+    std::u16string text = {0x4100, 0x4200, 0, 0x4300};
+    SwapUtf16Bytes(text);
+    EXPECT_EQ(text, (std::u16string{0x0041, 0x0042, 0, 0x4300}));
+}
+
+}  // namespace

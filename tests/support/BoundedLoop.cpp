@@ -1,0 +1,16 @@
+#include "tests/support/BoundedLoop.h"
+
+#include "platform/win/WinMessages.h"
+
+bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    bool expired = false;
+    HWND guard = CreateMessageWindow([&expired](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_TIMER) expired = true;
+        return 0;
+    });
+    if (!guard) return done();
+    SetTimer(guard, 1, static_cast<UINT>(limit.count()));
+    RunModalLoop([&] { return expired || done(); });
+    DestroyWindow(guard);
+    return done();
+}

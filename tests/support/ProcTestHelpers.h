@@ -1,0 +1,93 @@
+#pragma once
+
+// Small fixtures shared by the process, pipe and single-instance tests.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+
+#include "tests/support/CTempFolder.h"
+
+namespace proctest {
+
+// Both ends of a pipe, closed on destruction.
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) == 0) {
+            read = fds[0];
+            write = fds[1];
+        }
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    ~Pipe() {
+        CloseWrite();
+        if (read >= 0) close(read);
+    }
+    void CloseWrite() {
+        if (write >= 0) close(write);
+        write = -1;
+    }
+};
+
+// Everything readable from fd until end of file, or what came within timeoutMs.
+inline std::string ReadAll(int fd, int timeoutMs = 10000) {
+    std::string out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        char buf[4096];
+        const ssize_t n = ::read(fd, buf, sizeof(buf));
+        if (n <= 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+// Points XDG_RUNTIME_DIR at a private folder of the test for its lifetime, so
+// pipes and instance locks of parallel tests never meet. Set before any thread starts.
+class PrivateRuntimeDir {
+public:
+    PrivateRuntimeDir() {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        if (old != nullptr) m_old = old;
+        m_hadOld = old != nullptr;
+        setenv("XDG_RUNTIME_DIR", m_dir.Path().c_str(), 1);
+    }
+    PrivateRuntimeDir(const PrivateRuntimeDir&) = delete;
+    PrivateRuntimeDir& operator=(const PrivateRuntimeDir&) = delete;
+    ~PrivateRuntimeDir() {
+        if (m_hadOld) {
+            setenv("XDG_RUNTIME_DIR", m_old.c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+    const std::string& Path() const { return m_dir.Path(); }
+
+private:
+    CTempFolder m_dir;
+    std::string m_old;
+    bool m_hadOld = false;
+};
+
+inline std::string HelperPath() {
+    const char* dir = std::getenv("TVC_TEST_BIN_DIR");
+    return std::string(dir != nullptr ? dir : ".") + "/tvc_proc_helper";
+}
+
+inline std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+}  // namespace proctest

@@ -1,0 +1,223 @@
+#include "tools/ffmpeg/CAmrTranscoder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+#include <opencore-amrnb/interf_enc.h>
+
+namespace {
+
+constexpr int kAmrRate = 8000;
+constexpr int kAmrFrameSamples = 160;  // 20 ms at 8000 Hz
+constexpr char kAmrMagic[] = "#!AMR\n";
+
+std::string AvError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof(text));
+    return text;
+}
+
+struct FormatCloser {
+    void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext* ctx) const { avcodec_free_context(&ctx); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct SwrFreer {
+    void operator()(SwrContext* swr) const { swr_free(&swr); }
+};
+struct DictFreer {
+    void operator()(AVDictionary* dict) const { av_dict_free(&dict); }
+};
+struct EncoderCloser {
+    void operator()(void* state) const { Encoder_Interface_exit(state); }
+};
+
+// Collects 8000 Hz samples into 20 ms frames and writes each encoded frame.
+class AmrWriter {
+public:
+    AmrWriter(int fd, void* encoder) : m_fd(fd), m_encoder(encoder) {}
+
+    bool WriteMagic() { return WriteAll(kAmrMagic, sizeof(kAmrMagic) - 1); }
+
+    bool Push(const std::int16_t* samples, int count) {
+        for (int i = 0; i < count; ++i) {
+            m_frame[m_filled++] = samples[i];
+            if (m_filled == kAmrFrameSamples && !EncodeFrame()) return false;
+        }
+        return true;
+    }
+
+    // Encodes what is left, padded with silence.
+    bool Finish() {
+        if (m_filled == 0) return true;
+        while (m_filled < kAmrFrameSamples) m_frame[m_filled++] = 0;
+        return EncodeFrame();
+    }
+
+private:
+    bool EncodeFrame() {
+        unsigned char out[64];
+        int bytes = Encoder_Interface_Encode(m_encoder, MR122, m_frame, out, 0);
+        m_filled = 0;
+        return bytes > 0 && WriteAll(out, static_cast<std::size_t>(bytes));
+    }
+
+    bool WriteAll(const void* data, std::size_t size) {
+        const auto* p = static_cast<const char*>(data);
+        while (size > 0) {
+            ssize_t n = ::write(m_fd, p, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            p += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    int m_fd;
+    void* m_encoder;
+    short m_frame[kAmrFrameSamples] = {};
+    int m_filled = 0;
+};
+
+}  // namespace
+
+bool CAmrTranscoder::Fail(const std::string& text) {
+    m_error = text;
+    return false;
+}
+
+bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool overwrite) {
+    // Demuxer options: the raw PCM demuxers need the rate and the layout; only
+    // local files may be opened, so a "path" never reaches the network.
+    AVDictionary* rawOptions = nullptr;
+    av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
+    if (input.sampleRate > 0) av_dict_set_int(&rawOptions, "sample_rate", input.sampleRate, 0);
+    if (input.channels > 0) {
+        AVChannelLayout layout{};
+        av_channel_layout_default(&layout, input.channels);
+        char text[64] = {};
+        av_channel_layout_describe(&layout, text, sizeof(text));
+        av_dict_set(&rawOptions, "ch_layout", text, 0);
+        av_channel_layout_uninit(&layout);
+    }
+    std::unique_ptr<AVDictionary, DictFreer> options(rawOptions);
+
+    const AVInputFormat* format = nullptr;
+    if (!input.format.empty()) {
+        format = av_find_input_format(input.format.c_str());
+        if (!format) return Fail("unknown input format " + input.format);
+    }
+    AVFormatContext* rawFormat = nullptr;
+    AVDictionary* opened = options.release();
+    int rc = avformat_open_input(&rawFormat, input.url.c_str(), format, &opened);
+    options.reset(opened);
+    if (rc < 0) return Fail("cannot open " + input.url + ": " + AvError(rc));
+    std::unique_ptr<AVFormatContext, FormatCloser> demuxer(rawFormat);
+    if ((rc = avformat_find_stream_info(demuxer.get(), nullptr)) < 0) {
+        return Fail("cannot read stream information: " + AvError(rc));
+    }
+    const int streamIndex = av_find_best_stream(demuxer.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (streamIndex < 0) return Fail("no audio stream: " + AvError(streamIndex));
+    AVStream* stream = demuxer->streams[streamIndex];
+
+    const AVCodec* codec = input.decoder.empty() ? avcodec_find_decoder(stream->codecpar->codec_id)
+                                                 : avcodec_find_decoder_by_name(input.decoder.c_str());
+    if (!codec) return Fail("no decoder for the input");
+    std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+    if (!decoder) return Fail("out of memory");
+    if ((rc = avcodec_parameters_to_context(decoder.get(), stream->codecpar)) < 0) {
+        return Fail("cannot open the decoder: " + AvError(rc));
+    }
+    // A forced decoder reads the stream's bytes its own way (the runners name
+    // the big-endian raw demuxer with the little-endian PCM decoder).
+    decoder->codec_id = codec->id;
+    if ((rc = avcodec_open2(decoder.get(), codec, nullptr)) < 0) {
+        return Fail("cannot open the decoder: " + AvError(rc));
+    }
+
+    SwrContext* rawSwr = nullptr;
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    rc = swr_alloc_set_opts2(&rawSwr, &mono, AV_SAMPLE_FMT_S16, kAmrRate, &decoder->ch_layout,
+                             decoder->sample_fmt, decoder->sample_rate, 0, nullptr);
+    std::unique_ptr<SwrContext, SwrFreer> swr(rawSwr);
+    if (rc < 0 || (rc = swr_init(swr.get())) < 0) return Fail("cannot set up resampling: " + AvError(rc));
+
+    std::unique_ptr<void, EncoderCloser> encoder(Encoder_Interface_init(0));
+    if (!encoder) return Fail("cannot start the AMR-NB encoder");
+
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
+    const int fd = ::open(targetPath.c_str(), flags, 0644);
+    if (fd < 0) return Fail("cannot create " + targetPath + ": " + std::strerror(errno));
+
+    AmrWriter writer(fd, encoder.get());
+    std::vector<std::int16_t> resampled;
+    auto convert = [&](const AVFrame* frame) -> bool {
+        const int inSamples = frame ? frame->nb_samples : 0;
+        const int room = swr_get_out_samples(swr.get(), inSamples);
+        if (room < 0) return false;
+        resampled.resize(static_cast<std::size_t>(room) + 1);
+        auto* out = reinterpret_cast<std::uint8_t*>(resampled.data());
+        const int got =
+            swr_convert(swr.get(), &out, room + 1,
+                        frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, inSamples);
+        return got >= 0 && writer.Push(resampled.data(), got);
+    };
+
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    bool ok = packet && frame && writer.WriteMagic();
+    auto drain = [&]() -> bool {
+        while (true) {
+            int r = avcodec_receive_frame(decoder.get(), frame.get());
+            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+            if (r < 0) return false;
+            bool pushed = convert(frame.get());
+            av_frame_unref(frame.get());
+            if (!pushed) return false;
+        }
+    };
+    while (ok) {
+        rc = av_read_frame(demuxer.get(), packet.get());
+        if (rc == AVERROR_EOF) break;
+        if (rc < 0) {
+            ok = Fail("cannot read the input: " + AvError(rc));
+            break;
+        }
+        if (packet->stream_index == streamIndex) {
+            rc = avcodec_send_packet(decoder.get(), packet.get());
+            if (rc < 0 && rc != AVERROR(EAGAIN)) ok = Fail("cannot decode the input: " + AvError(rc));
+            if (ok && !drain()) ok = Fail("cannot decode the input");
+        }
+        av_packet_unref(packet.get());
+    }
+    if (ok) {
+        avcodec_send_packet(decoder.get(), nullptr);
+        ok = drain() && convert(nullptr) && writer.Finish();
+        if (!ok && m_error.empty()) m_error = "cannot encode the output";
+    } else if (m_error.empty()) {
+        m_error = "cannot write " + targetPath;
+    }
+    if (::close(fd) != 0 && ok) ok = Fail("cannot write " + targetPath + ": " + std::strerror(errno));
+    if (!ok) ::unlink(targetPath.c_str());
+    return ok;
+}
