@@ -17,8 +17,7 @@ extern "C" {
 
 namespace {
 
-TEST(FfCodecForOutput, ChoosesByTheContainersExtensions)
-{
+TEST(FfCodecForOutput, ChoosesByTheContainersExtensions) {
     const AVOutputFormat* matroska = av_guess_format("matroska", nullptr, nullptr);
     ASSERT_NE(nullptr, matroska);
     const struct {
@@ -50,8 +49,7 @@ TEST(FfCodecForOutput, ChoosesByTheContainersExtensions)
     EXPECT_EQ(-1, FfEncoderSampleFormat(""));
 }
 
-TEST(FfAddAudioStream, WmaWithoutBitRateGetsOneFromTheSampleRate)
-{
+TEST(FfAddAudioStream, WmaWithoutBitRateGetsOneFromTheSampleRate) {
     const struct {
         int sampleRate;
         int64_t bitRate;
@@ -62,8 +60,9 @@ TEST(FfAddAudioStream, WmaWithoutBitRateGetsOneFromTheSampleRate)
         FfOutputPtr output = FfCreateOutput(folder.File("tone.wma"), std::string(), nullptr);
         ASSERT_TRUE(output);
         FfCodecContextPtr encoder;
-        AVStream* stream = FfAddAudioStream(output.get(), &encoder, AV_CODEC_ID_WMAV2, AV_CH_LAYOUT_MONO,
-            AV_SAMPLE_FMT_FLTP, row.sampleRate, 0, AVRational{1, row.sampleRate}, nullptr);
+        AVStream* stream =
+            FfAddAudioStream(output.get(), &encoder, AV_CODEC_ID_WMAV2, AV_CH_LAYOUT_MONO, AV_SAMPLE_FMT_FLTP,
+                             row.sampleRate, 0, AVRational{1, row.sampleRate}, nullptr);
         ASSERT_NE(nullptr, stream);
         ASSERT_TRUE(encoder);
         EXPECT_EQ(row.bitRate, stream->codecpar->bit_rate);
@@ -72,8 +71,7 @@ TEST(FfAddAudioStream, WmaWithoutBitRateGetsOneFromTheSampleRate)
     }
 }
 
-TEST(FfAddStream, OpensEncodersOnlyForAudioAndVideo)
-{
+TEST(FfAddStream, OpensEncodersOnlyForAudioAndVideo) {
     FfTestFolder folder;
     FfOutputPtr output = FfCreateOutput(folder.File("clip.mkv"), std::string(), nullptr);
     ASSERT_TRUE(output);
@@ -81,16 +79,16 @@ TEST(FfAddStream, OpensEncodersOnlyForAudioAndVideo)
     FfCodecContextPtr encoder = FfCodecContextPtr(avcodec_alloc_context3(nullptr)); // must be replaced
 
     parameters->codec_type = AVMEDIA_TYPE_UNKNOWN;
-    EXPECT_EQ(nullptr, FfAddStream(output.get(), &encoder, parameters.get(), AVRational{0, 1}, AVRational{1, 1000},
-                           nullptr));
+    EXPECT_EQ(nullptr,
+              FfAddStream(output.get(), &encoder, parameters.get(), AVRational{0, 1}, AVRational{1, 1000}, nullptr));
     EXPECT_FALSE(encoder);
     EXPECT_EQ(0u, output->nb_streams);
 
     encoder.reset(avcodec_alloc_context3(nullptr));
     parameters->codec_type = AVMEDIA_TYPE_SUBTITLE;
     parameters->codec_id = AV_CODEC_ID_SUBRIP;
-    AVStream* subtitles = FfAddStream(output.get(), &encoder, parameters.get(), AVRational{0, 1},
-        AVRational{1, 1000}, nullptr);
+    AVStream* subtitles =
+        FfAddStream(output.get(), &encoder, parameters.get(), AVRational{0, 1}, AVRational{1, 1000}, nullptr);
     ASSERT_NE(nullptr, subtitles);
     EXPECT_FALSE(encoder);
     EXPECT_EQ(AV_CODEC_ID_SUBRIP, subtitles->codecpar->codec_id);
@@ -100,8 +98,7 @@ TEST(FfAddStream, OpensEncodersOnlyForAudioAndVideo)
     EXPECT_EQ(nullptr, FfAddStream(output.get(), &encoder, nullptr, AVRational{0, 1}, AVRational{1, 1}, nullptr));
 }
 
-TEST(FfCreateOutput, UnwritableFolderGivesNoOutput)
-{
+TEST(FfCreateOutput, UnwritableFolderGivesNoOutput) {
     FfTestFolder folder;
     // A "folder" that is a file cannot take new files, whatever the rights.
     const std::string plainFile = folder.File("plain");
@@ -119,8 +116,7 @@ TEST(FfCreateOutput, UnwritableFolderGivesNoOutput)
     EXPECT_TRUE(FfCreateOutput(folder.File("noextension"), "mp3", nullptr));
 }
 
-TEST(FfOpenInput, OpensLocalFilesOnly)
-{
+TEST(FfOpenInput, OpensLocalFilesOnly) {
     FfTestFolder folder;
     const std::string tone = folder.File("tone.wav");
     ASSERT_EQ(0, FfWriteTestMedia(tone, {0.5, 8000, 1, AV_CODEC_ID_NONE, 0, 0, 25, AV_CODEC_ID_MPEG4}));
@@ -151,8 +147,7 @@ TEST(FfOpenInput, OpensLocalFilesOnly)
     EXPECT_TRUE(FfOpenInput(tone, nullptr, options));
 }
 
-TEST(FfOpenInput, InterruptStopsOpeningAndReading)
-{
+TEST(FfOpenInput, InterruptStopsOpeningAndReading) {
     FfTestFolder folder;
     const std::string tone = folder.File("tone.wav");
     ASSERT_EQ(0, FfWriteTestMedia(tone, {0.5, 8000, 1, AV_CODEC_ID_NONE, 0, 0, 25, AV_CODEC_ID_MPEG4}));
@@ -171,8 +166,7 @@ TEST(FfOpenInput, InterruptStopsOpeningAndReading)
     EXPECT_EQ(AVERROR_EXIT, rc);
 }
 
-TEST(FfReadPacket, ReadsToTheEndAndFindsStreamsByKind)
-{
+TEST(FfReadPacket, ReadsToTheEndAndFindsStreamsByKind) {
     FfTestFolder folder;
     const std::string clip = folder.File("clip.avi");
     ASSERT_EQ(0, FfWriteTestMedia(clip, {0.4, 8000, 0, AV_CODEC_ID_NONE, 32, 32, 10, AV_CODEC_ID_MPEG4}));
@@ -194,14 +188,13 @@ TEST(FfReadPacket, ReadsToTheEndAndFindsStreamsByKind)
     EXPECT_EQ(AVERROR(EINVAL), FfReadPacket(input.get(), nullptr));
 }
 
-TEST(FfWritePacket, NullPacketFlushesAndTheCallerKeepsItsPacket)
-{
+TEST(FfWritePacket, NullPacketFlushesAndTheCallerKeepsItsPacket) {
     FfTestFolder folder;
     FfOutputPtr output = FfCreateOutput(folder.File("tone.wav"), std::string(), nullptr);
     ASSERT_TRUE(output);
     FfCodecContextPtr encoder;
     AVStream* stream = FfAddAudioStream(output.get(), &encoder, AV_CODEC_ID_PCM_S16LE, AV_CH_LAYOUT_MONO,
-        AV_SAMPLE_FMT_S16, 8000, 0, AVRational{1, 8000}, nullptr);
+                                        AV_SAMPLE_FMT_S16, 8000, 0, AVRational{1, 8000}, nullptr);
     ASSERT_NE(nullptr, stream);
     ASSERT_EQ(0, FfWriteHeader(output.get(), nullptr));
     FfPacketPtr packet = FfAllocPacket();
@@ -218,8 +211,7 @@ TEST(FfWritePacket, NullPacketFlushesAndTheCallerKeepsItsPacket)
     EXPECT_EQ(AVERROR(EINVAL), FfWriteTrailer(nullptr));
 }
 
-TEST(FfRescaleTs, ConvertsSetStampsAndLeavesUnsetOnes)
-{
+TEST(FfRescaleTs, ConvertsSetStampsAndLeavesUnsetOnes) {
     FfFramePtr frame = FfAllocFrame();
     EXPECT_TRUE(FfRescaleFrameTs(frame.get(), AVRational{1, 1000}, AVRational{1, 16000}));
     EXPECT_EQ(AV_NOPTS_VALUE, frame->pts);
@@ -242,14 +234,16 @@ TEST(FfRescaleTs, ConvertsSetStampsAndLeavesUnsetOnes)
     EXPECT_FALSE(FfRescalePacketTs(nullptr, AVRational{1, 1}, AVRational{1, 2}));
 }
 
-TEST(FfRational, ReducesWithinThirtyTwoBits)
-{
+TEST(FfRational, ReducesWithinThirtyTwoBits) {
     const struct {
         int64_t numerator;
         int64_t denominator;
         AVRational expected;
     } rows[] = {
-        {6, 4, {3, 2}}, {16000, 1000, {16, 1}}, {0, 5, {0, 1}}, {int64_t{1} << 40, 1, {2147483647, 1}},
+        {6, 4, {3, 2}},
+        {16000, 1000, {16, 1}},
+        {0, 5, {0, 1}},
+        {int64_t{1} << 40, 1, {2147483647, 1}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.numerator << "/" << row.denominator);

@@ -10,8 +10,8 @@
 namespace {
 
 // The EXIF block of a JPEG that tags its picture with `orientation`.
-std::string ExifOrientationSegment(int orientation)
-{
+std::string ExifOrientationSegment(int orientation) {
+    // clang-format off
     const unsigned char segment[] = {
         0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,           // APP1, length 34
         'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,               // little-endian TIFF, IFD at 8
@@ -20,12 +20,12 @@ std::string ExifOrientationSegment(int orientation)
         static_cast<unsigned char>(orientation), 0x00, 0x00, 0x00,
         0x00, 0x00, 0x00, 0x00,                                      // no next IFD
     };
+    // clang-format on
     return std::string(reinterpret_cast<const char*>(segment), sizeof segment);
 }
 
 // A 64x32 black picture with a red 16x16 block in its top left corner.
-FfFramePtr MarkedPicture()
-{
+FfFramePtr MarkedPicture() {
     FfFramePtr frame = FfMakeColorFrame(64, 32, AV_PIX_FMT_RGB24, "black");
     EXPECT_EQ(0, av_frame_make_writable(frame.get()));
     for (int y = 0; y < 16; ++y) {
@@ -35,8 +35,7 @@ FfFramePtr MarkedPicture()
     return frame;
 }
 
-bool IsRed(const AVFrame* frame, int x, int y)
-{
+bool IsRed(const AVFrame* frame, int x, int y) {
     FfFramePtr rgb = FfAllocFrame();
     EXPECT_EQ(0, FfConvertPixelFormat(frame, rgb.get(), AV_PIX_FMT_RGB24));
     const uint8_t* pixel = rgb->data[0] + y * rgb->linesize[0] + x * 3;
@@ -46,8 +45,7 @@ bool IsRed(const AVFrame* frame, int x, int y)
 class FfStillImageTest : public testing::Test {
 protected:
     // A JPEG of the marked picture, tagged with `orientation` (0: no tag).
-    std::string TaggedJpeg(int orientation)
-    {
+    std::string TaggedJpeg(int orientation) {
         const std::string path = m_folder.File("photo" + std::to_string(orientation) + ".jpg");
         EXPECT_EQ(0, FfSaveFrameImage(MarkedPicture().get(), path));
         if (orientation > 0) {
@@ -62,8 +60,7 @@ protected:
     FfTestFolder m_folder;
 };
 
-TEST_F(FfStillImageTest, GrabsTheFirstAndTheLastFrame)
-{
+TEST_F(FfStillImageTest, GrabsTheFirstAndTheLastFrame) {
     const struct {
         const char* name;
         double seconds;
@@ -90,8 +87,7 @@ TEST_F(FfStillImageTest, GrabsTheFirstAndTheLastFrame)
     }
 }
 
-TEST_F(FfStillImageTest, FilesWithoutPicturesFail)
-{
+TEST_F(FfStillImageTest, FilesWithoutPicturesFail) {
     const std::string tone = m_folder.File("tone.wav");
     ASSERT_EQ(0, FfWriteTestMedia(tone, {0.2, 8000, 1, AV_CODEC_ID_NONE, 0, 0, 25, AV_CODEC_ID_MPEG4}));
     FfFramePtr frame = FfMakeColorFrame(8, 8, AV_PIX_FMT_RGB24, "red");
@@ -103,15 +99,14 @@ TEST_F(FfStillImageTest, FilesWithoutPicturesFail)
     EXPECT_FALSE(FfGrabFirstFrame(tone));
 }
 
-TEST_F(FfStillImageTest, OrientationTagTurnsThePictureUpright)
-{
+TEST_F(FfStillImageTest, OrientationTagTurnsThePictureUpright) {
     const struct {
         int orientation;
         int width, height;
         int redX, redY; // a point inside the red block after turning
     } rows[] = {
-        {0, 64, 32, 8, 8}, {1, 64, 32, 8, 8}, {9, 64, 32, 8, 8}, {2, 64, 32, 56, 8}, {3, 64, 32, 56, 24},
-        {6, 32, 64, 24, 8}, {8, 32, 64, 8, 56},
+        {0, 64, 32, 8, 8},   {1, 64, 32, 8, 8},  {9, 64, 32, 8, 8},  {2, 64, 32, 56, 8},
+        {3, 64, 32, 56, 24}, {6, 32, 64, 24, 8}, {8, 32, 64, 8, 56},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "orientation " << row.orientation);
@@ -127,8 +122,7 @@ TEST_F(FfStillImageTest, OrientationTagTurnsThePictureUpright)
     EXPECT_EQ("", FfOrientationFilter(9));
 }
 
-TEST_F(FfStillImageTest, SavedImageReadsBack)
-{
+TEST_F(FfStillImageTest, SavedImageReadsBack) {
     for (const char* name : {"still.png", "still.jpg", "still.bmp"}) {
         SCOPED_TRACE(name);
         const std::string path = m_folder.File(name);
@@ -142,8 +136,7 @@ TEST_F(FfStillImageTest, SavedImageReadsBack)
     }
 }
 
-TEST_F(FfStillImageTest, SavingFailsWithoutAPictureOrAPlaceToWrite)
-{
+TEST_F(FfStillImageTest, SavingFailsWithoutAPictureOrAPlaceToWrite) {
     FfFramePtr picture = MarkedPicture();
     const std::string plainFile = m_folder.File("plain");
     ASSERT_TRUE(FfWriteWholeFile(plainFile, "x"));

@@ -26,10 +26,10 @@ private:
 
 struct FfTestMediaSpec {
     double seconds = 1.0;
-    int sampleRate = 44100;                       // Hz
-    int channels = 2;                             // 0: no audio stream
-    AVCodecID audioCodec = AV_CODEC_ID_NONE;      // none: the container's choice
-    int width = 0;                                // pixels; 0: no video stream
+    int sampleRate = 44100;                  // Hz
+    int channels = 2;                        // 0: no audio stream
+    AVCodecID audioCodec = AV_CODEC_ID_NONE; // none: the container's choice
+    int width = 0;                           // pixels; 0: no video stream
     int height = 0;
     int frameRate = 25;
     AVCodecID videoCodec = AV_CODEC_ID_MPEG4;
@@ -40,7 +40,7 @@ struct FfTestMediaSpec {
 int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec);
 
 struct FfDecodedAudio {
-    int64_t samples = 0;                          // per channel
+    int64_t samples = 0; // per channel
     int sampleRate = 0;
     int channels = 0;
     double Seconds() const { return sampleRate > 0 ? static_cast<double>(samples) / sampleRate : 0.0; }
