@@ -166,7 +166,7 @@ TEST(FfAudioPipeline, SourceBecomesMono16kMp3OfTheSameDuration) {
     };
     for (const SourceCase& row : cases) {
         SCOPED_TRACE(row.name);
-        FfTestFolder folder;
+        CTempFolder folder;
         const std::string source = folder.File(row.name);
         ASSERT_EQ(0, FfWriteTestMedia(source, row.spec));
         FfDecodedAudio original;
@@ -186,7 +186,7 @@ TEST(FfAudioPipeline, SourceBecomesMono16kMp3OfTheSameDuration) {
 }
 
 TEST(FfAudioPipeline, VideoWithoutAudioHasNoAudioStream) {
-    FfTestFolder folder;
+    CTempFolder folder;
     const std::string source = folder.File("silent.avi");
     ASSERT_EQ(0, FfWriteTestMedia(source, {1.0, 44100, 0, AV_CODEC_ID_NONE, 64, 48, 10, AV_CODEC_ID_MPEG4}));
     CMp3Transcoder transcoder;

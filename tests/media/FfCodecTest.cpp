@@ -83,7 +83,7 @@ TEST(FfFifo, WritesNothingForAnEmptyFrameAndRefusesAnotherLayout) {
 
 // Packets of an MP3 file read whole, for feeding a decoder by hand.
 struct Mp3Source {
-    FfTestFolder folder;
+    CTempFolder folder;
     std::vector<FfPacketPtr> packets;
     FfCodecParametersPtr parameters{avcodec_parameters_alloc()};
     FfCodecContextPtr decoder;

@@ -56,7 +56,7 @@ TEST(FfAddAudioStream, WmaWithoutBitRateGetsOneFromTheSampleRate) {
     } rows[] = {{22050, 176000}, {6000, 64000}, {44100, 352000}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sampleRate);
-        FfTestFolder folder;
+        CTempFolder folder;
         FfOutputPtr output = FfCreateOutput(folder.File("tone.wma"), std::string(), nullptr);
         ASSERT_TRUE(output);
         FfCodecContextPtr encoder;
@@ -72,7 +72,7 @@ TEST(FfAddAudioStream, WmaWithoutBitRateGetsOneFromTheSampleRate) {
 }
 
 TEST(FfAddStream, OpensEncodersOnlyForAudioAndVideo) {
-    FfTestFolder folder;
+    CTempFolder folder;
     FfOutputPtr output = FfCreateOutput(folder.File("clip.mkv"), std::string(), nullptr);
     ASSERT_TRUE(output);
     FfCodecParametersPtr parameters(avcodec_parameters_alloc());
@@ -99,10 +99,10 @@ TEST(FfAddStream, OpensEncodersOnlyForAudioAndVideo) {
 }
 
 TEST(FfCreateOutput, UnwritableFolderGivesNoOutput) {
-    FfTestFolder folder;
+    CTempFolder folder;
     // A "folder" that is a file cannot take new files, whatever the rights.
     const std::string plainFile = folder.File("plain");
-    ASSERT_TRUE(FfWriteWholeFile(plainFile, "x"));
+    WriteBytes(plainFile, "x");
     const std::string locked = folder.File("locked");
     ASSERT_EQ(0, mkdir(locked.c_str(), 0500));
     std::vector<std::string> paths = {plainFile + "/src_split_0.mp3", folder.File("missing/src_split_0.mp3")};
@@ -117,7 +117,7 @@ TEST(FfCreateOutput, UnwritableFolderGivesNoOutput) {
 }
 
 TEST(FfOpenInput, OpensLocalFilesOnly) {
-    FfTestFolder folder;
+    CTempFolder folder;
     const std::string tone = folder.File("tone.wav");
     ASSERT_EQ(0, FfWriteTestMedia(tone, {0.5, 8000, 1, AV_CODEC_ID_NONE, 0, 0, 25, AV_CODEC_ID_MPEG4}));
     EXPECT_TRUE(FfOpenInput(tone, nullptr, nullptr));
@@ -148,7 +148,7 @@ TEST(FfOpenInput, OpensLocalFilesOnly) {
 }
 
 TEST(FfOpenInput, InterruptStopsOpeningAndReading) {
-    FfTestFolder folder;
+    CTempFolder folder;
     const std::string tone = folder.File("tone.wav");
     ASSERT_EQ(0, FfWriteTestMedia(tone, {0.5, 8000, 1, AV_CODEC_ID_NONE, 0, 0, 25, AV_CODEC_ID_MPEG4}));
     int stop = 1;
@@ -167,7 +167,7 @@ TEST(FfOpenInput, InterruptStopsOpeningAndReading) {
 }
 
 TEST(FfReadPacket, ReadsToTheEndAndFindsStreamsByKind) {
-    FfTestFolder folder;
+    CTempFolder folder;
     const std::string clip = folder.File("clip.avi");
     ASSERT_EQ(0, FfWriteTestMedia(clip, {0.4, 8000, 0, AV_CODEC_ID_NONE, 32, 32, 10, AV_CODEC_ID_MPEG4}));
     FfInputPtr input = FfOpenInput(clip, nullptr, nullptr);
@@ -189,7 +189,7 @@ TEST(FfReadPacket, ReadsToTheEndAndFindsStreamsByKind) {
 }
 
 TEST(FfWritePacket, NullPacketFlushesAndTheCallerKeepsItsPacket) {
-    FfTestFolder folder;
+    CTempFolder folder;
     FfOutputPtr output = FfCreateOutput(folder.File("tone.wav"), std::string(), nullptr);
     ASSERT_TRUE(output);
     FfCodecContextPtr encoder;

@@ -49,15 +49,15 @@ protected:
         const std::string path = m_folder.File("photo" + std::to_string(orientation) + ".jpg");
         EXPECT_EQ(0, FfSaveFrameImage(MarkedPicture().get(), path));
         if (orientation > 0) {
-            std::string bytes = FfReadWholeFile(path);
+            std::string bytes = ReadBytes(path);
             EXPECT_GT(bytes.size(), 2u);
             bytes.insert(2, ExifOrientationSegment(orientation));
-            EXPECT_TRUE(FfWriteWholeFile(path, bytes));
+            WriteBytes(path, bytes);
         }
         return path;
     }
 
-    FfTestFolder m_folder;
+    CTempFolder m_folder;
 };
 
 TEST_F(FfStillImageTest, GrabsTheFirstAndTheLastFrame) {
@@ -139,7 +139,7 @@ TEST_F(FfStillImageTest, SavedImageReadsBack) {
 TEST_F(FfStillImageTest, SavingFailsWithoutAPictureOrAPlaceToWrite) {
     FfFramePtr picture = MarkedPicture();
     const std::string plainFile = m_folder.File("plain");
-    ASSERT_TRUE(FfWriteWholeFile(plainFile, "x"));
+    WriteBytes(plainFile, "x");
     EXPECT_LT(FfSaveFrameImage(picture.get(), plainFile + "/still.png"), 0);
     EXPECT_LT(FfSaveFrameImage(picture.get(), m_folder.File("missing/still.jpg")), 0);
     EXPECT_EQ(AVERROR(EINVAL), FfSaveFrameImage(picture.get(), m_folder.File("still.nosuchkind")));

@@ -1,11 +1,6 @@
 #include "tests/media/FfTestMedia.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-#include <stdexcept>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -121,20 +116,6 @@ int WriteVideo(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecCont
 
 } // namespace
 
-FfTestFolder::FfTestFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/ff_test_XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-FfTestFolder::~FfTestFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(m_path, ignored);
-}
-
 int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec) {
     FfOutputPtr output = FfCreateOutput(path, std::string(), nullptr);
     if (!output)
@@ -214,15 +195,4 @@ int FfDecodeAudioFile(const std::string& path, FfDecodedAudio* decoded) {
         return rc < 0 ? rc : AVERROR_BUG;
     *decoded = result;
     return 0;
-}
-
-std::string FfReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool FfWriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out.flush());
 }
