@@ -13,6 +13,10 @@ bool IsScalarValue(uint32_t cp) {
     return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
 }
 
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
 // One iconv descriptor per call: iconv_t carries conversion state and must not
 // be shared between threads.
 class CIconv {
@@ -71,37 +75,28 @@ std::wstring Utf8ToWide(std::string_view bytes) {
             ++i;
             continue;
         }
-        size_t need = 0;
+        size_t length = 0;
         uint32_t cp = 0;
-        // Bounds of the first continuation byte: they rule out overlong forms,
-        // surrogates and values above U+10FFFF before they are decoded.
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
+        uint32_t minimum = 0;
         if (lead >= 0xC2 && lead <= 0xDF) {
-            need = 1, cp = lead & 0x1F;
+            length = 2, cp = lead & 0x1F, minimum = 0x80;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
-            need = 2, cp = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
+            length = 3, cp = lead & 0x0F, minimum = 0x800;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
-            need = 3, cp = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
+            length = 4, cp = lead & 0x07, minimum = 0x10000;
         }
-        // Each maximal ill-formed part becomes one replacement character.
-        size_t next = i + 1;
-        size_t got = 0;
-        while (got < need && next < n) {
-            const auto byte = static_cast<unsigned char>(bytes[next]);
-            if (byte < low || byte > high) break;
-            cp = (cp << 6) | (byte & 0x3F);
-            low = 0x80;
-            high = 0xBF;
-            ++next;
-            ++got;
+        size_t used = 1;
+        while (length != 0 && used < length && i + used < n &&
+               IsContinuation(static_cast<unsigned char>(bytes[i + used]))) {
+            cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + used]) & 0x3F);
+            ++used;
         }
-        out.push_back(need != 0 && got == need ? static_cast<wchar_t>(cp) : kReplacementChar);
-        i = next;
+        if (length != 0 && used == length && cp >= minimum && IsScalarValue(cp)) {
+            out.push_back(static_cast<wchar_t>(cp));
+        } else {
+            out.push_back(kReplacementChar);
+        }
+        i += used;
     }
     return out;
 }
