@@ -11,6 +11,7 @@ extern "C" {
 #include "media/FfFilterGraph.h"
 #include "media/FfFormat.h"
 #include "media/FfFrameConvert.h"
+#include "media/FfStreamDecoder.h"
 
 namespace {
 
@@ -141,19 +142,13 @@ int FfGrabFirstLastFrames(const std::string& path, AVFrame* first, AVFrame* last
     FfPacketPtr packet = FfAllocPacket();
     if (!packet)
         return AVERROR(ENOMEM);
-    FfInputPtr input = FfOpenInput(path, nullptr, nullptr);
-    if (!input)
-        return AVERROR(EINVAL);
-    int rc = FfFindStreamInfo(input.get());
+    FfStreamDecoder opened;
+    int rc = FfOpenStreamDecoder(path, AVMEDIA_TYPE_VIDEO, &opened);
     if (rc < 0)
         return rc;
-    AVStream* stream = FfFindStream(input.get(), AVMEDIA_TYPE_VIDEO);
-    if (!stream)
-        return AVERROR_STREAM_NOT_FOUND;
-    FfCodecContextPtr decoder = FfOpenDecoder(stream->codecpar, nullptr);
-    if (!decoder)
-        return AVERROR_DECODER_NOT_FOUND;
-    decoder->pkt_timebase = stream->time_base;
+    AVFormatContext* input = opened.input.get();
+    AVStream* stream = opened.stream;
+    AVCodecContext* decoder = opened.decoder.get();
 
     CFrameGrabber grabber(stream, last != nullptr);
     const FfFrameHandler onFrame = [&](AVFrame* frame) {
@@ -161,7 +156,7 @@ int FfGrabFirstLastFrames(const std::string& path, AVFrame* first, AVFrame* last
     };
     bool sought = false;
     for (;;) {
-        rc = FfReadPacket(input.get(), packet.get());
+        rc = FfReadPacket(input, packet.get());
         const bool inputEnded = rc == AVERROR_EOF;
         if (rc < 0 && !inputEnded)
             return rc;
@@ -169,7 +164,7 @@ int FfGrabFirstLastFrames(const std::string& path, AVFrame* first, AVFrame* last
             av_packet_unref(packet.get());
             continue;
         }
-        rc = FfDecodePacket(decoder.get(), inputEnded ? nullptr : packet.get(), onFrame);
+        rc = FfDecodePacket(decoder, inputEnded ? nullptr : packet.get(), onFrame);
         av_packet_unref(packet.get());
         if (rc == AVERROR_EXIT)
             break;
@@ -183,8 +178,8 @@ int FfGrabFirstLastFrames(const std::string& path, AVFrame* first, AVFrame* last
         }
         if (grabber.HasFirst() && !sought) {
             sought = true;
-            if (SeekToEnd(input.get(), stream)) {
-                avcodec_flush_buffers(decoder.get());
+            if (SeekToEnd(input, stream)) {
+                avcodec_flush_buffers(decoder);
                 grabber.Restart();
             }
         }

@@ -71,17 +71,17 @@ void CThreadMessageQueue::ArmTimerFdLocked() {
     // steady_clock is CLOCK_MONOTONIC, so its time points arm the timerfd
     // directly. Setting the timer also clears an expiry that was not read
     // (the kernel resets the expiry count).
-    itimerspec spec{};
+    itimerspec when{};
     const Clock::time_point next = NextDueLocked();
     if (next != Clock::time_point::max()) {
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(next.time_since_epoch()).count();
-        spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
-        spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
-        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+        when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+        when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+        if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
     }
     // No read afterwards: a deadline already past has fired by now, and reading
     // would swallow it.
-    ::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+    ::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 CThreadMessageQueue::Item CThreadMessageQueue::Take(Wait wait) {

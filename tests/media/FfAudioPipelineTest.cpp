@@ -153,7 +153,7 @@ private:
 
 struct SourceCase {
     const char* name;
-    FfTestMediaSpec spec;
+    FfTestMediaSpec shape;
 };
 
 TEST(FfAudioPipeline, SourceBecomesMono16kMp3OfTheSameDuration) {
@@ -168,7 +168,7 @@ TEST(FfAudioPipeline, SourceBecomesMono16kMp3OfTheSameDuration) {
         SCOPED_TRACE(row.name);
         CTempFolder folder;
         const std::string source = folder.File(row.name);
-        ASSERT_EQ(0, FfWriteTestMedia(source, row.spec));
+        ASSERT_EQ(0, FfWriteTestMedia(source, row.shape));
         FfDecodedAudio original;
         ASSERT_EQ(0, FfDecodeAudioFile(source, &original));
 
@@ -180,7 +180,7 @@ TEST(FfAudioPipeline, SourceBecomesMono16kMp3OfTheSameDuration) {
         ASSERT_EQ(0, FfDecodeAudioFile(target, &result));
         EXPECT_EQ(kRate, result.sampleRate);
         EXPECT_EQ(1, result.channels);
-        EXPECT_NEAR(row.spec.seconds, result.Seconds(), 0.08);
+        EXPECT_NEAR(row.shape.seconds, result.Seconds(), 0.08);
         EXPECT_NEAR(original.Seconds(), result.Seconds(), 0.08);
     }
 }

@@ -13,6 +13,7 @@ extern "C" {
 #include "media/FfCommon.h"
 #include "media/FfFilterGraph.h"
 #include "media/FfFormat.h"
+#include "media/FfStreamDecoder.h"
 
 namespace {
 
@@ -53,11 +54,11 @@ int PullAll(AVFilterGraph* graph, const FfFrameHandler& onFrame) {
     }
 }
 
-int WriteAudio(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecContext* encoder, AVStream* stream) {
+int WriteAudio(const FfTestMediaSpec& shape, AVFormatContext* output, AVCodecContext* encoder, AVStream* stream) {
     char layoutName[64] = {};
     av_channel_layout_describe(&encoder->ch_layout, layoutName, sizeof layoutName);
     std::ostringstream description;
-    description << "sine=frequency=440:sample_rate=" << spec.sampleRate << ":duration=" << spec.seconds
+    description << "sine=frequency=440:sample_rate=" << shape.sampleRate << ":duration=" << shape.seconds
                 << ",aformat=sample_fmts=" << av_get_sample_fmt_name(encoder->sample_fmt)
                 << ":channel_layouts=" << layoutName;
     FfSinkDescriptor sink;
@@ -94,10 +95,10 @@ int WriteAudio(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecCont
     return rc == AVERROR_EOF ? 0 : rc;
 }
 
-int WriteVideo(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecContext* encoder, AVStream* stream) {
+int WriteVideo(const FfTestMediaSpec& shape, AVFormatContext* output, AVCodecContext* encoder, AVStream* stream) {
     std::ostringstream description;
-    description << "testsrc=size=" << spec.width << "x" << spec.height << ":rate=" << spec.frameRate
-                << ":duration=" << spec.seconds << ",format=pix_fmts=" << av_get_pix_fmt_name(encoder->pix_fmt);
+    description << "testsrc=size=" << shape.width << "x" << shape.height << ":rate=" << shape.frameRate
+                << ":duration=" << shape.seconds << ",format=pix_fmts=" << av_get_pix_fmt_name(encoder->pix_fmt);
     FfSinkDescriptor sink;
     FfInitVideoSink(&sink, "out", encoder->pix_fmt);
     FfFilterGraphPtr graph = FfCreateSinkOnlyGraph(description.str(), sink, nullptr);
@@ -116,7 +117,7 @@ int WriteVideo(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecCont
 
 } // namespace
 
-int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec) {
+int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& shape) {
     FfOutputPtr output = FfCreateOutput(path, std::string(), nullptr);
     if (!output)
         return AVERROR(EINVAL);
@@ -124,35 +125,35 @@ int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec) {
     FfCodecContextPtr videoEncoder;
     AVStream* audioStream = nullptr;
     AVStream* videoStream = nullptr;
-    if (spec.channels > 0) {
+    if (shape.channels > 0) {
         AVCodecID codec =
-            spec.audioCodec != AV_CODEC_ID_NONE ? spec.audioCodec : FfCodecForOutput(path, AVMEDIA_TYPE_AUDIO);
+            shape.audioCodec != AV_CODEC_ID_NONE ? shape.audioCodec : FfCodecForOutput(path, AVMEDIA_TYPE_AUDIO);
         const AVCodec* encoder = avcodec_find_encoder(codec);
         if (!encoder || !encoder->sample_fmts)
             return AVERROR_ENCODER_NOT_FOUND;
         AVChannelLayout layout{};
-        av_channel_layout_default(&layout, spec.channels);
+        av_channel_layout_default(&layout, shape.channels);
         audioStream = FfAddAudioStream(output.get(), &audioEncoder, codec, layout.u.mask, encoder->sample_fmts[0],
-                                       spec.sampleRate, 0, AVRational{1, spec.sampleRate}, nullptr);
+                                       shape.sampleRate, 0, AVRational{1, shape.sampleRate}, nullptr);
         if (!audioStream)
             return AVERROR(EINVAL);
     }
-    if (spec.width > 0) {
-        const AVCodec* encoder = avcodec_find_encoder(spec.videoCodec);
+    if (shape.width > 0) {
+        const AVCodec* encoder = avcodec_find_encoder(shape.videoCodec);
         if (!encoder || !encoder->pix_fmts)
             return AVERROR_ENCODER_NOT_FOUND;
-        videoStream = FfAddVideoStream(output.get(), &videoEncoder, spec.videoCodec, spec.width, spec.height,
-                                       encoder->pix_fmts[0], 400000, AVRational{1, 1}, AVRational{spec.frameRate, 1},
-                                       AVRational{1, spec.frameRate}, nullptr);
+        videoStream = FfAddVideoStream(output.get(), &videoEncoder, shape.videoCodec, shape.width, shape.height,
+                                       encoder->pix_fmts[0], 400000, AVRational{1, 1}, AVRational{shape.frameRate, 1},
+                                       AVRational{1, shape.frameRate}, nullptr);
         if (!videoStream)
             return AVERROR(EINVAL);
     }
     int rc = FfWriteHeader(output.get(), nullptr);
     if (rc < 0)
         return rc;
-    if (audioStream && (rc = WriteAudio(spec, output.get(), audioEncoder.get(), audioStream)) < 0)
+    if (audioStream && (rc = WriteAudio(shape, output.get(), audioEncoder.get(), audioStream)) < 0)
         return rc;
-    if (videoStream && (rc = WriteVideo(spec, output.get(), videoEncoder.get(), videoStream)) < 0)
+    if (videoStream && (rc = WriteVideo(shape, output.get(), videoEncoder.get(), videoStream)) < 0)
         return rc;
     if ((rc = FfWritePacket(output.get(), nullptr)) < 0)
         return rc;
@@ -160,18 +161,13 @@ int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec) {
 }
 
 int FfDecodeAudioFile(const std::string& path, FfDecodedAudio* decoded) {
-    FfInputPtr input = FfOpenInput(path, nullptr, nullptr);
-    if (!input)
-        return AVERROR(EINVAL);
-    int rc = FfFindStreamInfo(input.get());
+    FfStreamDecoder opened;
+    int rc = FfOpenStreamDecoder(path, AVMEDIA_TYPE_AUDIO, &opened);
     if (rc < 0)
         return rc;
-    AVStream* stream = FfFindStream(input.get(), AVMEDIA_TYPE_AUDIO);
-    if (!stream)
-        return AVERROR_STREAM_NOT_FOUND;
-    FfCodecContextPtr decoder = FfOpenDecoder(stream->codecpar, nullptr);
-    if (!decoder)
-        return AVERROR_DECODER_NOT_FOUND;
+    AVFormatContext* input = opened.input.get();
+    AVStream* stream = opened.stream;
+    AVCodecContext* decoder = opened.decoder.get();
     FfDecodedAudio result;
     const FfFrameHandler count = [&](AVFrame* frame) {
         result.samples += frame->nb_samples;
@@ -181,16 +177,16 @@ int FfDecodeAudioFile(const std::string& path, FfDecodedAudio* decoded) {
     };
     FfPacketPtr packet = FfAllocPacket();
     for (;;) {
-        rc = FfReadPacket(input.get(), packet.get());
+        rc = FfReadPacket(input, packet.get());
         if (rc == AVERROR_EOF)
             break;
         if (rc < 0)
             return rc;
-        if (packet->stream_index == stream->index && (rc = FfDecodePacket(decoder.get(), packet.get(), count)) < 0)
+        if (packet->stream_index == stream->index && (rc = FfDecodePacket(decoder, packet.get(), count)) < 0)
             return rc;
         av_packet_unref(packet.get());
     }
-    rc = FfDecodePacket(decoder.get(), nullptr, count);
+    rc = FfDecodePacket(decoder, nullptr, count);
     if (rc != AVERROR_EOF)
         return rc < 0 ? rc : AVERROR_BUG;
     *decoded = result;

@@ -24,7 +24,7 @@ struct FfTestMediaSpec {
 
 // Writes the media into `path`, the container chosen by the name.
 // 0, or a negative FFmpeg code.
-int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec);
+int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& shape);
 
 struct FfDecodedAudio {
     int64_t samples = 0; // per channel
