@@ -17,8 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FileHandle.h"
+#include "foundation/OutputFiles.h"
 #include "foundation/StrConvert.h"
-#include "media/MediaFiles.h"
 #include "media/PcmMix.h"
 
 extern char** environ;
@@ -89,7 +90,7 @@ void BM_MixPcmFileLoopDucking(benchmark::State& state) {
     for (auto _ : state) {
         if (!MixPcmFileLoop(voice, music, out, true)) state.SkipWithError("mix failed");
     }
-    state.SetBytesProcessed(state.iterations() * GetFileSizeOf(voice));
+    state.SetBytesProcessed(state.iterations() * GetFileSizeByPath(voice));
 }
 
 void BM_FfmpegAmix(benchmark::State& state) {
@@ -129,7 +130,7 @@ void BM_FfmpegAmix(benchmark::State& state) {
     for (auto _ : state) {
         if (RunProgram(args) != 0) state.SkipWithError("ffmpeg failed");
     }
-    state.SetBytesProcessed(state.iterations() * GetFileSizeOf(Utf82Unicode(in.voice)));
+    state.SetBytesProcessed(state.iterations() * GetFileSizeByPath(Utf82Unicode(in.voice)));
 }
 
 void BM_CopySameBytes(benchmark::State& state) {
@@ -143,7 +144,7 @@ void BM_CopySameBytes(benchmark::State& state) {
             std::fwrite(buffer.data(), 1, n, to.get());
         }
     }
-    state.SetBytesProcessed(state.iterations() * GetFileSizeOf(Utf82Unicode(in.voice)));
+    state.SetBytesProcessed(state.iterations() * GetFileSizeByPath(Utf82Unicode(in.voice)));
 }
 
 BENCHMARK(BM_MixPcmFileLoopDucking)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

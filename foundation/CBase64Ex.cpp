@@ -4,6 +4,7 @@
 
 #include "foundation/Base64.h"
 #include "foundation/CFileReadWriteBytes.h"
+#include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
 
 namespace {
@@ -76,8 +77,8 @@ std::wstring CBase64Ex::DecodeString(std::wstring_view text) { return DecodeW(Un
 bool CBase64Ex::DecodeToFile(std::wstring_view text, std::wstring_view path) {
     const std::wstring decoded = DecodeString(text);
     if (decoded.empty()) return false;
-    CFileReadWriteBytes file;
-    if (!file.Write(path, WideToUtf16LeBytes(decoded), WriteMode::Replace)) {
+    const std::string bytes = WideToUtf16LeBytes(decoded);
+    if (!WriteWholeFile(std::wstring(path), bytes.data(), bytes.size())) {
         const std::wstring pathText(path);
         m_error.Format(L"Err:FileUpdate,%ls", pathText.c_str());
         return false;

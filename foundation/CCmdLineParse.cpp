@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "foundation/GeneralHelpers.h"
 #include "foundation/StrConvert.h"
 
 namespace {
@@ -23,17 +24,6 @@ std::wstring StripQuotes(const std::wstring& value) {
     if (first == std::wstring::npos) return std::wstring();
     const size_t last = value.find_last_not_of(L'"');
     return value.substr(first, last - first + 1);
-}
-
-// FIXME: use TrimBlank of the general helpers once they are in the tree.
-std::wstring TrimBlank(const std::wstring& text) {
-    std::wstring out = text;
-    for (wchar_t c : {L' ', L'\t', L'\r', L'\n'}) {
-        const size_t first = out.find_first_not_of(c);
-        if (first == std::wstring::npos) return std::wstring();
-        out = out.substr(first, out.find_last_not_of(c) - first + 1);
-    }
-    return out;
 }
 
 // Quotes inside a value in the convention programs use to split a command

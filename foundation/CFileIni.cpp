@@ -128,6 +128,16 @@ bool CFileIni::WriteString(const std::wstring& key, const std::wstring& value) {
     return true;
 }
 
+bool CFileIni::WriteString(const std::wstring& key, const wchar_t* value) {
+    if (value != nullptr) return WriteString(key, std::wstring(value));
+    if (!WritePrivateProfileStringW(m_section.c_str(), key.c_str(), nullptr, m_filePath.c_str())) {
+        m_errorText = L"CFileIni::WriteString: \"" + key + L"\" not deleted from \"" + m_filePath + L"\": " +
+                      Utf82Unicode(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 bool CFileIni::WriteInt(const std::wstring& key, int value) {
     return WriteString(key, std::to_wstring(value));
 }

@@ -49,6 +49,8 @@ public:
     std::vector<std::wstring> GetStringList(const std::wstring& key, const std::wstring& delimiters) const;
 
     bool WriteString(const std::wstring& key, const std::wstring& value);
+    // The same; a null value deletes the key.
+    bool WriteString(const std::wstring& key, const wchar_t* value);
     bool WriteInt(const std::wstring& key, int value);
     bool WriteInt64(const std::wstring& key, int64_t value);
     // "%f": six decimals.

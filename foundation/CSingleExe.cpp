@@ -1,5 +1,7 @@
 #include "foundation/CSingleExe.h"
 
+#include "platform/win/WinMessages.h"
+
 CSingleExe::CSingleExe(const std::wstring& mutexName, const std::wstring& wndClassName,
                        const std::wstring& wndTitle) {
     Reset();
@@ -42,3 +44,7 @@ void CSingleExe::Reset() {
 }
 
 bool CSingleExe::ActivateRunning() { return RequestActivation(m_mutexName, m_waitTimeMs); }
+
+void CSingleExe::SetActivateWindow(HWND hwnd, UINT message) {
+    m_activateHandler = [hwnd, message] { PostMessageW(hwnd, message, 0, 0); };
+}

@@ -5,6 +5,10 @@
 #include <string>
 
 #include "platform/win/SingleInstanceLock.h"
+#include "platform/win/WinTypes.h"
+
+// Posted to the running instance's main window when a second instance starts.
+inline constexpr UINT WM_SINGLE_EXE_ACTIVATE = 0x8000 + 0x51;
 
 // Keeps the program to one running instance per user.
 //
@@ -37,8 +41,12 @@ public:
     // Asks the running instance to show itself; true when it answered.
     bool ActivateRunning();
 
-    // Called on the listener thread for each activation request this instance receives.
+    // Called on the listener thread for each activation request this instance
+    // receives. Set before Create.
     void SetActivateHandler(std::function<void()> handler) { m_activateHandler = std::move(handler); }
+    // The usual handler: posts message to the main window, whose handler
+    // brings it to the front (BringToFrontIfWindow). Set before Create.
+    void SetActivateWindow(HWND hwnd, UINT message = WM_SINGLE_EXE_ACTIVATE);
 
     const std::wstring& GetMutexName() const { return m_mutexName; }
     void SetMutexName(const std::wstring& name) { m_mutexName = name; }
@@ -54,6 +62,8 @@ public:
     void SetWaitTime(uint32_t milliseconds) { m_waitTimeMs = milliseconds; }
     // True while this instance holds the lock.
     bool IsHeld() const { return m_lock.IsHeld(); }
+    // The lock file's descriptor while held, else -1.
+    int GetMutexHandle() const { return m_lock.GetFd(); }
     // Why the last Create failed for another reason than a running instance.
     const std::string& GetErrorText() const { return m_error; }
 

@@ -2,8 +2,7 @@
 
 #include <string>
 
-struct HWND__;
-using HWND = HWND__*;  // the message layer's window handle
+#include "platform/win/WinTypes.h"
 
 // The program's tip and question box as seen from below the window kit: a
 // title, up to two content lines, an optional icon skin and up to two buttons,

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 
+#include "foundation/CSysSpecialFolder.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
 
@@ -46,28 +46,6 @@ bool MakeFolders(const std::string& path, mode_t mode) {
 std::wstring InDataFolder(const wchar_t* name) {
     const std::wstring folder = GetDataFolder();
     return folder.empty() ? folder : folder + name;
-}
-
-// XDG_DESKTOP_DIR from the user-dirs file: "$HOME/..." or an absolute path.
-std::string DesktopFromUserDirs(const std::string& home) {
-    std::string config = AbsoluteEnvPath("XDG_CONFIG_HOME");
-    if (config.empty()) config = home + "/.config";
-    std::string content;
-    if (!ReadWholeFile(config + "/user-dirs.dirs", content)) return std::string();
-    std::istringstream lines(content);
-    std::string line;
-    const std::string key = "XDG_DESKTOP_DIR=\"";
-    while (std::getline(lines, line)) {
-        if (line.rfind(key, 0) != 0) continue;
-        const size_t close = line.find('"', key.size());
-        if (close == std::string::npos) return std::string();
-        std::string value = line.substr(key.size(), close - key.size());
-        if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-        if (value.empty() || value[0] != '/') return std::string();
-        while (value.size() > 1 && value.back() == '/') value.pop_back();
-        return value;
-    }
-    return std::string();
 }
 
 }  // namespace
@@ -133,7 +111,7 @@ bool DeleteFilesInFolder(const std::wstring& folder) {
 std::wstring GetDesktopDir() {
     const std::string home = AbsoluteEnvPath("HOME");
     if (home.empty()) return std::wstring();
-    std::string desktop = DesktopFromUserDirs(home);
+    std::string desktop = CSysSpecialFolder::ReadUserDir("XDG_DESKTOP_DIR");
     if (desktop.empty() && IsDirectory(home + "/Desktop")) desktop = home + "/Desktop";
     if (desktop.empty()) desktop = home;
     return Utf82Unicode(desktop);

@@ -4,19 +4,16 @@
 #include <string_view>
 
 // Code-page converters between wide text (one code point per wchar_t), UTF-8
-// and the ANSI code page (CP936, through iconv). Every converter stops at the
-// first zero character of its input.
+// and the ANSI code page (CP936), on the platform codec. Every converter
+// stops at the first zero character of its input.
 //
-// Each converter has a checking form (input, output, optional error text) that
-// returns false and leaves the output untouched on failure, writing the reason
-// into *error when given; and a value form that returns the converted text, or
-// an empty text on failure.
-//
-// Invalid UTF-8 and invalid CP936 bytes are not failures: they become U+FFFD.
-// A character CP936 cannot hold becomes '?'. A lone surrogate in wide text
-// becomes U+FFFD in UTF-8 (a high/low pair stored in two units is joined).
-// The only failure left on Linux is a missing iconv converter.
-// Thread-safe: no state is shared between calls.
+// Each converter has a checking form (input, output, optional error text)
+// that returns false and leaves the output untouched on failure, writing the
+// reason into *error when given; and a value form that returns the converted
+// text, or an empty text on failure. On Linux no conversion fails: invalid
+// UTF-8 or CP936 input becomes U+FFFD, a character CP936 cannot hold becomes
+// '?', and a wide unit that is no Unicode scalar value (a surrogate) becomes
+// U+FFFD in UTF-8. Thread-safe.
 
 bool Utf82Unicode(std::string_view utf8, std::wstring& out, std::wstring* error = nullptr);
 std::wstring Utf82Unicode(std::string_view utf8);
@@ -44,11 +41,8 @@ std::wstring Unicode2Unicode(std::wstring_view wide);
 std::string WStrToUtf8(std::wstring_view wide);
 std::wstring Utf8ToWStr(std::string_view utf8);
 
-// UTF-16 border converters (files, wire formats). They convert the whole
-// input, zero units included. Surrogate pairs join into one wchar_t; a lone
-// surrogate becomes U+FFFD.
-std::wstring Utf16ToWide(std::u16string_view utf16);
-std::u16string WideToUtf16(std::wstring_view wide);
-// The same over little-endian bytes; an odd last byte is dropped.
+// UTF-16LE bytes (no byte-order mark) and wide text, whole input, zero
+// units included. Surrogate pairs join into one wchar_t; a lone surrogate
+// becomes U+FFFD; an odd last byte is dropped.
 std::wstring Utf16LeBytesToWide(std::string_view bytes);
 std::string WideToUtf16LeBytes(std::wstring_view wide);

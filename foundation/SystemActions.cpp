@@ -1,23 +1,18 @@
 #include "foundation/SystemActions.h"
 
-#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "foundation/CChildProcess.h"
 #include "foundation/OutputFiles.h"
 #include "foundation/PathHelpers.h"
-
-extern char** environ;
+#include "foundation/StrConvert.h"
 
 namespace {
 
@@ -32,45 +27,32 @@ Hook CopyHook(const Hook& hook) {
     return hook;
 }
 
-// Starts a program found in PATH with the arguments (no shell), standard
-// streams on /dev/null. A short-lived thread reaps it, so the caller never
-// waits for a program that stays open. False when it could not be started.
-bool SpawnAndReap(const std::vector<std::string>& argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd = 0; fd <= 2; ++fd) {
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-    }
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+// Starts the program and leaves it running on its own: the caller never waits
+// for a file manager that stays open (the child is reaped later).
+bool StartDetached(CChildProcess& child, int result) {
+    child.CloseProcessHandle();
+    return result == CChildProcess::kStarted;
 }
 
 bool DefaultOpenFolder(const std::wstring& folder) {
-    return SpawnAndReap({"xdg-open", PathToSystem(folder)});
+    CChildProcess child;
+    return StartDetached(child, child.ShellOpen(folder, {}));
 }
 
 bool DefaultShutdown(int mode, bool force) {
-    std::vector<std::string> argv;
+    std::vector<std::wstring> args;
+    std::wstring program = L"systemctl";
     if (mode == 0) {
         const char* session = std::getenv("XDG_SESSION_ID");
         if (session == nullptr || *session == '\0') return false;
-        argv = {"loginctl", "terminate-session", session};
+        program = L"loginctl";
+        args = {L"terminate-session", Utf82Unicode(session)};
     } else {
-        argv = {"systemctl", mode == 1 ? "poweroff" : "reboot"};
-        if (force) argv.push_back("--ignore-inhibitors");
+        args = {mode == 1 ? L"poweroff" : L"reboot"};
+        if (force) args.push_back(L"--ignore-inhibitors");
     }
-    return SpawnAndReap(argv);
+    CChildProcess child;
+    return StartDetached(child, child.Create(program, args));
 }
 
 // Online when an interface other than loopback is up and running with an IPv4

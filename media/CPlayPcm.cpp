@@ -5,7 +5,8 @@
 
 #include <portaudio.h>
 
-#include "media/MediaFiles.h"
+#include "foundation/FileHandle.h"
+#include "foundation/OutputFiles.h"
 #include "media/PcmMix.h"
 
 namespace {
@@ -103,7 +104,7 @@ bool CPlayPcm::LoadPcmFile(const std::wstring& path, std::vector<std::int16_t>& 
     if (!file) return false;
     // The size only sizes the buffer: a file that grows meanwhile is read no
     // further than that, one that shrinks gives what is there.
-    samples.resize(static_cast<std::size_t>(GetFileSizeOf(path) / 2));
+    samples.resize(static_cast<std::size_t>(GetFileSizeByPath(path) / 2));
     std::size_t got = 0;
     while (got < samples.size()) {
         std::size_t n =

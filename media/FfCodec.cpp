@@ -9,8 +9,7 @@ namespace {
 enum class CodecRole { Decoder, Encoder };
 
 FfCodecContextPtr OpenCodec(CodecRole role, const AVCodecParameters* parameters, AVRational timeBase,
-    AVRational frameRate, int extraFlags, const AVDictionary* options)
-{
+                            AVRational frameRate, int extraFlags, const AVDictionary* options) {
     if (!parameters)
         return nullptr;
     const AVCodec* codec = role == CodecRole::Decoder ? avcodec_find_decoder(parameters->codec_id)
@@ -37,8 +36,7 @@ FfCodecContextPtr OpenCodec(CodecRole role, const AVCodecParameters* parameters,
 // asks for more input (EAGAIN) or is drained (EOF). A send that answers
 // EAGAIN means output is still waiting: take it, then send again.
 template <typename Item, typename Send, typename Receive, typename Unref, typename Handler>
-int RunCodec(Item* item, Send send, Receive receive, Unref unref, const Handler& handler)
-{
+int RunCodec(Item* item, Send send, Receive receive, Unref unref, const Handler& handler) {
     int handlerCode = 0;
     auto drain = [&]() {
         for (;;) {
@@ -70,31 +68,26 @@ int RunCodec(Item* item, Send send, Receive receive, Unref unref, const Handler&
 
 } // namespace
 
-FfCodecContextPtr FfOpenDecoder(const AVCodecParameters* parameters, const AVDictionary* options)
-{
+FfCodecContextPtr FfOpenDecoder(const AVCodecParameters* parameters, const AVDictionary* options) {
     return OpenCodec(CodecRole::Decoder, parameters, AVRational{0, 1}, AVRational{0, 1}, 0, options);
 }
 
-FfCodecContextPtr FfOpenEncoder(const AVCodecParameters* parameters, AVRational timeBase,
-    AVRational frameRate, int extraFlags, const AVDictionary* options)
-{
+FfCodecContextPtr FfOpenEncoder(const AVCodecParameters* parameters, AVRational timeBase, AVRational frameRate,
+                                int extraFlags, const AVDictionary* options) {
     return OpenCodec(CodecRole::Encoder, parameters, timeBase, frameRate, extraFlags, options);
 }
 
-FfCodecContextPtr FfOpenVideoEncoder(const AVCodecParameters* parameters, AVRational timeBase,
-    AVRational frameRate, int extraFlags, const AVDictionary* options)
-{
+FfCodecContextPtr FfOpenVideoEncoder(const AVCodecParameters* parameters, AVRational timeBase, AVRational frameRate,
+                                     int extraFlags, const AVDictionary* options) {
     return FfOpenEncoder(parameters, timeBase, frameRate, extraFlags, options);
 }
 
-FfCodecContextPtr FfOpenAudioEncoder(const AVCodecParameters* parameters, AVRational timeBase,
-    int extraFlags, const AVDictionary* options)
-{
+FfCodecContextPtr FfOpenAudioEncoder(const AVCodecParameters* parameters, AVRational timeBase, int extraFlags,
+                                     const AVDictionary* options) {
     return FfOpenEncoder(parameters, timeBase, AVRational{0, 1}, extraFlags, options);
 }
 
-int FfDecodePacket(AVCodecContext* decoder, const AVPacket* packet, const FfFrameHandler& onFrame)
-{
+int FfDecodePacket(AVCodecContext* decoder, const AVPacket* packet, const FfFrameHandler& onFrame) {
     if (!decoder)
         return AVERROR(EINVAL);
     FfFramePtr frame = FfAllocFrame();
@@ -105,8 +98,7 @@ int FfDecodePacket(AVCodecContext* decoder, const AVPacket* packet, const FfFram
         [&](AVFrame* into) { return avcodec_receive_frame(decoder, into); }, av_frame_unref, onFrame);
 }
 
-int FfEncodeFrame(AVCodecContext* encoder, const AVFrame* frame, const FfPacketHandler& onPacket)
-{
+int FfEncodeFrame(AVCodecContext* encoder, const AVFrame* frame, const FfPacketHandler& onPacket) {
     if (!encoder)
         return AVERROR(EINVAL);
     FfPacketPtr packet = FfAllocPacket();
@@ -117,8 +109,7 @@ int FfEncodeFrame(AVCodecContext* encoder, const AVFrame* frame, const FfPacketH
         [&](AVPacket* into) { return avcodec_receive_packet(encoder, into); }, av_packet_unref, onPacket);
 }
 
-FfAudioFifo FfMakeAudioFifo(AVSampleFormat format, int channels, int samples)
-{
+FfAudioFifo FfMakeAudioFifo(AVSampleFormat format, int channels, int samples) {
     FfAudioFifo fifo;
     fifo.queue = FfAllocAudioFifo(format, channels, std::max(samples, 1));
     fifo.format = format;
@@ -126,8 +117,7 @@ FfAudioFifo FfMakeAudioFifo(AVSampleFormat format, int channels, int samples)
     return fifo;
 }
 
-int FfFifoWrite(FfAudioFifo* fifo, const AVFrame* frame)
-{
+int FfFifoWrite(FfAudioFifo* fifo, const AVFrame* frame) {
     if (!fifo || !fifo->queue || !frame)
         return AVERROR(EINVAL);
     if (frame->nb_samples == 0)
@@ -136,8 +126,8 @@ int FfFifoWrite(FfAudioFifo* fifo, const AVFrame* frame)
     // own layout: a frame of another shape would be read out of bounds.
     if (frame->format != fifo->format || frame->ch_layout.nb_channels != fifo->channels)
         return AVERROR(EINVAL);
-    int written = av_audio_fifo_write(fifo->queue.get(), reinterpret_cast<void**>(frame->extended_data),
-        frame->nb_samples);
+    int written =
+        av_audio_fifo_write(fifo->queue.get(), reinterpret_cast<void**>(frame->extended_data), frame->nb_samples);
     if (written < 0)
         return written;
     if (written < frame->nb_samples)
@@ -145,8 +135,7 @@ int FfFifoWrite(FfAudioFifo* fifo, const AVFrame* frame)
     return written;
 }
 
-int FfFifoRead(FfAudioFifo* fifo, int wanted, AVFrame* frame)
-{
+int FfFifoRead(FfAudioFifo* fifo, int wanted, AVFrame* frame) {
     if (!fifo || !fifo->queue || !frame)
         return AVERROR(EINVAL);
     if (wanted < 1)

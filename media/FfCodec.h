@@ -17,12 +17,17 @@ FfCodecContextPtr FfOpenDecoder(const AVCodecParameters* parameters, const AVDic
 // Opens an encoder for `parameters`: `extraFlags` are OR-ed into the codec
 // flags, and the time base and frame rate are set before opening. Null on
 // any failure (also when no encoder exists for the codec).
-FfCodecContextPtr FfOpenEncoder(const AVCodecParameters* parameters, AVRational timeBase,
-    AVRational frameRate, int extraFlags, const AVDictionary* options);
-FfCodecContextPtr FfOpenVideoEncoder(const AVCodecParameters* parameters, AVRational timeBase,
-    AVRational frameRate, int extraFlags, const AVDictionary* options);
-FfCodecContextPtr FfOpenAudioEncoder(const AVCodecParameters* parameters, AVRational timeBase,
-    int extraFlags, const AVDictionary* options);
+FfCodecContextPtr FfOpenEncoder(const AVCodecParameters* parameters, AVRational timeBase, AVRational frameRate,
+                                int extraFlags, const AVDictionary* options);
+FfCodecContextPtr FfOpenVideoEncoder(const AVCodecParameters* parameters, AVRational timeBase, AVRational frameRate,
+                                     int extraFlags, const AVDictionary* options);
+FfCodecContextPtr FfOpenAudioEncoder(const AVCodecParameters* parameters, AVRational timeBase, int extraFlags,
+                                     const AVDictionary* options);
+
+// Frees the context now (the owner would at the end of its scope).
+inline void FfFreeCodecContext(FfCodecContextPtr& context) {
+    context.reset();
+}
 
 // Receives each frame (packet) a codec hands out, in order. The object is
 // borrowed for the call; move its reference out (av_frame_move_ref,

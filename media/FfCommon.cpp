@@ -7,8 +7,7 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
-int FfCopyDictionary(const AVDictionary* source, FfDictionaryPtr& copy)
-{
+int FfCopyDictionary(const AVDictionary* source, FfDictionaryPtr& copy) {
     copy.reset();
     if (!source)
         return 0;
@@ -21,38 +20,32 @@ int FfCopyDictionary(const AVDictionary* source, FfDictionaryPtr& copy)
     return 0;
 }
 
-AVRational FfMakeRational(int numerator, int denominator)
-{
+AVRational FfMakeRational(int numerator, int denominator) {
     return AVRational{numerator, denominator};
 }
 
-AVRational FfReduceRational(int64_t numerator, int64_t denominator)
-{
+AVRational FfReduceRational(int64_t numerator, int64_t denominator) {
     AVRational result{0, 1};
     av_reduce(&result.num, &result.den, numerator, denominator, INT_MAX);
     return result;
 }
 
-AVRational FfReduceRational(AVRational value)
-{
+AVRational FfReduceRational(AVRational value) {
     return FfReduceRational(value.num, value.den);
 }
 
-std::string FfErrorText(int code)
-{
+std::string FfErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
 }
 
-void FfHandOver(AVFrame* destination, AVFrame* source)
-{
+void FfHandOver(AVFrame* destination, AVFrame* source) {
     av_frame_unref(destination);
     av_frame_move_ref(destination, source);
 }
 
-void FfHandOver(AVPacket* destination, AVPacket* source)
-{
+void FfHandOver(AVPacket* destination, AVPacket* source) {
     av_packet_unref(destination);
     av_packet_move_ref(destination, source);
 }

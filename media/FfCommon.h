@@ -21,8 +21,7 @@ int FfCopyDictionary(const AVDictionary* source, FfDictionaryPtr& copy);
 // null), which is freed afterwards whatever the call left in it. Result: the
 // call's, or -12 when the copy failed.
 template <typename Call>
-int FfWithOptionsCopy(const AVDictionary* options, Call call)
-{
+int FfWithOptionsCopy(const AVDictionary* options, Call call) {
     FfDictionaryPtr copy;
     if (FfCopyDictionary(options, copy) < 0)
         return AVERROR(ENOMEM);

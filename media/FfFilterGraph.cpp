@@ -14,33 +14,29 @@ extern "C" {
 
 namespace {
 
-std::string RationalText(AVRational value)
-{
+std::string RationalText(AVRational value) {
     return std::to_string(value.num) + "/" + std::to_string(value.den);
 }
 
-const char* SourceFilterName(int kind)
-{
+const char* SourceFilterName(int kind) {
     switch (kind) {
-    case static_cast<int>(FfMediaKind::Video): return "buffer";
-    case static_cast<int>(FfMediaKind::Audio): return "abuffer";
-    default: return nullptr;
+        case static_cast<int>(FfMediaKind::Video): return "buffer";
+        case static_cast<int>(FfMediaKind::Audio): return "abuffer";
+        default: return nullptr;
     }
 }
 
-const char* SinkFilterName(int kind)
-{
+const char* SinkFilterName(int kind) {
     switch (kind) {
-    case static_cast<int>(FfMediaKind::Video): return "buffersink";
-    case static_cast<int>(FfMediaKind::Audio): return "abuffersink";
-    default: return nullptr;
+        case static_cast<int>(FfMediaKind::Video): return "buffersink";
+        case static_cast<int>(FfMediaKind::Audio): return "abuffersink";
+        default: return nullptr;
     }
 }
 
 // Puts a new open end named `label`, bound to pad 0 of `instance`, at the
 // head of `list`. The graph parser matches the ends by name.
-int LinkOpenEnd(FfFilterInOutPtr& list, const std::string& label, AVFilterContext* instance)
-{
+int LinkOpenEnd(FfFilterInOutPtr& list, const std::string& label, AVFilterContext* instance) {
     FfFilterInOutPtr entry(avfilter_inout_alloc());
     if (!entry)
         return AVERROR(ENOMEM);
@@ -54,22 +50,20 @@ int LinkOpenEnd(FfFilterInOutPtr& list, const std::string& label, AVFilterContex
     return 0;
 }
 
-int AddSource(AVFilterGraph* graph, const FfSourceDescriptor& source, FfFilterInOutPtr& outputs)
-{
+int AddSource(AVFilterGraph* graph, const FfSourceDescriptor& source, FfFilterInOutPtr& outputs) {
     const char* name = SourceFilterName(source.kind);
     const AVFilter* filter = name ? avfilter_get_by_name(name) : nullptr;
     if (!filter)
         return AVERROR_FILTER_NOT_FOUND;
     AVFilterContext* instance = nullptr;
-    int rc = avfilter_graph_create_filter(&instance, filter, source.label.c_str(),
-        FfSourceArguments(source).c_str(), nullptr, graph);
+    int rc = avfilter_graph_create_filter(&instance, filter, source.label.c_str(), FfSourceArguments(source).c_str(),
+                                          nullptr, graph);
     if (rc < 0)
         return rc;
     return LinkOpenEnd(outputs, source.label, instance);
 }
 
-int AddSink(AVFilterGraph* graph, const FfSinkDescriptor& sink, FfFilterInOutPtr& inputs)
-{
+int AddSink(AVFilterGraph* graph, const FfSinkDescriptor& sink, FfFilterInOutPtr& inputs) {
     const char* name = SinkFilterName(sink.kind);
     const AVFilter* filter = name ? avfilter_get_by_name(name) : nullptr;
     if (!filter)
@@ -80,7 +74,7 @@ int AddSink(AVFilterGraph* graph, const FfSinkDescriptor& sink, FfFilterInOutPtr
         return rc;
     const int formats[] = {sink.format, -1};
     rc = av_opt_set_int_list(instance, sink.kind == static_cast<int>(FfMediaKind::Video) ? "pix_fmts" : "sample_fmts",
-        formats, -1, AV_OPT_SEARCH_CHILDREN);
+                             formats, -1, AV_OPT_SEARCH_CHILDREN);
     if (rc < 0)
         return rc;
     return LinkOpenEnd(inputs, sink.label, instance);
@@ -88,9 +82,7 @@ int AddSink(AVFilterGraph* graph, const FfSinkDescriptor& sink, FfFilterInOutPtr
 
 // The instance named `label` when it is one of `filterNames`; pushing into
 // or pulling from any other filter would misread its private data.
-AVFilterContext* FindEnd(AVFilterGraph* graph, const std::string& label, const char* videoName,
-    const char* audioName)
-{
+AVFilterContext* FindEnd(AVFilterGraph* graph, const std::string& label, const char* videoName, const char* audioName) {
     if (!graph)
         return nullptr;
     AVFilterContext* instance = avfilter_graph_get_filter(graph, label.c_str());
@@ -104,9 +96,8 @@ AVFilterContext* FindEnd(AVFilterGraph* graph, const std::string& label, const c
 
 } // namespace
 
-void FfInitVideoSource(FfSourceDescriptor* source, const std::string& label, int width, int height,
-    int pixelFormat, AVRational timeBase, AVRational frameRate, AVRational pixelAspect)
-{
+void FfInitVideoSource(FfSourceDescriptor* source, const std::string& label, int width, int height, int pixelFormat,
+                       AVRational timeBase, AVRational frameRate, AVRational pixelAspect) {
     source->label = label;
     source->width = width;
     source->height = height;
@@ -117,9 +108,8 @@ void FfInitVideoSource(FfSourceDescriptor* source, const std::string& label, int
     source->kind = static_cast<int>(FfMediaKind::Video);
 }
 
-void FfInitAudioSource(FfSourceDescriptor* source, const std::string& label, uint64_t channelLayout,
-    int channels, int sampleFormat, AVRational timeBase, int sampleRate)
-{
+void FfInitAudioSource(FfSourceDescriptor* source, const std::string& label, uint64_t channelLayout, int channels,
+                       int sampleFormat, AVRational timeBase, int sampleRate) {
     source->label = label;
     source->channelLayout = channelLayout;
     source->channels = channels;
@@ -129,30 +119,26 @@ void FfInitAudioSource(FfSourceDescriptor* source, const std::string& label, uin
     source->kind = static_cast<int>(FfMediaKind::Audio);
 }
 
-void FfInitVideoSink(FfSinkDescriptor* sink, const std::string& label, int pixelFormat)
-{
+void FfInitVideoSink(FfSinkDescriptor* sink, const std::string& label, int pixelFormat) {
     sink->label = label;
     sink->format = pixelFormat;
     sink->kind = static_cast<int>(FfMediaKind::Video);
 }
 
-void FfInitAudioSink(FfSinkDescriptor* sink, const std::string& label, int sampleFormat)
-{
+void FfInitAudioSink(FfSinkDescriptor* sink, const std::string& label, int sampleFormat) {
     sink->label = label;
     sink->format = sampleFormat;
     sink->kind = static_cast<int>(FfMediaKind::Audio);
 }
 
-std::string FfSourceArguments(const FfSourceDescriptor& source)
-{
+std::string FfSourceArguments(const FfSourceDescriptor& source) {
     if (source.kind == static_cast<int>(FfMediaKind::Video)) {
-        return "video_size=" + std::to_string(source.width) + "x" + std::to_string(source.height)
-            + ":pix_fmt=" + std::to_string(source.format) + ":time_base=" + RationalText(source.timeBase)
-            + ":pixel_aspect=" + RationalText(source.pixelAspect)
-            + ":frame_rate=" + RationalText(source.frameRate);
+        return "video_size=" + std::to_string(source.width) + "x" + std::to_string(source.height) +
+               ":pix_fmt=" + std::to_string(source.format) + ":time_base=" + RationalText(source.timeBase) +
+               ":pixel_aspect=" + RationalText(source.pixelAspect) + ":frame_rate=" + RationalText(source.frameRate);
     }
-    std::string text = "sample_rate=" + std::to_string(source.sampleRate)
-        + ":sample_fmt=" + std::to_string(source.format) + ":time_base=" + RationalText(source.timeBase);
+    std::string text = "sample_rate=" + std::to_string(source.sampleRate) +
+                       ":sample_fmt=" + std::to_string(source.format) + ":time_base=" + RationalText(source.timeBase);
     // A stream whose channels have no mask (unspecified order) is described
     // by its count alone: a layout of 0 would not parse.
     if (source.channelLayout != 0)
@@ -160,10 +146,8 @@ std::string FfSourceArguments(const FfSourceDescriptor& source)
     return text + ":channels=" + std::to_string(source.channels);
 }
 
-FfFilterGraphPtr FfCreateFilterGraphEx(const std::string& description,
-    const std::vector<FfSourceDescriptor>& sources, const std::vector<FfSinkDescriptor>& sinks,
-    const AVDictionary* options)
-{
+FfFilterGraphPtr FfCreateFilterGraphEx(const std::string& description, const std::vector<FfSourceDescriptor>& sources,
+                                       const std::vector<FfSinkDescriptor>& sinks, const AVDictionary* options) {
     FfFilterGraphPtr graph(avfilter_graph_alloc());
     if (!graph)
         return nullptr;
@@ -191,25 +175,22 @@ FfFilterGraphPtr FfCreateFilterGraphEx(const std::string& description,
 }
 
 FfFilterGraphPtr FfCreateFilterGraph(const std::string& description, const FfSourceDescriptor& source,
-    const FfSinkDescriptor& sink, const AVDictionary* options)
-{
+                                     const FfSinkDescriptor& sink, const AVDictionary* options) {
     return FfCreateFilterGraphEx(description, {source}, {sink}, options);
 }
 
 FfFilterGraphPtr FfCreateSinkOnlyGraph(const std::string& description, const FfSinkDescriptor& sink,
-    const AVDictionary* options)
-{
+                                       const AVDictionary* options) {
     return FfCreateFilterGraphEx(description, {}, {sink}, options);
 }
 
 FfFilterGraphPtr FfCreateMultiSourceGraph(const std::string& description,
-    const std::vector<FfSourceDescriptor>& sources, const FfSinkDescriptor& sink, const AVDictionary* options)
-{
+                                          const std::vector<FfSourceDescriptor>& sources, const FfSinkDescriptor& sink,
+                                          const AVDictionary* options) {
     return FfCreateFilterGraphEx(description, sources, {sink}, options);
 }
 
-int FfFilterPushFrame(AVFilterGraph* graph, const std::string& label, const AVFrame* frame)
-{
+int FfFilterPushFrame(AVFilterGraph* graph, const std::string& label, const AVFrame* frame) {
     AVFilterContext* source = FindEnd(graph, label, "buffer", "abuffer");
     if (!source)
         return AVERROR(EINVAL);
@@ -223,8 +204,7 @@ int FfFilterPushFrame(AVFilterGraph* graph, const std::string& label, const AVFr
     return rc < 0 ? rc : 0;
 }
 
-int FfFilterPullFrame(AVFilterGraph* graph, const std::string& label, AVFrame* frame, int* gotFrame)
-{
+int FfFilterPullFrame(AVFilterGraph* graph, const std::string& label, AVFrame* frame, int* gotFrame) {
     if (gotFrame)
         *gotFrame = 0;
     AVFilterContext* sink = FindEnd(graph, label, "buffersink", "abuffersink");
@@ -245,8 +225,7 @@ int FfFilterPullFrame(AVFilterGraph* graph, const std::string& label, AVFrame* f
     return rc;
 }
 
-std::string FfReplaceAll(const std::string& text, char pattern, const std::string& replacement)
-{
+std::string FfReplaceAll(const std::string& text, char pattern, const std::string& replacement) {
     std::string result = text;
     std::string::size_type position = 0;
     while (position < result.size()) {
@@ -259,8 +238,7 @@ std::string FfReplaceAll(const std::string& text, char pattern, const std::strin
     return result;
 }
 
-std::string FfQuoteFilterValue(const std::string& value)
-{
+std::string FfQuoteFilterValue(const std::string& value) {
     // Names and numbers ("white", "0x336699@0.5", "#ff0000") pass as they are.
     const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || (c != 0 && std::strchr("#@._+-", c) != nullptr);
@@ -276,8 +254,7 @@ std::string FfQuoteFilterValue(const std::string& value)
     return "'" + FfReplaceAll(escaped, '\'', "'\\''") + "'";
 }
 
-std::string FfEscapeDrawText(const std::string& text)
-{
+std::string FfEscapeDrawText(const std::string& text) {
     // Three readers: the graph parser (quotes), the option parser
     // (backslashes, ':') and drawtext's expansion (backslashes, '%').
     std::string escaped = FfReplaceAll(text, '\\', "\\\\\\\\");

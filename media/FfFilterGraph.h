@@ -16,30 +16,30 @@ enum class FfMediaKind : int { Video = 0, Audio = 1 };
 
 // One buffer source. Fields that its kind does not use are not read.
 struct FfSourceDescriptor {
-    int format = -1;             // pixel format (video) or sample format (audio)
-    int width = 0;               // pixels
-    int height = 0;              // pixels
-    uint64_t channelLayout = 0;  // channel mask; 0 when the order is not a mask
-    int sampleRate = 0;          // samples per second
+    int format = -1;            // pixel format (video) or sample format (audio)
+    int width = 0;              // pixels
+    int height = 0;             // pixels
+    uint64_t channelLayout = 0; // channel mask; 0 when the order is not a mask
+    int sampleRate = 0;         // samples per second
     int channels = 0;
-    AVRational timeBase{0, 1};   // of the frames that will be pushed
+    AVRational timeBase{0, 1}; // of the frames that will be pushed
     AVRational frameRate{0, 1};
     AVRational pixelAspect{0, 1};
-    std::string label;           // name of the source inside the graph, e.g. "in"
-    int kind = -1;               // FfMediaKind
+    std::string label; // name of the source inside the graph, e.g. "in"
+    int kind = -1;     // FfMediaKind
 };
 
 // One buffer sink: the one format it accepts.
 struct FfSinkDescriptor {
     int format = -1;
-    std::string label;           // e.g. "out"
-    int kind = -1;               // FfMediaKind
+    std::string label; // e.g. "out"
+    int kind = -1;     // FfMediaKind
 };
 
-void FfInitVideoSource(FfSourceDescriptor* source, const std::string& label, int width, int height,
-    int pixelFormat, AVRational timeBase, AVRational frameRate, AVRational pixelAspect);
-void FfInitAudioSource(FfSourceDescriptor* source, const std::string& label, uint64_t channelLayout,
-    int channels, int sampleFormat, AVRational timeBase, int sampleRate);
+void FfInitVideoSource(FfSourceDescriptor* source, const std::string& label, int width, int height, int pixelFormat,
+                       AVRational timeBase, AVRational frameRate, AVRational pixelAspect);
+void FfInitAudioSource(FfSourceDescriptor* source, const std::string& label, uint64_t channelLayout, int channels,
+                       int sampleFormat, AVRational timeBase, int sampleRate);
 void FfInitVideoSink(FfSinkDescriptor* sink, const std::string& label, int pixelFormat);
 void FfInitAudioSink(FfSinkDescriptor* sink, const std::string& label, int sampleFormat);
 
@@ -50,16 +50,20 @@ std::string FfSourceArguments(const FfSourceDescriptor& source);
 // Builds and configures a graph from `description` whose labelled open ends
 // are the given sources and sinks. Null on any failure (an unknown kind, a
 // description that does not parse or connect).
-FfFilterGraphPtr FfCreateFilterGraphEx(const std::string& description,
-    const std::vector<FfSourceDescriptor>& sources, const std::vector<FfSinkDescriptor>& sinks,
-    const AVDictionary* options);
+FfFilterGraphPtr FfCreateFilterGraphEx(const std::string& description, const std::vector<FfSourceDescriptor>& sources,
+                                       const std::vector<FfSinkDescriptor>& sinks, const AVDictionary* options);
 FfFilterGraphPtr FfCreateFilterGraph(const std::string& description, const FfSourceDescriptor& source,
-    const FfSinkDescriptor& sink, const AVDictionary* options);
+                                     const FfSinkDescriptor& sink, const AVDictionary* options);
 // A graph without sources, for generator filters.
 FfFilterGraphPtr FfCreateSinkOnlyGraph(const std::string& description, const FfSinkDescriptor& sink,
-    const AVDictionary* options);
+                                       const AVDictionary* options);
 FfFilterGraphPtr FfCreateMultiSourceGraph(const std::string& description,
-    const std::vector<FfSourceDescriptor>& sources, const FfSinkDescriptor& sink, const AVDictionary* options);
+                                          const std::vector<FfSourceDescriptor>& sources, const FfSinkDescriptor& sink,
+                                          const AVDictionary* options);
+
+inline void FfFreeFilterGraph(FfFilterGraphPtr& graph) {
+    graph.reset();
+}
 
 // Pushes a new reference of `frame` (the caller keeps its frame) into the
 // source named `label`; null marks the end of the stream. -22 when the graph

@@ -1,5 +1,7 @@
 #include "media/FfFormat.h"
 
+#include <sys/stat.h>
+
 extern "C" {
 #include <libavutil/avstring.h>
 #include <libavutil/mathematics.h>
@@ -15,29 +17,35 @@ namespace {
 // and other protocol prefixes out of a file name.
 constexpr char kFileProtocolOnly[] = "file";
 
-std::string FileUrl(const std::string& path)
-{
+std::string FileUrl(const std::string& path) {
     return "file:" + path;
 }
 
-bool ExtensionListHas(const AVOutputFormat* format, const char* extension)
-{
+bool ExtensionListHas(const AVOutputFormat* format, const char* extension) {
     return format->extensions && av_match_name(extension, format->extensions);
 }
 
-const AVCodec* EncoderForOutput(const std::string& name, int kind)
-{
+const AVCodec* EncoderForOutput(const std::string& name, int kind) {
     AVCodecID codec = FfCodecForOutput(name, kind);
     return codec == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(codec);
 }
 
 } // namespace
 
-FfInputPtr FfOpenInput(const std::string& path, const AVInputFormat* format, const AVDictionary* options)
-{
-    if (path.empty())
+FfInputPtr FfOpenInput(const std::string& path, const AVInputFormat* format, const AVDictionary* options,
+                       const AVIOInterruptCB* interrupt) {
+    // Only regular files: opening a named pipe blocks until a writer comes
+    // (no interrupt reaches it) and a device can be read without end.
+    struct stat status {};
+    if (path.empty() || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return nullptr;
     AVFormatContext* input = nullptr;
+    if (interrupt) {
+        input = avformat_alloc_context();
+        if (!input)
+            return nullptr;
+        input->interrupt_callback = *interrupt;
+    }
     int rc = FfWithOptionsCopy(options, [&](AVDictionary** copy) {
         int set = av_dict_set(copy, "protocol_whitelist", kFileProtocolOnly, 0);
         if (set < 0)
@@ -50,15 +58,13 @@ FfInputPtr FfOpenInput(const std::string& path, const AVInputFormat* format, con
     return FfInputPtr(input);
 }
 
-int FfFindStreamInfo(AVFormatContext* input)
-{
+int FfFindStreamInfo(AVFormatContext* input) {
     if (!input)
         return AVERROR(EINVAL);
     return avformat_find_stream_info(input, nullptr);
 }
 
-AVStream* FfFindStream(AVFormatContext* input, int kind)
-{
+AVStream* FfFindStream(AVFormatContext* input, int kind) {
     if (!input)
         return nullptr;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
@@ -68,8 +74,7 @@ AVStream* FfFindStream(AVFormatContext* input, int kind)
     return nullptr;
 }
 
-int FfReadPacket(AVFormatContext* input, AVPacket* packet)
-{
+int FfReadPacket(AVFormatContext* input, AVPacket* packet) {
     if (!input || !packet)
         return AVERROR(EINVAL);
     FfPacketPtr read = FfAllocPacket();
@@ -81,13 +86,11 @@ int FfReadPacket(AVFormatContext* input, AVPacket* packet)
     return rc;
 }
 
-FfOutputPtr FfCreateOutput(const std::string& path, const std::string& formatName,
-    const AVOutputFormat* outputFormat)
-{
+FfOutputPtr FfCreateOutput(const std::string& path, const std::string& formatName, const AVOutputFormat* outputFormat) {
     const std::string url = path.empty() ? std::string() : FileUrl(path);
     AVFormatContext* created = nullptr;
-    int rc = avformat_alloc_output_context2(&created, outputFormat,
-        formatName.empty() ? nullptr : formatName.c_str(), url.empty() ? nullptr : url.c_str());
+    int rc = avformat_alloc_output_context2(&created, outputFormat, formatName.empty() ? nullptr : formatName.c_str(),
+                                            url.empty() ? nullptr : url.c_str());
     if (rc < 0 || !created)
         return nullptr;
     FfOutputPtr output(created);
@@ -109,22 +112,19 @@ FfOutputPtr FfCreateOutput(const std::string& path, const std::string& formatNam
     return output;
 }
 
-int FfWriteHeader(AVFormatContext* output, const AVDictionary* options)
-{
+int FfWriteHeader(AVFormatContext* output, const AVDictionary* options) {
     if (!output)
         return AVERROR(EINVAL);
     return FfWithOptionsCopy(options, [&](AVDictionary** copy) { return avformat_write_header(output, copy); });
 }
 
-int FfWriteTrailer(AVFormatContext* output)
-{
+int FfWriteTrailer(AVFormatContext* output) {
     if (!output)
         return AVERROR(EINVAL);
     return av_write_trailer(output);
 }
 
-int FfWritePacket(AVFormatContext* output, const AVPacket* packet)
-{
+int FfWritePacket(AVFormatContext* output, const AVPacket* packet) {
     if (!output)
         return AVERROR(EINVAL);
     FfPacketPtr reference;
@@ -138,8 +138,7 @@ int FfWritePacket(AVFormatContext* output, const AVPacket* packet)
 }
 
 AVStream* FfAddStream(AVFormatContext* output, FfCodecContextPtr* encoder, const AVCodecParameters* parameters,
-    AVRational frameRate, AVRational timeBase, const AVDictionary* options)
-{
+                      AVRational frameRate, AVRational timeBase, const AVDictionary* options) {
     if (encoder)
         encoder->reset();
     if (!output || !parameters)
@@ -174,10 +173,9 @@ AVStream* FfAddStream(AVFormatContext* output, FfCodecContextPtr* encoder, const
     return stream;
 }
 
-AVStream* FfAddAudioStream(AVFormatContext* output, FfCodecContextPtr* encoder, AVCodecID codec,
-    uint64_t channelLayout, AVSampleFormat sampleFormat, int sampleRate, int64_t bitRate, AVRational timeBase,
-    const AVDictionary* options)
-{
+AVStream* FfAddAudioStream(AVFormatContext* output, FfCodecContextPtr* encoder, AVCodecID codec, uint64_t channelLayout,
+                           AVSampleFormat sampleFormat, int sampleRate, int64_t bitRate, AVRational timeBase,
+                           const AVDictionary* options) {
     if (encoder)
         encoder->reset();
     FfCodecParametersPtr parameters(avcodec_parameters_alloc());
@@ -198,10 +196,9 @@ AVStream* FfAddAudioStream(AVFormatContext* output, FfCodecContextPtr* encoder, 
     return FfAddStream(output, encoder, parameters.get(), AVRational{0, 1}, timeBase, options);
 }
 
-AVStream* FfAddVideoStream(AVFormatContext* output, FfCodecContextPtr* encoder, AVCodecID codec, int width,
-    int height, AVPixelFormat pixelFormat, int64_t bitRate, AVRational sampleAspect, AVRational frameRate,
-    AVRational timeBase, const AVDictionary* options)
-{
+AVStream* FfAddVideoStream(AVFormatContext* output, FfCodecContextPtr* encoder, AVCodecID codec, int width, int height,
+                           AVPixelFormat pixelFormat, int64_t bitRate, AVRational sampleAspect, AVRational frameRate,
+                           AVRational timeBase, const AVDictionary* options) {
     if (encoder)
         encoder->reset();
     FfCodecParametersPtr parameters(avcodec_parameters_alloc());
@@ -217,16 +214,14 @@ AVStream* FfAddVideoStream(AVFormatContext* output, FfCodecContextPtr* encoder, 
     return FfAddStream(output, encoder, parameters.get(), frameRate, timeBase, options);
 }
 
-bool FfRescalePacketTs(AVPacket* packet, AVRational from, AVRational to)
-{
+bool FfRescalePacketTs(AVPacket* packet, AVRational from, AVRational to) {
     if (!packet)
         return false;
     av_packet_rescale_ts(packet, from, to);
     return true;
 }
 
-bool FfRescaleFrameTs(AVFrame* frame, AVRational from, AVRational to)
-{
+bool FfRescaleFrameTs(AVFrame* frame, AVRational from, AVRational to) {
     if (!frame)
         return false;
     if (frame->pts != AV_NOPTS_VALUE)
@@ -238,13 +233,11 @@ bool FfRescaleFrameTs(AVFrame* frame, AVRational from, AVRational to)
     return true;
 }
 
-const AVOutputFormat* FfGuessOutputFormat(const std::string& name)
-{
+const AVOutputFormat* FfGuessOutputFormat(const std::string& name) {
     return av_guess_format(nullptr, name.c_str(), nullptr);
 }
 
-AVCodecID FfCodecForOutput(const std::string& name, int kind)
-{
+AVCodecID FfCodecForOutput(const std::string& name, int kind) {
     const AVOutputFormat* format = FfGuessOutputFormat(name);
     if (!format)
         return AV_CODEC_ID_NONE;
@@ -262,14 +255,12 @@ AVCodecID FfCodecForOutput(const std::string& name, int kind)
     return av_guess_codec(format, nullptr, name.c_str(), nullptr, static_cast<AVMediaType>(kind));
 }
 
-int FfEncoderPixelFormat(const std::string& name)
-{
+int FfEncoderPixelFormat(const std::string& name) {
     const AVCodec* encoder = EncoderForOutput(name, AVMEDIA_TYPE_VIDEO);
     return encoder && encoder->pix_fmts ? encoder->pix_fmts[0] : -1;
 }
 
-int FfEncoderSampleFormat(const std::string& name)
-{
+int FfEncoderSampleFormat(const std::string& name) {
     const AVCodec* encoder = EncoderForOutput(name, AVMEDIA_TYPE_AUDIO);
     return encoder && encoder->sample_fmts ? encoder->sample_fmts[0] : -1;
 }

@@ -1,6 +1,7 @@
 #include "media/FfFrameConvert.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 extern "C" {
@@ -17,27 +18,23 @@ extern "C" {
 namespace {
 
 // The side rounded down to an even number of pixels.
-int EvenSide(double side)
-{
+int EvenSide(double side) {
     int whole = static_cast<int>(side);
     return whole % 2 ? whole - 1 : whole;
 }
 
-void Store(int* address, int value)
-{
+void Store(int* address, int value) {
     if (address)
         *address = value;
 }
 
-void CarryTimeStamps(AVFrame* target, const AVFrame* source)
-{
+void CarryTimeStamps(AVFrame* target, const AVFrame* source) {
     target->pts = source->pts;
     target->pkt_dts = source->pkt_dts;
     target->pkt_duration = source->pkt_duration;
 }
 
-int HandOverReference(const AVFrame* source, AVFrame* destination)
-{
+int HandOverReference(const AVFrame* source, AVFrame* destination) {
     FfFramePtr reference = FfAllocFrame();
     if (!reference)
         return AVERROR(ENOMEM);
@@ -51,8 +48,7 @@ int HandOverReference(const AVFrame* source, AVFrame* destination)
 enum class PictureType { Keep, Reset };
 
 int ScaleInto(const AVFrame* source, AVFrame* destination, int width, int height, AVPixelFormat pixelFormat,
-    PictureType pictureType)
-{
+              PictureType pictureType) {
     FfFramePtr scaled = FfAllocFrame();
     if (!scaled)
         return AVERROR(ENOMEM);
@@ -67,12 +63,11 @@ int ScaleInto(const AVFrame* source, AVFrame* destination, int width, int height
         return rc;
     // Area averaging keeps detail when shrinking; bicubic is smoother when growing.
     const int flags = source->width < width ? SWS_BICUBIC : SWS_AREA;
-    FfScalerPtr scaler(sws_getContext(source->width, source->height, static_cast<AVPixelFormat>(source->format),
-        width, height, pixelFormat, flags, nullptr, nullptr, nullptr));
+    FfScalerPtr scaler(sws_getContext(source->width, source->height, static_cast<AVPixelFormat>(source->format), width,
+                                      height, pixelFormat, flags, nullptr, nullptr, nullptr));
     if (!scaler)
         return AVERROR(EINVAL);
-    rc = sws_scale(scaler.get(), source->data, source->linesize, 0, source->height, scaled->data,
-        scaled->linesize);
+    rc = sws_scale(scaler.get(), source->data, source->linesize, 0, source->height, scaled->data, scaled->linesize);
     if (rc < 0)
         return rc;
     if (rc == 0)
@@ -82,8 +77,7 @@ int ScaleInto(const AVFrame* source, AVFrame* destination, int width, int height
 }
 
 // Output sample pointers `offset` samples into `frame`.
-std::vector<uint8_t*> SamplePointers(AVFrame* frame, int offset)
-{
+std::vector<uint8_t*> SamplePointers(AVFrame* frame, int offset) {
     const auto format = static_cast<AVSampleFormat>(frame->format);
     const int channels = frame->ch_layout.nb_channels;
     const bool planar = av_sample_fmt_is_planar(format);
@@ -96,8 +90,7 @@ std::vector<uint8_t*> SamplePointers(AVFrame* frame, int offset)
 
 } // namespace
 
-int FfCheckVideoFrames(const AVFrame* source, const AVFrame* destination)
-{
+int FfCheckVideoFrames(const AVFrame* source, const AVFrame* destination) {
     if (!source || !destination)
         return AVERROR(EINVAL);
     if (source->nb_samples > 0 && (source->ch_layout.nb_channels > 0 || source->ch_layout.u.mask != 0))
@@ -105,8 +98,7 @@ int FfCheckVideoFrames(const AVFrame* source, const AVFrame* destination)
     return 0;
 }
 
-int FfConvertPixelFormat(const AVFrame* source, AVFrame* destination, AVPixelFormat pixelFormat)
-{
+int FfConvertPixelFormat(const AVFrame* source, AVFrame* destination, AVPixelFormat pixelFormat) {
     int rc = FfCheckVideoFrames(source, destination);
     if (rc < 0)
         return rc;
@@ -115,17 +107,15 @@ int FfConvertPixelFormat(const AVFrame* source, AVFrame* destination, AVPixelFor
     return ScaleInto(source, destination, source->width, source->height, pixelFormat, PictureType::Keep);
 }
 
-int FfScaleFrame(const AVFrame* source, AVFrame* destination, int width, int height)
-{
+int FfScaleFrame(const AVFrame* source, AVFrame* destination, int width, int height) {
     int rc = FfCheckVideoFrames(source, destination);
     if (rc < 0)
         return rc;
     return ScaleInto(source, destination, width, height, static_cast<AVPixelFormat>(source->format),
-        PictureType::Reset);
+                     PictureType::Reset);
 }
 
-int FfScaleFrameToFit(const AVFrame* source, AVFrame* destination, int boxWidth, int boxHeight)
-{
+int FfScaleFrameToFit(const AVFrame* source, AVFrame* destination, int boxWidth, int boxHeight) {
     int rc = FfCheckVideoFrames(source, destination);
     if (rc < 0)
         return rc;
@@ -133,20 +123,19 @@ int FfScaleFrameToFit(const AVFrame* source, AVFrame* destination, int boxWidth,
     int height = 0;
     FfFitInside(source->width, source->height, boxWidth, boxHeight, &width, &height);
     return ScaleInto(source, destination, width, height, static_cast<AVPixelFormat>(source->format),
-        PictureType::Reset);
+                     PictureType::Reset);
 }
 
 int FfResampleAudioFrame(const AVFrame* source, AVFrame* destination, int channels, int sampleRate,
-    AVSampleFormat sampleFormat)
-{
+                         AVSampleFormat sampleFormat) {
     if (!source || !destination)
         return AVERROR(EINVAL);
     if (source->nb_samples <= 0 || source->ch_layout.nb_channels <= 0)
         return AVERROR_INVALIDDATA;
     if (channels <= 0 || sampleRate <= 0 || source->sample_rate <= 0)
         return AVERROR(EINVAL);
-    if (source->ch_layout.nb_channels == channels && source->sample_rate == sampleRate
-        && source->format == sampleFormat) {
+    if (source->ch_layout.nb_channels == channels && source->sample_rate == sampleRate &&
+        source->format == sampleFormat) {
         int rc = HandOverReference(source, destination);
         return rc < 0 ? rc : source->nb_samples;
     }
@@ -160,7 +149,7 @@ int FfResampleAudioFrame(const AVFrame* source, AVFrame* destination, int channe
     av_channel_layout_default(&targetLayout, channels);
     SwrContext* created = nullptr;
     int rc = swr_alloc_set_opts2(&created, &targetLayout, sampleFormat, sampleRate, &sourceLayout,
-        static_cast<AVSampleFormat>(source->format), source->sample_rate, 0, nullptr);
+                                 static_cast<AVSampleFormat>(source->format), source->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&sourceLayout);
     FfResamplerPtr resampler(created);
     if (rc < 0 || !resampler) {
@@ -185,15 +174,17 @@ int FfResampleAudioFrame(const AVFrame* source, AVFrame* destination, int channe
     // Room for the rounded-up count and for what the resampler's filter
     // still holds when it is flushed.
     const int64_t expected = av_rescale_rnd(source->nb_samples, sampleRate, source->sample_rate, AV_ROUND_UP);
-    const int capacity = static_cast<int>(
-        std::max<int64_t>(expected, swr_get_out_samples(resampler.get(), source->nb_samples)) + 16);
+    const int64_t room = std::max<int64_t>(expected, swr_get_out_samples(resampler.get(), source->nb_samples)) + 16;
+    if (room > INT_MAX)
+        return AVERROR(EINVAL);
+    const int capacity = static_cast<int>(room);
     resampled->nb_samples = capacity;
     rc = av_frame_get_buffer(resampled.get(), 0);
     if (rc < 0)
         return rc;
 
     int produced = swr_convert(resampler.get(), resampled->extended_data, capacity,
-        const_cast<const uint8_t**>(source->extended_data), source->nb_samples);
+                               const_cast<const uint8_t**>(source->extended_data), source->nb_samples);
     if (produced < 0)
         return produced;
     while (produced < capacity) {
@@ -211,8 +202,7 @@ int FfResampleAudioFrame(const AVFrame* source, AVFrame* destination, int channe
     return produced;
 }
 
-void FfFitInside(int sourceWidth, int sourceHeight, int boxWidth, int boxHeight, int* width, int* height)
-{
+void FfFitInside(int sourceWidth, int sourceHeight, int boxWidth, int boxHeight, int* width, int* height) {
     if (sourceWidth <= 0 || sourceHeight <= 0 || boxWidth <= 0 || boxHeight <= 0) {
         Store(width, 0);
         Store(height, 0);
@@ -228,8 +218,7 @@ void FfFitInside(int sourceWidth, int sourceHeight, int boxWidth, int boxHeight,
     Store(height, EvenSide(fittedHeight));
 }
 
-void FfFitLongSide(int sourceWidth, int sourceHeight, int length, int* width, int* height)
-{
+void FfFitLongSide(int sourceWidth, int sourceHeight, int length, int* width, int* height) {
     if (sourceWidth <= 0 || sourceHeight <= 0 || length <= 0) {
         Store(width, 0);
         Store(height, 0);
@@ -244,8 +233,7 @@ void FfFitLongSide(int sourceWidth, int sourceHeight, int length, int* width, in
     }
 }
 
-void FfDivideSize(int width, int height, int divisor, int* dividedWidth, int* dividedHeight)
-{
+void FfDivideSize(int width, int height, int divisor, int* dividedWidth, int* dividedHeight) {
     if (divisor <= 0) {
         Store(dividedWidth, 0);
         Store(dividedHeight, 0);
@@ -255,8 +243,7 @@ void FfDivideSize(int width, int height, int divisor, int* dividedWidth, int* di
     Store(dividedHeight, EvenSide(static_cast<double>(height) / divisor));
 }
 
-void FfEvenSizeForRatio(int width, AVRational ratio, int* height, int* evenWidth)
-{
+void FfEvenSizeForRatio(int width, AVRational ratio, int* height, int* evenWidth) {
     if (evenWidth) {
         width = EvenSide(width);
         *evenWidth = width;
@@ -268,8 +255,7 @@ void FfEvenSizeForRatio(int width, AVRational ratio, int* height, int* evenWidth
     Store(height, EvenSide(static_cast<double>(av_rescale(width, ratio.num, ratio.den))));
 }
 
-int FfFillSilence(AVFrame* destination, int channels, int sampleRate, AVSampleFormat sampleFormat, int samples)
-{
+int FfFillSilence(AVFrame* destination, int channels, int sampleRate, AVSampleFormat sampleFormat, int samples) {
     if (!destination)
         return AVERROR(EINVAL);
     FfFramePtr silent = FfAllocFrame();
@@ -289,32 +275,28 @@ int FfFillSilence(AVFrame* destination, int channels, int sampleRate, AVSampleFo
     return 0;
 }
 
-FfFramePtr FfMakeSilentFrame(int channels, int sampleRate, AVSampleFormat sampleFormat, int samples)
-{
+FfFramePtr FfMakeSilentFrame(int channels, int sampleRate, AVSampleFormat sampleFormat, int samples) {
     FfFramePtr frame = FfAllocFrame();
     if (!frame || FfFillSilence(frame.get(), channels, sampleRate, sampleFormat, samples) < 0)
         return nullptr;
     return frame;
 }
 
-std::string FfColorDescription(int width, int height, AVPixelFormat pixelFormat, const std::string& colour)
-{
+std::string FfColorDescription(int width, int height, AVPixelFormat pixelFormat, const std::string& colour) {
     const char* formatName = av_get_pix_fmt_name(pixelFormat);
-    return "color=size=" + std::to_string(width) + "x" + std::to_string(height)
-        + ":color=" + FfQuoteFilterValue(colour.empty() ? "white" : colour) + ",format=pix_fmts='"
-        + (formatName ? formatName : "") + "'";
+    return "color=size=" + std::to_string(width) + "x" + std::to_string(height) +
+           ":color=" + FfQuoteFilterValue(colour.empty() ? "white" : colour) + ",format=pix_fmts='" +
+           (formatName ? formatName : "") + "'";
 }
 
 int FfFillColorFrame(AVFrame* destination, int width, int height, AVPixelFormat pixelFormat,
-    const std::string& colour)
-{
+                     const std::string& colour) {
     if (!destination || !av_get_pix_fmt_name(pixelFormat) || width <= 0 || height <= 0)
         return AVERROR(EINVAL);
     return FfRunFrameGraph(FfColorDescription(width, height, pixelFormat, colour), {}, pixelFormat, destination);
 }
 
-FfFramePtr FfMakeColorFrame(int width, int height, AVPixelFormat pixelFormat, const std::string& colour)
-{
+FfFramePtr FfMakeColorFrame(int width, int height, AVPixelFormat pixelFormat, const std::string& colour) {
     FfFramePtr frame = FfAllocFrame();
     if (!frame || FfFillColorFrame(frame.get(), width, height, pixelFormat, colour) < 0)
         return nullptr;

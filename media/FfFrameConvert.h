@@ -25,7 +25,7 @@ int FfScaleFrameToFit(const AVFrame* source, AVFrame* destination, int boxWidth,
 // that the destination holds exactly the samples produced. Result: that
 // count, or a negative code.
 int FfResampleAudioFrame(const AVFrame* source, AVFrame* destination, int channels, int sampleRate,
-    AVSampleFormat sampleFormat);
+                         AVSampleFormat sampleFormat);
 
 // Size rules. Every side is rounded down to an even number of pixels; a null
 // address skips that side; sizes or divisors that are not positive give 0.
@@ -41,8 +41,7 @@ int FfFillSilence(AVFrame* destination, int channels, int sampleRate, AVSampleFo
 FfFramePtr FfMakeSilentFrame(int channels, int sampleRate, AVSampleFormat sampleFormat, int samples);
 
 // A picture of one colour (an FFmpeg colour text, "white" when empty).
-int FfFillColorFrame(AVFrame* destination, int width, int height, AVPixelFormat pixelFormat,
-    const std::string& colour);
+int FfFillColorFrame(AVFrame* destination, int width, int height, AVPixelFormat pixelFormat, const std::string& colour);
 FfFramePtr FfMakeColorFrame(int width, int height, AVPixelFormat pixelFormat, const std::string& colour);
 // The generator description FfFillColorFrame runs.
 std::string FfColorDescription(int width, int height, AVPixelFormat pixelFormat, const std::string& colour);

@@ -55,8 +55,7 @@ struct FfInputDeleter {
 // An output container: its file (when the format writes one) is closed
 // before the container is freed.
 struct FfOutputDeleter {
-    void operator()(AVFormatContext* output) const
-    {
+    void operator()(AVFormatContext* output) const {
         if (output->oformat && !(output->oformat->flags & AVFMT_NOFILE))
             avio_closep(&output->pb);
         avformat_free_context(output);
@@ -77,9 +76,12 @@ using FfInputPtr = std::unique_ptr<AVFormatContext, FfInputDeleter>;
 using FfOutputPtr = std::unique_ptr<AVFormatContext, FfOutputDeleter>;
 
 // Allocating helpers: null when the allocation failed.
-inline FfFramePtr FfAllocFrame() { return FfFramePtr(av_frame_alloc()); }
-inline FfPacketPtr FfAllocPacket() { return FfPacketPtr(av_packet_alloc()); }
-inline FfAudioFifoPtr FfAllocAudioFifo(AVSampleFormat format, int channels, int samples)
-{
+inline FfFramePtr FfAllocFrame() {
+    return FfFramePtr(av_frame_alloc());
+}
+inline FfPacketPtr FfAllocPacket() {
+    return FfPacketPtr(av_packet_alloc());
+}
+inline FfAudioFifoPtr FfAllocAudioFifo(AVSampleFormat format, int channels, int samples) {
     return FfAudioFifoPtr(av_audio_fifo_alloc(format, channels, samples));
 }

@@ -21,8 +21,7 @@ public:
     CFrameGrabber(AVStream* stream, bool wantLast) : m_stream(stream), m_wantLast(wantLast) {}
 
     // Takes one decoded frame. AVERROR_EXIT once nothing more is wanted.
-    int OnDecoded(AVFrame* frame)
-    {
+    int OnDecoded(AVFrame* frame) {
         if (!m_orientation) {
             int rc = BuildOrientationGraph(frame);
             if (rc < 0)
@@ -36,8 +35,7 @@ public:
     }
 
     // The input ended: what the orientation graph still holds comes out.
-    int OnEnd()
-    {
+    int OnEnd() {
         if (!m_orientation)
             return 0;
         int rc = FfFilterPushFrame(m_orientation.get(), "in", nullptr);
@@ -55,23 +53,21 @@ public:
     FfFramePtr& Last() { return m_last; }
 
 private:
-    int BuildOrientationGraph(const AVFrame* frame)
-    {
+    int BuildOrientationGraph(const AVFrame* frame) {
         const AVDictionaryEntry* tag = av_dict_get(frame->metadata, "Orientation", nullptr, 0);
         const std::string chain = tag ? FfOrientationFilter(std::atoi(tag->value)) : std::string();
         if (chain.empty())
             return 0;
         FfSourceDescriptor source;
         FfInitVideoSource(&source, "in", frame->width, frame->height, frame->format, m_stream->time_base,
-            m_stream->avg_frame_rate, frame->sample_aspect_ratio);
+                          m_stream->avg_frame_rate, frame->sample_aspect_ratio);
         FfSinkDescriptor sink;
         FfInitVideoSink(&sink, "out", frame->format);
         m_orientation = FfCreateFilterGraph(chain, source, sink, nullptr);
         return m_orientation ? 0 : AVERROR(EINVAL);
     }
 
-    int PullTurned()
-    {
+    int PullTurned() {
         for (;;) {
             FfFramePtr turned = FfAllocFrame();
             if (!turned)
@@ -86,8 +82,7 @@ private:
         }
     }
 
-    int Keep(AVFrame* frame)
-    {
+    int Keep(AVFrame* frame) {
         if (!m_first) {
             m_first.reset(av_frame_clone(frame));
             if (!m_first)
@@ -114,8 +109,7 @@ private:
 // Seeks near the end of the stream so that only its last pictures are
 // decoded. The seek lands on a key frame at or before the end: decoding from
 // any other frame would give a damaged picture.
-bool SeekToEnd(AVFormatContext* input, AVStream* stream)
-{
+bool SeekToEnd(AVFormatContext* input, AVStream* stream) {
     int64_t end = stream->duration;
     if (end <= 0 && input->duration > 0)
         end = av_rescale_q(input->duration, AVRational{1, AV_TIME_BASE}, stream->time_base);
@@ -128,22 +122,20 @@ bool SeekToEnd(AVFormatContext* input, AVStream* stream)
 
 } // namespace
 
-std::string FfOrientationFilter(int orientation)
-{
+std::string FfOrientationFilter(int orientation) {
     switch (orientation) {
-    case 2: return "hflip";
-    case 3: return "transpose=dir=1,transpose=dir=1";
-    case 4: return "transpose=dir=1,transpose=dir=1,hflip";
-    case 5: return "transpose=dir=1,hflip";
-    case 6: return "transpose=dir=1";
-    case 7: return "transpose=dir=2,hflip";
-    case 8: return "transpose=dir=2";
-    default: return {};
+        case 2: return "hflip";
+        case 3: return "transpose=dir=1,transpose=dir=1";
+        case 4: return "transpose=dir=1,transpose=dir=1,hflip";
+        case 5: return "transpose=dir=1,hflip";
+        case 6: return "transpose=dir=1";
+        case 7: return "transpose=dir=2,hflip";
+        case 8: return "transpose=dir=2";
+        default: return {};
     }
 }
 
-int FfGrabFirstLastFrames(const std::string& path, AVFrame* first, AVFrame* last)
-{
+int FfGrabFirstLastFrames(const std::string& path, AVFrame* first, AVFrame* last) {
     if (path.empty() || (!first && !last))
         return AVERROR(EINVAL);
     FfPacketPtr packet = FfAllocPacket();
@@ -164,7 +156,9 @@ int FfGrabFirstLastFrames(const std::string& path, AVFrame* first, AVFrame* last
     decoder->pkt_timebase = stream->time_base;
 
     CFrameGrabber grabber(stream, last != nullptr);
-    const FfFrameHandler onFrame = [&](AVFrame* frame) { return grabber.OnDecoded(frame); };
+    const FfFrameHandler onFrame = [&](AVFrame* frame) {
+        return grabber.OnDecoded(frame);
+    };
     bool sought = false;
     for (;;) {
         rc = FfReadPacket(input.get(), packet.get());
@@ -204,16 +198,14 @@ int FfGrabFirstLastFrames(const std::string& path, AVFrame* first, AVFrame* last
     return 0;
 }
 
-FfFramePtr FfGrabFirstFrame(const std::string& path)
-{
+FfFramePtr FfGrabFirstFrame(const std::string& path) {
     FfFramePtr frame = FfAllocFrame();
     if (!frame || FfGrabFirstLastFrames(path, frame.get(), nullptr) < 0)
         return nullptr;
     return frame;
 }
 
-int FfSaveFrameImage(const AVFrame* frame, const std::string& path)
-{
+int FfSaveFrameImage(const AVFrame* frame, const std::string& path) {
     if (!frame || path.empty())
         return AVERROR(EINVAL);
     if (frame->width <= 0 || frame->height <= 0)
@@ -227,8 +219,8 @@ int FfSaveFrameImage(const AVFrame* frame, const std::string& path)
     const int pixelFormat = FfEncoderPixelFormat(path);
     FfCodecContextPtr encoder;
     AVStream* stream = FfAddVideoStream(output.get(), &encoder, FfCodecForOutput(path, AVMEDIA_TYPE_VIDEO),
-        frame->width, frame->height, static_cast<AVPixelFormat>(pixelFormat), 0, frame->sample_aspect_ratio,
-        AVRational{0, 1}, AVRational{1, 1}, nullptr);
+                                        frame->width, frame->height, static_cast<AVPixelFormat>(pixelFormat), 0,
+                                        frame->sample_aspect_ratio, AVRational{0, 1}, AVRational{1, 1}, nullptr);
     if (!stream)
         return AVERROR(EINVAL);
     int rc = FfWriteHeader(output.get(), nullptr);

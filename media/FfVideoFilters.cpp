@@ -15,16 +15,14 @@ extern "C" {
 
 namespace {
 
-int RunOnFrame(const std::string& description, const AVFrame* source, AVFrame* destination)
-{
+int RunOnFrame(const std::string& description, const AVFrame* source, AVFrame* destination) {
     int rc = FfCheckVideoFrames(source, destination);
     if (rc < 0)
         return rc;
     return FfRunFrameGraph(description, {{"in", source}}, source->format, destination);
 }
 
-std::string PixelFormatName(int format)
-{
+std::string PixelFormatName(int format) {
     const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(format));
     return name ? name : "";
 }
@@ -32,8 +30,7 @@ std::string PixelFormatName(int format)
 } // namespace
 
 int FfRunFrameGraph(const std::string& description, const std::vector<FfGraphInput>& inputs, int sinkFormat,
-    AVFrame* destination)
-{
+                    AVFrame* destination) {
     std::vector<FfSourceDescriptor> sources(inputs.size());
     for (size_t i = 0; i < inputs.size(); ++i)
         FfInitSourceFromFrame(&sources[i], inputs[i].label, inputs[i].frame);
@@ -68,40 +65,37 @@ int FfRunFrameGraph(const std::string& description, const std::vector<FfGraphInp
     return 0;
 }
 
-void FfInitSourceFromFrame(FfSourceDescriptor* source, const std::string& label, const AVFrame* frame)
-{
-    FfInitVideoSource(source, label, frame->width, frame->height, frame->format, AVRational{1, 1},
-        AVRational{0, 1}, frame->sample_aspect_ratio);
+void FfInitSourceFromFrame(FfSourceDescriptor* source, const std::string& label, const AVFrame* frame) {
+    FfInitVideoSource(source, label, frame->width, frame->height, frame->format, AVRational{1, 1}, AVRational{0, 1},
+                      frame->sample_aspect_ratio);
 }
 
 std::string FfScalePadDescription(int sourceWidth, int sourceHeight, int boxWidth, int boxHeight,
-    const std::string& colour)
-{
+                                  const std::string& colour) {
     int width = 0;
     int height = 0;
     FfFitInside(sourceWidth, sourceHeight, boxWidth, boxHeight, &width, &height);
     const int x = (boxWidth - width) / 2;
     const int y = (boxHeight - height) / 2;
-    return "scale=" + std::to_string(width) + ":" + std::to_string(height) + ",pad=w=" + std::to_string(boxWidth)
-        + ":h=" + std::to_string(boxHeight) + ":x=" + std::to_string(x) + ":y=" + std::to_string(y)
-        + ":color=" + FfQuoteFilterValue(colour.empty() ? "black" : colour);
+    return "scale=" + std::to_string(width) + ":" + std::to_string(height) + ",pad=w=" + std::to_string(boxWidth) +
+           ":h=" + std::to_string(boxHeight) + ":x=" + std::to_string(x) + ":y=" + std::to_string(y) +
+           ":color=" + FfQuoteFilterValue(colour.empty() ? "black" : colour);
 }
 
 int FfScalePadFrame(const AVFrame* source, AVFrame* destination, int boxWidth, int boxHeight,
-    const std::string& colour)
-{
+                    const std::string& colour) {
     int rc = FfCheckVideoFrames(source, destination);
     if (rc < 0)
         return rc;
     return RunOnFrame(FfScalePadDescription(source->width, source->height, boxWidth, boxHeight, colour), source,
-        destination);
+                      destination);
 }
 
 std::string FfDrawTextDescription(const std::string& text, int x, int y, unsigned fontSize,
-    const std::string& fontColour, const std::string& fontName, const std::string& fontFile)
-{
-    std::string description = "drawtext=text='" + FfEscapeDrawText(text) + "':x=" + std::to_string(x)
-        + ":y=" + std::to_string(y) + ":fontsize=" + std::to_string(fontSize);
+                                  const std::string& fontColour, const std::string& fontName,
+                                  const std::string& fontFile) {
+    std::string description = "drawtext=text='" + FfEscapeDrawText(text) + "':x=" + std::to_string(x) +
+                              ":y=" + std::to_string(y) + ":fontsize=" + std::to_string(fontSize);
     if (!fontColour.empty())
         description += ":fontcolor=" + FfQuoteFilterValue(fontColour);
     if (!fontName.empty())
@@ -111,9 +105,8 @@ std::string FfDrawTextDescription(const std::string& text, int x, int y, unsigne
     return description;
 }
 
-int FfDrawText(const AVFrame* source, AVFrame* destination, const std::string& text, int x, int y,
-    unsigned fontSize, const std::string& fontColour, const std::string& fontName, const std::string& fontFile)
-{
+int FfDrawText(const AVFrame* source, AVFrame* destination, const std::string& text, int x, int y, unsigned fontSize,
+               const std::string& fontColour, const std::string& fontName, const std::string& fontFile) {
     int rc = FfCheckVideoFrames(source, destination);
     if (rc < 0)
         return rc;
@@ -127,32 +120,28 @@ int FfDrawText(const AVFrame* source, AVFrame* destination, const std::string& t
         FfHandOver(destination, reference.get());
         return 0;
     }
-    return RunOnFrame(FfDrawTextDescription(text, x, y, fontSize, fontColour, fontName, fontFile), source,
-        destination);
+    return RunOnFrame(FfDrawTextDescription(text, x, y, fontSize, fontColour, fontName, fontFile), source, destination);
 }
 
-int FfOverlayFrame(const AVFrame* base, AVFrame* destination, const AVFrame* overlay, int x, int y)
-{
+int FfOverlayFrame(const AVFrame* base, AVFrame* destination, const AVFrame* overlay, int x, int y) {
     int rc = FfCheckVideoFrames(base, destination);
     if (rc < 0)
         return rc;
     rc = FfCheckVideoFrames(overlay, destination);
     if (rc < 0)
         return rc;
-    const std::string description = "[in1][in2]overlay=x=" + std::to_string(x) + ":y=" + std::to_string(y)
-        + ",format=pix_fmts='" + PixelFormatName(base->format) + "'";
+    const std::string description = "[in1][in2]overlay=x=" + std::to_string(x) + ":y=" + std::to_string(y) +
+                                    ",format=pix_fmts='" + PixelFormatName(base->format) + "'";
     return FfRunFrameGraph(description, {{"in1", base}, {"in2", overlay}}, base->format, destination);
 }
 
-int FfRotateFrame(const AVFrame* source, AVFrame* destination, double angle)
-{
+int FfRotateFrame(const AVFrame* source, AVFrame* destination, double angle) {
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text << angle;
     return RunOnFrame("rotate=angle=" + text.str(), source, destination);
 }
 
-int FfFlipFrame(const AVFrame* source, AVFrame* destination, FfFlipDirection direction)
-{
+int FfFlipFrame(const AVFrame* source, AVFrame* destination, FfFlipDirection direction) {
     return RunOnFrame(direction == FfFlipDirection::Vertical ? "vflip" : "hflip", source, destination);
 }

@@ -23,24 +23,25 @@ struct FfGraphInput {
 // get the end when nothing came out. A graph without inputs runs a
 // generator. AVERROR(EAGAIN) when no frame came out at all.
 int FfRunFrameGraph(const std::string& description, const std::vector<FfGraphInput>& inputs, int sinkFormat,
-    AVFrame* destination);
+                    AVFrame* destination);
 
 enum class FfFlipDirection { Horizontal, Vertical };
 
 // Fits the picture into the box and pads the rest with `colour` ("black"
 // when empty).
 int FfScalePadFrame(const AVFrame* source, AVFrame* destination, int boxWidth, int boxHeight,
-    const std::string& colour);
+                    const std::string& colour);
 std::string FfScalePadDescription(int sourceWidth, int sourceHeight, int boxWidth, int boxHeight,
-    const std::string& colour);
+                                  const std::string& colour);
 
 // Draws `text` at (x, y). An empty font colour, font name or font file is
 // left out; the font name wins over the font file. An empty text hands over
 // the source unchanged.
-int FfDrawText(const AVFrame* source, AVFrame* destination, const std::string& text, int x, int y,
-    unsigned fontSize, const std::string& fontColour, const std::string& fontName, const std::string& fontFile);
+int FfDrawText(const AVFrame* source, AVFrame* destination, const std::string& text, int x, int y, unsigned fontSize,
+               const std::string& fontColour, const std::string& fontName, const std::string& fontFile);
 std::string FfDrawTextDescription(const std::string& text, int x, int y, unsigned fontSize,
-    const std::string& fontColour, const std::string& fontName, const std::string& fontFile);
+                                  const std::string& fontColour, const std::string& fontName,
+                                  const std::string& fontFile);
 
 // Puts `overlay` on `base` at (x, y); the result has the base's size and format.
 int FfOverlayFrame(const AVFrame* base, AVFrame* destination, const AVFrame* overlay, int x, int y);

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "media/MediaFiles.h"
+#include "foundation/FileHandle.h"
+#include "foundation/OutputFiles.h"
+#include "foundation/PathHelpers.h"
 
 namespace {
 
@@ -46,10 +48,10 @@ long ReadMusic(std::FILE* music, std::int64_t musicBytes, std::int64_t& position
 bool MixFiles(const std::wstring& voicePath, const std::wstring& musicPath, const std::wstring& outputPath,
               bool ducking, MusicEnd end) {
     if (voicePath.empty() || musicPath.empty() || outputPath.empty()) return false;
-    const std::int64_t voiceBytes = GetFileSizeOf(voicePath);
+    const std::int64_t voiceBytes = GetFileSizeByPath(voicePath);
     // A music file of odd length ends with half a sample; looping it would shift
     // every later sample by one byte.
-    const std::int64_t musicBytes = GetFileSizeOf(musicPath) & ~std::int64_t{1};
+    const std::int64_t musicBytes = GetFileSizeByPath(musicPath) & ~std::int64_t{1};
 
     bool ok = false;
     {
@@ -89,7 +91,7 @@ bool MixFiles(const std::wstring& voicePath, const std::wstring& musicPath, cons
             if (ok) ok = std::fflush(output.get()) == 0;
         }
     }
-    if (!ok) RemoveFile(outputPath);
+    if (!ok) DeleteFileIfExists(outputPath);
     return ok;
 }
 

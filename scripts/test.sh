@@ -22,7 +22,7 @@ configure_and_build tsan tvc_all_tests -DTVC_SANITIZE=thread -DTVC_CONCURRENCY_O
 # ThreadSanitizer cannot map its shadow memory under every address-space randomisation setting.
 norandom=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
-(cd "$root/build/tsan" && "${norandom[@]}" ctest -L concurrency -j "$jobs" --output-on-failure)
+(cd "$root/build/tsan" && "${norandom[@]}" ctest -L concurrency -j "$jobs" --no-tests=error --output-on-failure)
 
 configure_and_build asan all -DTVC_SANITIZE=address
-(cd "$root/build/asan" && ctest -j "$jobs" --output-on-failure)
+(cd "$root/build/asan" && ctest -j "$jobs" --no-tests=error --output-on-failure)

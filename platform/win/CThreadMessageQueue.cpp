@@ -89,6 +89,10 @@ CThreadMessageQueue::Item CThreadMessageQueue::Take(Wait wait) {
     const uint64_t seen = m_wakeCount;
     for (;;) {
         Item item;
+        if (m_closed) {
+            item.kind = Item::Kind::Closed;
+            return item;
+        }
         if (!m_sends.empty()) {
             item.kind = Item::Kind::Send;
             item.send = std::move(m_sends.front());
@@ -116,7 +120,7 @@ CThreadMessageQueue::Item CThreadMessageQueue::Take(Wait wait) {
             UpdateSignalLocked();
             return item;
         }
-        if (wait == Wait::No || m_closed || m_wakeCount != seen) return item;
+        if (wait == Wait::No || m_wakeCount != seen) return item;
         const Clock::time_point due = NextDueLocked();
         auto ready = [&] { return HasWorkLocked() || m_wakeCount != seen || m_closed; };
         if (due == Clock::time_point::max()) {

@@ -46,7 +46,7 @@ public:
 
     // What the owner handles next.
     struct Item {
-        enum class Kind { None, Send, Post, Timer, Quit } kind = Kind::None;
+        enum class Kind { None, Send, Post, Timer, Quit, Closed } kind = Kind::None;
         std::shared_ptr<CSendRecord> send;
         MSG msg;
         int exitCode = 0;
@@ -55,8 +55,8 @@ public:
     enum class Wait { No, Yes };
 
     // Takes the next item: sends first, then posted messages, then a quit
-    // request, then a due timer. With Wait::Yes blocks until there is one or
-    // until stop() (tested under the queue lock) is true.
+    // request, then a due timer; Closed once the queue is closed. With
+    // Wait::Yes blocks until there is one or until Wake is called.
     Item Take(Wait wait);
 
     // Waits for the reply to a send of this thread's, serving incoming sends;

@@ -39,6 +39,28 @@ std::wstring_view TrimBlanks(std::wstring_view text) {
     return text;
 }
 
+// Flushes the folder entry of a renamed file, so the rename itself survives a crash.
+void SyncFolder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// The file a write goes to: the target of a link, so that the rename replaces
+// the file and keeps the link; the path itself otherwise (also for a dangling link).
+std::string WriteTarget(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
 // One line of the file: its text without the line end, and the line end it had.
 struct ProfileLine {
     std::wstring text;
@@ -196,7 +218,10 @@ public:
         ok = ok && fsync(fd) == 0;
         int error = errno;
         close(fd);
-        if (ok && rename(name.data(), path.c_str()) == 0) return true;
+        if (ok && rename(name.data(), path.c_str()) == 0) {
+            SyncFolder(path);
+            return true;
+        }
         if (ok) error = errno;
         unlink(name.data());
         errno = error;
@@ -348,8 +373,8 @@ bool WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, cons
         errno = EINVAL;
         return false;
     }
-    const std::string path = platform::WideToUtf8(fileName);
     std::lock_guard lock(s_profileMutex);
+    const std::string path = WriteTarget(platform::WideToUtf8(fileName));
     CProfileDocument document;
     if (!document.Load(path)) return false;
     if (key == nullptr) {

@@ -16,7 +16,9 @@
 // A write changes only the line of its key (or adds one) and keeps every other
 // line, the file's encoding and its line ends. The new content goes to a
 // temporary file in the same folder, is flushed and renamed over the old one,
-// so a crash leaves either the old or the new file. Names or values holding CR
+// so a crash leaves either the old or the new file; a file reached through a
+// symbolic link is written at the link's target, and keeps its permissions
+// (a new file is private to the user). Names or values holding CR
 // or LF, a key holding '=' and a section holding ']' are refused (errno EINVAL):
 // they would add or break lines.
 //

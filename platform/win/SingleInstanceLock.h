@@ -32,6 +32,7 @@ public:
     // Stops the listener and gives the lock up.
     void Release();
     bool IsHeld() const;
+    int GetFd() const { return m_lockFd.Get(); }
 
 private:
     struct Listener;

@@ -63,23 +63,28 @@ void ThreadQueue::Release() {
     {
         std::lock_guard lock(registry.mutex);
         std::erase_if(registry.windows, [&](const auto& entry) { return entry.second.owner == closing; });
-        registry.queues.erase(id);
+        // The id stays known while the queue lives, so that a thread waiting
+        // in WaitServingSends on a queue closed meanwhile can still be woken.
     }
     closing->Close();
 }
 
-Queue* CurrentQueue() {
+// Loops hold the queue by a shared pointer: a handler may close it meanwhile.
+QueuePtr CurrentQueuePtr() {
     if (!t_queue.queue) {
         QueuePtr queue = Queue::Create(nullptr);
         if (!queue) return nullptr;
         Registry& registry = GetRegistry();
         std::lock_guard lock(registry.mutex);
+        std::erase_if(registry.queues, [](const auto& entry) { return entry.second.expired(); });
         t_queue.id = registry.nextQueue++;
         registry.queues.emplace(t_queue.id, queue);
         t_queue.queue = std::move(queue);
     }
-    return t_queue.queue.get();
+    return t_queue.queue;
 }
+
+Queue* CurrentQueue() { return CurrentQueuePtr().get(); }
 
 // The handler of a window of the calling thread, or null.
 std::shared_ptr<const WindowHandler> OwnHandler(HWND hwnd) {
@@ -125,6 +130,9 @@ bool Dispatch(Queue::Item& item, int* exitCode) {
         return true;
     case Queue::Item::Kind::Quit:
         if (exitCode) *exitCode = item.exitCode;
+        return false;
+    case Queue::Item::Kind::Closed:
+        if (exitCode) *exitCode = -1;
         return false;
     case Queue::Item::Kind::None:
         return true;
@@ -198,7 +206,7 @@ bool TrySendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRES
         if (result) *result = value;
         return true;
     }
-    Queue* self = CurrentQueue();
+    QueuePtr self = CurrentQueuePtr();
     if (!self) return false;
     auto record = std::make_shared<CSendRecord>();
     record->hwnd = hwnd;
@@ -255,7 +263,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 int RunMessageLoop() {
-    Queue* self = CurrentQueue();
+    QueuePtr self = CurrentQueuePtr();
     if (!self) return -1;
     int exitCode = 0;
     for (;;) {
@@ -265,7 +273,7 @@ int RunMessageLoop() {
 }
 
 ModalLoopEnd RunModalLoop(const std::function<bool()>& done) {
-    Queue* self = CurrentQueue();
+    QueuePtr self = CurrentQueuePtr();
     if (!self) return ModalLoopEnd::Quit;
     for (;;) {
         if (done()) return ModalLoopEnd::Condition;
@@ -285,7 +293,7 @@ int GetMessageQueueFd() {
 }
 
 bool DispatchPendingMessages(int* exitCode) {
-    Queue* self = CurrentQueue();
+    QueuePtr self = CurrentQueuePtr();
     if (!self) return true;
     for (int handled = 0; handled < kMaxDispatchBurst; ++handled) {
         Queue::Item item = self->Take(Queue::Wait::No);
@@ -296,7 +304,7 @@ bool DispatchPendingMessages(int* exitCode) {
 }
 
 void WaitServingSends(const std::function<bool()>& done) {
-    Queue* self = CurrentQueue();
+    QueuePtr self = CurrentQueuePtr();
     if (!self) return;
     self->WaitServing(done, ServeSend);
 }

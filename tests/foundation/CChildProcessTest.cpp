@@ -260,3 +260,27 @@ TEST(CChildProcess, ShellOpenParameterLimitAndRefusals) {
         EXPECT_EQ(child.IsStarted(), row.expected == CChildProcess::kStarted);
     }
 }
+
+TEST(CChildProcess, ClosedHandleLeavesTheChildRunningAndItIsReapedLater) {
+    CChildProcess child;
+    ASSERT_EQ(child.Create(Wide(HelperPath()), {L"sleep", L"60000"}), CChildProcess::kStarted);
+    const pid_t pid = child.GetPid();
+    child.CloseProcessHandle();
+    EXPECT_FALSE(child.IsStarted());
+    int code = 777;
+    EXPECT_TRUE(child.Wait(true, code));  // nothing to wait for any more
+    EXPECT_EQ(code, 777);
+    EXPECT_FALSE(HasEnded(pid));          // the child goes on alone
+
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    // The next start reaps it: no zombie is left behind.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool gone = false;
+    while (!gone && std::chrono::steady_clock::now() < deadline) {
+        CChildProcess next;
+        ASSERT_EQ(next.Create(Wide(HelperPath()), {L"exit", L"0"}), CChildProcess::kStarted);
+        next.Wait(true, code);
+        gone = access(("/proc/" + std::to_string(pid)).c_str(), F_OK) != 0;
+    }
+    EXPECT_TRUE(gone);
+}

@@ -101,6 +101,14 @@ TEST_F(CFileIniTest, ReadingTable) {
     EXPECT_TRUE(ini.GetStringList(L"empty", L",").empty());
 }
 
+TEST_F(CFileIniTest, NullValueDeletesKey) {
+    ASSERT_TRUE(m_ini.WriteString(L"a", L"1"));
+    ASSERT_TRUE(m_ini.WriteString(L"b", L"2"));
+    ASSERT_TRUE(m_ini.WriteString(L"a", static_cast<const wchar_t*>(nullptr)));
+    EXPECT_EQ(m_ini.GetString(L"a", L"gone"), L"gone");
+    EXPECT_EQ(m_ini.GetString(L"b", L""), L"2");
+}
+
 TEST_F(CFileIniTest, LongValuesAreNotCut) {
     const std::wstring folder = L"/home/u/" + std::wstring(300, L'\u76EE');
     ASSERT_TRUE(m_ini.WriteString(L"dir", folder));

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "foundation/CChildProcess.h"
+#include "platform/win/WinMessages.h"
 #include "tests/support/ProcTestHelpers.h"
 
 namespace {
@@ -53,8 +54,10 @@ TEST(CSingleExe, SecondInstanceGetsFalseAndTheFirstIsActivated) {
         ++activations;
         changed.notify_all();
     });
+    EXPECT_EQ(first.GetMutexHandle(), -1);
     ASSERT_TRUE(first.Create()) << first.GetErrorText();
     EXPECT_TRUE(first.IsHeld());
+    EXPECT_GE(first.GetMutexHandle(), 0);
 
     EXPECT_EQ(RunSecondInstance(L"MUTEX_TarvoTextVoiceConverter", false), 3);
     {
@@ -72,6 +75,26 @@ TEST(CSingleExe, SecondInstanceGetsFalseAndTheFirstIsActivated) {
     EXPECT_TRUE(first.Close());
     EXPECT_FALSE(first.IsHeld());
     EXPECT_EQ(RunSecondInstance(L"MUTEX_TarvoTextVoiceConverter", false), 0);
+}
+
+TEST(CSingleExe, ActivationArrivesAsAMessageToTheMainWindow) {
+    proctest::PrivateRuntimeDir runtime;
+    int activations = 0;
+    HWND mainWindow = CreateMessageWindow([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_SINGLE_EXE_ACTIVATE) ++activations;
+        return 0;
+    });
+    ASSERT_NE(mainWindow, nullptr);
+    {
+        CSingleExe first(L"MUTEX_Window", L"MainCls", L"Title");
+        first.SetActivateWindow(mainWindow);
+        ASSERT_TRUE(first.Create());
+        // The running instance posts before it answers, so the message waits once the second one ended.
+        EXPECT_EQ(RunSecondInstance(L"MUTEX_Window", true), 3);
+        ASSERT_TRUE(DispatchPendingMessages());
+        EXPECT_EQ(activations, 1);
+    }
+    DestroyWindow(mainWindow);
 }
 
 TEST(CSingleExe, CreateInTheSameProcessTwice) {

@@ -25,8 +25,8 @@ TEST(StrConvert, Utf8ToWideTable) {
         {"truncated at end", "a\xE4\xB8", L"a\uFFFD"},
         {"truncated before ascii", "\xE4\xB8z", L"\uFFFDz"},
         {"overlong slash", "\xC0\xAF", L"\uFFFD\uFFFD"},
-        {"encoded surrogate", "\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"encoded surrogate", "\xED\xA0\x80" "b", L"\uFFFDb"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", L"\uFFFD"},
         {"five-byte lead", "\xF8\x88\x80\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
     for (const auto& c : cases) {
@@ -48,7 +48,7 @@ TEST(StrConvert, WideToUtf8Table) {
         {"empty", L"", ""},
         {"mixed", L"a\u00E9\u4E2D\U0001F600", "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
         {"stops at zero", L"ab\0cd"s, "ab"},
-        {"surrogate pair in two units", std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}, "\xF0\x9F\x98\x80"},
+        {"surrogate units", std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"lone high surrogate", std::wstring{L'x', wchar_t(0xD83D)}, "x\xEF\xBF\xBD"},
         {"lone low surrogate", std::wstring{wchar_t(0xDE00), L'y'}, "\xEF\xBF\xBD" "y"},
         {"beyond unicode", std::wstring{wchar_t(0x110000)}, "\xEF\xBF\xBD"},
@@ -123,20 +123,25 @@ TEST(StrConvert, Unicode2UnicodeCopiesUpToZero) {
     EXPECT_EQ(Unicode2Unicode(L"\u4E2D"), L"\u4E2D");
 }
 
-TEST(StrConvert, Utf16Borders) {
-    const std::u16string units = {u'a', char16_t(0xD83D), char16_t(0xDE00), u'\u4E2D', char16_t(0xDC00), u'\0', u'z'};
-    const std::wstring wide = {L'a', wchar_t(0x1F600), L'\u4E2D', wchar_t(0xFFFD), L'\0', L'z'};
-    EXPECT_EQ(Utf16ToWide(units), wide);
-
-    const std::wstring clean = {L'a', wchar_t(0x1F600), L'\u4E2D'};
-    const std::u16string cleanUnits = {u'a', char16_t(0xD83D), char16_t(0xDE00), u'\u4E2D'};
-    EXPECT_EQ(WideToUtf16(clean), cleanUnits);
-    EXPECT_EQ(WideToUtf16(std::wstring{wchar_t(0xDC00)}), std::u16string{char16_t(0xFFFD)});
-
-    const std::string le = "a\0\x3D\xD8\x00\xDE\x2D\x4E"s;
-    EXPECT_EQ(WideToUtf16LeBytes(clean), le);
-    EXPECT_EQ(Utf16LeBytesToWide(le), clean);
-    EXPECT_EQ(Utf16LeBytesToWide(le + "x"), clean);  // odd last byte dropped
+TEST(StrConvert, Utf16LeBorders) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::wstring wide;
+    } cases[] = {
+        {"empty", "", L""},
+        {"surrogate pair joins", "a\0\x3D\xD8\x00\xDE\x2D\x4E"s, L"a\U0001F600\u4E2D"},
+        {"zero unit kept", "a\0\0\0z\0"s, L"a\0z"s},
+        {"lone low surrogate", "\x00\xDCy\0"s, L"\uFFFDy"},
+        {"high surrogate at the end", "x\0\x3D\xD8"s, L"x\uFFFD"},
+        {"odd last byte dropped", "a\0x"s, L"a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf16LeBytesToWide(c.bytes), c.wide);
+    }
+    EXPECT_EQ(WideToUtf16LeBytes(L"a\U0001F600\u4E2D"), "a\0\x3D\xD8\x00\xDE\x2D\x4E"s);
+    EXPECT_EQ(WideToUtf16LeBytes(L"a\0z"s), "a\0\0\0z\0"s);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/StrConvert.h"
+#include "tests/support/CRecordingTipBox.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
@@ -15,23 +16,6 @@ namespace {
 std::wstring Wide(const std::string& text) {
     return Utf82Unicode(text);
 }
-
-// Records every box it is asked to show and answers like a user pressing OK.
-class CRecordingTipBox : public ITipBox {
-public:
-    struct Shown {
-        HWND owner;
-        std::vector<std::wstring> texts;  // title, lines, icon, buttons
-    };
-
-    int ShowTip(HWND owner, const std::wstring& title, const std::wstring& firstLine, const std::wstring& secondLine,
-                const std::wstring& iconSkin, const std::wstring& okText, const std::wstring& cancelText) override {
-        m_shown.push_back({owner, {title, firstLine, secondLine, iconSkin, okText, cancelText}});
-        return kOk;
-    }
-
-    std::vector<Shown> m_shown;
-};
 
 // Installs recording hooks so that nothing real is started, and removes them again.
 class SystemActionsTest : public ::testing::Test {
@@ -65,7 +49,7 @@ TEST_F(SystemActionsTest, OpenFolderCreatesMissingFolder) {
     struct stat info {};
     EXPECT_EQ(stat(folder.File("out/\u8F93\u51FA").c_str(), &info), 0);
     EXPECT_EQ(m_opened, std::vector<std::wstring>{target});
-    EXPECT_TRUE(m_tipBox.m_shown.empty());
+    EXPECT_TRUE(m_tipBox.GetShown().empty());
 }
 
 TEST_F(SystemActionsTest, OpenFolderThatCannotBeMadeShowsTip) {
@@ -74,9 +58,11 @@ TEST_F(SystemActionsTest, OpenFolderThatCannotBeMadeShowsTip) {
     const std::wstring target = Wide(folder.File("file/sub"));
     EXPECT_FALSE(OpenFolderInExplorer(m_tipBox, m_owner, target));
     EXPECT_TRUE(m_opened.empty());
-    ASSERT_EQ(m_tipBox.m_shown.size(), 1u);
-    EXPECT_EQ(m_tipBox.m_shown[0].owner, m_owner);
-    EXPECT_EQ(m_tipBox.m_shown[0].texts,
+    ASSERT_EQ(m_tipBox.GetShown().size(), 1u);
+    const CRecordingTipBox::Shown& shown = m_tipBox.GetShown()[0];
+    EXPECT_EQ(shown.owner, m_owner);
+    EXPECT_EQ((std::vector<std::wstring>{shown.title, shown.firstLine, shown.secondLine, shown.iconSkin, shown.okText,
+                                         shown.cancelText}),
               (std::vector<std::wstring>{L"提示", L"该目录不存在", target, L"", L"确认", L"取消"}));
 }
 

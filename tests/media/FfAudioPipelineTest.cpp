@@ -25,8 +25,7 @@ constexpr int kRate = 16000;
 // Every step of the chain, the way a caller drives it; 0 or the failing code.
 class CMp3Transcoder {
 public:
-    int Run(const std::string& sourcePath, const std::string& targetPath)
-    {
+    int Run(const std::string& sourcePath, const std::string& targetPath) {
         int rc = Open(sourcePath, targetPath);
         if (rc < 0)
             return rc;
@@ -42,7 +41,7 @@ public:
                 continue;
             }
             rc = FfDecodePacket(m_decoder.get(), ended ? nullptr : packet.get(),
-                [this](AVFrame* frame) { return Filter(frame); });
+                                [this](AVFrame* frame) { return Filter(frame); });
             av_packet_unref(packet.get());
             if (rc == AVERROR_EOF) {
                 if ((rc = Filter(nullptr)) < 0)
@@ -61,8 +60,7 @@ public:
     }
 
 private:
-    int Open(const std::string& sourcePath, const std::string& targetPath)
-    {
+    int Open(const std::string& sourcePath, const std::string& targetPath) {
         m_input = FfOpenInput(sourcePath, nullptr, nullptr);
         if (!m_input || FfFindStreamInfo(m_input.get()) < 0)
             return AVERROR(EINVAL);
@@ -76,8 +74,8 @@ private:
         m_output = FfCreateOutput(targetPath, std::string(), nullptr);
         if (!m_output)
             return AVERROR(EIO);
-        m_target = FfAddAudioStream(m_output.get(), &m_encoder, AV_CODEC_ID_MP3, AV_CH_LAYOUT_MONO,
-            AV_SAMPLE_FMT_FLTP, kRate, 160000, AVRational{1, kRate}, nullptr);
+        m_target = FfAddAudioStream(m_output.get(), &m_encoder, AV_CODEC_ID_MP3, AV_CH_LAYOUT_MONO, AV_SAMPLE_FMT_FLTP,
+                                    kRate, 160000, AVRational{1, kRate}, nullptr);
         if (!m_target)
             return AVERROR_ENCODER_NOT_FOUND;
         int rc = FfWriteHeader(m_output.get(), nullptr);
@@ -85,21 +83,21 @@ private:
             return rc;
         m_fifo = FfMakeAudioFifo(m_encoder->sample_fmt, 1, m_encoder->frame_size);
         FfSourceDescriptor source;
-        FfInitAudioSource(&source, "in", m_decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE
-                ? m_decoder->ch_layout.u.mask : 0,
+        FfInitAudioSource(
+            &source, "in", m_decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? m_decoder->ch_layout.u.mask : 0,
             m_decoder->ch_layout.nb_channels, m_decoder->sample_fmt, m_stream->time_base, m_decoder->sample_rate);
         FfSinkDescriptor sink;
         FfInitAudioSink(&sink, "out", m_encoder->sample_fmt);
         char description[256];
         std::snprintf(description, sizeof description, "aformat=sample_fmts='%s':sample_rates=%d:channel_layouts=%llu",
-            av_get_sample_fmt_name(m_encoder->sample_fmt), kRate, static_cast<unsigned long long>(AV_CH_LAYOUT_MONO));
+                      av_get_sample_fmt_name(m_encoder->sample_fmt), kRate,
+                      static_cast<unsigned long long>(AV_CH_LAYOUT_MONO));
         m_graph = FfCreateFilterGraph(description, source, sink, nullptr);
         return m_graph ? 0 : AVERROR(EINVAL);
     }
 
     // One decoded frame (null: the end) through the graph into the FIFO.
-    int Filter(const AVFrame* frame)
-    {
+    int Filter(const AVFrame* frame) {
         int rc = FfFilterPushFrame(m_graph.get(), "in", frame);
         if (rc < 0)
             return rc;
@@ -118,8 +116,7 @@ private:
         }
     }
 
-    int EncodeQueued(int atLeast)
-    {
+    int EncodeQueued(int atLeast) {
         FfFramePtr frame = FfAllocFrame();
         for (;;) {
             const int queued = av_audio_fifo_size(m_fifo.queue.get());
@@ -137,8 +134,7 @@ private:
         }
     }
 
-    int Write(AVPacket* packet)
-    {
+    int Write(AVPacket* packet) {
         packet->stream_index = m_target->index;
         FfRescalePacketTs(packet, m_encoder->time_base, m_target->time_base);
         return FfWritePacket(m_output.get(), packet);
@@ -160,8 +156,7 @@ struct SourceCase {
     FfTestMediaSpec spec;
 };
 
-TEST(FfAudioPipeline, SourceBecomesMono16kMp3OfTheSameDuration)
-{
+TEST(FfAudioPipeline, SourceBecomesMono16kMp3OfTheSameDuration) {
     const SourceCase cases[] = {
         {"tone.wav", {1.5, 44100, 2, AV_CODEC_ID_NONE, 0, 0, 25, AV_CODEC_ID_MPEG4}},
         {"tone.m4a", {2.0, 48000, 1, AV_CODEC_ID_NONE, 0, 0, 25, AV_CODEC_ID_MPEG4}},
@@ -171,7 +166,7 @@ TEST(FfAudioPipeline, SourceBecomesMono16kMp3OfTheSameDuration)
     };
     for (const SourceCase& row : cases) {
         SCOPED_TRACE(row.name);
-        FfTestFolder folder;
+        CTempFolder folder;
         const std::string source = folder.File(row.name);
         ASSERT_EQ(0, FfWriteTestMedia(source, row.spec));
         FfDecodedAudio original;
@@ -190,9 +185,8 @@ TEST(FfAudioPipeline, SourceBecomesMono16kMp3OfTheSameDuration)
     }
 }
 
-TEST(FfAudioPipeline, VideoWithoutAudioHasNoAudioStream)
-{
-    FfTestFolder folder;
+TEST(FfAudioPipeline, VideoWithoutAudioHasNoAudioStream) {
+    CTempFolder folder;
     const std::string source = folder.File("silent.avi");
     ASSERT_EQ(0, FfWriteTestMedia(source, {1.0, 44100, 0, AV_CODEC_ID_NONE, 64, 48, 10, AV_CODEC_ID_MPEG4}));
     CMp3Transcoder transcoder;

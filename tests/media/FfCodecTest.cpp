@@ -15,8 +15,7 @@ extern "C" {
 namespace {
 
 // A mono planar-float frame whose samples count up from `first`.
-FfFramePtr RampFrame(int samples, float first)
-{
+FfFramePtr RampFrame(int samples, float first) {
     FfFramePtr frame = FfAllocFrame();
     frame->nb_samples = samples;
     frame->format = AV_SAMPLE_FMT_FLTP;
@@ -31,8 +30,7 @@ FfFramePtr RampFrame(int samples, float first)
     return frame;
 }
 
-TEST(FfFifo, ReadsWhatIsQueuedUpToTheWantedCount)
-{
+TEST(FfFifo, ReadsWhatIsQueuedUpToTheWantedCount) {
     struct Row {
         int queued;
         int wanted;
@@ -70,8 +68,7 @@ TEST(FfFifo, ReadsWhatIsQueuedUpToTheWantedCount)
     }
 }
 
-TEST(FfFifo, WritesNothingForAnEmptyFrameAndRefusesAnotherLayout)
-{
+TEST(FfFifo, WritesNothingForAnEmptyFrameAndRefusesAnotherLayout) {
     FfAudioFifo fifo = FfMakeAudioFifo(AV_SAMPLE_FMT_FLTP, 1, 64);
     EXPECT_EQ(0, FfFifoWrite(&fifo, RampFrame(0, 0.0f).get()));
 
@@ -86,14 +83,13 @@ TEST(FfFifo, WritesNothingForAnEmptyFrameAndRefusesAnotherLayout)
 
 // Packets of an MP3 file read whole, for feeding a decoder by hand.
 struct Mp3Source {
-    FfTestFolder folder;
+    CTempFolder folder;
     std::vector<FfPacketPtr> packets;
     FfCodecParametersPtr parameters{avcodec_parameters_alloc()};
     FfCodecContextPtr decoder;
     int64_t expectedSamples = 0; // every sample of every MP3 frame
 
-    Mp3Source()
-    {
+    Mp3Source() {
         const std::string path = folder.File("tone.mp3");
         EXPECT_EQ(0, FfWriteTestMedia(path, {1.0, 44100, 1, AV_CODEC_ID_NONE, 0, 0, 25, AV_CODEC_ID_MPEG4}));
         FfInputPtr input = FfOpenInput(path, nullptr, nullptr);
@@ -118,8 +114,7 @@ struct Mp3Source {
 
     // Packets of `group` MP3 frames each: a decoder hands out several frames
     // for one of them.
-    std::vector<FfPacketPtr> Merged(size_t group) const
-    {
+    std::vector<FfPacketPtr> Merged(size_t group) const {
         std::vector<FfPacketPtr> merged;
         for (size_t i = 0; i < packets.size(); i += group) {
             std::string bytes;
@@ -134,8 +129,7 @@ struct Mp3Source {
     }
 };
 
-TEST(FfDecodePacket, HandsOutEveryFrameOfAPacketThatHoldsSeveral)
-{
+TEST(FfDecodePacket, HandsOutEveryFrameOfAPacketThatHoldsSeveral) {
     Mp3Source source;
     ASSERT_GT(source.packets.size(), 6u);
     int64_t samples = 0;
@@ -152,8 +146,7 @@ TEST(FfDecodePacket, HandsOutEveryFrameOfAPacketThatHoldsSeveral)
     EXPECT_GT(frames, static_cast<int>(source.Merged(3).size()));
 }
 
-TEST(FfDecodePacket, TakesWaitingFramesFirstWhenTheDecoderIsFull)
-{
+TEST(FfDecodePacket, TakesWaitingFramesFirstWhenTheDecoderIsFull) {
     Mp3Source source;
     std::vector<FfPacketPtr> merged = source.Merged(3);
     ASSERT_GT(merged.size(), 3u);
@@ -173,8 +166,7 @@ TEST(FfDecodePacket, TakesWaitingFramesFirstWhenTheDecoderIsFull)
     EXPECT_EQ(source.expectedSamples, samples);
 }
 
-TEST(FfDecodePacket, DrainedDecoderReportsEndOfStreamAndHandsOutNothing)
-{
+TEST(FfDecodePacket, DrainedDecoderReportsEndOfStreamAndHandsOutNothing) {
     Mp3Source source;
     for (const FfPacketPtr& packet : source.packets)
         ASSERT_EQ(0, FfDecodePacket(source.decoder.get(), packet.get(), nullptr)); // frames dropped
@@ -184,8 +176,7 @@ TEST(FfDecodePacket, DrainedDecoderReportsEndOfStreamAndHandsOutNothing)
     EXPECT_EQ(0, calls);
 }
 
-TEST(FfDecodePacket, StopsWithTheHandlersCode)
-{
+TEST(FfDecodePacket, StopsWithTheHandlersCode) {
     Mp3Source source;
     int calls = 0;
     const FfFrameHandler refuse = [&](AVFrame*) {
@@ -198,8 +189,7 @@ TEST(FfDecodePacket, StopsWithTheHandlersCode)
     EXPECT_EQ(AVERROR(EINVAL), FfDecodePacket(nullptr, merged[0].get(), refuse));
 }
 
-TEST(FfOpenCodec, RefusesMissingOrUnknownCodecs)
-{
+TEST(FfOpenCodec, RefusesMissingOrUnknownCodecs) {
     EXPECT_FALSE(FfOpenDecoder(nullptr, nullptr));
     EXPECT_FALSE(FfOpenAudioEncoder(nullptr, AVRational{1, 16000}, 0, nullptr));
     FfCodecParametersPtr parameters(avcodec_parameters_alloc());
@@ -211,8 +201,7 @@ TEST(FfOpenCodec, RefusesMissingOrUnknownCodecs)
     EXPECT_FALSE(FfOpenAudioEncoder(parameters.get(), AVRational{1, 44100}, 0, nullptr));
 }
 
-TEST(FfEncodeFrame, EncodesEveryFrameAndReportsTheEndOnce)
-{
+TEST(FfEncodeFrame, EncodesEveryFrameAndReportsTheEndOnce) {
     FfCodecParametersPtr parameters(avcodec_parameters_alloc());
     parameters->codec_type = AVMEDIA_TYPE_AUDIO;
     parameters->codec_id = AV_CODEC_ID_MP3;

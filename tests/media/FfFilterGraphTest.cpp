@@ -9,25 +9,22 @@ extern "C" {
 
 namespace {
 
-FfSourceDescriptor MonoSource()
-{
+FfSourceDescriptor MonoSource() {
     FfSourceDescriptor source;
     FfInitAudioSource(&source, "in", AV_CH_LAYOUT_MONO, 1, AV_SAMPLE_FMT_FLTP, AVRational{1, 16000}, 16000);
     return source;
 }
 
-FfSinkDescriptor AudioSink(const char* label = "out")
-{
+FfSinkDescriptor AudioSink(const char* label = "out") {
     FfSinkDescriptor sink;
     FfInitAudioSink(&sink, label, AV_SAMPLE_FMT_FLTP);
     return sink;
 }
 
-TEST(FfFilterGraph, SourceArgumentsNameEveryProperty)
-{
+TEST(FfFilterGraph, SourceArgumentsNameEveryProperty) {
     FfSourceDescriptor video;
     FfInitVideoSource(&video, "in", 1920, 1080, AV_PIX_FMT_YUV420P, AVRational{1, 25}, AVRational{25, 1},
-        AVRational{1, 1});
+                      AVRational{1, 1});
     FfSourceDescriptor unmapped;
     FfInitAudioSource(&unmapped, "in", 0, 3, AV_SAMPLE_FMT_S16, AVRational{1, 8000}, 8000);
     const struct {
@@ -45,8 +42,7 @@ TEST(FfFilterGraph, SourceArgumentsNameEveryProperty)
     }
 }
 
-TEST(FfFilterGraph, BuilderRefusesUnknownKindsAndBadDescriptions)
-{
+TEST(FfFilterGraph, BuilderRefusesUnknownKindsAndBadDescriptions) {
     FfSourceDescriptor strange = MonoSource();
     strange.kind = 2;
     FfSinkDescriptor strangeSink = AudioSink();
@@ -58,10 +54,9 @@ TEST(FfFilterGraph, BuilderRefusesUnknownKindsAndBadDescriptions)
     EXPECT_TRUE(FfCreateFilterGraph("anull", MonoSource(), AudioSink(), nullptr));
 }
 
-TEST(FfFilterGraph, PullBeforePushThenDrainThenEnd)
-{
-    FfFilterGraphPtr graph = FfCreateFilterGraph(
-        "aformat=sample_fmts='fltp':sample_rates=16000:channel_layouts=4", MonoSource(), AudioSink(), nullptr);
+TEST(FfFilterGraph, PullBeforePushThenDrainThenEnd) {
+    FfFilterGraphPtr graph = FfCreateFilterGraph("aformat=sample_fmts='fltp':sample_rates=16000:channel_layouts=4",
+                                                 MonoSource(), AudioSink(), nullptr);
     ASSERT_TRUE(graph);
     FfFramePtr pulled = FfAllocFrame();
     int gotFrame = 7;
@@ -89,8 +84,7 @@ TEST(FfFilterGraph, PullBeforePushThenDrainThenEnd)
     EXPECT_EQ(AVERROR_EOF, FfFilterPullFrame(graph.get(), "out", nullptr, nullptr));
 }
 
-TEST(FfFilterGraph, EndsAreFoundOnlyByTheirOwnNames)
-{
+TEST(FfFilterGraph, EndsAreFoundOnlyByTheirOwnNames) {
     FfFilterGraphPtr graph = FfCreateFilterGraph("anull", MonoSource(), AudioSink(), nullptr);
     ASSERT_TRUE(graph);
     FfFramePtr input = FfMakeSilentFrame(1, 16000, AV_SAMPLE_FMT_FLTP, 10);
@@ -104,14 +98,12 @@ TEST(FfFilterGraph, EndsAreFoundOnlyByTheirOwnNames)
     EXPECT_EQ(AVERROR(EINVAL), FfFilterPullFrame(nullptr, "out", nullptr, nullptr));
 }
 
-TEST(FfFilterGraph, LabelledDescriptionJoinsSeveralSources)
-{
+TEST(FfFilterGraph, LabelledDescriptionJoinsSeveralSources) {
     FfSourceDescriptor first = MonoSource();
     first.label = "in1";
     FfSourceDescriptor second = MonoSource();
     second.label = "in2";
-    FfFilterGraphPtr graph = FfCreateMultiSourceGraph("[in1][in2]amix=inputs=2", {first, second}, AudioSink(),
-        nullptr);
+    FfFilterGraphPtr graph = FfCreateMultiSourceGraph("[in1][in2]amix=inputs=2", {first, second}, AudioSink(), nullptr);
     ASSERT_TRUE(graph);
     FfFramePtr input = FfMakeSilentFrame(1, 16000, AV_SAMPLE_FMT_FLTP, 100);
     input->pts = 0;
@@ -119,8 +111,7 @@ TEST(FfFilterGraph, LabelledDescriptionJoinsSeveralSources)
     EXPECT_EQ(0, FfFilterPushFrame(graph.get(), "in2", input.get()));
 }
 
-TEST(FfFilterText, EscapesForEveryReaderOfTheDescription)
-{
+TEST(FfFilterText, EscapesForEveryReaderOfTheDescription) {
     const struct {
         const char* input;
         const char* drawText;
@@ -142,8 +133,7 @@ TEST(FfFilterText, EscapesForEveryReaderOfTheDescription)
     EXPECT_EQ("", FfReplaceAll("", '-', "--"));
 }
 
-TEST(FfFilterText, ColourCannotChangeTheGraph)
-{
+TEST(FfFilterText, ColourCannotChangeTheGraph) {
     // Unescaped, the second size would win and the picture come out 4x4;
     // escaped, the whole text is one (invalid) colour.
     EXPECT_FALSE(FfMakeColorFrame(8, 8, AV_PIX_FMT_YUV420P, "white:size=4x4"));

@@ -17,8 +17,7 @@ extern "C" {
 
 namespace {
 
-TEST(FfCodecForOutput, ChoosesByTheContainersExtensions)
-{
+TEST(FfCodecForOutput, ChoosesByTheContainersExtensions) {
     const AVOutputFormat* matroska = av_guess_format("matroska", nullptr, nullptr);
     ASSERT_NE(nullptr, matroska);
     const struct {
@@ -50,20 +49,20 @@ TEST(FfCodecForOutput, ChoosesByTheContainersExtensions)
     EXPECT_EQ(-1, FfEncoderSampleFormat(""));
 }
 
-TEST(FfAddAudioStream, WmaWithoutBitRateGetsOneFromTheSampleRate)
-{
+TEST(FfAddAudioStream, WmaWithoutBitRateGetsOneFromTheSampleRate) {
     const struct {
         int sampleRate;
         int64_t bitRate;
     } rows[] = {{22050, 176000}, {6000, 64000}, {44100, 352000}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sampleRate);
-        FfTestFolder folder;
+        CTempFolder folder;
         FfOutputPtr output = FfCreateOutput(folder.File("tone.wma"), std::string(), nullptr);
         ASSERT_TRUE(output);
         FfCodecContextPtr encoder;
-        AVStream* stream = FfAddAudioStream(output.get(), &encoder, AV_CODEC_ID_WMAV2, AV_CH_LAYOUT_MONO,
-            AV_SAMPLE_FMT_FLTP, row.sampleRate, 0, AVRational{1, row.sampleRate}, nullptr);
+        AVStream* stream =
+            FfAddAudioStream(output.get(), &encoder, AV_CODEC_ID_WMAV2, AV_CH_LAYOUT_MONO, AV_SAMPLE_FMT_FLTP,
+                             row.sampleRate, 0, AVRational{1, row.sampleRate}, nullptr);
         ASSERT_NE(nullptr, stream);
         ASSERT_TRUE(encoder);
         EXPECT_EQ(row.bitRate, stream->codecpar->bit_rate);
@@ -72,25 +71,24 @@ TEST(FfAddAudioStream, WmaWithoutBitRateGetsOneFromTheSampleRate)
     }
 }
 
-TEST(FfAddStream, OpensEncodersOnlyForAudioAndVideo)
-{
-    FfTestFolder folder;
+TEST(FfAddStream, OpensEncodersOnlyForAudioAndVideo) {
+    CTempFolder folder;
     FfOutputPtr output = FfCreateOutput(folder.File("clip.mkv"), std::string(), nullptr);
     ASSERT_TRUE(output);
     FfCodecParametersPtr parameters(avcodec_parameters_alloc());
     FfCodecContextPtr encoder = FfCodecContextPtr(avcodec_alloc_context3(nullptr)); // must be replaced
 
     parameters->codec_type = AVMEDIA_TYPE_UNKNOWN;
-    EXPECT_EQ(nullptr, FfAddStream(output.get(), &encoder, parameters.get(), AVRational{0, 1}, AVRational{1, 1000},
-                           nullptr));
+    EXPECT_EQ(nullptr,
+              FfAddStream(output.get(), &encoder, parameters.get(), AVRational{0, 1}, AVRational{1, 1000}, nullptr));
     EXPECT_FALSE(encoder);
     EXPECT_EQ(0u, output->nb_streams);
 
     encoder.reset(avcodec_alloc_context3(nullptr));
     parameters->codec_type = AVMEDIA_TYPE_SUBTITLE;
     parameters->codec_id = AV_CODEC_ID_SUBRIP;
-    AVStream* subtitles = FfAddStream(output.get(), &encoder, parameters.get(), AVRational{0, 1},
-        AVRational{1, 1000}, nullptr);
+    AVStream* subtitles =
+        FfAddStream(output.get(), &encoder, parameters.get(), AVRational{0, 1}, AVRational{1, 1000}, nullptr);
     ASSERT_NE(nullptr, subtitles);
     EXPECT_FALSE(encoder);
     EXPECT_EQ(AV_CODEC_ID_SUBRIP, subtitles->codecpar->codec_id);
@@ -100,12 +98,11 @@ TEST(FfAddStream, OpensEncodersOnlyForAudioAndVideo)
     EXPECT_EQ(nullptr, FfAddStream(output.get(), &encoder, nullptr, AVRational{0, 1}, AVRational{1, 1}, nullptr));
 }
 
-TEST(FfCreateOutput, UnwritableFolderGivesNoOutput)
-{
-    FfTestFolder folder;
+TEST(FfCreateOutput, UnwritableFolderGivesNoOutput) {
+    CTempFolder folder;
     // A "folder" that is a file cannot take new files, whatever the rights.
     const std::string plainFile = folder.File("plain");
-    ASSERT_TRUE(FfWriteWholeFile(plainFile, "x"));
+    WriteBytes(plainFile, "x");
     const std::string locked = folder.File("locked");
     ASSERT_EQ(0, mkdir(locked.c_str(), 0500));
     std::vector<std::string> paths = {plainFile + "/src_split_0.mp3", folder.File("missing/src_split_0.mp3")};
@@ -119,9 +116,8 @@ TEST(FfCreateOutput, UnwritableFolderGivesNoOutput)
     EXPECT_TRUE(FfCreateOutput(folder.File("noextension"), "mp3", nullptr));
 }
 
-TEST(FfOpenInput, OpensLocalFilesOnly)
-{
-    FfTestFolder folder;
+TEST(FfOpenInput, OpensLocalFilesOnly) {
+    CTempFolder folder;
     const std::string tone = folder.File("tone.wav");
     ASSERT_EQ(0, FfWriteTestMedia(tone, {0.5, 8000, 1, AV_CODEC_ID_NONE, 0, 0, 25, AV_CODEC_ID_MPEG4}));
     EXPECT_TRUE(FfOpenInput(tone, nullptr, nullptr));
@@ -133,7 +129,12 @@ TEST(FfOpenInput, OpensLocalFilesOnly)
         "http://127.0.0.1:9/tone.wav",
         "",
         folder.File("missing.wav"),
+        folder.Path(),
+        folder.File("pipe.wav"),
+        "/dev/zero",
     };
+    // Opening a named pipe would wait for a writer that never comes.
+    ASSERT_EQ(0, mkfifo(folder.File("pipe.wav").c_str(), 0600));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(FfOpenInput(name, nullptr, nullptr));
@@ -146,9 +147,27 @@ TEST(FfOpenInput, OpensLocalFilesOnly)
     EXPECT_TRUE(FfOpenInput(tone, nullptr, options));
 }
 
-TEST(FfReadPacket, ReadsToTheEndAndFindsStreamsByKind)
-{
-    FfTestFolder folder;
+TEST(FfOpenInput, InterruptStopsOpeningAndReading) {
+    CTempFolder folder;
+    const std::string tone = folder.File("tone.wav");
+    ASSERT_EQ(0, FfWriteTestMedia(tone, {0.5, 8000, 1, AV_CODEC_ID_NONE, 0, 0, 25, AV_CODEC_ID_MPEG4}));
+    int stop = 1;
+    const AVIOInterruptCB interrupt{[](void* flag) { return *static_cast<int*>(flag); }, &stop};
+    EXPECT_FALSE(FfOpenInput(tone, nullptr, nullptr, &interrupt));
+
+    stop = 0;
+    FfInputPtr input = FfOpenInput(tone, nullptr, nullptr, &interrupt);
+    ASSERT_TRUE(input);
+    FfPacketPtr packet = FfAllocPacket();
+    stop = 1;
+    int rc = 0;
+    for (int guard = 0; guard < 1000 && rc == 0; ++guard)
+        rc = FfReadPacket(input.get(), packet.get());
+    EXPECT_EQ(AVERROR_EXIT, rc);
+}
+
+TEST(FfReadPacket, ReadsToTheEndAndFindsStreamsByKind) {
+    CTempFolder folder;
     const std::string clip = folder.File("clip.avi");
     ASSERT_EQ(0, FfWriteTestMedia(clip, {0.4, 8000, 0, AV_CODEC_ID_NONE, 32, 32, 10, AV_CODEC_ID_MPEG4}));
     FfInputPtr input = FfOpenInput(clip, nullptr, nullptr);
@@ -169,14 +188,13 @@ TEST(FfReadPacket, ReadsToTheEndAndFindsStreamsByKind)
     EXPECT_EQ(AVERROR(EINVAL), FfReadPacket(input.get(), nullptr));
 }
 
-TEST(FfWritePacket, NullPacketFlushesAndTheCallerKeepsItsPacket)
-{
-    FfTestFolder folder;
+TEST(FfWritePacket, NullPacketFlushesAndTheCallerKeepsItsPacket) {
+    CTempFolder folder;
     FfOutputPtr output = FfCreateOutput(folder.File("tone.wav"), std::string(), nullptr);
     ASSERT_TRUE(output);
     FfCodecContextPtr encoder;
     AVStream* stream = FfAddAudioStream(output.get(), &encoder, AV_CODEC_ID_PCM_S16LE, AV_CH_LAYOUT_MONO,
-        AV_SAMPLE_FMT_S16, 8000, 0, AVRational{1, 8000}, nullptr);
+                                        AV_SAMPLE_FMT_S16, 8000, 0, AVRational{1, 8000}, nullptr);
     ASSERT_NE(nullptr, stream);
     ASSERT_EQ(0, FfWriteHeader(output.get(), nullptr));
     FfPacketPtr packet = FfAllocPacket();
@@ -193,8 +211,7 @@ TEST(FfWritePacket, NullPacketFlushesAndTheCallerKeepsItsPacket)
     EXPECT_EQ(AVERROR(EINVAL), FfWriteTrailer(nullptr));
 }
 
-TEST(FfRescaleTs, ConvertsSetStampsAndLeavesUnsetOnes)
-{
+TEST(FfRescaleTs, ConvertsSetStampsAndLeavesUnsetOnes) {
     FfFramePtr frame = FfAllocFrame();
     EXPECT_TRUE(FfRescaleFrameTs(frame.get(), AVRational{1, 1000}, AVRational{1, 16000}));
     EXPECT_EQ(AV_NOPTS_VALUE, frame->pts);
@@ -217,14 +234,16 @@ TEST(FfRescaleTs, ConvertsSetStampsAndLeavesUnsetOnes)
     EXPECT_FALSE(FfRescalePacketTs(nullptr, AVRational{1, 1}, AVRational{1, 2}));
 }
 
-TEST(FfRational, ReducesWithinThirtyTwoBits)
-{
+TEST(FfRational, ReducesWithinThirtyTwoBits) {
     const struct {
         int64_t numerator;
         int64_t denominator;
         AVRational expected;
     } rows[] = {
-        {6, 4, {3, 2}}, {16000, 1000, {16, 1}}, {0, 5, {0, 1}}, {int64_t{1} << 40, 1, {2147483647, 1}},
+        {6, 4, {3, 2}},
+        {16000, 1000, {16, 1}},
+        {0, 5, {0, 1}},
+        {int64_t{1} << 40, 1, {2147483647, 1}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.numerator << "/" << row.denominator);

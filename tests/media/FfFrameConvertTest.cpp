@@ -12,8 +12,7 @@ namespace {
 
 constexpr int kUntouched = -5;
 
-TEST(FfSizeRules, RoundEverySideDownToEven)
-{
+TEST(FfSizeRules, RoundEverySideDownToEven) {
     enum class Rule { FitInside, FitLongSide, Divide, Ratio };
     const struct {
         const char* name;
@@ -43,18 +42,17 @@ TEST(FfSizeRules, RoundEverySideDownToEven)
         int width = kUntouched;
         int height = kUntouched;
         switch (row.rule) {
-        case Rule::FitInside: FfFitInside(row.a, row.b, row.c, row.d, &width, &height); break;
-        case Rule::FitLongSide: FfFitLongSide(row.a, row.b, row.c, &width, &height); break;
-        case Rule::Divide: FfDivideSize(row.a, row.b, row.c, &width, &height); break;
-        case Rule::Ratio: FfEvenSizeForRatio(row.a, AVRational{row.b, row.c}, &height, &width); break;
+            case Rule::FitInside: FfFitInside(row.a, row.b, row.c, row.d, &width, &height); break;
+            case Rule::FitLongSide: FfFitLongSide(row.a, row.b, row.c, &width, &height); break;
+            case Rule::Divide: FfDivideSize(row.a, row.b, row.c, &width, &height); break;
+            case Rule::Ratio: FfEvenSizeForRatio(row.a, AVRational{row.b, row.c}, &height, &width); break;
         }
         EXPECT_EQ(row.width, width);
         EXPECT_EQ(row.height, height);
     }
 }
 
-TEST(FfSizeRules, NullAddressesAreSkipped)
-{
+TEST(FfSizeRules, NullAddressesAreSkipped) {
     int width = kUntouched;
     int height = kUntouched;
     FfFitInside(1920, 1080, 1280, 1280, nullptr, &height);
@@ -70,8 +68,7 @@ TEST(FfSizeRules, NullAddressesAreSkipped)
 }
 
 // `samples` mono samples of one value at `rate`.
-FfFramePtr ConstantFrame(int samples, int rate, int channels, int16_t value)
-{
+FfFramePtr ConstantFrame(int samples, int rate, int channels, int16_t value) {
     FfFramePtr frame = FfMakeSilentFrame(channels, rate, AV_SAMPLE_FMT_S16, samples);
     auto* data = reinterpret_cast<int16_t*>(frame->data[0]);
     for (int i = 0; i < samples * channels; ++i)
@@ -81,20 +78,22 @@ FfFramePtr ConstantFrame(int samples, int rate, int channels, int16_t value)
     return frame;
 }
 
-TEST(FfResampleAudioFrame, FrameHoldsExactlyTheProducedSamplesIncludingTheFlushedTail)
-{
+TEST(FfResampleAudioFrame, FrameHoldsExactlyTheProducedSamplesIncludingTheFlushedTail) {
     const struct {
         int sourceRate, sourceChannels, targetRate, targetChannels, expected;
     } rows[] = {
-        {44100, 1, 16000, 1, 363}, {44100, 2, 16000, 1, 363}, {8000, 1, 16000, 2, 2000}, {48000, 2, 16000, 1, 334},
+        {44100, 1, 16000, 1, 363},
+        {44100, 2, 16000, 1, 363},
+        {8000, 1, 16000, 2, 2000},
+        {48000, 2, 16000, 1, 334},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.sourceRate << " Hz x" << row.sourceChannels << " -> " << row.targetRate
                                         << " Hz x" << row.targetChannels);
         FfFramePtr source = ConstantFrame(1000, row.sourceRate, row.sourceChannels, 16384);
         FfFramePtr target = FfAllocFrame();
-        const int produced = FfResampleAudioFrame(source.get(), target.get(), row.targetChannels, row.targetRate,
-            AV_SAMPLE_FMT_FLTP);
+        const int produced =
+            FfResampleAudioFrame(source.get(), target.get(), row.targetChannels, row.targetRate, AV_SAMPLE_FMT_FLTP);
         EXPECT_NEAR(row.expected, produced, 1);
         EXPECT_EQ(produced, target->nb_samples);
         EXPECT_EQ(row.targetRate, target->sample_rate);
@@ -109,8 +108,7 @@ TEST(FfResampleAudioFrame, FrameHoldsExactlyTheProducedSamplesIncludingTheFlushe
     }
 }
 
-TEST(FfResampleAudioFrame, SameLayoutSharesTheSourceAndBadFramesFail)
-{
+TEST(FfResampleAudioFrame, SameLayoutSharesTheSourceAndBadFramesFail) {
     FfFramePtr source = ConstantFrame(100, 16000, 1, 1);
     FfFramePtr target = FfAllocFrame();
     EXPECT_EQ(100, FfResampleAudioFrame(source.get(), target.get(), 1, 16000, AV_SAMPLE_FMT_S16));
@@ -124,8 +122,7 @@ TEST(FfResampleAudioFrame, SameLayoutSharesTheSourceAndBadFramesFail)
     EXPECT_EQ(AVERROR(EINVAL), FfResampleAudioFrame(source.get(), nullptr, 1, 8000, AV_SAMPLE_FMT_S16));
 }
 
-TEST(FfSilence, EveryFormatGetsItsOwnSilence)
-{
+TEST(FfSilence, EveryFormatGetsItsOwnSilence) {
     FfFramePtr signedFrame = FfMakeSilentFrame(2, 8000, AV_SAMPLE_FMT_S16, 100);
     ASSERT_TRUE(signedFrame);
     EXPECT_EQ(100, signedFrame->nb_samples);
@@ -141,10 +138,8 @@ TEST(FfSilence, EveryFormatGetsItsOwnSilence)
     EXPECT_EQ(AVERROR(EINVAL), FfFillSilence(nullptr, 1, 8000, AV_SAMPLE_FMT_S16, 10));
 }
 
-TEST(FfColorFrame, FillsThePictureWithTheColour)
-{
-    EXPECT_EQ("color=size=16x8:color=white,format=pix_fmts='rgb24'",
-        FfColorDescription(16, 8, AV_PIX_FMT_RGB24, ""));
+TEST(FfColorFrame, FillsThePictureWithTheColour) {
+    EXPECT_EQ("color=size=16x8:color=white,format=pix_fmts='rgb24'", FfColorDescription(16, 8, AV_PIX_FMT_RGB24, ""));
     const struct {
         const char* colour;
         uint8_t red, green, blue;
@@ -164,8 +159,7 @@ TEST(FfColorFrame, FillsThePictureWithTheColour)
     EXPECT_FALSE(FfMakeColorFrame(0, 8, AV_PIX_FMT_RGB24, "red"));
 }
 
-TEST(FfScaling, ConvertsAndScalesVideoFramesOnly)
-{
+TEST(FfScaling, ConvertsAndScalesVideoFramesOnly) {
     FfFramePtr source = FfMakeColorFrame(64, 32, AV_PIX_FMT_YUV420P, "red");
     ASSERT_TRUE(source);
     source->pts = 77;
@@ -186,7 +180,9 @@ TEST(FfScaling, ConvertsAndScalesVideoFramesOnly)
         bool fit;
         int expectedWidth, expectedHeight;
     } rows[] = {
-        {"shrink", 16, 16, false, 16, 16}, {"grow", 128, 96, false, 128, 96}, {"fit", 32, 32, true, 32, 16},
+        {"shrink", 16, 16, false, 16, 16},
+        {"grow", 128, 96, false, 128, 96},
+        {"fit", 32, 32, true, 32, 16},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -1,11 +1,6 @@
 #include "tests/media/FfTestMedia.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-#include <stdexcept>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -32,8 +27,7 @@ struct StreamWriter {
     AVStream* stream;
     AVCodecContext* encoder;
 
-    int operator()(AVPacket* packet) const
-    {
+    int operator()(AVPacket* packet) const {
         packet->stream_index = stream->index;
         FfRescalePacketTs(packet, encoder->time_base, stream->time_base);
         return FfWritePacket(output, packet);
@@ -41,8 +35,7 @@ struct StreamWriter {
 };
 
 // Pulls every frame out of a generator graph into `onFrame`.
-int PullAll(AVFilterGraph* graph, const FfFrameHandler& onFrame)
-{
+int PullAll(AVFilterGraph* graph, const FfFrameHandler& onFrame) {
     FfFramePtr frame = FfAllocFrame();
     for (;;) {
         int gotFrame = 0;
@@ -60,8 +53,7 @@ int PullAll(AVFilterGraph* graph, const FfFrameHandler& onFrame)
     }
 }
 
-int WriteAudio(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecContext* encoder, AVStream* stream)
-{
+int WriteAudio(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecContext* encoder, AVStream* stream) {
     char layoutName[64] = {};
     av_channel_layout_describe(&encoder->ch_layout, layoutName, sizeof layoutName);
     std::ostringstream description;
@@ -102,8 +94,7 @@ int WriteAudio(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecCont
     return rc == AVERROR_EOF ? 0 : rc;
 }
 
-int WriteVideo(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecContext* encoder, AVStream* stream)
-{
+int WriteVideo(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecContext* encoder, AVStream* stream) {
     std::ostringstream description;
     description << "testsrc=size=" << spec.width << "x" << spec.height << ":rate=" << spec.frameRate
                 << ":duration=" << spec.seconds << ",format=pix_fmts=" << av_get_pix_fmt_name(encoder->pix_fmt);
@@ -125,24 +116,7 @@ int WriteVideo(const FfTestMediaSpec& spec, AVFormatContext* output, AVCodecCont
 
 } // namespace
 
-FfTestFolder::FfTestFolder()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/ff_test_XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
-}
-
-FfTestFolder::~FfTestFolder()
-{
-    std::error_code ignored;
-    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec)
-{
+int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec) {
     FfOutputPtr output = FfCreateOutput(path, std::string(), nullptr);
     if (!output)
         return AVERROR(EINVAL);
@@ -151,15 +125,15 @@ int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec)
     AVStream* audioStream = nullptr;
     AVStream* videoStream = nullptr;
     if (spec.channels > 0) {
-        AVCodecID codec = spec.audioCodec != AV_CODEC_ID_NONE ? spec.audioCodec
-                                                              : FfCodecForOutput(path, AVMEDIA_TYPE_AUDIO);
+        AVCodecID codec =
+            spec.audioCodec != AV_CODEC_ID_NONE ? spec.audioCodec : FfCodecForOutput(path, AVMEDIA_TYPE_AUDIO);
         const AVCodec* encoder = avcodec_find_encoder(codec);
         if (!encoder || !encoder->sample_fmts)
             return AVERROR_ENCODER_NOT_FOUND;
         AVChannelLayout layout{};
         av_channel_layout_default(&layout, spec.channels);
         audioStream = FfAddAudioStream(output.get(), &audioEncoder, codec, layout.u.mask, encoder->sample_fmts[0],
-            spec.sampleRate, 0, AVRational{1, spec.sampleRate}, nullptr);
+                                       spec.sampleRate, 0, AVRational{1, spec.sampleRate}, nullptr);
         if (!audioStream)
             return AVERROR(EINVAL);
     }
@@ -168,8 +142,8 @@ int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec)
         if (!encoder || !encoder->pix_fmts)
             return AVERROR_ENCODER_NOT_FOUND;
         videoStream = FfAddVideoStream(output.get(), &videoEncoder, spec.videoCodec, spec.width, spec.height,
-            encoder->pix_fmts[0], 400000, AVRational{1, 1}, AVRational{spec.frameRate, 1},
-            AVRational{1, spec.frameRate}, nullptr);
+                                       encoder->pix_fmts[0], 400000, AVRational{1, 1}, AVRational{spec.frameRate, 1},
+                                       AVRational{1, spec.frameRate}, nullptr);
         if (!videoStream)
             return AVERROR(EINVAL);
     }
@@ -185,8 +159,7 @@ int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec)
     return FfWriteTrailer(output.get());
 }
 
-int FfDecodeAudioFile(const std::string& path, FfDecodedAudio* decoded)
-{
+int FfDecodeAudioFile(const std::string& path, FfDecodedAudio* decoded) {
     FfInputPtr input = FfOpenInput(path, nullptr, nullptr);
     if (!input)
         return AVERROR(EINVAL);
@@ -222,17 +195,4 @@ int FfDecodeAudioFile(const std::string& path, FfDecodedAudio* decoded)
         return rc < 0 ? rc : AVERROR_BUG;
     *decoded = result;
     return 0;
-}
-
-std::string FfReadWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool FfWriteWholeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out.flush());
 }

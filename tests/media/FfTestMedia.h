@@ -1,35 +1,22 @@
 #pragma once
 
-// Test fixtures for the FFmpeg module: a private temporary folder and short
-// media written at test time through the module itself (a sine tone and the
-// test-card picture from FFmpeg's generator filters).
+// Short media written at test time through the FFmpeg module itself (a sine
+// tone and the test-card picture from FFmpeg's generator filters), and a
+// decoder that measures a file's audio.
 
 #include <cstdint>
 #include <string>
 
 #include "media/FfOwners.h"
-
-// A fresh folder below $TMPDIR (or /tmp), removed with its content.
-class FfTestFolder {
-public:
-    FfTestFolder();
-    ~FfTestFolder();
-    FfTestFolder(const FfTestFolder&) = delete;
-    FfTestFolder& operator=(const FfTestFolder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+#include "tests/media/MediaTestUtil.h"
+#include "tests/support/CTempFolder.h"
 
 struct FfTestMediaSpec {
     double seconds = 1.0;
-    int sampleRate = 44100;                       // Hz
-    int channels = 2;                             // 0: no audio stream
-    AVCodecID audioCodec = AV_CODEC_ID_NONE;      // none: the container's choice
-    int width = 0;                                // pixels; 0: no video stream
+    int sampleRate = 44100;                  // Hz
+    int channels = 2;                        // 0: no audio stream
+    AVCodecID audioCodec = AV_CODEC_ID_NONE; // none: the container's choice
+    int width = 0;                           // pixels; 0: no video stream
     int height = 0;
     int frameRate = 25;
     AVCodecID videoCodec = AV_CODEC_ID_MPEG4;
@@ -40,7 +27,7 @@ struct FfTestMediaSpec {
 int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& spec);
 
 struct FfDecodedAudio {
-    int64_t samples = 0;                          // per channel
+    int64_t samples = 0; // per channel
     int sampleRate = 0;
     int channels = 0;
     double Seconds() const { return sampleRate > 0 ? static_cast<double>(samples) / sampleRate : 0.0; }
@@ -48,7 +35,3 @@ struct FfDecodedAudio {
 
 // Decodes the first audio stream of `path` to the end. 0, or a negative code.
 int FfDecodeAudioFile(const std::string& path, FfDecodedAudio* decoded);
-
-// Reads a whole file; empty when it cannot be read.
-std::string FfReadWholeFile(const std::string& path);
-bool FfWriteWholeFile(const std::string& path, const std::string& bytes);

@@ -13,14 +13,12 @@ struct Rgb {
     uint8_t red, green, blue;
 };
 
-Rgb PixelAt(const AVFrame* frame, int x, int y)
-{
+Rgb PixelAt(const AVFrame* frame, int x, int y) {
     const uint8_t* pixel = frame->data[0] + y * frame->linesize[0] + x * 3;
     return Rgb{pixel[0], pixel[1], pixel[2]};
 }
 
-void ExpectPixel(const AVFrame* frame, int x, int y, Rgb expected)
-{
+void ExpectPixel(const AVFrame* frame, int x, int y, Rgb expected) {
     SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
     const Rgb actual = PixelAt(frame, x, y);
     EXPECT_NEAR(expected.red, actual.red, 8);
@@ -34,16 +32,14 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kBlue{0, 0, 255};
 
 // A black RGB picture with one red pixel in the top left corner.
-FfFramePtr MarkedFrame(int width, int height)
-{
+FfFramePtr MarkedFrame(int width, int height) {
     FfFramePtr frame = FfMakeColorFrame(width, height, AV_PIX_FMT_RGB24, "black");
     EXPECT_EQ(0, av_frame_make_writable(frame.get()));
     frame->data[0][0] = 255;
     return frame;
 }
 
-TEST(FfScalePad, DescriptionCentresTheFittedPicture)
-{
+TEST(FfScalePad, DescriptionCentresTheFittedPicture) {
     const struct {
         int sourceWidth, sourceHeight, boxWidth, boxHeight;
         const char* colour;
@@ -56,12 +52,11 @@ TEST(FfScalePad, DescriptionCentresTheFittedPicture)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.expected);
         EXPECT_EQ(row.expected,
-            FfScalePadDescription(row.sourceWidth, row.sourceHeight, row.boxWidth, row.boxHeight, row.colour));
+                  FfScalePadDescription(row.sourceWidth, row.sourceHeight, row.boxWidth, row.boxHeight, row.colour));
     }
 }
 
-TEST(FfScalePad, FramePicturesTheSourceInsideTheColour)
-{
+TEST(FfScalePad, FramePicturesTheSourceInsideTheColour) {
     FfFramePtr source = FfMakeColorFrame(64, 32, AV_PIX_FMT_RGB24, "red");
     ASSERT_TRUE(source);
     FfFramePtr padded = FfAllocFrame();
@@ -74,8 +69,7 @@ TEST(FfScalePad, FramePicturesTheSourceInsideTheColour)
     ExpectPixel(padded.get(), 47, 47, kBlue);
 }
 
-TEST(FfDrawText, DescriptionEscapesTextAndQuotesFontValues)
-{
+TEST(FfDrawText, DescriptionEscapesTextAndQuotesFontValues) {
     const struct {
         const char* text;
         const char* colour;
@@ -85,10 +79,9 @@ TEST(FfDrawText, DescriptionEscapesTextAndQuotesFontValues)
     } rows[] = {
         {"a:b's 50%", "", "", "", "drawtext=text='a\\:b'\\\\\\''s 50\\\\%':x=10:y=20:fontsize=24"},
         {"hi", "white", "DejaVu Sans", "/f.ttf",
-            "drawtext=text='hi':x=10:y=20:fontsize=24:fontcolor=white:font='DejaVu Sans'"},
+         "drawtext=text='hi':x=10:y=20:fontsize=24:fontcolor=white:font='DejaVu Sans'"},
         {"hi", "", "", "/fonts/a'b.ttf", "drawtext=text='hi':x=10:y=20:fontsize=24:fontfile='/fonts/a\\'\\''b.ttf'"},
-        {"hi", "red:fontsize=99", "", "",
-            "drawtext=text='hi':x=10:y=20:fontsize=24:fontcolor='red\\:fontsize=99'"},
+        {"hi", "red:fontsize=99", "", "", "drawtext=text='hi':x=10:y=20:fontsize=24:fontcolor='red\\:fontsize=99'"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.expected);
@@ -96,8 +89,7 @@ TEST(FfDrawText, DescriptionEscapesTextAndQuotesFontValues)
     }
 }
 
-TEST(FfDrawText, DrawsTextWithEverySpecialCharacter)
-{
+TEST(FfDrawText, DrawsTextWithEverySpecialCharacter) {
     const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (!std::filesystem::exists(font))
         GTEST_SKIP() << "no font to draw with";
@@ -117,8 +109,7 @@ TEST(FfDrawText, DrawsTextWithEverySpecialCharacter)
     EXPECT_EQ(source->data[0], drawn->data[0]) << "an empty text hands the source over";
 }
 
-TEST(FfOverlay, PutsTheOverlayAtItsPlace)
-{
+TEST(FfOverlay, PutsTheOverlayAtItsPlace) {
     FfFramePtr base = FfMakeColorFrame(32, 32, AV_PIX_FMT_RGB24, "black");
     FfFramePtr overlay = FfMakeColorFrame(8, 8, AV_PIX_FMT_RGB24, "white");
     ASSERT_TRUE(base && overlay);
@@ -132,8 +123,7 @@ TEST(FfOverlay, PutsTheOverlayAtItsPlace)
     ExpectPixel(combined.get(), 12, 14, kBlack);
 }
 
-TEST(FfFlipRotate, MoveTheMarkedCorner)
-{
+TEST(FfFlipRotate, MoveTheMarkedCorner) {
     FfFramePtr source = MarkedFrame(8, 4);
     FfFramePtr turned = FfAllocFrame();
     ASSERT_EQ(0, FfFlipFrame(source.get(), turned.get(), FfFlipDirection::Horizontal));
@@ -148,8 +138,7 @@ TEST(FfFlipRotate, MoveTheMarkedCorner)
     EXPECT_LT(PixelAt(turned.get(), 0, 0).red, 100);
 }
 
-TEST(FfVideoFilters, RefuseAudioAndMissingFrames)
-{
+TEST(FfVideoFilters, RefuseAudioAndMissingFrames) {
     FfFramePtr audio = FfMakeSilentFrame(1, 8000, AV_SAMPLE_FMT_S16, 10);
     FfFramePtr picture = FfMakeColorFrame(8, 8, AV_PIX_FMT_RGB24, "red");
     FfFramePtr destination = FfAllocFrame();

@@ -56,31 +56,41 @@ inline std::string ReadAll(int fd, int timeoutMs = 10000) {
     return out;
 }
 
+// Sets an environment variable for one scope. Set before any thread starts.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
+        const char* old = std::getenv(name);
+        m_hadOld = old != nullptr;
+        if (m_hadOld) m_old = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv() {
+        if (m_hadOld) {
+            setenv(m_name, m_old.c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+    bool m_hadOld = false;
+};
+
 // Points XDG_RUNTIME_DIR at a private folder of the test for its lifetime, so
 // pipes and instance locks of parallel tests never meet. Set before any thread starts.
 class PrivateRuntimeDir {
 public:
-    PrivateRuntimeDir() {
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        if (old != nullptr) m_old = old;
-        m_hadOld = old != nullptr;
-        setenv("XDG_RUNTIME_DIR", m_dir.Path().c_str(), 1);
-    }
-    PrivateRuntimeDir(const PrivateRuntimeDir&) = delete;
-    PrivateRuntimeDir& operator=(const PrivateRuntimeDir&) = delete;
-    ~PrivateRuntimeDir() {
-        if (m_hadOld) {
-            setenv("XDG_RUNTIME_DIR", m_old.c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
-        }
-    }
+    PrivateRuntimeDir() : m_env("XDG_RUNTIME_DIR", m_dir.Path()) {}
     const std::string& Path() const { return m_dir.Path(); }
 
 private:
     CTempFolder m_dir;
-    std::string m_old;
-    bool m_hadOld = false;
+    ScopedEnv m_env;
 };
 
 inline std::string HelperPath() {

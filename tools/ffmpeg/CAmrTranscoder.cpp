@@ -9,13 +9,13 @@
 #include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 }
 #include <opencore-amrnb/interf_enc.h>
+
+#include "media/FfCommon.h"
+#include "media/FfFormat.h"
+#include "media/FfOwners.h"
 
 namespace {
 
@@ -23,30 +23,6 @@ constexpr int kAmrRate = 8000;
 constexpr int kAmrFrameSamples = 160;  // 20 ms at 8000 Hz
 constexpr char kAmrMagic[] = "#!AMR\n";
 
-std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
-    return text;
-}
-
-struct FormatCloser {
-    void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* ctx) const { avcodec_free_context(&ctx); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct SwrFreer {
-    void operator()(SwrContext* swr) const { swr_free(&swr); }
-};
-struct DictFreer {
-    void operator()(AVDictionary* dict) const { av_dict_free(&dict); }
-};
 struct EncoderCloser {
     void operator()(void* state) const { Encoder_Interface_exit(state); }
 };
@@ -107,10 +83,9 @@ bool CAmrTranscoder::Fail(const std::string& text) {
 }
 
 bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool overwrite) {
-    // Demuxer options: the raw PCM demuxers need the rate and the layout; only
-    // local files may be opened, so a "path" never reaches the network.
+    // Demuxer options: the raw PCM demuxers need the rate and the layout.
+    // FfOpenInput opens local files only, so a "path" never reaches the network.
     AVDictionary* rawOptions = nullptr;
-    av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
     if (input.sampleRate > 0) av_dict_set_int(&rawOptions, "sample_rate", input.sampleRate, 0);
     if (input.channels > 0) {
         AVChannelLayout layout{};
@@ -120,47 +95,44 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
         av_dict_set(&rawOptions, "ch_layout", text, 0);
         av_channel_layout_uninit(&layout);
     }
-    std::unique_ptr<AVDictionary, DictFreer> options(rawOptions);
+    FfDictionaryPtr options(rawOptions);
 
     const AVInputFormat* format = nullptr;
     if (!input.format.empty()) {
         format = av_find_input_format(input.format.c_str());
         if (!format) return Fail("unknown input format " + input.format);
     }
-    AVFormatContext* rawFormat = nullptr;
-    AVDictionary* opened = options.release();
-    int rc = avformat_open_input(&rawFormat, input.url.c_str(), format, &opened);
-    options.reset(opened);
-    if (rc < 0) return Fail("cannot open " + input.url + ": " + AvError(rc));
-    std::unique_ptr<AVFormatContext, FormatCloser> demuxer(rawFormat);
+    FfInputPtr demuxer = FfOpenInput(input.path, format, options.get());
+    if (!demuxer) return Fail("cannot open " + input.path);
+    int rc = 0;
     if ((rc = avformat_find_stream_info(demuxer.get(), nullptr)) < 0) {
-        return Fail("cannot read stream information: " + AvError(rc));
+        return Fail("cannot read stream information: " + FfErrorText(rc));
     }
     const int streamIndex = av_find_best_stream(demuxer.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (streamIndex < 0) return Fail("no audio stream: " + AvError(streamIndex));
+    if (streamIndex < 0) return Fail("no audio stream: " + FfErrorText(streamIndex));
     AVStream* stream = demuxer->streams[streamIndex];
 
     const AVCodec* codec = input.decoder.empty() ? avcodec_find_decoder(stream->codecpar->codec_id)
                                                  : avcodec_find_decoder_by_name(input.decoder.c_str());
     if (!codec) return Fail("no decoder for the input");
-    std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+    FfCodecContextPtr decoder(avcodec_alloc_context3(codec));
     if (!decoder) return Fail("out of memory");
     if ((rc = avcodec_parameters_to_context(decoder.get(), stream->codecpar)) < 0) {
-        return Fail("cannot open the decoder: " + AvError(rc));
+        return Fail("cannot open the decoder: " + FfErrorText(rc));
     }
     // A forced decoder reads the stream's bytes its own way (the runners name
     // the big-endian raw demuxer with the little-endian PCM decoder).
     decoder->codec_id = codec->id;
     if ((rc = avcodec_open2(decoder.get(), codec, nullptr)) < 0) {
-        return Fail("cannot open the decoder: " + AvError(rc));
+        return Fail("cannot open the decoder: " + FfErrorText(rc));
     }
 
     SwrContext* rawSwr = nullptr;
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
     rc = swr_alloc_set_opts2(&rawSwr, &mono, AV_SAMPLE_FMT_S16, kAmrRate, &decoder->ch_layout,
                              decoder->sample_fmt, decoder->sample_rate, 0, nullptr);
-    std::unique_ptr<SwrContext, SwrFreer> swr(rawSwr);
-    if (rc < 0 || (rc = swr_init(swr.get())) < 0) return Fail("cannot set up resampling: " + AvError(rc));
+    FfResamplerPtr swr(rawSwr);
+    if (rc < 0 || (rc = swr_init(swr.get())) < 0) return Fail("cannot set up resampling: " + FfErrorText(rc));
 
     std::unique_ptr<void, EncoderCloser> encoder(Encoder_Interface_init(0));
     if (!encoder) return Fail("cannot start the AMR-NB encoder");
@@ -183,8 +155,8 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
         return got >= 0 && writer.Push(resampled.data(), got);
     };
 
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    FfPacketPtr packet(av_packet_alloc());
+    FfFramePtr frame(av_frame_alloc());
     bool ok = packet && frame && writer.WriteMagic();
     auto drain = [&]() -> bool {
         while (true) {
@@ -200,12 +172,12 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
         rc = av_read_frame(demuxer.get(), packet.get());
         if (rc == AVERROR_EOF) break;
         if (rc < 0) {
-            ok = Fail("cannot read the input: " + AvError(rc));
+            ok = Fail("cannot read the input: " + FfErrorText(rc));
             break;
         }
         if (packet->stream_index == streamIndex) {
             rc = avcodec_send_packet(decoder.get(), packet.get());
-            if (rc < 0 && rc != AVERROR(EAGAIN)) ok = Fail("cannot decode the input: " + AvError(rc));
+            if (rc < 0 && rc != AVERROR(EAGAIN)) ok = Fail("cannot decode the input: " + FfErrorText(rc));
             if (ok && !drain()) ok = Fail("cannot decode the input");
         }
         av_packet_unref(packet.get());

@@ -11,7 +11,7 @@
 class CAmrTranscoder {
 public:
     struct Input {
-        std::string url;      // "file:" URL or plain path of a local file
+        std::string path;     // a local file
         std::string format;   // demuxer name; empty lets libavformat probe
         std::string decoder;  // decoder name; empty uses the stream's codec
         int sampleRate = 0;   // for raw inputs; 0 when not given

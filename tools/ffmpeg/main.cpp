@@ -86,7 +86,7 @@ int RunAmr(const std::vector<std::string>& args) {
             } else if (option == "-protocol_whitelist") {
                 // Local files only, whatever is asked.
             } else if (option == "-i") {
-                input.url = value;
+                input.path = StripFilePrefix(value);
                 haveInput = true;
             } else {
                 return Usage("unsupported input option " + option + " for an AMR target");

@@ -12,29 +12,6 @@
 
 namespace {
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_hadOld = old != nullptr;
-        if (m_hadOld) m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_hadOld) {
-            setenv(m_name, m_old.c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_hadOld = false;
-};
-
 bool Exists(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0;
@@ -71,7 +48,7 @@ TEST(LocalSocket, RuntimeFolderIsPrivateToTheUser) {
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
     ASSERT_EQ(chmod(open.c_str(), 0777), 0);
-    ScopedEnv tmpdir("TMPDIR", tmp);
+    proctest::ScopedEnv tmpdir("TMPDIR", tmp);
     const struct {
         std::string xdg;
         std::string expected;
@@ -83,7 +60,7 @@ TEST(LocalSocket, RuntimeFolderIsPrivateToTheUser) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.xdg);
-        ScopedEnv xdg("XDG_RUNTIME_DIR", row.xdg);
+        proctest::ScopedEnv xdg("XDG_RUNTIME_DIR", row.xdg);
         EXPECT_EQ(GetUserRuntimeFolder(), row.expected);
     }
     struct stat st {};
@@ -92,7 +69,7 @@ TEST(LocalSocket, RuntimeFolderIsPrivateToTheUser) {
 
     // A fallback folder that someone opened up is refused, not used.
     ASSERT_EQ(chmod(fallback.c_str(), 0777), 0);
-    ScopedEnv xdg("XDG_RUNTIME_DIR", open);
+    proctest::ScopedEnv xdg("XDG_RUNTIME_DIR", open);
     std::string error;
     EXPECT_EQ(GetUserRuntimeFolder(&error), "");
     EXPECT_NE(error, "");

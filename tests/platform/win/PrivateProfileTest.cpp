@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -223,6 +224,19 @@ TEST_F(PrivateProfileTest, DeleteKeyAndSection) {
     ASSERT_TRUE(WritePrivateProfileStringW(L"B", nullptr, nullptr, file.c_str()));
     EXPECT_TRUE(WritePrivateProfileStringW(L"none", L"k", nullptr, file.c_str()));
     EXPECT_EQ(ReadBytes(m_folder.File("d.ini")), "[a]\nm=2\n[c]\ny=4\n");
+}
+
+TEST_F(PrivateProfileTest, WriteThroughLinkKeepsLinkAndMode) {
+    ASSERT_TRUE(m_folder.WriteFile("real.ini", "[s]\nk=1\n"));
+    ASSERT_EQ(chmod(m_folder.File("real.ini").c_str(), 0640), 0);
+    ASSERT_EQ(symlink(m_folder.File("real.ini").c_str(), m_folder.File("link.ini").c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileStringW(L"s", L"k", L"2", WidePath("link.ini").c_str()));
+    struct stat info {};
+    ASSERT_EQ(lstat(m_folder.File("link.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+    EXPECT_EQ(ReadBytes(m_folder.File("real.ini")), "[s]\nk=2\n");
+    ASSERT_EQ(stat(m_folder.File("real.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 TEST_F(PrivateProfileTest, WriteIntoMissingFolderFails) {

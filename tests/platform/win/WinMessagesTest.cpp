@@ -217,6 +217,21 @@ TEST(WinMessages, ClosedQueueAnswersWaitingSends) {
     EXPECT_FALSE(IsWindow(h));
 }
 
+TEST(WinMessages, LoopEndsWhenAHandlerClosesTheQueue) {
+    HWND h = CreateMessageWindow([](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+        if (m == kPing) CloseMessageQueue();
+        return 0;
+    });
+    PostMessageW(h, kPing, 0, 0);
+    EXPECT_EQ(RunMessageLoop(), -1);
+    EXPECT_FALSE(IsWindow(h));
+    // A later call makes a fresh queue.
+    RecordingWindow fresh;
+    PostMessageW(fresh.hwnd, kPing, 1, 0);
+    EXPECT_TRUE(DispatchPendingMessages());
+    EXPECT_EQ(fresh.Count(kPing), 1);
+}
+
 TEST(WinMessages, PostedMessagesArriveInOrderFromAnyThread) {
     RecordingWindow window;
     std::async(std::launch::async, [h = window.hwnd] {

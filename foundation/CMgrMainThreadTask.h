@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// A task posted to the UI thread on behalf of its owner.
+class ITaskCallback {
+public:
+    virtual ~ITaskCallback() = default;
+    virtual int Run(int param1, int param2, int param3) = 0;
+};
+
+class CMgrMainThreadTask;
+
+// One posted task; owned by its manager from posting until it ran or was removed.
+struct MainThreadTaskRecord {
+    enum Kind { kCallbackObject = 0, kFunction = 1 };
+
+    CMgrMainThreadTask* owner = nullptr;
+    int kind = kCallbackObject;
+    int taskId = 0;
+    int param1 = 0;
+    int param2 = 0;
+    int param3 = 0;
+    std::shared_ptr<ITaskCallback> callback;
+    std::function<int(int, int, int)> function;
+    bool synchronous = false;
+};
+
+// The registry of the tasks one owner has posted to the UI thread
+// (CMainThreadDispatcher carries them there). Ids of managers and tasks come
+// from one process-wide counter; the first id is 1.
+//
+// Thread-safe: its own mutex guards both maps and is never held while a task
+// runs. Destruction runs every task still pending, once, on the destroying
+// thread, and drops the ones running elsewhere without running them.
+class CMgrMainThreadTask {
+public:
+    CMgrMainThreadTask();
+    CMgrMainThreadTask(const CMgrMainThreadTask&) = delete;
+    CMgrMainThreadTask& operator=(const CMgrMainThreadTask&) = delete;
+    virtual ~CMgrMainThreadTask();
+
+    // Records the task as pending and hands it to the dispatcher; the task id.
+    int PostObjectTask(std::shared_ptr<ITaskCallback> callback, int param1, int param2, int param3,
+                       bool synchronous);
+    int PostFunctionTask(std::function<int(int, int, int)> function, int param1, int param2, int param3,
+                         bool synchronous);
+
+    bool IsPending(int taskId) const;
+    int GetPendingCount() const;
+    int GetId() const { return m_id; }
+
+    // Moves a pending record to the running ones; 0.
+    int MoveToRunning(int taskId);
+    // Deletes the record wherever it is; true.
+    bool RemoveTask(int taskId);
+    // Deletes every record; true.
+    bool RemoveAll();
+
+    // When the record is (by address) still pending: moves it to the running
+    // ones and returns a copy to run, so that removing the record meanwhile
+    // cannot pull it away under the runner. The record is not touched otherwise.
+    std::optional<MainThreadTaskRecord> ClaimPending(const MainThreadTaskRecord* record);
+
+    // The next id of the process-wide counter.
+    static int NextId();
+
+private:
+    int Post(std::unique_ptr<MainThreadTaskRecord> record);
+
+    const int m_id;
+    mutable std::mutex m_mutex;
+    std::map<int, std::unique_ptr<MainThreadTaskRecord>> m_pending;  // guarded by m_mutex
+    std::map<int, std::unique_ptr<MainThreadTaskRecord>> m_running;  // guarded by m_mutex
+};

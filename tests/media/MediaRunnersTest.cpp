@@ -1,0 +1,236 @@
+#include "media/MediaRunners.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/StrConvert.h"
+#include "tests/media/MediaTestUtil.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string BinDir() {
+    const char* dir = std::getenv("TVC_TEST_BIN_DIR");
+    return dir ? dir : "";
+}
+
+std::vector<std::string> SplitNul(const std::string& bytes) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : bytes) {
+        if (c == '\0') {
+            parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    return parts;
+}
+
+// Puts the recording stand-in in place of both converter programs.
+class RecordingRunnerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_dir.Path().empty());
+        ::mkdir(m_dir.File("bin").c_str(), 0755);
+        const std::string standIn = BinDir() + "/tvc_record_args";
+        ASSERT_EQ(::symlink(standIn.c_str(), m_dir.File("bin/ffmpeg").c_str()), 0);
+        ASSERT_EQ(::symlink(standIn.c_str(), m_dir.File("bin/build_3party").c_str()), 0);
+        SetMediaProgramFolder(Utf82Unicode(m_dir.File("bin")));
+        ::setenv("TVC_RECORD_FILE", m_dir.File("args").c_str(), 1);
+        ::unsetenv("TVC_RECORD_EXIT");
+        ::unsetenv("TVC_RECORD_CREATE_LAST");
+        ::unsetenv("TVC_RECORD_HANG");
+    }
+    void TearDown() override { SetMediaProgramFolder(L""); }
+
+    std::vector<std::string> Recorded() {
+        std::vector<std::string> args = SplitNul(ReadBytes(m_dir.File("args")));
+        ::unlink(m_dir.File("args").c_str());
+        return args;
+    }
+
+    CTempFolder m_dir;
+};
+
+TEST_F(RecordingRunnerTest, FfmpegArgumentVectors) {
+    // Names that a command line would split, unquote or read as an option.
+    const std::string odd = m_dir.File("my \"best\" 音乐 'mix' $HOME.mp3");
+    const std::string dash = "-i.pcm";
+    const std::string pcm = m_dir.File("声音 1.pcm");
+    const std::vector<std::string> toPcm = {"-y",          "-protocol_whitelist",
+                                            "file",        "-i",
+                                            "file:" + odd, "-acodec",
+                                            "pcm_s16le",   "-f",
+                                            "s16le",       "-ac",
+                                            "1",           "-ar",
+                                            "16000"};
+    const std::vector<std::string> fromPcm = {
+        "-y",   "-f", "s16be",      "-ac", "1", "-ar", "16000", "-acodec", "pcm_s16le", "-protocol_whitelist",
+        "file", "-i", "file:" + pcm};
+    auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Row {
+        const char* name;
+        std::function<bool()> run;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"to pcm, volume 0 has no filter",
+         [&] { return ConvertToPcm(Utf82Unicode(odd), Utf82Unicode(dash), 0); },
+         join(toPcm, {"file:-i.pcm"})},
+        {"to pcm, volume 0.5", [&] { return ConvertToPcm(Utf82Unicode(odd), Utf82Unicode(dash), 0.5); },
+         join(toPcm, {"-filter:a", "volume = 0.500000", "file:-i.pcm"})},
+        {"to pcm, volume 1.0", [&] { return ConvertToPcm(Utf82Unicode(odd), Utf82Unicode(dash), 1.0); },
+         join(toPcm, {"-filter:a", "volume = 1.000000", "file:-i.pcm"})},
+        {"pcm to mp3", [&] { return ConvertPcmToAudio(Utf82Unicode(pcm), Utf82Unicode(odd)); },
+         join(fromPcm, {"-ac", "2", "file:" + odd})},
+        {"pcm to m4a", [&] { return ConvertPcmToAudio(Utf82Unicode(pcm), L"out put.m4a"); },
+         join(fromPcm, {"-ac", "2", "file:out put.m4a"})},
+        {"pcm to wav", [&] { return ConvertPcmToAudio(Utf82Unicode(pcm), L"-\"q\".wav"); },
+         join(fromPcm, {"-ac", "2", "file:-\"q\".wav"})},
+        {"pcm to amr", [&] { return ConvertPcmToAudio(Utf82Unicode(pcm), L"语音.amr"); },
+         join(fromPcm, {"-ar", "8000", "-ab", "12.2k", "file:语音.amr"})},
+        {"pcm to AMR in capitals", [&] { return ConvertPcmToAudio(Utf82Unicode(pcm), L"x.AMR"); },
+         join(fromPcm, {"-ar", "8000", "-ab", "12.2k", "file:x.AMR"})},
+        {"audio to pcm without volume",
+         [&] { return ConvertAudioToPcm(Utf82Unicode(odd), Utf82Unicode(m_dir.File("new dir/a.pcm"))); },
+         join(toPcm, {"file:" + m_dir.File("new dir/a.pcm")})},
+        {"any media by extension",
+         [&] { return ConvertMediaFile(Utf82Unicode(odd), Utf82Unicode(m_dir.File("more/b c.wav"))); },
+         {"-y", "-protocol_whitelist", "file", "-i", "file:" + odd, "file:" + m_dir.File("more/b c.wav")}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_TRUE(r.run());
+        EXPECT_EQ(Recorded(), r.expected);
+    }
+    // The two runners no feature uses create the target's folder.
+    EXPECT_TRUE(FileExists(m_dir.File("new dir")));
+    EXPECT_TRUE(FileExists(m_dir.File("more")));
+}
+
+TEST_F(RecordingRunnerTest, DocumentModesAndArguments) {
+    ::setenv("TVC_RECORD_CREATE_LAST", "1", 1);
+    const std::string txt = m_dir.File("转写 \"1\".txt");
+    const std::string doc = m_dir.File("-out put.doc");
+    const std::string docx = m_dir.File("a b.docx");
+    const std::string upperTxt = m_dir.File("c.TXT");
+    struct Row {
+        std::string source, target, mode;
+    };
+    const Row rows[] = {
+        {txt, doc, "CTxt2Word"},
+        {txt, docx, "CTxt2Word"},
+        {doc, txt, "CWord2Txt"},
+        {docx, doc, "CWord2Word"},
+        // The extension test is case-sensitive: "TXT" is a Word document.
+        {upperTxt, docx, "CWord2Word"},
+        {txt, upperTxt, "CTxt2Word"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.mode + " " + r.source + " -> " + r.target);
+        EXPECT_TRUE(ConvertDocument(Utf82Unicode(r.source), Utf82Unicode(r.target)));
+        EXPECT_EQ(Recorded(), (std::vector<std::string>{r.mode, r.source, r.target}));
+    }
+}
+
+TEST_F(RecordingRunnerTest, TextToTextIsACopy) {
+    WriteBytes(m_dir.File("a.txt"), "hello");
+    WriteBytes(m_dir.File("b.txt"), "old content");
+    EXPECT_TRUE(ConvertDocument(WFile(m_dir, "a.txt"), WFile(m_dir, "b.txt")));
+    EXPECT_EQ(ReadBytes(m_dir.File("b.txt")), "hello");
+    EXPECT_FALSE(FileExists(m_dir.File("args")));  // no converter started
+    EXPECT_FALSE(ConvertDocument(WFile(m_dir, "missing.txt"), WFile(m_dir, "c.txt")));
+}
+
+TEST_F(RecordingRunnerTest, FailuresAndStaleTargets) {
+    // A failed encoding removes the partial target it wrote.
+    ::setenv("TVC_RECORD_CREATE_LAST", "1", 1);
+    ::setenv("TVC_RECORD_EXIT", "1", 1);
+    EXPECT_FALSE(ConvertPcmToAudio(WFile(m_dir, "v.pcm"), WFile(m_dir, "out.mp3")));
+    EXPECT_FALSE(FileExists(m_dir.File("out.mp3")));
+    EXPECT_FALSE(ConvertDocument(WFile(m_dir, "a.txt"), WFile(m_dir, "out.docx")));
+
+    // A converter that succeeds without writing the target fails the document run,
+    // and the stale target of an earlier run is gone before the run.
+    ::unsetenv("TVC_RECORD_CREATE_LAST");
+    ::unsetenv("TVC_RECORD_EXIT");
+    WriteBytes(m_dir.File("stale.docx"), "old");
+    EXPECT_FALSE(ConvertDocument(WFile(m_dir, "a.txt"), WFile(m_dir, "stale.docx")));
+    EXPECT_FALSE(FileExists(m_dir.File("stale.docx")));
+    WriteBytes(m_dir.File("stale.pcm"), "old");
+    EXPECT_TRUE(ConvertToPcm(WFile(m_dir, "a.mp3"), WFile(m_dir, "stale.pcm"), 0));
+    EXPECT_FALSE(FileExists(m_dir.File("stale.pcm")));
+
+    // Missing programs fail every conversion.
+    SetMediaProgramFolder(WFile(m_dir, "nowhere"));
+    EXPECT_FALSE(ConvertToPcm(WFile(m_dir, "a.mp3"), WFile(m_dir, "a.pcm"), 1.0));
+    EXPECT_FALSE(ConvertDocument(WFile(m_dir, "a.txt"), WFile(m_dir, "a.doc")));
+    EXPECT_FALSE(RunExeWait(WFile(m_dir, "nowhere/prog"), {}));
+}
+
+TEST_F(RecordingRunnerTest, StopConditionEndsAHungConverter) {
+    ::setenv("TVC_RECORD_HANG", "1", 1);
+    const std::string pidFile = m_dir.File("args.pid");
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    bool deadlinePassed = false;
+    auto stop = [&] {
+        if (std::chrono::steady_clock::now() > deadline) deadlinePassed = true;
+        return deadlinePassed || !ReadBytes(pidFile).empty();
+    };
+    EXPECT_FALSE(ConvertPcmToAudio(WFile(m_dir, "v.pcm"), WFile(m_dir, "out.wav"), stop));
+    ASSERT_FALSE(deadlinePassed);
+    const pid_t pid = std::atoi(ReadBytes(pidFile).c_str());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(::kill(pid, 0), 0);  // killed and reaped
+
+    ::unlink(pidFile.c_str());
+    EXPECT_FALSE(ConvertDocument(WFile(m_dir, "a.txt"), WFile(m_dir, "a.docx"), stop));
+    ASSERT_FALSE(deadlinePassed);
+}
+
+TEST(VolumeTextTest, IndependentOfTheProcessLocale) {
+    // A locale with a decimal comma, built into the test's own folder.
+    CTempFolder dir;
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + dir.File("de_DE.UTF-8") + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE";
+    ::setenv("LOCPATH", dir.Path().c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    char probe[16];
+    std::snprintf(probe, sizeof(probe), "%f", 0.5);
+    EXPECT_STREQ(probe, "0,500000");  // the locale is really in force
+    std::vector<std::wstring> args = BuildToPcmArgs(L"a.mp3", L"a.pcm", 0.5);
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LOCPATH");
+    ASSERT_GE(args.size(), 2u);
+    EXPECT_EQ(args[args.size() - 2], L"volume = 0.500000");
+}
+
+TEST(FormatHmsTest, FieldsHaveAtLeastTwoDigits) {
+    const std::pair<std::int64_t, const wchar_t*> rows[] = {
+        {0, L"00:00:00"},    {59, L"00:00:59"},    {60, L"00:01:00"},      {3599, L"00:59:59"},
+        {3600, L"01:00:00"}, {36000, L"10:00:00"}, {360000, L"100:00:00"}, {-5, L"00:00:00"},
+    };
+    for (const auto& [seconds, text] : rows) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(FormatHms(seconds), text);
+    }
+}
+
+}  // namespace
