@@ -1,0 +1,214 @@
+#include "net/cloud/CNlsSynthesizer.h"
+
+#include <unistd.h>
+
+#include <cmath>
+
+#include "foundation/PathHelpers.h"
+#include "foundation/StrConvert.h"
+#include "foundation/StrFormat.h"
+#include "platform/nls/NlsClient.h"
+#include "platform/nls/NlsEvent.h"
+#include "platform/nls/SpeechSynthesizerRequest.h"
+
+using AlibabaNls::NlsClient;
+using AlibabaNls::NlsEvent;
+using AlibabaNls::SpeechSynthesizerRequest;
+
+namespace {
+
+constexpr wchar_t kSuccess[] = L"20000000";
+
+}  // namespace
+
+int CNlsSynthesizer::SdkVolume(int volume) { return volume == 0 ? 1 : volume * 5; }
+
+int CNlsSynthesizer::SdkPitchRate(int tone) { return static_cast<int>(tone / 10.0 * 500); }
+
+int CNlsSynthesizer::SdkSpeechRate(int speed) {
+    if (speed == 50)
+        return -500;
+    if (speed <= 0)
+        return -500;
+    // (1 - 1 / (speed / 100)) / 0.001 (or 0.002 below 100), written as products so that
+    // 200 gives exactly 500.
+    double factor = 1.0 - 100.0 / speed;
+    return static_cast<int>(speed >= 100 ? factor * 1000.0 : factor * 500.0);
+}
+
+CNlsSynthesizer::CNlsSynthesizer(const CNlsSynthesisItem& item)
+    : m_item(item),
+      m_volume(SdkVolume(item.volume)),
+      m_pitchRate(SdkPitchRate(item.tone)),
+      m_speechRate(SdkSpeechRate(item.speed)) {}
+
+CNlsSynthesizer::~CNlsSynthesizer() { CloseOutput(); }
+
+bool CNlsSynthesizer::OpenOutput(const std::wstring& path) {
+    std::lock_guard<std::mutex> lock(m_fileMutex);
+    if (m_file)
+        std::fclose(m_file);
+    m_file = std::fopen(PathToSystem(path).c_str(), "ab");
+    return m_file != nullptr;
+}
+
+void CNlsSynthesizer::CloseOutput() {
+    std::lock_guard<std::mutex> lock(m_fileMutex);
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+}
+
+void CNlsSynthesizer::SetAccount(const std::string& accessKeyId, const std::string& accessKeySecret,
+                                 const std::string& appKey) {
+    m_accessKeyId = accessKeyId;
+    m_accessKeySecret = accessKeySecret;
+    m_appKey = appKey;
+}
+
+std::wstring CNlsSynthesizer::GetStatus() const {
+    std::lock_guard<std::mutex> lock(m_runMutex);
+    return m_status;
+}
+
+void CNlsSynthesizer::SetStatus(const std::wstring& status) {
+    std::lock_guard<std::mutex> lock(m_runMutex);
+    m_status = status;
+}
+
+bool CNlsSynthesizer::Run() {
+    NlsClient::getInstance(true)->startWorkThread(1);
+    {
+        std::lock_guard<std::mutex> lock(m_runMutex);
+        m_status = L"0";
+        if (m_cancelled)
+            return false;
+    }
+    std::string token;
+    if (!m_tokenSource || !m_tokenSource(m_accessKeyId, m_accessKeySecret, &token) || token.empty()) {
+        SetStatus(L"请求服务Token失败");
+        return false;
+    }
+    // Audio of a failed attempt must not stay in front of the next attempt's audio.
+    long startLength = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_fileMutex);
+        if (m_file && std::fflush(m_file) == 0 && std::fseek(m_file, 0, SEEK_END) == 0)
+            startLength = std::ftell(m_file);
+    }
+    bool ok = Request(token);
+    if (!ok && startLength >= 0) {
+        std::lock_guard<std::mutex> lock(m_fileMutex);
+        if (m_file) {
+            std::fflush(m_file);
+            if (ftruncate(fileno(m_file), startLength) == 0)
+                std::fseek(m_file, 0, SEEK_END);
+        }
+    }
+    return ok;
+}
+
+bool CNlsSynthesizer::Request(const std::string& token) {
+    NlsClient* client = NlsClient::getInstance(true);
+    SpeechSynthesizerRequest* request = client->createSynthesizerRequest(0, "cpp", false);
+    if (!request) {
+        SetStatus(L"创建服务请求失败");
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_runMutex);
+        if (m_cancelled) {
+            client->releaseSynthesizerRequest(request);
+            return false;
+        }
+        m_request = request;
+        m_closed = false;
+        m_taskEnded = false;
+    }
+    request->setOnSynthesisCompleted(&CNlsSynthesizer::OnCompleted, this);
+    request->setOnChannelClosed(&CNlsSynthesizer::OnClosed, this);
+    request->setOnTaskFailed(&CNlsSynthesizer::OnFailed, this);
+    request->setOnBinaryDataReceived(&CNlsSynthesizer::OnAudio, this);
+    request->setUrl(m_gateway.url.c_str());
+    request->setCaFile(m_gateway.caFile.c_str());
+    request->setTimeout(m_gateway.connectTimeoutMs);
+    request->setStallTimeout(m_gateway.stallLimitMs);
+    request->setAppKey(m_appKey.c_str());
+    request->setText(Unicode2Utf8(m_item.text).c_str());
+    request->setVoice(Unicode2Utf8(m_item.voice).c_str());
+    request->setVolume(m_volume);
+    request->setFormat("pcm");
+    request->setSampleRate(16000);
+    request->setSpeechRate(m_speechRate);
+    request->setPitchRate(m_pitchRate);
+    request->setToken(token.c_str());
+
+    bool started = request->start() >= 0;
+    bool cancelled = false;
+    bool taskEnded = false;
+    {
+        std::unique_lock<std::mutex> lock(m_runMutex);
+        if (!started) {
+            m_status = L"启动服务请求失败";
+        } else {
+            m_runCondition.wait(lock, [this] { return m_closed; });
+        }
+        cancelled = m_cancelled;
+        taskEnded = m_taskEnded;
+        // Cancel holds the run mutex while it calls cancel, so once the pointer is cleared here
+        // no cancel can be in progress on the request that is released below.
+        m_request = nullptr;
+    }
+    client->releaseSynthesizerRequest(request);
+    std::lock_guard<std::mutex> lock(m_runMutex);
+    if (!started)
+        return false;
+    if (!taskEnded && !cancelled && m_status == L"0") {
+        // The channel closed without a completion or a failure: the speech is incomplete.
+        m_status = L"服务连接中断";
+    }
+    return !cancelled && m_status == kSuccess;
+}
+
+void CNlsSynthesizer::Cancel() {
+    std::lock_guard<std::mutex> lock(m_runMutex);
+    m_cancelled = true;
+    if (m_request)
+        m_request->cancel();  // only posts the cut to the SDK's thread; no callback runs here
+    m_closed = true;
+    m_runCondition.notify_all();
+}
+
+void CNlsSynthesizer::OnCompleted(NlsEvent* event, void* user) {
+    auto* self = static_cast<CNlsSynthesizer*>(user);
+    std::lock_guard<std::mutex> lock(self->m_runMutex);
+    self->m_taskEnded = true;
+    self->m_status = StrFormat(L"%d", event->getStatusCode());
+}
+
+void CNlsSynthesizer::OnFailed(NlsEvent* event, void* user) {
+    auto* self = static_cast<CNlsSynthesizer*>(user);
+    std::lock_guard<std::mutex> lock(self->m_runMutex);
+    self->m_taskEnded = true;
+    self->m_status = StrFormat(L"服务处理失败: %d", event->getStatusCode());
+}
+
+void CNlsSynthesizer::OnAudio(NlsEvent* event, void* user) {
+    auto* self = static_cast<CNlsSynthesizer*>(user);
+    std::vector<unsigned char> data = event->getBinaryData();
+    if (data.empty())
+        return;
+    std::lock_guard<std::mutex> lock(self->m_fileMutex);
+    if (self->m_file)
+        std::fwrite(data.data(), 1, data.size(), self->m_file);
+}
+
+void CNlsSynthesizer::OnClosed(NlsEvent*, void* user) {
+    auto* self = static_cast<CNlsSynthesizer*>(user);
+    {
+        std::lock_guard<std::mutex> lock(self->m_runMutex);
+        self->m_closed = true;
+    }
+    self->m_runCondition.notify_all();
+}

@@ -1,0 +1,341 @@
+#include "tests/support/CSynthesisGatewayStandIn.h"
+
+#include <sys/socket.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <json/json.h>
+
+#include "tests/support/StandInCrypto.h"
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+namespace websocket = boost::beast::websocket;
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+
+std::string QueryParam(const std::string& target, const std::string& key) {
+    size_t q = target.find('?');
+    if (q == std::string::npos)
+        return {};
+    std::istringstream query(target.substr(q + 1));
+    std::string pair;
+    while (std::getline(query, pair, '&')) {
+        size_t eq = pair.find('=');
+        if (pair.substr(0, eq) == key)
+            return eq == std::string::npos ? std::string() : standin::PercentDecode(pair.substr(eq + 1), true);
+    }
+    return {};
+}
+
+size_t CodePoints(const std::string& utf8) {
+    size_t count = 0;
+    for (unsigned char c : utf8)
+        count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+bool IsHex32(const std::string& text) {
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+std::string Message(const std::string& name, const std::string& taskId, int status, const std::string& statusText) {
+    Json::Value message;
+    message["header"]["namespace"] = "SpeechSynthesizer";
+    message["header"]["name"] = name;
+    message["header"]["task_id"] = taskId;
+    message["header"]["message_id"] = "0123456789abcdef0123456789abcdef";
+    message["header"]["status"] = status;
+    message["header"]["status_text"] = statusText;
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, message);
+}
+
+}  // namespace
+
+class CSynthesisGatewayStandIn::Impl {
+public:
+    tcp::acceptor* acceptor = nullptr;
+    asio::io_context io;
+    std::unique_ptr<tcp::acceptor> acceptorOwner;
+    unsigned short port = 0;
+    std::thread acceptThread;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::vector<std::thread> connections;  // guarded by mutex
+    std::vector<int> openSockets;          // guarded by mutex: descriptors to cut on Stop
+    bool stopping = false;                 // guarded by mutex
+    std::set<std::string> acceptedTokens;  // guarded by mutex
+    GatewayFault fault = GatewayFault::None;  // guarded by mutex
+    int faultTimes = 0;                        // guarded by mutex
+    int faultStatus = 40000000;                // guarded by mutex
+    std::string faultText;                     // guarded by mutex
+    std::vector<CSynthesisGatewayTask> tasks;  // guarded by mutex
+    int stalled = 0;                           // guarded by mutex
+
+    void AcceptLoop() {
+        for (;;) {
+            beast::error_code ec;
+            tcp::socket socket(io);
+            acceptor->accept(socket, ec);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (ec || stopping)
+                return;
+            int fd = socket.native_handle();
+            openSockets.push_back(fd);
+            connections.emplace_back([this, s = std::move(socket)]() mutable { Serve(std::move(s)); });
+        }
+    }
+
+    void Forget(int fd) {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::erase(openSockets, fd);
+    }
+
+    GatewayFault TakeFault(int* status, std::string* text) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (fault == GatewayFault::None || faultTimes == 0)
+            return GatewayFault::None;
+        if (faultTimes > 0)
+            --faultTimes;
+        *status = faultStatus;
+        *text = faultText;
+        return fault;
+    }
+
+    void Serve(tcp::socket socket) {
+        int fd = socket.native_handle();
+        try {
+            ServeTask(socket);
+        } catch (const std::exception&) {
+            // The client went away or Stop cut the connection.
+        }
+        Forget(fd);
+        beast::error_code ignored;
+        socket.shutdown(tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
+    }
+
+    void ServeTask(tcp::socket& socket) {
+        beast::flat_buffer buffer;
+        http::request<http::string_body> upgrade;
+        http::read(socket, buffer, upgrade);
+        websocket::stream<tcp::socket&> ws(socket);
+        ws.accept(upgrade);
+
+        CSynthesisGatewayTask task;
+        task.target = std::string(upgrade.target());
+        task.token = QueryParam(task.target, "token");
+        beast::flat_buffer frame;
+        ws.read(frame);
+        std::string start = beast::buffers_to_string(frame.data());
+        task.verdict = Check(ws.got_text(), start, &task);
+
+        int serial = 0;
+        bool tokenOk = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            tokenOk = acceptedTokens.empty() ? !task.token.empty() : acceptedTokens.count(task.token) > 0;
+            if (task.verdict == "ok" && !tokenOk)
+                task.verdict = "token refused";
+            serial = static_cast<int>(tasks.size());
+            tasks.push_back(task);
+        }
+        changed.notify_all();
+        if (task.verdict != "ok") {
+            ws.text(true);
+            int status = tokenOk ? 40000002 : kTokenRejected;
+            ws.write(asio::buffer(Message("TaskFailed", task.taskId, status, "Gateway:" + task.verdict)));
+            ws.close(websocket::close_code::normal);
+            return;
+        }
+
+        int status = 0;
+        std::string statusText;
+        GatewayFault fault = TakeFault(&status, &statusText);
+        std::vector<unsigned char> pcm = PcmFor(task.text, serial);
+        size_t limit = fault == GatewayFault::None ? pcm.size() : (pcm.size() / 2) & ~size_t(1);
+        ws.binary(true);
+        for (size_t at = 0; at < limit; at += kBlockBytes) {
+            size_t size = std::min<size_t>(kBlockBytes, limit - at);
+            ws.write(asio::buffer(pcm.data() + at, size));
+            std::lock_guard<std::mutex> lock(mutex);
+            auto& sent = tasks[serial].pcm;
+            sent.insert(sent.end(), pcm.begin() + at, pcm.begin() + at + size);
+        }
+        ws.text(true);
+        switch (fault) {
+        case GatewayFault::None:
+            ws.write(asio::buffer(Message("SynthesisCompleted", task.taskId, 20000000, "Gateway:SUCCESS:Success.")));
+            ws.close(websocket::close_code::normal);
+            break;
+        case GatewayFault::FailTask:
+            ws.write(asio::buffer(Message("TaskFailed", task.taskId, status, statusText)));
+            ws.close(websocket::close_code::normal);
+            break;
+        case GatewayFault::CloseWithoutCompleting:
+            ws.close(websocket::close_code::normal);
+            break;
+        case GatewayFault::Stall: {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++stalled;
+            }
+            changed.notify_all();
+            beast::flat_buffer rest;
+            ws.read(rest);  // returns (throws) when the client closes or Stop cuts the socket
+            break;
+        }
+        case GatewayFault::CloseMidStream:
+            break;  // Serve drops the connection without a close frame
+        }
+    }
+
+    static std::string Check(bool isText, const std::string& start, CSynthesisGatewayTask* task) {
+        if (!isText)
+            return "first frame is not text";
+        Json::Value message;
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        std::istringstream stream(start);
+        if (!Json::parseFromStream(builder, stream, &message, &errors) || !message.isObject())
+            return "StartSynthesis is not JSON";
+        try {
+            const Json::Value& header = message["header"];
+            const Json::Value& payload = message["payload"];
+            task->messageId = header["message_id"].asString();
+            task->taskId = header["task_id"].asString();
+            task->nameSpace = header["namespace"].asString();
+            task->name = header["name"].asString();
+            task->appKey = header["appkey"].asString();
+            task->text = payload["text"].asString();
+            task->voice = payload["voice"].asString();
+            task->format = payload["format"].asString();
+            task->sampleRate = payload["sample_rate"].asInt();
+            task->volume = payload["volume"].asInt();
+            task->speechRate = payload["speech_rate"].asInt();
+            task->pitchRate = payload["pitch_rate"].asInt();
+        } catch (const std::exception& e) {
+            return std::string("StartSynthesis has wrong types: ") + e.what();
+        }
+        if (!IsHex32(task->messageId) || !IsHex32(task->taskId))
+            return "message_id and task_id must be 32 hexadecimal digits";
+        if (task->nameSpace != "SpeechSynthesizer" || task->name != "StartSynthesis")
+            return "not a StartSynthesis message";
+        if (task->appKey.empty())
+            return "appkey missing";
+        if (task->text.empty())
+            return "text missing";
+        if (task->format != "pcm" || task->sampleRate != 16000)
+            return "only 16000 Hz pcm is served";
+        return "ok";
+    }
+};
+
+std::unique_ptr<CSynthesisGatewayStandIn> CSynthesisGatewayStandIn::Start(std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    try {
+        impl->acceptorOwner = std::make_unique<tcp::acceptor>(
+            impl->io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        impl->acceptor = impl->acceptorOwner.get();
+        impl->port = impl->acceptor->local_endpoint().port();
+    } catch (const std::exception& e) {
+        if (error)
+            *error = e.what();
+        return nullptr;
+    }
+    Impl* raw = impl.get();
+    impl->acceptThread = std::thread([raw] { raw->AcceptLoop(); });
+    return std::unique_ptr<CSynthesisGatewayStandIn>(new CSynthesisGatewayStandIn(std::move(impl)));
+}
+
+CSynthesisGatewayStandIn::CSynthesisGatewayStandIn(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+CSynthesisGatewayStandIn::~CSynthesisGatewayStandIn() { Stop(); }
+
+std::string CSynthesisGatewayStandIn::Url() const {
+    return "ws://127.0.0.1:" + std::to_string(m_impl->port) + "/ws/v1";
+}
+
+void CSynthesisGatewayStandIn::SetAcceptedTokens(std::set<std::string> tokens) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->acceptedTokens = std::move(tokens);
+}
+
+void CSynthesisGatewayStandIn::SetFault(GatewayFault fault, int times, int status, std::string statusText) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->fault = fault;
+    m_impl->faultTimes = times;
+    m_impl->faultStatus = status;
+    m_impl->faultText = std::move(statusText);
+}
+
+void CSynthesisGatewayStandIn::ClearFaults() { SetFault(GatewayFault::None, 0); }
+
+std::vector<CSynthesisGatewayTask> CSynthesisGatewayStandIn::Tasks() const {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->tasks;
+}
+
+size_t CSynthesisGatewayStandIn::TaskCount() const {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->tasks.size();
+}
+
+bool CSynthesisGatewayStandIn::WaitForTasks(size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->tasks.size() >= count; });
+}
+
+bool CSynthesisGatewayStandIn::WaitForStall(std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->stalled > 0; });
+}
+
+std::vector<unsigned char> CSynthesisGatewayStandIn::PcmFor(const std::string& text, int serial) {
+    size_t samples = CodePoints(text) * kSamplesPerCharacter;
+    double frequency = 300.0 + 50.0 * (serial % 8);
+    std::vector<unsigned char> pcm(samples * 2);
+    for (size_t i = 0; i < samples; ++i) {
+        auto value = static_cast<int16_t>(std::lround(6000.0 * std::sin(2.0 * M_PI * frequency * i / 16000.0)));
+        auto bits = static_cast<uint16_t>(value);
+        pcm[2 * i] = static_cast<unsigned char>(bits & 0xFF);
+        pcm[2 * i + 1] = static_cast<unsigned char>(bits >> 8);
+    }
+    return pcm;
+}
+
+void CSynthesisGatewayStandIn::Stop() {
+    std::vector<std::thread> connections;
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        if (m_impl->stopping && !m_impl->acceptThread.joinable())
+            return;
+        m_impl->stopping = true;
+        // Shutting the descriptors down (not closing them) wakes the blocked calls of the other
+        // threads without touching their socket objects.
+        ::shutdown(m_impl->acceptor->native_handle(), SHUT_RDWR);
+        for (int fd : m_impl->openSockets)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    if (m_impl->acceptThread.joinable())
+        m_impl->acceptThread.join();
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        connections = std::move(m_impl->connections);
+    }
+    for (auto& thread : connections)
+        thread.join();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// One synthesis task as the gateway stand-in received and answered it.
+struct CSynthesisGatewayTask {
+    std::string target;  // path and query of the upgrade request, as sent
+    std::string token;   // decoded "token" query parameter
+    std::string messageId, taskId, nameSpace, name, appKey;
+    std::string text, voice, format;  // UTF-8
+    int sampleRate = 0, volume = 0, speechRate = 0, pitchRate = 0;
+    // "ok", or why the stand-in refused the task (bad token, malformed StartSynthesis, ...).
+    std::string verdict;
+    std::vector<unsigned char> pcm;  // every audio byte the stand-in sent for this task, in order
+};
+
+// What the stand-in does with the next tasks instead of synthesising them in full.
+enum class GatewayFault {
+    None,
+    FailTask,                // half of the audio, then TaskFailed with the set status, then close
+    CloseWithoutCompleting,  // half of the audio, then a clean WebSocket close, no completion
+    Stall,                   // half of the audio, then silence until the client or Stop ends it
+    CloseMidStream,          // half of the audio, then the TCP connection drops (no close frame)
+};
+
+// The speech vendor's short-text synthesis gateway on ws://127.0.0.1:PORT/ws/v1 (ephemeral port),
+// one thread per connection. It checks the token (query parameter) and the StartSynthesis text
+// frame, answers with deterministic 16 kHz 16-bit mono PCM whose length follows the text
+// (kSamplesPerCharacter samples per code point) and whose tone follows the task's serial
+// number, in binary frames, then "SynthesisCompleted" with 20000000 and a close.
+// Thread-safe: tests configure it and read the records while it serves. The destructor stops it
+// and joins every thread; a stalled connection is cut then.
+class CSynthesisGatewayStandIn {
+public:
+    static constexpr int kSamplesPerCharacter = 160;  // 10 ms of audio per character
+    static constexpr int kBlockBytes = 3200;          // audio bytes per binary frame
+    static constexpr int kTokenRejected = 40000001;
+
+    static std::unique_ptr<CSynthesisGatewayStandIn> Start(std::string* error = nullptr);
+    ~CSynthesisGatewayStandIn();
+    CSynthesisGatewayStandIn(const CSynthesisGatewayStandIn&) = delete;
+    CSynthesisGatewayStandIn& operator=(const CSynthesisGatewayStandIn&) = delete;
+
+    // "ws://127.0.0.1:PORT/ws/v1".
+    std::string Url() const;
+
+    // Tokens the gateway accepts; empty (the default): any non-empty token. A refused token gets
+    // TaskFailed with kTokenRejected and no audio.
+    void SetAcceptedTokens(std::set<std::string> tokens);
+    // The next `times` tasks (-1: all until cleared) meet the fault; status and text go into
+    // the TaskFailed message of GatewayFault::FailTask.
+    void SetFault(GatewayFault fault, int times = -1, int status = 40000000,
+                  std::string statusText = "Gateway:FAILED");
+    void ClearFaults();
+
+    std::vector<CSynthesisGatewayTask> Tasks() const;
+    size_t TaskCount() const;
+    // Waits until at least count tasks were received; false when the timeout passed first.
+    bool WaitForTasks(size_t count, std::chrono::milliseconds timeout) const;
+    // Waits until a task is stalled (GatewayFault::Stall has sent its half of the audio).
+    bool WaitForStall(std::chrono::milliseconds timeout) const;
+
+    // The audio the gateway sends for a text (UTF-8) as the serial-th task (0-based).
+    static std::vector<unsigned char> PcmFor(const std::string& text, int serial);
+
+    void Stop();
+
+    class Impl;
+
+private:
+    explicit CSynthesisGatewayStandIn(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
