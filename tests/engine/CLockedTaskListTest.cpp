@@ -10,6 +10,7 @@
 
 #include "engine/CLockedTaskList.h"
 #include "foundation/StrConvert.h"
+#include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
@@ -33,16 +34,11 @@ class JobListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_folder.Path().empty());
-        if (const char* old = std::getenv("XDG_DATA_HOME")) m_oldXdg = old;
-        setenv("XDG_DATA_HOME", m_folder.Path().c_str(), 1);
+        m_dataHome.Set(m_folder.Path());
         const std::string root = m_folder.File("TarvoTextVoiceConverter");
         for (const std::string& dir : {root, root + "/pcm", root + "/temp", m_folder.File("in"), m_folder.File("other")})
             ASSERT_EQ(0, mkdir(dir.c_str(), 0700)) << dir;
         m_root = Utf8ToWStr(root) + L"/";
-    }
-    void TearDown() override {
-        if (m_oldXdg) setenv("XDG_DATA_HOME", m_oldXdg->c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
     }
     std::wstring Input(const std::string& name) {
         EXPECT_TRUE(m_folder.WriteFile(name, "text"));
@@ -50,7 +46,7 @@ protected:
     }
 
     CTempFolder m_folder;
-    std::optional<std::string> m_oldXdg;
+    CScopedEnv m_dataHome{"XDG_DATA_HOME", std::nullopt};
     std::wstring m_root;
 };
 
@@ -81,12 +77,13 @@ TEST_F(JobListTest, JobsTakeNamesFromTheInputAndReserveWorkFiles) {
 }
 
 TEST_F(JobListTest, WorkFilesStayEmptyWithoutDataFolder) {
-    unsetenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string savedHome = home ? home : "";
-    unsetenv("HOME");
-    CMediaTextJob job(L"/in/a.mp3");
-    if (!savedHome.empty()) setenv("HOME", savedHome.c_str(), 1);
+    m_dataHome.Set(std::nullopt);
+    std::optional<CMediaTextJob> made;
+    {
+        CScopedEnv home("HOME", std::nullopt);
+        made.emplace(L"/in/a.mp3");
+    }
+    CMediaTextJob& job = *made;
     EXPECT_TRUE(job.pcmFile.empty());
     EXPECT_TRUE(job.textFile.empty());
     job.DeleteWorkFiles();  // nothing relative is touched

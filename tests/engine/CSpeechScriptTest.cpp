@@ -8,6 +8,7 @@
 
 #include "engine/CSpeechScript.h"
 #include "foundation/StrConvert.h"
+#include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
@@ -29,12 +30,9 @@ const std::wstring kOne = L"<break time='1.000000s'/>";
 
 TEST(CSpeechScriptTest, WorkFilesLieInThePcmFolder) {
     CTempFolder folder;
-    std::optional<std::string> old;
-    if (const char* value = std::getenv("XDG_DATA_HOME")) old = value;
-    setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
+    std::optional<CScopedEnv> dataHome(std::in_place, "XDG_DATA_HOME", folder.Path());
     CSpeechScript script;
-    if (old) setenv("XDG_DATA_HOME", old->c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    dataHome.reset();
     const std::wstring pcm = Utf8ToWStr(folder.Path()) + L"/TarvoTextVoiceConverter/pcm/";
     EXPECT_EQ(pcm + L"bgm_pcm.pcm", script.musicPcmFile);
     EXPECT_EQ(pcm + L"voice_pcm.pcm", script.voicePcmFile);

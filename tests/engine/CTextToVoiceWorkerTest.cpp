@@ -20,6 +20,7 @@
 #include "foundation/StrConvert.h"
 #include "media/MediaRunners.h"
 #include "tests/engine/CFakeEngineContext.h"
+#include "tests/support/CScopedEnv.h"
 #include "tests/support/CSynthesisGatewayStandIn.h"
 #include "tests/support/CTempFolder.h"
 
@@ -116,9 +117,7 @@ private:
 class CTextToVoiceWorkerTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (const char* value = std::getenv("XDG_DATA_HOME"))
-            m_oldDataHome = value;
-        setenv("XDG_DATA_HOME", m_dir.File("data").c_str(), 1);
+        m_dataHome.Set(m_dir.File("data"));
         const char* bin = std::getenv("TVC_TEST_BIN_DIR");
         ASSERT_NE(bin, nullptr);
         SetMediaProgramFolder(Utf82Unicode(bin));
@@ -138,10 +137,6 @@ protected:
 
     void TearDown() override {
         SetMediaProgramFolder(L"");
-        if (m_oldDataHome)
-            setenv("XDG_DATA_HOME", m_oldDataHome->c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
     }
 
     void SetRoles(const std::vector<CAnchorParam>& roles) {
@@ -180,7 +175,7 @@ protected:
     }
 
     CTempFolder m_dir;
-    std::optional<std::string> m_oldDataHome;
+    CScopedEnv m_dataHome{"XDG_DATA_HOME", std::nullopt};
     std::unique_ptr<CSynthesisGatewayStandIn> m_gateway;
     CFakeEngineContext m_context;
     std::unique_ptr<CSpeechScript> m_script;
@@ -543,7 +538,7 @@ TEST_F(CTextToVoiceWorkerTest, FailuresOfTheWorkFilesAndTheOutputStage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CTempFolder row;
-        setenv("XDG_DATA_HOME", row.File("data").c_str(), 1);
+        m_dataHome.Set(row.File("data"));
         m_script = std::make_unique<CSpeechScript>();
         m_script->outputFolder = Utf82Unicode(row.File("out"));
         m_script->outputFormat = L"mp3";
