@@ -2,36 +2,14 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 
+#include "foundation/PathHelpers.h"
 #include "foundation/ProductDataFolder.h"
 #include "foundation/StrConvert.h"
 
 namespace {
 
-std::string AbsoluteEnv(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || value[0] != '/') return std::string();
-    std::string path = value;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-std::string Home() { return AbsoluteEnv("HOME"); }
-
-// $name, else home + fallback; empty without either.
-std::string BaseDir(const char* name, const char* fallback) {
-    std::string path = AbsoluteEnv(name);
-    if (!path.empty()) return path;
-    const std::string home = Home();
-    return home.empty() ? std::string() : (home == "/" ? std::string() : home) + fallback;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+std::string Home() { return CSysSpecialFolder::ReadAbsoluteEnv("HOME"); }
 
 // A user folder: the user-dirs entry, else ~/name when it exists, else home.
 std::string UserDir(const char* key, const char* name) {
@@ -40,7 +18,7 @@ std::string UserDir(const char* key, const char* name) {
     const std::string home = Home();
     if (home.empty()) return std::string();
     const std::string candidate = (home == "/" ? std::string() : home) + "/" + name;
-    return IsFolder(candidate) ? candidate : home;
+    return IsSystemFolder(candidate) ? candidate : home;
 }
 
 std::wstring WithSlash(const std::string& path) {
@@ -52,9 +30,24 @@ std::wstring WithSlash(const std::string& path) {
 
 }  // namespace
 
+std::string CSysSpecialFolder::ReadAbsoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') return std::string();
+    std::string path = value;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string CSysSpecialFolder::ReadBaseDir(const char* name, const char* fallback) {
+    std::string path = ReadAbsoluteEnv(name);
+    if (!path.empty()) return path;
+    const std::string home = Home();
+    return home.empty() ? std::string() : (home == "/" ? std::string() : home) + fallback;
+}
+
 std::string CSysSpecialFolder::ReadUserDir(const std::string& key) {
     const std::string home = Home();
-    const std::string config = BaseDir("XDG_CONFIG_HOME", "/.config");
+    const std::string config = ReadBaseDir("XDG_CONFIG_HOME", "/.config");
     if (config.empty()) return std::string();
     std::ifstream in(config + "/user-dirs.dirs", std::ios::binary);
     if (!in) return std::string();
@@ -81,11 +74,11 @@ std::string CSysSpecialFolder::ReadUserDir(const std::string& key) {
 
 std::wstring CSysSpecialFolder::GetFolder(Folder folder) {
     switch (folder) {
-        case Folder::AppData: return WithSlash(BaseDir("XDG_CONFIG_HOME", "/.config"));
+        case Folder::AppData: return WithSlash(ReadBaseDir("XDG_CONFIG_HOME", "/.config"));
         case Folder::Desktop:
         case Folder::DesktopDirectory: return WithSlash(Unicode2Utf8(GetDesktopDir()));
         case Folder::Fonts: {
-            const std::string data = BaseDir("XDG_DATA_HOME", "/.local/share");
+            const std::string data = ReadBaseDir("XDG_DATA_HOME", "/.local/share");
             return data.empty() ? std::wstring() : WithSlash(data + "/fonts");
         }
         case Folder::Music: return WithSlash(UserDir("XDG_MUSIC_DIR", "Music"));
@@ -95,7 +88,7 @@ std::wstring CSysSpecialFolder::GetFolder(Folder folder) {
         case Folder::Profile: return WithSlash(Home());
         case Folder::CommonAppData: return WithSlash(Unicode2Utf8(GetCommonAppDataDir()));
         case Folder::Startup: {
-            const std::string config = BaseDir("XDG_CONFIG_HOME", "/.config");
+            const std::string config = ReadBaseDir("XDG_CONFIG_HOME", "/.config");
             return config.empty() ? std::wstring() : WithSlash(config + "/autostart");
         }
     }

@@ -44,4 +44,10 @@ public:
     // an absolute path, without trailing '/'; empty when the file or key is
     // missing or the value is not absolute.
     static std::string ReadUserDir(const std::string& key);
+    // The environment variable's value when it is an absolute path, without
+    // trailing '/' ("/" stays); empty otherwise.
+    static std::string ReadAbsoluteEnv(const char* name);
+    // An XDG base folder without trailing '/': $name when absolute, else the
+    // home folder followed by fallback ("/.local/share"); empty without either.
+    static std::string ReadBaseDir(const char* name, const char* fallback);
 };

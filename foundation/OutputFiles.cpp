@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cwchar>
@@ -29,11 +30,6 @@ size_t ExtensionDot(const std::wstring& path, size_t nameStart) {
     return dot;
 }
 
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 enum class Reservation { Reserved, Taken, Unavailable };
 
 Reservation Reserve(const std::wstring& candidate) {
@@ -46,12 +42,6 @@ Reservation Reserve(const std::wstring& candidate) {
     if (errno == EEXIST) return Reservation::Taken;
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 ? Reservation::Taken : Reservation::Unavailable;
-}
-
-// Makes one folder; true when it is a folder afterwards (also when another
-// thread or process made it first).
-bool MakeFolder(const std::string& path) {
-    return mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsDirectory(path));
 }
 
 }  // namespace
@@ -79,12 +69,7 @@ std::wstring MakeUniqueFilePath(const std::wstring& path, bool addSuffix) {
 bool CreateFolderPath(const std::wstring& path) {
     if (path.empty()) return false;
     std::lock_guard lock(s_folderPathMutex);
-    const std::string full = PathToSystem(path);
-    for (size_t slash = full.find('/', 1); slash != std::string::npos; slash = full.find('/', slash + 1)) {
-        const std::string prefix = full.substr(0, slash);
-        if (!IsDirectory(prefix) && !MakeFolder(prefix)) return false;
-    }
-    return IsDirectory(full) || MakeFolder(full);
+    return MakeSystemFolders(PathToSystem(path), 0777);
 }
 
 std::wstring GetFileDir(const std::wstring& path, bool keepSlash) {
@@ -94,10 +79,7 @@ std::wstring GetFileDir(const std::wstring& path, bool keepSlash) {
 }
 
 std::wstring GetFileBaseName(const std::wstring& path) {
-    const size_t slash = path.rfind(L'/');
-    if (slash == std::wstring::npos) return std::wstring();
-    const size_t dot = ExtensionDot(path, slash + 1);
-    return path.substr(slash + 1, dot == std::wstring::npos ? std::wstring::npos : dot - slash - 1);
+    return path.find(L'/') == std::wstring::npos ? std::wstring() : PathGetFileName(path, true);
 }
 
 std::wstring GetFileExt(const std::wstring& path) {
@@ -106,9 +88,9 @@ std::wstring GetFileExt(const std::wstring& path) {
 }
 
 int64_t GetFileSizeByPath(const std::wstring& path) {
-    struct stat info {};
-    if (path.empty() || stat(PathToSystem(path).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return 0;
-    return static_cast<int64_t>(info.st_size);
+    // Devices, pipes and sockets have no size of their own (stat reports 0), so only the
+    // missing file and the folder differ from GetFileSizeByName, and both give 0 here.
+    return std::max<int64_t>(GetFileSizeByName(path), 0);
 }
 
 bool FormatFileSize(int64_t size, std::wstring& text) {

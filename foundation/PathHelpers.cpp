@@ -12,23 +12,9 @@
 
 #include "foundation/GeneralHelpers.h"
 #include "foundation/StrConvert.h"
+#include "platform/win/UniqueFd.h"
 
 namespace {
-
-// Owner of one file descriptor.
-class CFileDescriptor {
-public:
-    explicit CFileDescriptor(int fd) : m_fd(fd) {}
-    ~CFileDescriptor() {
-        if (m_fd >= 0) close(m_fd);
-    }
-    CFileDescriptor(const CFileDescriptor&) = delete;
-    CFileDescriptor& operator=(const CFileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 size_t NameStart(const std::wstring& path) {
     const size_t slash = path.rfind(L'/');
@@ -41,8 +27,24 @@ std::string PathToSystem(const std::wstring& path) {
     return Unicode2Utf8(path);
 }
 
+bool IsSystemFolder(const std::string& systemPath) {
+    struct stat info {};
+    return stat(systemPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool MakeSystemFolders(const std::string& systemPath, unsigned int mode) {
+    for (size_t slash = systemPath.find('/', 1);; slash = systemPath.find('/', slash + 1)) {
+        const std::string prefix = systemPath.substr(0, slash);
+        if (!IsSystemFolder(prefix) && mkdir(prefix.c_str(), static_cast<mode_t>(mode)) != 0 &&
+            !(errno == EEXIST && IsSystemFolder(prefix))) {
+            return false;
+        }
+        if (slash == std::string::npos) return true;
+    }
+}
+
 bool ReadWholeFile(const std::string& systemPath, std::string& bytes) {
-    CFileDescriptor fd(open(systemPath.c_str(), O_RDONLY | O_CLOEXEC));
+    CUniqueFd fd(open(systemPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) return false;
     std::string content;
     char chunk[16384];
@@ -58,8 +60,8 @@ bool ReadWholeFile(const std::string& systemPath, std::string& bytes) {
 }
 
 std::wstring TrimTrailingSlash(const std::wstring& path) {
-    if (!path.empty() && path.back() == L'/') return path.substr(0, path.size() - 1);
-    return path;
+    std::wstring trimmed = path;
+    return PathRemoveTrailingSlash(trimmed);
 }
 
 std::wstring PathRemoveTrailingSlash(std::wstring& path) {
@@ -81,8 +83,7 @@ bool PathIsExist(const std::wstring& path) {
 }
 
 bool PathIsDir(const std::wstring& path) {
-    struct stat info {};
-    return !path.empty() && stat(PathToSystem(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !path.empty() && IsSystemFolder(PathToSystem(path));
 }
 
 bool GetModulePath(std::wstring& path) {
@@ -147,7 +148,7 @@ bool PathAppendName(const std::wstring& path, int mode, const std::wstring& name
 
 bool WriteWholeFile(const std::wstring& path, const void* bytes, size_t length) {
     if (path.empty() || bytes == nullptr || length == 0) return false;
-    CFileDescriptor fd(open(PathToSystem(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    CUniqueFd fd(open(PathToSystem(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.Get() < 0) return false;
     const auto* data = static_cast<const char*>(bytes);
     size_t done = 0;

@@ -56,5 +56,11 @@ bool ReadFileAsUtf16(const std::wstring& path, std::wstring& text);
 
 // Internal to the foundation's file functions: the path as the system takes it.
 std::string PathToSystem(const std::wstring& path);
+// Whether the system path names a folder (following links).
+bool IsSystemFolder(const std::string& systemPath);
+// mkdir -p: makes every missing folder of the system path with the mode; true
+// when the folder exists afterwards (also when another thread or process made
+// a part of it first).
+bool MakeSystemFolders(const std::string& systemPath, unsigned int mode);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& systemPath, std::string& bytes);

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <memory>
 
 #include "foundation/CSysSpecialFolder.h"
@@ -17,32 +15,6 @@ const wchar_t* const kProductFolderName = L"TarvoTextVoiceConverter";
 
 namespace {
 
-// An environment value that is an absolute path, without trailing '/'; empty otherwise.
-std::string AbsoluteEnvPath(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || value[0] != '/') return std::string();
-    std::string path = value;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// mkdir -p with the given mode for every folder it makes.
-bool MakeFolders(const std::string& path, mode_t mode) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (!prefix.empty() && !IsDirectory(prefix) && mkdir(prefix.c_str(), mode) != 0 &&
-            !(errno == EEXIST && IsDirectory(prefix))) {
-            return false;
-        }
-        if (slash == std::string::npos) return true;
-    }
-}
-
 std::wstring InDataFolder(const wchar_t* name) {
     const std::wstring folder = GetDataFolder();
     return folder.empty() ? folder : folder + name;
@@ -51,13 +23,7 @@ std::wstring InDataFolder(const wchar_t* name) {
 }  // namespace
 
 std::wstring GetCommonAppDataDir() {
-    std::string path = AbsoluteEnvPath("XDG_DATA_HOME");
-    if (path.empty()) {
-        const std::string home = AbsoluteEnvPath("HOME");
-        if (home.empty()) return std::wstring();
-        path = (home == "/" ? std::string() : home) + "/.local/share";
-    }
-    return Utf82Unicode(path);
+    return Utf82Unicode(CSysSpecialFolder::ReadBaseDir("XDG_DATA_HOME", "/.local/share"));
 }
 
 std::wstring GetDataFolder() {
@@ -81,7 +47,7 @@ bool CreateDataFolders() {
     const std::wstring folder = GetDataFolder();
     if (folder.empty()) return false;
     const std::string data = PathToSystem(TrimTrailingSlash(folder));
-    return MakeFolders(data, 0700) && MakeFolders(data + "/cookie", 0700);
+    return MakeSystemFolders(data, 0700) && MakeSystemFolders(data + "/cookie", 0700);
 }
 
 void ClearWorkFolders() {
@@ -109,10 +75,10 @@ bool DeleteFilesInFolder(const std::wstring& folder) {
 }
 
 std::wstring GetDesktopDir() {
-    const std::string home = AbsoluteEnvPath("HOME");
+    const std::string home = CSysSpecialFolder::ReadAbsoluteEnv("HOME");
     if (home.empty()) return std::wstring();
     std::string desktop = CSysSpecialFolder::ReadUserDir("XDG_DESKTOP_DIR");
-    if (desktop.empty() && IsDirectory(home + "/Desktop")) desktop = home + "/Desktop";
+    if (desktop.empty() && IsSystemFolder(home + "/Desktop")) desktop = home + "/Desktop";
     if (desktop.empty()) desktop = home;
     return Utf82Unicode(desktop);
 }
