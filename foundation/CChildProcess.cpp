@@ -1,10 +1,9 @@
 #include "foundation/CChildProcess.h"
 
-#include <cerrno>
-#include <sys/stat.h>
+#include <climits>
 
+#include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
-
 
 namespace {
 
@@ -31,11 +30,6 @@ std::wstring Join(const std::vector<std::wstring>& pieces) {
 
 bool IsHttpAddress(const std::wstring& text) {
     return text.rfind(L"http://", 0) == 0 || text.rfind(L"https://", 0) == 0;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -91,7 +85,7 @@ int CChildProcess::ShellOpen(const std::wstring& file, const std::vector<std::ws
     }
     // Documents, folders and web addresses have no arguments of their own.
     if (!args.empty()) return kStartFailed;
-    if (!IsHttpAddress(file) && !Exists(target)) return kProgramNotFound;
+    if (!IsHttpAddress(file) && !PathIsExist(file)) return kProgramNotFound;
     const std::string opener = ResolveProgramPath("xdg-open");
     if (opener.empty()) return kStartFailed;
     return Start(opener, {"xdg-open", target});
@@ -101,18 +95,18 @@ bool CChildProcess::Wait(bool wait, int& exitCode) {
     if (!m_process.IsValid()) return true;
     if (!wait) return WaitFor(0, exitCode);
     if (m_stop) return WaitOrStop(m_stop, exitCode);
-    int code = 0;
-    if (!m_process.WaitExit(-1, code)) return false;
-    exitCode = m_terminated ? kTerminatedExitCode : code;
-    return true;
+    return WaitExit(-1, exitCode);
 }
 
 bool CChildProcess::WaitFor(unsigned int milliseconds, int& exitCode) {
     if (!m_process.IsValid()) return true;
-    const int limit = milliseconds > static_cast<unsigned int>(INT32_MAX) ? INT32_MAX
-                                                                           : static_cast<int>(milliseconds);
+    return WaitExit(milliseconds > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(milliseconds),
+                    exitCode);
+}
+
+bool CChildProcess::WaitExit(int timeoutMs, int& exitCode) {
     int code = 0;
-    if (!m_process.WaitExit(limit, code)) return false;
+    if (!m_process.WaitExit(timeoutMs, code)) return false;
     exitCode = m_terminated ? kTerminatedExitCode : code;
     return true;
 }

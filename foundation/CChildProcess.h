@@ -86,6 +86,8 @@ public:
 
 private:
     int Start(const std::string& path, std::vector<std::string> argv);
+    // m_process.WaitExit with the exit code Terminate promises.
+    bool WaitExit(int timeoutMs, int& exitCode);
 
     std::wstring m_commandLine;
     int m_stdInput = -1;

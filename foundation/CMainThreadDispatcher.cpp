@@ -1,8 +1,6 @@
 #include "foundation/CMainThreadDispatcher.h"
 
 #include <chrono>
-#include <utility>
-#include <vector>
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "foundation/CMgrMainThreadTask.h"
 
 #include <atomic>
-#include <vector>
 
 #include "foundation/CMainThreadDispatcher.h"
 

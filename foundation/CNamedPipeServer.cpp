@@ -1,8 +1,18 @@
 #include "foundation/CNamedPipeServer.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sys/socket.h>
+
+namespace {
+
+// A wait in milliseconds as the socket layer takes it.
+int WaitLimit(unsigned int milliseconds) {
+    return milliseconds > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(milliseconds);
+}
+
+}  // namespace
 
 CNamedPipeServer::CNamedPipeServer(const std::wstring& name, uint32_t /*openMode*/, uint32_t /*pipeMode*/,
                                    uint32_t maxInstances, uint32_t /*outBufferSize*/,
@@ -31,16 +41,14 @@ void CNamedPipeServer::Close() {
 int CNamedPipeServer::WaitConnect(unsigned int milliseconds) {
     if (!m_listener.IsListening()) return -1;
     if (!m_client.IsValid()) {
-        const int limit = milliseconds > 0x7fffffffu ? 0x7fffffff : static_cast<int>(milliseconds);
-        m_client = m_listener.Accept(limit);
+        m_client = m_listener.Accept(WaitLimit(milliseconds));
     }
     return m_client.Get();
 }
 
 int CNamedPipeServer::Read(char* buffer, size_t size, unsigned int timeoutMs) {
     if (!m_client.IsValid() || size == 0) return -1;
-    const int limit = timeoutMs > 0x7fffffffu ? 0x7fffffff : static_cast<int>(timeoutMs);
-    if (!WaitReadable(m_client.Get(), limit)) return -1;
+    if (!WaitReadable(m_client.Get(), WaitLimit(timeoutMs))) return -1;
     ssize_t n = 0;
     do {
         n = recv(m_client.Get(), buffer, size, 0);

@@ -85,8 +85,7 @@ public:
 
     // Group `group` of the first match; for -1 all groups joined by separator;
     // empty for no match or a group the pattern does not have.
-    String FetchGroup(String pattern, String text, int group, const String& separator) {
-        if (!ApplyDefaults(pattern, text)) return String();
+    String FetchGroup(const String& pattern, const String& text, int group, const String& separator) {
         Match groups;
         if (!fetch(groups, pattern, text)) return String();
         if (group == -1) {

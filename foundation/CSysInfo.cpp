@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <sstream>
 #include <sys/utsname.h>
 

@@ -6,7 +6,6 @@
 
 #include "foundation/StrConvert.h"
 
-
 std::wstring TrimBlank(const std::wstring& text) {
     if (text.empty()) return text;
     std::wstring result = TrimChars(text, L" ");

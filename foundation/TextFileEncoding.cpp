@@ -9,6 +9,7 @@
 
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
+#include "platform/win/UnicodeCodec.h"
 
 namespace {
 
@@ -40,17 +41,6 @@ std::string_view UpToZeroUnit(std::string_view bytes) {
         if (bytes[i] == '\0' && bytes[i + 1] == '\0') return bytes.substr(0, i);
     }
     return bytes;
-}
-
-// Big-endian UTF-16 bytes in little-endian order (an odd last byte is dropped).
-std::string SwappedUnits(std::string_view bytes) {
-    std::string swapped;
-    swapped.reserve(bytes.size());
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        swapped.push_back(bytes[i + 1]);
-        swapped.push_back(bytes[i]);
-    }
-    return swapped;
 }
 
 }  // namespace
@@ -119,10 +109,10 @@ void TextBytesToWide(int encoding, uint64_t count, const char* bytes, std::wstri
     case kTextEncodingUtf8Bom:
     case kTextEncodingUtf8: output = Utf82Unicode(UpToZeroByte(body)); break;
     case kTextEncodingUtf16Le:
-        output = Utf16LeBytesToWide(UpToZeroUnit(body));
-        break;
     case kTextEncodingUtf16Be:
-        output = Utf16LeBytesToWide(SwappedUnits(UpToZeroUnit(body)));
+        output = platform::Utf16ToWide(UpToZeroUnit(body), encoding == kTextEncodingUtf16Le
+                                                                ? platform::ByteOrder::LittleEndian
+                                                                : platform::ByteOrder::BigEndian);
         break;
     default: break;
     }
