@@ -1,12 +1,11 @@
 #include "foundation/Base64File.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "foundation/Base64.h"
+#include "tests/foundation/FoundationTestUtil.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
@@ -19,12 +18,7 @@ protected:
         SetFileWriteMode("wb+");
     }
 
-    std::string Content(const std::string& name) const {
-        std::ifstream in(m_dir.File(name), std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    std::string Content(const std::string& name) const { return foundationtest::ReadBytes(m_dir.File(name)); }
 
     static std::string Bytes(size_t size) {
         std::string bytes(size, '\0');

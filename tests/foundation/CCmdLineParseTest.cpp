@@ -5,11 +5,12 @@
 #include <map>
 #include <string>
 
+#include "tests/foundation/FoundationTestUtil.h"
+
 namespace {
 
+using foundationtest::Narrow;
 using Options = std::map<std::wstring, std::wstring>;
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 }  // namespace
 

@@ -2,20 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "foundation/StrConvert.h"
+#include "tests/foundation/FoundationTestUtil.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using foundationtest::ReadBytes;
 
 class CFileIniTest : public ::testing::Test {
 protected:

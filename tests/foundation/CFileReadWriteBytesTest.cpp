@@ -1,12 +1,11 @@
 #include "foundation/CFileReadWriteBytes.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "foundation/StrConvert.h"
+#include "tests/foundation/FoundationTestUtil.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
@@ -16,12 +15,7 @@ protected:
     void SetUp() override { ASSERT_FALSE(m_dir.Path().empty()); }
 
     std::wstring WidePath(const std::string& name) const { return Utf82Unicode(m_dir.File(name)); }
-    std::string Content(const std::string& name) const {
-        std::ifstream in(m_dir.File(name), std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
+    std::string Content(const std::string& name) const { return foundationtest::ReadBytes(m_dir.File(name)); }
 
     CTempFolder m_dir;
 };

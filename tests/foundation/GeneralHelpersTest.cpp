@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/StrConvert.h"
+#include "tests/foundation/FoundationTestUtil.h"
 
 namespace {
 
-std::string Narrow(const std::wstring& text) {
-    return Unicode2Utf8(text);
-}
+using foundationtest::Narrow;
 
 TEST(GeneralHelpers, TrimTable) {
     struct Row {

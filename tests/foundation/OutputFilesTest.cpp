@@ -12,18 +12,13 @@
 #include <vector>
 
 #include "foundation/StrConvert.h"
+#include "tests/foundation/FoundationTestUtil.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-    return Utf82Unicode(text);
-}
-
-bool IsDir(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+using foundationtest::IsDir;
+using foundationtest::Wide;
 
 // Runs the test body in another current folder and goes back afterwards.
 class CScopedCurrentFolder {

@@ -7,13 +7,12 @@
 #include <string>
 
 #include "foundation/StrConvert.h"
+#include "tests/foundation/FoundationTestUtil.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-    return Utf82Unicode(text);
-}
+using foundationtest::Wide;
 
 TEST(PathHelpers, TrailingSlashTable) {
     struct Row {

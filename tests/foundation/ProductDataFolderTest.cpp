@@ -9,40 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "foundation/StrConvert.h"
+#include "tests/foundation/FoundationTestUtil.h"
+#include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-    return Utf82Unicode(text);
-}
-
-// Sets (or, with nullopt, removes) an environment variable for one test and
-// puts the old value back afterwards.
-class CScopedEnv {
-public:
-    CScopedEnv(const char* name, std::optional<std::string> value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
-    }
-    ~CScopedEnv() {
-        if (m_old) setenv(m_name.c_str(), m_old->c_str(), 1);
-        else unsetenv(m_name.c_str());
-    }
-    CScopedEnv(const CScopedEnv&) = delete;
-    CScopedEnv& operator=(const CScopedEnv&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
-bool IsDir(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+using foundationtest::IsDir;
+using foundationtest::Wide;
 
 TEST(ProductDataFolder, PathsUnderXdgDataHome) {
     CTempFolder folder;

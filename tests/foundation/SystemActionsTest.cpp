@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/StrConvert.h"
+#include "tests/foundation/FoundationTestUtil.h"
 #include "tests/support/CRecordingTipBox.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-    return Utf82Unicode(text);
-}
+using foundationtest::Wide;
 
 // Installs recording hooks so that nothing real is started, and removes them again.
 class SystemActionsTest : public ::testing::Test {

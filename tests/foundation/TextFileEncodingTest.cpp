@@ -4,14 +4,12 @@
 
 #include <string>
 
-#include "foundation/StrConvert.h"
+#include "tests/foundation/FoundationTestUtil.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
 
-std::wstring Wide(const std::string& text) {
-    return Utf82Unicode(text);
-}
+using foundationtest::Wide;
 
 struct DetectionRow {
     const char* name;

@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "tests/foundation/FoundationTestUtil.h"
+
 namespace {
+
+using foundationtest::Narrow;
 
 // Every character is 10 pixels wide ('W' 40) and 16 high; the client area offers availableWidth.
 class FixedWidthMeasurer : public ITextMeasurer {
@@ -23,8 +27,6 @@ public:
     bool broken = false;
     int calls = 0;
 };
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 }  // namespace
 
