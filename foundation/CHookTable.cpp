@@ -1,5 +1,7 @@
 #include "foundation/CHookTable.h"
 
+#include <utility>
+
 namespace {
 
 // Runs the handlers in order, stopping after the first that returns 0. The
@@ -18,7 +20,9 @@ LRESULT RunChain(std::map<const void*, CHookTable::Handler> chain, HWND hwnd, UI
 
 }  // namespace
 
-void CHookTable::Attach(const void* owner, HWND hwnd, Handler proc, Handler preHandler, Handler postHandler) {
+int CHookTable::Attach(const void* owner, HWND& attached, HWND hwnd, Handler proc, Handler preHandler,
+                       Handler postHandler) {
+    if (!IsWindow(hwnd) || attached != nullptr) return -1;
     if (m_saved.count(hwnd) == 0) {
         Handler own = GetWindowHandler(hwnd);
         SetWindowHandler(hwnd, std::move(proc));
@@ -26,13 +30,17 @@ void CHookTable::Attach(const void* owner, HWND hwnd, Handler proc, Handler preH
     }
     m_pre[hwnd][owner] = std::move(preHandler);
     m_post[hwnd][owner] = std::move(postHandler);
+    attached = hwnd;
+    return 0;
 }
 
-void CHookTable::Detach(const void* owner, HWND hwnd) {
+int CHookTable::Detach(const void* owner, HWND& attached) {
+    if (attached == nullptr) return 0;
+    const HWND hwnd = std::exchange(attached, nullptr);
     if (auto post = m_post.find(hwnd); post != m_post.end()) post->second.erase(owner);
     if (auto pre = m_pre.find(hwnd); pre != m_pre.end()) {
         pre->second.erase(owner);
-        if (!pre->second.empty()) return;
+        if (!pre->second.empty()) return 0;
     }
     // A window that is gone refuses the handler; its entries go all the same.
     if (auto saved = m_saved.find(hwnd); saved != m_saved.end() && saved->second) {
@@ -41,6 +49,7 @@ void CHookTable::Detach(const void* owner, HWND hwnd) {
     m_saved.erase(hwnd);
     m_pre.erase(hwnd);
     m_post.erase(hwnd);
+    return 0;
 }
 
 LRESULT CHookTable::Run(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

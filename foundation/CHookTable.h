@@ -14,12 +14,16 @@ class CHookTable {
 public:
     using Handler = WindowHandler;
 
-    // Stores the owner's handlers for the window; the first hook of the window
-    // puts proc in front of the window's own handler. An empty handler takes no part.
-    void Attach(const void* owner, HWND hwnd, Handler proc, Handler preHandler, Handler postHandler);
-    // Removes the owner's handlers; when the window's last pre-handler goes, its
-    // own handler comes back and the window is forgotten.
-    void Detach(const void* owner, HWND hwnd);
+    // -1 when hwnd is no window or the hook object (owner, whose hooked window
+    // is `attached`) already hooks one. Else stores the owner's handlers for the
+    // window, sets `attached` and returns 0; the first hook of the window puts
+    // proc in front of the window's own handler. An empty handler takes no part.
+    int Attach(const void* owner, HWND& attached, HWND hwnd, Handler proc, Handler preHandler,
+               Handler postHandler);
+    // Removes the owner's handlers from its window and clears `attached`; when
+    // the window's last pre-handler goes, its own handler comes back and the
+    // window is forgotten. 0, also when the owner hooked nothing.
+    int Detach(const void* owner, HWND& attached);
 
     // The shared procedure: 0 for a window without hooks. The pre-handlers run in
     // order, stopping after the first that returns 0; when the last one run

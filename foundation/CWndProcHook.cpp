@@ -13,19 +13,10 @@ CHookTable& Table() {
 }  // namespace
 
 int CWndProcHook::Attach(HWND hwnd, Handler preHandler, Handler postHandler) {
-    if (!IsWindow(hwnd) || m_hwnd != nullptr) return -1;
-    Table().Attach(this, hwnd, &CWndProcHook::HookProc, std::move(preHandler), std::move(postHandler));
-    m_hwnd = hwnd;
-    return 0;
+    return Table().Attach(this, m_hwnd, hwnd, &CWndProcHook::HookProc, std::move(preHandler), std::move(postHandler));
 }
 
-int CWndProcHook::Detach() {
-    if (m_hwnd == nullptr) return 0;
-    const HWND hwnd = m_hwnd;
-    m_hwnd = nullptr;
-    Table().Detach(this, hwnd);
-    return 0;
-}
+int CWndProcHook::Detach() { return Table().Detach(this, m_hwnd); }
 
 LRESULT CWndProcHook::HookProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return Table().Run(hwnd, message, wParam, lParam);

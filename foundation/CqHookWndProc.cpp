@@ -17,19 +17,10 @@ CqHookWndProc::CqHookWndProc(HWND hwnd) {
 }
 
 int CqHookWndProc::Hook(HWND hwnd, Handler handler) {
-    if (!IsWindow(hwnd) || m_hwnd != nullptr) return -1;
-    Table().Attach(this, hwnd, &CqHookWndProc::HookedWndProc, std::move(handler), nullptr);
-    m_hwnd = hwnd;
-    return 0;
+    return Table().Attach(this, m_hwnd, hwnd, &CqHookWndProc::HookedWndProc, std::move(handler), nullptr);
 }
 
-int CqHookWndProc::Unhook() {
-    if (m_hwnd == nullptr) return 0;
-    const HWND hwnd = m_hwnd;
-    m_hwnd = nullptr;
-    Table().Detach(this, hwnd);
-    return 0;
-}
+int CqHookWndProc::Unhook() { return Table().Detach(this, m_hwnd); }
 
 LRESULT CqHookWndProc::HookedWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return Table().Run(hwnd, message, wParam, lParam);
