@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "foundation/CSysSpecialFolder.h"
+#include "foundation/UserFolders.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
 

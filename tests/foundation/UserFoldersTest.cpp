@@ -1,4 +1,4 @@
-#include "foundation/CSysSpecialFolder.h"
+#include "foundation/UserFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The user's special folders, from the XDG base and user-dirs conventions.
+// CSysSpecialFolder: the user's special folders, from the XDG base and user-dirs conventions.
 // Each getter answers the folder with a trailing '/', or an empty text when it
 // cannot be told (no absolute home folder). Folders are not created.
 // Thread-safe: every call reads the environment and the user-dirs file again.
