@@ -5,9 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -18,16 +15,15 @@
 #include <vector>
 
 #include "foundation/FileHandle.h"
-#include "foundation/OutputFiles.h"
 #include "foundation/StrConvert.h"
+#include "media/MediaRunners.h"
 #include "media/PcmMix.h"
-
-extern char** environ;
 
 namespace {
 
 constexpr int kVoiceSeconds = 60 * 60;
 constexpr int kMusicSeconds = 3 * 60;
+constexpr std::int64_t kVoiceBytes = std::int64_t{kVoiceSeconds} * kPcmBytesPerSecond;
 
 // Writes seconds of a tone; with speechLike, every other 0.8 s is silence, so
 // ducking has both kinds of block to decide about.
@@ -71,18 +67,6 @@ Inputs& GetInputs() {
     return inputs;
 }
 
-int RunProgram(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void BM_MixPcmFileLoopDucking(benchmark::State& state) {
     Inputs& in = GetInputs();
     const std::wstring voice = Utf82Unicode(in.voice), music = Utf82Unicode(in.music),
@@ -90,47 +74,25 @@ void BM_MixPcmFileLoopDucking(benchmark::State& state) {
     for (auto _ : state) {
         if (!MixPcmFileLoop(voice, music, out, true)) state.SkipWithError("mix failed");
     }
-    state.SetBytesProcessed(state.iterations() * GetFileSizeByPath(voice));
+    state.SetBytesProcessed(state.iterations() * kVoiceBytes);
 }
 
 void BM_FfmpegAmix(benchmark::State& state) {
     Inputs& in = GetInputs();
-    const std::vector<std::string> args = {"/usr/bin/ffmpeg",
-                                           "-nostdin",
-                                           "-loglevel",
-                                           "error",
-                                           "-y",
-                                           "-f",
-                                           "s16le",
-                                           "-ar",
-                                           "16000",
-                                           "-ac",
-                                           "1",
-                                           "-i",
-                                           "file:" + in.voice,
-                                           "-stream_loop",
-                                           "-1",
-                                           "-f",
-                                           "s16le",
-                                           "-ar",
-                                           "16000",
-                                           "-ac",
-                                           "1",
-                                           "-i",
-                                           "file:" + in.music,
-                                           "-filter_complex",
-                                           "[0:a][1:a]amix=inputs=2:duration=first",
-                                           "-f",
-                                           "s16le",
-                                           "-ar",
-                                           "16000",
-                                           "-ac",
-                                           "1",
-                                           "file:" + in.output};
+    // Every input and the output are raw PCM in the work format.
+    const std::vector<std::wstring> raw = {L"-f", L"s16le", L"-ar", L"16000", L"-ac", L"1"};
+    std::vector<std::wstring> args = {L"-nostdin", L"-loglevel", L"error", L"-y"};
+    args.insert(args.end(), raw.begin(), raw.end());
+    args.insert(args.end(), {L"-i", Utf82Unicode("file:" + in.voice), L"-stream_loop", L"-1"});
+    args.insert(args.end(), raw.begin(), raw.end());
+    args.insert(args.end(), {L"-i", Utf82Unicode("file:" + in.music), L"-filter_complex",
+                             L"[0:a][1:a]amix=inputs=2:duration=first"});
+    args.insert(args.end(), raw.begin(), raw.end());
+    args.push_back(Utf82Unicode("file:" + in.output));
     for (auto _ : state) {
-        if (RunProgram(args) != 0) state.SkipWithError("ffmpeg failed");
+        if (!RunExeWait(L"/usr/bin/ffmpeg", args)) state.SkipWithError("ffmpeg failed");
     }
-    state.SetBytesProcessed(state.iterations() * GetFileSizeByPath(Utf82Unicode(in.voice)));
+    state.SetBytesProcessed(state.iterations() * kVoiceBytes);
 }
 
 void BM_CopySameBytes(benchmark::State& state) {
@@ -144,7 +106,7 @@ void BM_CopySameBytes(benchmark::State& state) {
             std::fwrite(buffer.data(), 1, n, to.get());
         }
     }
-    state.SetBytesProcessed(state.iterations() * GetFileSizeByPath(Utf82Unicode(in.voice)));
+    state.SetBytesProcessed(state.iterations() * kVoiceBytes);
 }
 
 BENCHMARK(BM_MixPcmFileLoopDucking)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

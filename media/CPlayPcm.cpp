@@ -1,6 +1,5 @@
 #include "media/CPlayPcm.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include <portaudio.h>
@@ -52,7 +51,6 @@ bool CPlayPcm::Play(const std::wstring& path) {
 
     std::vector<std::int16_t> samples;
     if (!LoadPcmFile(path, samples)) return false;
-    m_state->channels = 1;
     m_state->samples = std::move(samples);
     m_state->position = 0;
 

@@ -38,7 +38,6 @@ public:
     static bool LoadPcmFile(const std::wstring& path, std::vector<std::int16_t>& samples);
 
     struct PlaybackState {
-        int channels = 1;
         std::vector<std::int16_t> samples;
         std::size_t position = 0;  // samples already delivered
         std::atomic<int> finished{0};

@@ -45,6 +45,17 @@ void FfHandOver(AVFrame* destination, AVFrame* source) {
     av_frame_move_ref(destination, source);
 }
 
+int FfHandOverReference(AVFrame* destination, const AVFrame* source) {
+    FfFramePtr reference = FfAllocFrame();
+    if (!reference)
+        return AVERROR(ENOMEM);
+    int rc = av_frame_ref(reference.get(), source);
+    if (rc < 0)
+        return rc;
+    FfHandOver(destination, reference.get());
+    return 0;
+}
+
 void FfHandOver(AVPacket* destination, AVPacket* source) {
     av_packet_unref(destination);
     av_packet_move_ref(destination, source);

@@ -44,3 +44,6 @@ std::string FfErrorText(int code);
 // caller's frame or packet is untouched on failure.
 void FfHandOver(AVFrame* destination, AVFrame* source);
 void FfHandOver(AVPacket* destination, AVPacket* source);
+// Replaces the content of `destination` by a new reference to `source`'s
+// data (nothing is copied; the source stays as it is). 0, or -12.
+int FfHandOverReference(AVFrame* destination, const AVFrame* source);

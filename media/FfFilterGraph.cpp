@@ -18,21 +18,13 @@ std::string RationalText(AVRational value) {
     return std::to_string(value.num) + "/" + std::to_string(value.den);
 }
 
-const char* SourceFilterName(int kind) {
-    switch (kind) {
-        case static_cast<int>(FfMediaKind::Video): return "buffer";
-        case static_cast<int>(FfMediaKind::Audio): return "abuffer";
-        default: return nullptr;
-    }
-}
-
-const char* SinkFilterName(int kind) {
-    switch (kind) {
-        case static_cast<int>(FfMediaKind::Video): return "buffersink";
-        case static_cast<int>(FfMediaKind::Audio): return "abuffersink";
-        default: return nullptr;
-    }
-}
+// The buffer filters at the open ends of a graph, one per FfMediaKind.
+struct EndFilters {
+    const char* video;
+    const char* audio;
+};
+constexpr EndFilters kSourceFilters{"buffer", "abuffer"};
+constexpr EndFilters kSinkFilters{"buffersink", "abuffersink"};
 
 // Puts a new open end named `label`, bound to pad 0 of `instance`, at the
 // head of `list`. The graph parser matches the ends by name.
@@ -50,26 +42,29 @@ int LinkOpenEnd(FfFilterInOutPtr& list, const std::string& label, AVFilterContex
     return 0;
 }
 
-int AddSource(AVFilterGraph* graph, const FfSourceDescriptor& source, FfFilterInOutPtr& outputs) {
-    const char* name = SourceFilterName(source.kind);
+// Creates the end filter of `kind` named `label` in the graph.
+int CreateEnd(AVFilterGraph* graph, const EndFilters& filters, int kind, const std::string& label,
+              const char* arguments, AVFilterContext** instance) {
+    const char* name = kind == static_cast<int>(FfMediaKind::Video)   ? filters.video
+                       : kind == static_cast<int>(FfMediaKind::Audio) ? filters.audio
+                                                                      : nullptr;
     const AVFilter* filter = name ? avfilter_get_by_name(name) : nullptr;
     if (!filter)
         return AVERROR_FILTER_NOT_FOUND;
+    return avfilter_graph_create_filter(instance, filter, label.c_str(), arguments, nullptr, graph);
+}
+
+int AddSource(AVFilterGraph* graph, const FfSourceDescriptor& source, FfFilterInOutPtr& outputs) {
     AVFilterContext* instance = nullptr;
-    int rc = avfilter_graph_create_filter(&instance, filter, source.label.c_str(), FfSourceArguments(source).c_str(),
-                                          nullptr, graph);
+    int rc = CreateEnd(graph, kSourceFilters, source.kind, source.label, FfSourceArguments(source).c_str(), &instance);
     if (rc < 0)
         return rc;
     return LinkOpenEnd(outputs, source.label, instance);
 }
 
 int AddSink(AVFilterGraph* graph, const FfSinkDescriptor& sink, FfFilterInOutPtr& inputs) {
-    const char* name = SinkFilterName(sink.kind);
-    const AVFilter* filter = name ? avfilter_get_by_name(name) : nullptr;
-    if (!filter)
-        return AVERROR_FILTER_NOT_FOUND;
     AVFilterContext* instance = nullptr;
-    int rc = avfilter_graph_create_filter(&instance, filter, sink.label.c_str(), nullptr, nullptr, graph);
+    int rc = CreateEnd(graph, kSinkFilters, sink.kind, sink.label, nullptr, &instance);
     if (rc < 0)
         return rc;
     const int formats[] = {sink.format, -1};
@@ -80,16 +75,16 @@ int AddSink(AVFilterGraph* graph, const FfSinkDescriptor& sink, FfFilterInOutPtr
     return LinkOpenEnd(inputs, sink.label, instance);
 }
 
-// The instance named `label` when it is one of `filterNames`; pushing into
-// or pulling from any other filter would misread its private data.
-AVFilterContext* FindEnd(AVFilterGraph* graph, const std::string& label, const char* videoName, const char* audioName) {
+// The instance named `label` when it is one of `filters`; pushing into or
+// pulling from any other filter would misread its private data.
+AVFilterContext* FindEnd(AVFilterGraph* graph, const std::string& label, const EndFilters& filters) {
     if (!graph)
         return nullptr;
     AVFilterContext* instance = avfilter_graph_get_filter(graph, label.c_str());
     if (!instance || !instance->filter)
         return nullptr;
     const char* name = instance->filter->name;
-    if (std::strcmp(name, videoName) != 0 && std::strcmp(name, audioName) != 0)
+    if (std::strcmp(name, filters.video) != 0 && std::strcmp(name, filters.audio) != 0)
         return nullptr;
     return instance;
 }
@@ -191,7 +186,7 @@ FfFilterGraphPtr FfCreateMultiSourceGraph(const std::string& description,
 }
 
 int FfFilterPushFrame(AVFilterGraph* graph, const std::string& label, const AVFrame* frame) {
-    AVFilterContext* source = FindEnd(graph, label, "buffer", "abuffer");
+    AVFilterContext* source = FindEnd(graph, label, kSourceFilters);
     if (!source)
         return AVERROR(EINVAL);
     FfFramePtr reference;
@@ -207,7 +202,7 @@ int FfFilterPushFrame(AVFilterGraph* graph, const std::string& label, const AVFr
 int FfFilterPullFrame(AVFilterGraph* graph, const std::string& label, AVFrame* frame, int* gotFrame) {
     if (gotFrame)
         *gotFrame = 0;
-    AVFilterContext* sink = FindEnd(graph, label, "buffersink", "abuffersink");
+    AVFilterContext* sink = FindEnd(graph, label, kSinkFilters);
     if (!sink)
         return AVERROR(EINVAL);
     FfFramePtr pulled = FfAllocFrame();

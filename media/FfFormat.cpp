@@ -30,6 +30,21 @@ const AVCodec* EncoderForOutput(const std::string& name, int kind) {
     return codec == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(codec);
 }
 
+// The parameters FfAddAudioStream and FfAddVideoStream start from. The
+// encoder handed out is cleared first, so that it is null on every failure.
+FfCodecParametersPtr NewStreamParameters(FfCodecContextPtr* encoder, AVMediaType kind, AVCodecID codec,
+                                         int64_t bitRate) {
+    if (encoder)
+        encoder->reset();
+    FfCodecParametersPtr parameters(avcodec_parameters_alloc());
+    if (!parameters)
+        return nullptr;
+    parameters->codec_type = kind;
+    parameters->codec_id = codec;
+    parameters->bit_rate = bitRate;
+    return parameters;
+}
+
 } // namespace
 
 FfInputPtr FfOpenInput(const std::string& path, const AVInputFormat* format, const AVDictionary* options,
@@ -101,12 +116,10 @@ FfOutputPtr FfCreateOutput(const std::string& path, const std::string& formatNam
     if (output->oformat->flags & AVFMT_NOFILE)
         return output;
     AVDictionary* whitelist = nullptr;
-    if (av_dict_set(&whitelist, "protocol_whitelist", kFileProtocolOnly, 0) < 0)
-        return nullptr;
-    FfDictionaryPtr whitelistOwner(whitelist);
-    rc = FfWithOptionsCopy(whitelist, [&](AVDictionary** copy) {
-        return avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, &output->interrupt_callback, copy);
-    });
+    rc = av_dict_set(&whitelist, "protocol_whitelist", kFileProtocolOnly, 0);
+    if (rc >= 0)
+        rc = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, &output->interrupt_callback, &whitelist);
+    av_dict_free(&whitelist); // whatever the opening left in it
     if (rc < 0)
         return nullptr;
     return output;
@@ -176,18 +189,11 @@ AVStream* FfAddStream(AVFormatContext* output, FfCodecContextPtr* encoder, const
 AVStream* FfAddAudioStream(AVFormatContext* output, FfCodecContextPtr* encoder, AVCodecID codec, uint64_t channelLayout,
                            AVSampleFormat sampleFormat, int sampleRate, int64_t bitRate, AVRational timeBase,
                            const AVDictionary* options) {
-    if (encoder)
-        encoder->reset();
-    FfCodecParametersPtr parameters(avcodec_parameters_alloc());
-    if (!parameters)
-        return nullptr;
-    parameters->codec_type = AVMEDIA_TYPE_AUDIO;
-    parameters->codec_id = codec;
-    if (av_channel_layout_from_mask(&parameters->ch_layout, channelLayout) < 0)
+    FfCodecParametersPtr parameters = NewStreamParameters(encoder, AVMEDIA_TYPE_AUDIO, codec, bitRate);
+    if (!parameters || av_channel_layout_from_mask(&parameters->ch_layout, channelLayout) < 0)
         return nullptr;
     parameters->format = sampleFormat;
     parameters->sample_rate = sampleRate;
-    parameters->bit_rate = bitRate;
     if (bitRate == 0 && codec == AV_CODEC_ID_WMAV2) {
         // WMA needs a rate to be given: 8 bits per sample, in steps of 1600.
         const int64_t rate = sampleRate <= 8000 ? 8000 : sampleRate;
@@ -199,18 +205,13 @@ AVStream* FfAddAudioStream(AVFormatContext* output, FfCodecContextPtr* encoder, 
 AVStream* FfAddVideoStream(AVFormatContext* output, FfCodecContextPtr* encoder, AVCodecID codec, int width, int height,
                            AVPixelFormat pixelFormat, int64_t bitRate, AVRational sampleAspect, AVRational frameRate,
                            AVRational timeBase, const AVDictionary* options) {
-    if (encoder)
-        encoder->reset();
-    FfCodecParametersPtr parameters(avcodec_parameters_alloc());
+    FfCodecParametersPtr parameters = NewStreamParameters(encoder, AVMEDIA_TYPE_VIDEO, codec, bitRate);
     if (!parameters)
         return nullptr;
-    parameters->codec_type = AVMEDIA_TYPE_VIDEO;
-    parameters->codec_id = codec;
     parameters->width = width;
     parameters->height = height;
     parameters->format = pixelFormat;
     parameters->sample_aspect_ratio = sampleAspect;
-    parameters->bit_rate = bitRate;
     return FfAddStream(output, encoder, parameters.get(), frameRate, timeBase, options);
 }
 

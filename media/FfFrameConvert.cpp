@@ -34,17 +34,6 @@ void CarryTimeStamps(AVFrame* target, const AVFrame* source) {
     target->pkt_duration = source->pkt_duration;
 }
 
-int HandOverReference(const AVFrame* source, AVFrame* destination) {
-    FfFramePtr reference = FfAllocFrame();
-    if (!reference)
-        return AVERROR(ENOMEM);
-    int rc = av_frame_ref(reference.get(), source);
-    if (rc < 0)
-        return rc;
-    FfHandOver(destination, reference.get());
-    return 0;
-}
-
 enum class PictureType { Keep, Reset };
 
 int ScaleInto(const AVFrame* source, AVFrame* destination, int width, int height, AVPixelFormat pixelFormat,
@@ -103,7 +92,7 @@ int FfConvertPixelFormat(const AVFrame* source, AVFrame* destination, AVPixelFor
     if (rc < 0)
         return rc;
     if (source->format == pixelFormat)
-        return HandOverReference(source, destination);
+        return FfHandOverReference(destination, source);
     return ScaleInto(source, destination, source->width, source->height, pixelFormat, PictureType::Keep);
 }
 
@@ -136,41 +125,37 @@ int FfResampleAudioFrame(const AVFrame* source, AVFrame* destination, int channe
         return AVERROR(EINVAL);
     if (source->ch_layout.nb_channels == channels && source->sample_rate == sampleRate &&
         source->format == sampleFormat) {
-        int rc = HandOverReference(source, destination);
+        int rc = FfHandOverReference(destination, source);
         return rc < 0 ? rc : source->nb_samples;
     }
 
-    AVChannelLayout sourceLayout{};
-    if (source->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&sourceLayout, source->ch_layout.nb_channels);
-    else if (av_channel_layout_copy(&sourceLayout, &source->ch_layout) < 0)
-        return AVERROR(ENOMEM);
-    AVChannelLayout targetLayout{};
-    av_channel_layout_default(&targetLayout, channels);
-    SwrContext* created = nullptr;
-    int rc = swr_alloc_set_opts2(&created, &targetLayout, sampleFormat, sampleRate, &sourceLayout,
-                                 static_cast<AVSampleFormat>(source->format), source->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&sourceLayout);
-    FfResamplerPtr resampler(created);
-    if (rc < 0 || !resampler) {
-        av_channel_layout_uninit(&targetLayout);
-        return AVERROR(EINVAL);
+    // A source whose channels are in no known order is read in the default
+    // order for its count (a default layout holds no allocation to free).
+    AVChannelLayout defaultLayout{};
+    const AVChannelLayout* sourceLayout = &source->ch_layout;
+    if (source->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_default(&defaultLayout, source->ch_layout.nb_channels);
+        sourceLayout = &defaultLayout;
     }
-    rc = swr_init(resampler.get());
-    if (rc < 0) {
-        av_channel_layout_uninit(&targetLayout);
-        return rc;
-    }
-
     FfFramePtr resampled = FfAllocFrame();
-    if (!resampled) {
-        av_channel_layout_uninit(&targetLayout);
+    if (!resampled)
         return AVERROR(ENOMEM);
-    }
-    resampled->ch_layout = targetLayout; // the frame owns the layout from here on
+    av_channel_layout_default(&resampled->ch_layout, channels);
     resampled->format = sampleFormat;
     resampled->sample_rate = sampleRate;
     CarryTimeStamps(resampled.get(), source);
+    SwrContext* created = nullptr;
+    // The layouts are only copied; this FFmpeg declares them without const.
+    int rc = swr_alloc_set_opts2(&created, &resampled->ch_layout, sampleFormat, sampleRate,
+                                 const_cast<AVChannelLayout*>(sourceLayout),
+                                 static_cast<AVSampleFormat>(source->format), source->sample_rate, 0, nullptr);
+    FfResamplerPtr resampler(created);
+    if (rc < 0 || !resampler)
+        return AVERROR(EINVAL);
+    rc = swr_init(resampler.get());
+    if (rc < 0)
+        return rc;
+
     // Room for the rounded-up count and for what the resampler's filter
     // still holds when it is flushed.
     const int64_t expected = av_rescale_rnd(source->nb_samples, sampleRate, source->sample_rate, AV_ROUND_UP);

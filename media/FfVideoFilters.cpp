@@ -2,7 +2,6 @@
 
 #include <locale>
 #include <sstream>
-#include <utility>
 #include <vector>
 
 extern "C" {
@@ -15,11 +14,14 @@ extern "C" {
 
 namespace {
 
-int RunOnFrame(const std::string& description, const AVFrame* source, AVFrame* destination) {
+// Checks the frames, then runs the one-input graph that `describe` gives
+// (asked only for a usable source) on the source.
+template <typename Describe>
+int RunOnFrame(const AVFrame* source, AVFrame* destination, Describe describe) {
     int rc = FfCheckVideoFrames(source, destination);
     if (rc < 0)
         return rc;
-    return FfRunFrameGraph(description, {{"in", source}}, source->format, destination);
+    return FfRunFrameGraph(describe(), {{"in", source}}, source->format, destination);
 }
 
 std::string PixelFormatName(int format) {
@@ -84,11 +86,9 @@ std::string FfScalePadDescription(int sourceWidth, int sourceHeight, int boxWidt
 
 int FfScalePadFrame(const AVFrame* source, AVFrame* destination, int boxWidth, int boxHeight,
                     const std::string& colour) {
-    int rc = FfCheckVideoFrames(source, destination);
-    if (rc < 0)
-        return rc;
-    return RunOnFrame(FfScalePadDescription(source->width, source->height, boxWidth, boxHeight, colour), source,
-                      destination);
+    return RunOnFrame(source, destination, [&] {
+        return FfScalePadDescription(source->width, source->height, boxWidth, boxHeight, colour);
+    });
 }
 
 std::string FfDrawTextDescription(const std::string& text, int x, int y, unsigned fontSize,
@@ -107,20 +107,12 @@ std::string FfDrawTextDescription(const std::string& text, int x, int y, unsigne
 
 int FfDrawText(const AVFrame* source, AVFrame* destination, const std::string& text, int x, int y, unsigned fontSize,
                const std::string& fontColour, const std::string& fontName, const std::string& fontFile) {
-    int rc = FfCheckVideoFrames(source, destination);
-    if (rc < 0)
-        return rc;
     if (text.empty()) {
-        FfFramePtr reference = FfAllocFrame();
-        if (!reference)
-            return AVERROR(ENOMEM);
-        rc = av_frame_ref(reference.get(), source);
-        if (rc < 0)
-            return rc;
-        FfHandOver(destination, reference.get());
-        return 0;
+        int rc = FfCheckVideoFrames(source, destination);
+        return rc < 0 ? rc : FfHandOverReference(destination, source);
     }
-    return RunOnFrame(FfDrawTextDescription(text, x, y, fontSize, fontColour, fontName, fontFile), source, destination);
+    return RunOnFrame(source, destination,
+                      [&] { return FfDrawTextDescription(text, x, y, fontSize, fontColour, fontName, fontFile); });
 }
 
 int FfOverlayFrame(const AVFrame* base, AVFrame* destination, const AVFrame* overlay, int x, int y) {
@@ -136,12 +128,15 @@ int FfOverlayFrame(const AVFrame* base, AVFrame* destination, const AVFrame* ove
 }
 
 int FfRotateFrame(const AVFrame* source, AVFrame* destination, double angle) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << angle;
-    return RunOnFrame("rotate=angle=" + text.str(), source, destination);
+    return RunOnFrame(source, destination, [angle] {
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << angle;
+        return "rotate=angle=" + text.str();
+    });
 }
 
 int FfFlipFrame(const AVFrame* source, AVFrame* destination, FfFlipDirection direction) {
-    return RunOnFrame(direction == FfFlipDirection::Vertical ? "vflip" : "hflip", source, destination);
+    return RunOnFrame(source, destination,
+                      [direction] { return std::string(direction == FfFlipDirection::Vertical ? "vflip" : "hflip"); });
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <mutex>
 #include <system_error>
 
@@ -36,6 +37,16 @@ std::wstring FixedSix(double value) {
     char text[64];
     auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
     return std::wstring(text, result.ptr);
+}
+
+// The start of every ffmpeg argument vector: overwrite, the input options, and
+// the source read as a local file only.
+std::vector<std::wstring> ReadingArgs(std::initializer_list<const wchar_t*> inputOptions,
+                                      const std::wstring& source) {
+    std::vector<std::wstring> args = {L"-y"};
+    args.insert(args.end(), inputOptions.begin(), inputOptions.end());
+    args.insert(args.end(), {L"-protocol_whitelist", L"file", L"-i", FileArg(source)});
+    return args;
 }
 
 bool RunFfmpeg(const std::vector<std::wstring>& args, const StopCondition& stop) {
@@ -78,32 +89,16 @@ bool RunExeWait(const std::wstring& program, const std::vector<std::wstring>& ar
 
 std::vector<std::wstring> BuildToPcmArgs(const std::wstring& source, const std::wstring& target,
                                          double volume) {
-    std::vector<std::wstring> args = {L"-y",
-                                      L"-protocol_whitelist",
-                                      L"file",
-                                      L"-i",
-                                      FileArg(source),
-                                      L"-acodec",
-                                      L"pcm_s16le",
-                                      L"-f",
-                                      L"s16le",
-                                      L"-ac",
-                                      L"1",
-                                      L"-ar",
-                                      L"16000"};
-    if (volume != 0) {
-        args.push_back(L"-filter:a");
-        args.push_back(L"volume = " + FixedSix(volume));
-    }
+    std::vector<std::wstring> args = ReadingArgs({}, source);
+    args.insert(args.end(), {L"-acodec", L"pcm_s16le", L"-f", L"s16le", L"-ac", L"1", L"-ar", L"16000"});
+    if (volume != 0) args.insert(args.end(), {L"-filter:a", L"volume = " + FixedSix(volume)});
     args.push_back(FileArg(target));
     return args;
 }
 
 std::vector<std::wstring> BuildPcmToAudioArgs(const std::wstring& sourcePcm, const std::wstring& target) {
-    std::vector<std::wstring> args = {
-        L"-y",   L"-f",    L"s16be",          L"-ac",       L"1",
-        L"-ar",  L"16000", L"-acodec",        L"pcm_s16le", L"-protocol_whitelist",
-        L"file", L"-i",    FileArg(sourcePcm)};
+    std::vector<std::wstring> args =
+        ReadingArgs({L"-f", L"s16be", L"-ac", L"1", L"-ar", L"16000", L"-acodec", L"pcm_s16le"}, sourcePcm);
     std::wstring extension = GetFileExt(target);
     StrLowerAscii(extension);
     if (extension == L"amr") {
@@ -116,7 +111,9 @@ std::vector<std::wstring> BuildPcmToAudioArgs(const std::wstring& sourcePcm, con
 }
 
 std::vector<std::wstring> BuildConvertArgs(const std::wstring& source, const std::wstring& target) {
-    return {L"-y", L"-protocol_whitelist", L"file", L"-i", FileArg(source), FileArg(target)};
+    std::vector<std::wstring> args = ReadingArgs({}, source);
+    args.push_back(FileArg(target));
+    return args;
 }
 
 bool ConvertToPcm(const std::wstring& source, const std::wstring& target, double volume,

@@ -16,6 +16,7 @@ extern "C" {
 #include "media/FfCommon.h"
 #include "media/FfFilterGraph.h"
 #include "media/FfFormat.h"
+#include "media/FfStreamDecoder.h"
 #include "tests/media/FfTestMedia.h"
 
 namespace {
@@ -32,15 +33,15 @@ public:
         FfPacketPtr packet = FfAllocPacket();
         bool drained = false;
         while (!drained) {
-            rc = FfReadPacket(m_input.get(), packet.get());
+            rc = FfReadPacket(m_source.input.get(), packet.get());
             const bool ended = rc == AVERROR_EOF;
             if (rc < 0 && !ended)
                 return rc;
-            if (!ended && packet->stream_index != m_stream->index) {
+            if (!ended && packet->stream_index != m_source.stream->index) {
                 av_packet_unref(packet.get());
                 continue;
             }
-            rc = FfDecodePacket(m_decoder.get(), ended ? nullptr : packet.get(),
+            rc = FfDecodePacket(m_source.decoder.get(), ended ? nullptr : packet.get(),
                                 [this](AVFrame* frame) { return Filter(frame); });
             av_packet_unref(packet.get());
             if (rc == AVERROR_EOF) {
@@ -61,16 +62,9 @@ public:
 
 private:
     int Open(const std::string& sourcePath, const std::string& targetPath) {
-        m_input = FfOpenInput(sourcePath, nullptr, nullptr);
-        if (!m_input || FfFindStreamInfo(m_input.get()) < 0)
-            return AVERROR(EINVAL);
-        m_stream = FfFindStream(m_input.get(), AVMEDIA_TYPE_AUDIO);
-        if (!m_stream)
-            return AVERROR_STREAM_NOT_FOUND;
-        m_decoder = FfOpenDecoder(m_stream->codecpar, nullptr);
-        if (!m_decoder)
-            return AVERROR_DECODER_NOT_FOUND;
-        m_decoder->pkt_timebase = m_stream->time_base;
+        int rc = FfOpenStreamDecoder(sourcePath, AVMEDIA_TYPE_AUDIO, &m_source);
+        if (rc < 0)
+            return rc;
         m_output = FfCreateOutput(targetPath, std::string(), nullptr);
         if (!m_output)
             return AVERROR(EIO);
@@ -78,14 +72,16 @@ private:
                                     kRate, 160000, AVRational{1, kRate}, nullptr);
         if (!m_target)
             return AVERROR_ENCODER_NOT_FOUND;
-        int rc = FfWriteHeader(m_output.get(), nullptr);
+        rc = FfWriteHeader(m_output.get(), nullptr);
         if (rc < 0)
             return rc;
         m_fifo = FfMakeAudioFifo(m_encoder->sample_fmt, 1, m_encoder->frame_size);
         FfSourceDescriptor source;
-        FfInitAudioSource(
-            &source, "in", m_decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? m_decoder->ch_layout.u.mask : 0,
-            m_decoder->ch_layout.nb_channels, m_decoder->sample_fmt, m_stream->time_base, m_decoder->sample_rate);
+        const AVCodecContext* decoder = m_source.decoder.get();
+        FfInitAudioSource(&source, "in",
+                          decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? decoder->ch_layout.u.mask : 0,
+                          decoder->ch_layout.nb_channels, decoder->sample_fmt, m_source.stream->time_base,
+                          decoder->sample_rate);
         FfSinkDescriptor sink;
         FfInitAudioSink(&sink, "out", m_encoder->sample_fmt);
         char description[256];
@@ -140,9 +136,7 @@ private:
         return FfWritePacket(m_output.get(), packet);
     }
 
-    FfInputPtr m_input;
-    AVStream* m_stream = nullptr;
-    FfCodecContextPtr m_decoder;
+    FfStreamDecoder m_source;
     FfOutputPtr m_output;
     AVStream* m_target = nullptr;
     FfCodecContextPtr m_encoder;
@@ -174,7 +168,8 @@ TEST(FfAudioPipeline, SourceBecomesMono16kMp3OfTheSameDuration) {
 
         const std::string target = folder.File("src_split_0.mp3");
         CMp3Transcoder transcoder;
-        ASSERT_EQ(0, transcoder.Run(source, target)) << FfErrorText(transcoder.Run(source, target));
+        const int rc = transcoder.Run(source, target);
+        ASSERT_EQ(0, rc) << FfErrorText(rc);
 
         FfDecodedAudio result;
         ASSERT_EQ(0, FfDecodeAudioFile(target, &result));

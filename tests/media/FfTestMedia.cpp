@@ -1,5 +1,7 @@
 #include "tests/media/FfTestMedia.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 extern "C" {
@@ -51,6 +53,22 @@ int PullAll(AVFilterGraph* graph, const FfFrameHandler& onFrame) {
         av_frame_unref(frame.get());
         if (rc < 0)
             return rc;
+    }
+}
+
+// Sample `i` of `channel` as a fraction of full scale (0 for formats the
+// tests do not write).
+double SampleAt(const AVFrame* frame, int channel, int i) {
+    const auto format = static_cast<AVSampleFormat>(frame->format);
+    const bool planar = av_sample_fmt_is_planar(format);
+    const int index = planar ? i : i * frame->ch_layout.nb_channels + channel;
+    const uint8_t* data = frame->extended_data[planar ? channel : 0];
+    switch (av_get_packed_sample_fmt(format)) {
+        case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(data)[index] / 32768.0;
+        case AV_SAMPLE_FMT_S32: return reinterpret_cast<const int32_t*>(data)[index] / 2147483648.0;
+        case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float*>(data)[index];
+        case AV_SAMPLE_FMT_DBL: return reinterpret_cast<const double*>(data)[index];
+        default: return 0;
     }
 }
 
@@ -173,6 +191,10 @@ int FfDecodeAudioFile(const std::string& path, FfDecodedAudio* decoded) {
         result.samples += frame->nb_samples;
         result.sampleRate = frame->sample_rate;
         result.channels = frame->ch_layout.nb_channels;
+        for (int channel = 0; channel < result.channels; ++channel) {
+            for (int i = 0; i < frame->nb_samples; ++i)
+                result.peak = std::max(result.peak, std::fabs(SampleAt(frame, channel, i)));
+        }
         return 0;
     };
     FfPacketPtr packet = FfAllocPacket();

@@ -30,6 +30,7 @@ struct FfDecodedAudio {
     int64_t samples = 0; // per channel
     int sampleRate = 0;
     int channels = 0;
+    double peak = 0; // the largest absolute sample, of full scale
     double Seconds() const { return sampleRate > 0 ? static_cast<double>(samples) / sampleRate : 0.0; }
 };
 

@@ -18,92 +18,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 #include "foundation/StrConvert.h"
 #include "media/PcmMix.h"
+#include "tests/media/FfTestMedia.h"
 #include "tests/media/MediaTestUtil.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Decoded {
-    bool ok = false;
-    int rate = 0;
-    int channels = 0;
-    std::int64_t samples = 0;  // per channel
-    double peak = 0;           // of full scale
-    double Seconds() const { return rate ? static_cast<double>(samples) / rate : 0; }
-};
-
-double SampleAt(const AVFrame* frame, int channel, int i) {
-    const auto format = static_cast<AVSampleFormat>(frame->format);
-    const bool planar = av_sample_fmt_is_planar(format);
-    const int index = planar ? i : i * frame->ch_layout.nb_channels + channel;
-    const std::uint8_t* data = frame->extended_data[planar ? channel : 0];
-    switch (av_get_packed_sample_fmt(format)) {
-        case AV_SAMPLE_FMT_S16:
-            return reinterpret_cast<const std::int16_t*>(data)[index] / 32768.0;
-        case AV_SAMPLE_FMT_S32:
-            return reinterpret_cast<const std::int32_t*>(data)[index] / 2147483648.0;
-        case AV_SAMPLE_FMT_FLT:
-            return reinterpret_cast<const float*>(data)[index];
-        case AV_SAMPLE_FMT_DBL:
-            return reinterpret_cast<const double*>(data)[index];
-        default:
-            return 0;
-    }
-}
-
-// Decodes the whole file with libavformat and libavcodec.
-Decoded Decode(const std::string& path) {
-    Decoded result;
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr) < 0) return result;
-    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> input(
-        raw, [](AVFormatContext* c) { avformat_close_input(&c); });
-    if (avformat_find_stream_info(input.get(), nullptr) < 0) return result;
-    const AVCodec* codec = nullptr;
-    const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-    if (stream < 0 || !codec) return result;
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
-        avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
-    avcodec_parameters_to_context(decoder.get(), input->streams[stream]->codecpar);
-    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return result;
-    result.rate = decoder->sample_rate;
-    result.channels = decoder->ch_layout.nb_channels;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto drain = [&] {
-        while (avcodec_receive_frame(decoder.get(), frame) == 0) {
-            result.samples += frame->nb_samples;
-            for (int c = 0; c < frame->ch_layout.nb_channels; ++c) {
-                for (int i = 0; i < frame->nb_samples; ++i)
-                    result.peak = std::max(result.peak, std::fabs(SampleAt(frame, c, i)));
-            }
-            av_frame_unref(frame);
-        }
-    };
-    while (av_read_frame(input.get(), packet) >= 0) {
-        if (packet->stream_index == stream && avcodec_send_packet(decoder.get(), packet) >= 0) drain();
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(decoder.get(), nullptr);
-    drain();
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    result.ok = true;
-    return result;
-}
 
 std::vector<std::int16_t> Tone(double seconds, double amplitude) {
     std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kPcmSampleRate));
@@ -157,9 +83,9 @@ TEST_F(RoundTripTest, PcmBecomesEveryOutputFormat) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
         ASSERT_TRUE(ConvertPcmToAudio(Utf82Unicode(Sub("-voice 声音.pcm")), Utf82Unicode(Sub(r.file))));
-        const Decoded d = Decode(Sub(r.file));
-        ASSERT_TRUE(d.ok);
-        EXPECT_EQ(d.rate, r.rate);
+        FfDecodedAudio d;
+        ASSERT_EQ(FfDecodeAudioFile(Sub(r.file), &d), 0);
+        EXPECT_EQ(d.sampleRate, r.rate);
         EXPECT_EQ(d.channels, r.channels);
         // Encoders add a little priming and padding.
         EXPECT_NEAR(d.Seconds(), 2.0, 0.1);
@@ -173,8 +99,9 @@ TEST_F(RoundTripTest, AnyAudioBecomesAmr) {
     WriteSamples(Sub("v.pcm"), Tone(1.0, 0.4));
     ASSERT_TRUE(ConvertPcmToAudio(Utf82Unicode(Sub("v.pcm")), Utf82Unicode(Sub("v.m4a"))));
     ASSERT_TRUE(ConvertMediaFile(Utf82Unicode(Sub("v.m4a")), Utf82Unicode(Sub("new/v.amr"))));
-    const Decoded d = Decode(Sub("new/v.amr"));
-    EXPECT_EQ(d.rate, 8000);
+    FfDecodedAudio d;
+    ASSERT_EQ(FfDecodeAudioFile(Sub("new/v.amr"), &d), 0);
+    EXPECT_EQ(d.sampleRate, 8000);
     EXPECT_EQ(d.channels, 1);
     EXPECT_NEAR(d.Seconds(), 1.0, 0.1);
     EXPECT_NEAR(d.peak, 0.4 * M_SQRT1_2, 0.05);  // the m4a is stereo at -3 dB
@@ -187,7 +114,8 @@ TEST_F(RoundTripTest, AmrOfUnevenLengthIsPaddedToWholeFrames) {
     WriteSamples(Sub("v.pcm"), tone);
     ASSERT_TRUE(ConvertPcmToAudio(Utf82Unicode(Sub("v.pcm")), Utf82Unicode(Sub("v.amr"))));
     EXPECT_EQ(ReadBytes(Sub("v.amr")).size(), 6u + 26u * 32u);
-    const Decoded d = Decode(Sub("v.amr"));
+    FfDecodedAudio d;
+    ASSERT_EQ(FfDecodeAudioFile(Sub("v.amr"), &d), 0);
     EXPECT_EQ(d.samples, 26 * 160);
 }
 

@@ -13,6 +13,7 @@ extern "C" {
 }
 #include <opencore-amrnb/interf_enc.h>
 
+#include "media/FfCodec.h"
 #include "media/FfCommon.h"
 #include "media/FfFormat.h"
 #include "media/FfOwners.h"
@@ -105,7 +106,7 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
     FfInputPtr demuxer = FfOpenInput(input.path, format, options.get());
     if (!demuxer) return Fail("cannot open " + input.path);
     int rc = 0;
-    if ((rc = avformat_find_stream_info(demuxer.get(), nullptr)) < 0) {
+    if ((rc = FfFindStreamInfo(demuxer.get())) < 0) {
         return Fail("cannot read stream information: " + FfErrorText(rc));
     }
     const int streamIndex = av_find_best_stream(demuxer.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -155,19 +156,11 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
         return got >= 0 && writer.Push(resampled.data(), got);
     };
 
-    FfPacketPtr packet(av_packet_alloc());
-    FfFramePtr frame(av_frame_alloc());
-    bool ok = packet && frame && writer.WriteMagic();
-    auto drain = [&]() -> bool {
-        while (true) {
-            int r = avcodec_receive_frame(decoder.get(), frame.get());
-            if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
-            if (r < 0) return false;
-            bool pushed = convert(frame.get());
-            av_frame_unref(frame.get());
-            if (!pushed) return false;
-        }
-    };
+    // A frame that cannot be resampled or written stops the decoding.
+    constexpr int kNotWritten = AVERROR_EXTERNAL;
+    const FfFrameHandler onFrame = [&](AVFrame* decoded) { return convert(decoded) ? 0 : kNotWritten; };
+    FfPacketPtr packet = FfAllocPacket();
+    bool ok = packet && writer.WriteMagic();
     while (ok) {
         rc = av_read_frame(demuxer.get(), packet.get());
         if (rc == AVERROR_EOF) break;
@@ -176,15 +169,17 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
             break;
         }
         if (packet->stream_index == streamIndex) {
-            rc = avcodec_send_packet(decoder.get(), packet.get());
-            if (rc < 0 && rc != AVERROR(EAGAIN)) ok = Fail("cannot decode the input: " + FfErrorText(rc));
-            if (ok && !drain()) ok = Fail("cannot decode the input");
+            rc = FfDecodePacket(decoder.get(), packet.get(), onFrame);
+            if (rc == kNotWritten) {
+                ok = Fail("cannot decode the input");
+            } else if (rc < 0) {
+                ok = Fail("cannot decode the input: " + FfErrorText(rc));
+            }
         }
         av_packet_unref(packet.get());
     }
     if (ok) {
-        avcodec_send_packet(decoder.get(), nullptr);
-        ok = drain() && convert(nullptr) && writer.Finish();
+        ok = FfDecodePacket(decoder.get(), nullptr, onFrame) == AVERROR_EOF && convert(nullptr) && writer.Finish();
         if (!ok && m_error.empty()) m_error = "cannot encode the output";
     } else if (m_error.empty()) {
         m_error = "cannot write " + targetPath;

@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +20,9 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "foundation/GeneralHelpers.h"
+#include "foundation/OutputFiles.h"
+#include "foundation/StrConvert.h"
 #include "tools/ffmpeg/CAmrTranscoder.h"
 
 namespace {
@@ -28,11 +30,11 @@ namespace {
 constexpr char kSystemFfmpeg[] = "/usr/bin/ffmpeg";
 constexpr std::string_view kFilePrefix = "file:";
 
-bool EndsWithAmr(std::string_view path) {
-    if (path.size() < 4) return false;
-    std::string ext(path.substr(path.size() - 4));
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".amr";
+// The rule the runners choose the AMR output options by.
+bool IsAmrTarget(const std::string& path) {
+    std::wstring extension = GetFileExt(Utf82Unicode(path));
+    StrLowerAscii(extension);
+    return extension == L"amr";
 }
 
 std::string StripFilePrefix(std::string_view url) {
@@ -109,7 +111,7 @@ int RunAmr(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && EndsWithAmr(args.back())) return RunAmr(args);
+    if (!args.empty() && IsAmrTarget(args.back())) return RunAmr(args);
 
     std::vector<char*> systemArgv;
     systemArgv.push_back(const_cast<char*>(kSystemFfmpeg));
