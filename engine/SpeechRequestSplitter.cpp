@@ -1,5 +1,6 @@
 #include "engine/SpeechRequestSplitter.h"
 
+#include <iterator>
 #include <regex>
 
 #include "engine/SsmlMarkup.h"
@@ -14,8 +15,8 @@ const std::wregex& ElementPattern() {
 // ", . : ; ! ?", full-width "，。：；", the curly quotes, full-width "！？", line feed; and '>' for
 // a cut right after a trailing element.
 constexpr wchar_t kDelimiters[] = L",.:;!?\uFF0C\u3002\uFF1A\uFF1B\u201C\u201D\uFF01\uFF1F\n>";
-constexpr size_t kPlainDelimiterCount = 15;
-constexpr size_t kAllDelimiterCount = 16;
+constexpr size_t kAllDelimiterCount = std::size(kDelimiters) - 1;  // without the terminating zero
+constexpr size_t kPlainDelimiterCount = kAllDelimiterCount - 1;    // without the '>'
 
 bool IsDelimiter(wchar_t c, size_t count) {
     for (size_t i = 0; i < count; ++i)
