@@ -4,6 +4,7 @@
 
 #include "engine/EmotionNames.h"
 #include "foundation/Digest.h"
+#include "foundation/GeneralHelpers.h"
 #include "foundation/RandomText.h"
 #include "foundation/StrConvert.h"
 #include "net/CCurlHttpQuery.h"
@@ -266,17 +267,12 @@ std::vector<CAnchorLabel> CDalAnchorArray::ParseLabels(const std::wstring& text)
 
 bool CDalAnchorArray::ListHoldsId(const std::wstring& list, const std::wstring& id)
 {
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(L',', start);
-        if (end == std::wstring::npos)
-            end = list.size();
-        std::wstring item = list.substr(start, end - start);
-        size_t first = item.find_first_not_of(L' ');
-        size_t last = item.find_last_not_of(L' ');
-        if (first != std::wstring::npos && item.substr(first, last - first + 1) == id)
+    std::vector<std::wstring> items;
+    SplitString(list, L",", items, false);
+    for (const std::wstring& item : items) {
+        const std::wstring trimmed = TrimChars(item, L" ");
+        if (!trimmed.empty() && trimmed == id)
             return true;
-        start = end + 1;
     }
     return false;
 }

@@ -9,8 +9,6 @@
 // Single-threaded: the UI thread fills and reads it.
 class CExportResult {
 public:
-    CExportResult() { Reset(); }
-
     void Reset();
     // Adds n to the total and, when the path has an extension, to that extension's count.
     // Returns the total.

@@ -1,8 +1,8 @@
 #include "engine/CTextToVoiceWorker.h"
 
 #include <algorithm>
-#include <exception>
 #include <memory>
+#include <string>
 
 #include "engine/CAnchorParam.h"
 #include "engine/CSpeechScript.h"
@@ -20,7 +20,8 @@
 namespace {
 
 constexpr int kSegmentsPercent = 80;
-constexpr int kRefetchAttempts = 3;
+// Between the first try with the first set and the last try with the second.
+constexpr int kRefetchAttempts = CTextToVoiceWorker::kAttemptsPerRequest - 2;
 
 CNlsSynthesisItem MakeSynthesisItem(const CAnchorParam& segment) {
     CNlsSynthesisItem item;
@@ -37,11 +38,11 @@ CNlsSynthesisItem MakeSynthesisItem(const CAnchorParam& segment) {
 // Hands the requests of one segment to the synthesis, reporting progress before each.
 class CTextToVoiceWorker::CRequestSink : public ISpeechRequestSink {
 public:
-    CRequestSink(CTextToVoiceWorker& worker, const CAnchorParam& segment, int index)
-        : m_worker(worker), m_segment(segment), m_index(index) {}
+    CRequestSink(CTextToVoiceWorker& worker, const CAnchorParam& segment, int index, double progressStep)
+        : m_worker(worker), m_segment(segment), m_index(index), m_progressStep(progressStep) {}
 
     bool SendRequest(const std::wstring& ssml, double consumed) override {
-        const double percent = (m_index + std::clamp(consumed, 0.0, 1.0)) * m_worker.m_progressStep;
+        const double percent = (m_index + std::clamp(consumed, 0.0, 1.0)) * m_progressStep;
         m_worker.ReportProgress(std::clamp(static_cast<int>(percent), 0, kSegmentsPercent));
         m_segment.text = ssml;
         return m_worker.SynthesizeToPcm(m_segment) == 1;
@@ -53,6 +54,7 @@ private:
     CTextToVoiceWorker& m_worker;
     CAnchorParam m_segment;  // the worker's own copy; each request's text goes into it
     int m_index;
+    double m_progressStep;  // percent per segment
 };
 
 CTextToVoiceWorker::CTextToVoiceWorker(CSpeechScript* script, int mode, int kind, IEngineContext* context)
@@ -79,22 +81,20 @@ int CTextToVoiceWorker::Run() {
         SetErrorText(L"上传数据失败");
         return 0;
     }
+    const double progressStep = static_cast<double>(kSegmentsPercent) / count;
     for (int i = 0; i < count; ++i) {
         if (IsStopped())
             return 0;
-        m_progressStep = static_cast<double>(kSegmentsPercent) / count;
         CAnchorParam segment = m_script->Get(i);
-        std::wstring text = segment.text;
         if (m_mode == kModeTrial) {
             if (m_budget < 1)
                 break;
-            text = CutToBudget(text, m_budget);
+            segment.text = CutToBudget(segment.text, m_budget);
             // The preview's music goes on for the tail pause after the voice.
             if (i == count - 1 && m_script->addMusic && !m_script->musicFile.empty() && m_script->tailPause > 0)
-                text += StrFormat(L"<break time='%ds'/>", m_script->tailPause);
+                segment.text += StrFormat(L"<break time='%ds'/>", m_script->tailPause);
         }
-        segment.text = text;
-        if (!SynthesizeSegment(segment, i)) {
+        if (!SynthesizeSegment(segment, i, progressStep)) {
             SetErrorTextIfEmpty(L"上传数据失败");
             return 0;
         }
@@ -150,13 +150,10 @@ void CTextToVoiceWorker::ReportProgress(int percent) {
         m_progress->OnProgress(percent);
 }
 
-int CTextToVoiceWorker::SynthesizeSegment(CAnchorParam& segment, int index) {
-    try {
-        CRequestSink sink(*this, segment, index);
-        return SplitSegmentIntoRequests(segment.text, segment.emotion.category, sink);
-    } catch (const std::exception&) {
-        return 0;
-    }
+int CTextToVoiceWorker::SynthesizeSegment(const CAnchorParam& segment, int index, double progressStep) {
+    // The splitter turns an exception of the cutting or of a request into a failed segment.
+    CRequestSink sink(*this, segment, index, progressStep);
+    return SplitSegmentIntoRequests(segment.text, segment.emotion.category, sink);
 }
 
 int CTextToVoiceWorker::SynthesizeToPcm(const CAnchorParam& segment) {
@@ -191,21 +188,15 @@ int CTextToVoiceWorker::SynthesizeToPcm(const CAnchorParam& segment) {
 }
 
 bool CTextToVoiceWorker::RunAttempt(CNlsSynthesizer& synthesizer, bool refetch, SpeechCredentialSet set) {
-    SelectCredentials(refetch, set);
-    synthesizer.SetAccount(m_accessKeyId, m_accessKeySecret, m_appKey);
-    return synthesizer.Run();
-}
-
-int CTextToVoiceWorker::SelectCredentials(bool refetch, SpeechCredentialSet set) {
-    int result = 1;
+    // A failed refetch does not skip the attempt: the set read below decides it.
     if (refetch)
-        result = m_context->RefetchSpeechCredentials() ? 1 : 0;
-    if (!m_context->GetSpeechCredentials(set, &m_accessKeyId, &m_accessKeySecret, &m_appKey)) {
-        m_accessKeyId.clear();
-        m_accessKeySecret.clear();
-        m_appKey.clear();
-    }
-    return result;
+        m_context->RefetchSpeechCredentials();
+    std::string accessKeyId, accessKeySecret, appKey;
+    if (m_context->GetSpeechCredentials(set, &accessKeyId, &accessKeySecret, &appKey))
+        synthesizer.SetAccount(accessKeyId, accessKeySecret, appKey);
+    else
+        synthesizer.SetAccount({}, {}, {});  // an unknown set: no account at all
+    return synthesizer.Run();
 }
 
 int CTextToVoiceWorker::WriteOutput(const CAnchorParam& firstSegment) {

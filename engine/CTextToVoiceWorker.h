@@ -51,9 +51,10 @@ public:
 private:
     class CRequestSink;
 
-    int SynthesizeSegment(CAnchorParam& segment, int index);
+    // progressStep: percent of the whole run per segment.
+    int SynthesizeSegment(const CAnchorParam& segment, int index, double progressStep);
     int SynthesizeToPcm(const CAnchorParam& segment);
-    int SelectCredentials(bool refetch, SpeechCredentialSet set);
+    // One attempt of the credential ladder: refetches the sets first when asked.
     bool RunAttempt(CNlsSynthesizer& synthesizer, bool refetch, SpeechCredentialSet set);
     int WriteOutput(const CAnchorParam& firstSegment);
     int MixAndConvert();
@@ -74,8 +75,6 @@ private:
     IEngineContext* m_context;
     std::atomic<bool> m_stop{false};
     IProgressHandler* m_progress = nullptr;
-    double m_progressStep = 1.0;  // percent per segment
-    std::string m_accessKeyId, m_accessKeySecret, m_appKey;
 
     mutable std::mutex m_errorMutex;
     std::wstring m_errorText;  // guarded by m_errorMutex

@@ -1,5 +1,6 @@
 #include "engine/EmotionNames.h"
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -16,23 +17,18 @@ constexpr std::pair<const wchar_t*, const wchar_t*> kPairs[] = {
 
 } // namespace
 
+const std::map<std::wstring, std::wstring>& EmotionNamesEnToCn()
+{
+    static const std::map<std::wstring, std::wstring> s_table(std::begin(kPairs), std::end(kPairs));
+    return s_table;
+}
+
 const std::map<std::wstring, std::wstring>& EmotionNamesCnToEn()
 {
     static const std::map<std::wstring, std::wstring> s_table = [] {
         std::map<std::wstring, std::wstring> table;
-        for (const auto& [en, cn] : kPairs)
+        for (const auto& [en, cn] : EmotionNamesEnToCn())
             table.emplace(cn, en);
-        return table;
-    }();
-    return s_table;
-}
-
-const std::map<std::wstring, std::wstring>& EmotionNamesEnToCn()
-{
-    static const std::map<std::wstring, std::wstring> s_table = [] {
-        std::map<std::wstring, std::wstring> table;
-        for (const auto& [en, cn] : kPairs)
-            table.emplace(en, cn);
         return table;
     }();
     return s_table;

@@ -1,5 +1,6 @@
 #include "engine/SpeechRequestSplitter.h"
 
+#include <iterator>
 #include <regex>
 
 #include "engine/SsmlMarkup.h"
@@ -14,8 +15,8 @@ const std::wregex& ElementPattern() {
 // ", . : ; ! ?", full-width "，。：；", the curly quotes, full-width "！？", line feed; and '>' for
 // a cut right after a trailing element.
 constexpr wchar_t kDelimiters[] = L",.:;!?\uFF0C\u3002\uFF1A\uFF1B\u201C\u201D\uFF01\uFF1F\n>";
-constexpr size_t kPlainDelimiterCount = 15;
-constexpr size_t kAllDelimiterCount = 16;
+constexpr size_t kAllDelimiterCount = std::size(kDelimiters) - 1;  // without the terminating zero
+constexpr size_t kPlainDelimiterCount = kAllDelimiterCount - 1;    // without the '>'
 
 bool IsDelimiter(wchar_t c, size_t count) {
     for (size_t i = 0; i < count; ++i)
@@ -94,23 +95,17 @@ private:
     // delimiter; the tail element follows the last piece. The tail is added whenever the rest
     // fits in one window, also when the rest is exactly 300 characters.
     int CutLongRun(const std::wstring& text, const std::wstring& tail, size_t delimiterCount) {
-        size_t p = 0;
-        while (!m_sink.IsStopped()) {
-            if (p >= text.size())
-                break;
+        for (size_t p = 0; p < text.size() && !m_sink.IsStopped();) {
             size_t remaining = text.size() - p;
             std::wstring piece = remaining > kMaxRequestCharacters ? text.substr(p, kMaxRequestCharacters)
                                                                    : text.substr(p) + tail;
             size_t cut = LastDelimiter(piece, delimiterCount);
             std::wstring request = cut == std::wstring::npos ? piece : piece.substr(0, cut + 1);
             p += request.size();
-            bool last = p >= text.size();
-            if (last)
+            if (p >= text.size())
                 request += L"\u3002";
             if (!request.empty() && request != L"\u3002" && !Send(request))
                 return 0;
-            if (last)
-                break;
         }
         return 1;
     }
@@ -121,6 +116,7 @@ private:
     size_t m_consumed = 0;  // characters of the body sent so far (approximate with carried pauses)
 };
 
+// As CutToBudget, for a text without elements.
 std::wstring TakePlain(const std::wstring& text, int& budget) {
     if (static_cast<int>(text.size()) < budget) {
         budget -= static_cast<int>(text.size());
@@ -146,15 +142,11 @@ std::wstring CutToBudget(const std::wstring& text, int& budget) {
     std::wstring taken;
     size_t position = 0;
     for (std::wsregex_iterator it(text.begin(), text.end(), ElementPattern()), end; it != end; ++it) {
-        std::wstring prefix = text.substr(position, it->position() - position);
+        taken += TakePlain(text.substr(position, it->position() - position), budget);
+        if (budget == 0)
+            return taken;  // never cut inside the element
+        taken += it->str();
         position = it->position() + it->length();
-        if (static_cast<int>(prefix.size()) >= budget) {
-            taken += prefix.substr(0, budget);
-            budget = 0;
-            return taken;
-        }
-        taken += prefix + it->str();
-        budget -= static_cast<int>(prefix.size());
     }
     return taken + TakePlain(text.substr(position), budget);
 }

@@ -6,6 +6,8 @@
 #include <regex>
 #include <vector>
 
+#include "foundation/GeneralHelpers.h"
+
 namespace {
 
 const std::wregex& WholePausePattern() {
@@ -46,11 +48,6 @@ double PauseSeconds(const std::wstring& value) {
     if (result.ec != std::errc() || seconds > kMaxPauseSeconds)
         seconds = kMaxPauseSeconds;
     return seconds;
-}
-
-void ReplaceAll(std::wstring& text, const std::wstring& what, const std::wstring& with) {
-    for (size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "engine/TaskJobs.h"
 
-#include <cwctype>
-
+#include "foundation/GeneralHelpers.h"
 #include "foundation/OutputFiles.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/ProductDataFolder.h"
@@ -12,12 +11,6 @@ namespace {
 std::wstring ReserveWorkFile(const std::wstring& folder, const std::wstring& name) {
     if (folder.empty()) return {};
     return MakeUniqueFilePath(folder + name, false);
-}
-
-std::wstring LowerAscii(std::wstring text) {
-    for (wchar_t& c : text)
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    return text;
 }
 
 void DeleteIfNamed(const std::wstring& path) {
@@ -58,9 +51,9 @@ void CLongTextJob::DeleteWorkFiles() {
 CMediaTextJob::CMediaTextJob(const std::wstring& inputPath) {
     path = inputPath;
     const std::wstring title = GetFileBaseName(inputPath);
-    const std::wstring written = GetFileExt(inputPath);
-    name = title + L"." + written;
-    ext = LowerAscii(written);
+    ext = GetFileExt(inputPath);
+    name = title + L"." + ext;
+    StrLowerAscii(ext);
     pcmFile = ReserveWorkFile(GetPcmFolder(), title + L".pcm");
     textFile = ReserveWorkFile(GetTempFolder(), title + L".txt");
 }

@@ -88,6 +88,16 @@ std::shared_ptr<FakeTask> Quick() {
     return task;
 }
 
+// A task whose run waits for goOn, then waits in its pause if it is paused.
+std::shared_ptr<FakeTask> PausableAfter(Gate& goOn) {
+    auto task = std::make_shared<FakeTask>();
+    task->body = [&goOn](FakeTask& t) {
+        goOn.Wait();
+        t.WaitWhilePaused();
+    };
+    return task;
+}
+
 // Counts the pool's notices on the test thread.
 struct NoticeWindow {
     int idle = 0;
@@ -356,12 +366,8 @@ TEST(CTaskPool, HeldTaskIsNeverStartedUntilResumed) {
 
 TEST(CTaskPool, ResumeRequestedWhileFullIsCompletedByTheNextWorker) {
     CTaskPool pool;
-    auto a = std::make_shared<FakeTask>();
     Gate aMayGoOn;
-    a->body = [&](FakeTask& t) {
-        aMayGoOn.Wait();
-        t.WaitWhilePaused();
-    };
+    auto a = PausableAfter(aMayGoOn);
     auto b = std::make_shared<FakeTask>();
     pool.Add(L"a", a);
     ASSERT_TRUE(a->started.Wait());
@@ -476,12 +482,8 @@ TEST(CTaskPool, JoiningWritesOneDebugLinePerWorker) {
 
 TEST(CTaskPool, PauseAllAndResumeAll) {
     CTaskPool pool;
-    auto running = std::make_shared<FakeTask>();
     Gate mayPause;
-    running->body = [&](FakeTask& t) {
-        mayPause.Wait();
-        t.WaitWhilePaused();
-    };
+    auto running = PausableAfter(mayPause);
     auto waiting = Quick();
     pool.Add(L"a", running);
     ASSERT_TRUE(running->started.Wait());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/SsmlMarkup.h"
+#include "foundation/StrConvert.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(SsmlMarkupTest, BodiesOfMarkedTexts) {
         {L"plain", 0, 0, L"plain"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        SCOPED_TRACE(WStrToUtf8(c.text));
         EXPECT_EQ(c.body, BuildSsmlBody(c.text, c.head, c.tail));
     }
 }
@@ -57,6 +58,7 @@ TEST(SsmlMarkupTest, WrappingAndStripping) {
         {L"[x]", L"[x]"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(WStrToUtf8(c.text));
         std::wstring text = c.text;
         EXPECT_EQ(static_cast<int>(c.stripped.size()), StripMarkup(text));
         EXPECT_EQ(c.stripped, text);
