@@ -13,13 +13,13 @@ CCurlHttpBase::CCurlHttpBase()
 
 CCurlHttpBase::CCurlHttpBase(const std::string& url, const std::string& caFile, int connectTimeoutMs,
                              int totalTimeoutMs, bool verbose)
+    : m_connectTimeoutMs(connectTimeoutMs),
+      m_totalTimeoutMs(totalTimeoutMs),
+      m_verbose(verbose),
+      m_url(url),
+      m_caFile(caFile)
 {
     Init();
-    m_url = url;
-    m_caFile = caFile;
-    m_connectTimeoutMs = connectTimeoutMs;
-    m_totalTimeoutMs = totalTimeoutMs;
-    m_verbose = verbose;
 }
 
 CCurlHttpBase::~CCurlHttpBase()
@@ -29,16 +29,8 @@ CCurlHttpBase::~CCurlHttpBase()
 
 void CCurlHttpBase::Init()
 {
+    // The members start in their declared state; only libcurl itself needs setting up.
     CCurlHttpGlobal::globalInit();
-    m_handle.reset();
-    m_headers.reset();
-    m_connectTimeoutMs = 0;
-    m_totalTimeoutMs = 0;
-    m_verbose = false;
-    m_running = false;
-    m_finished = false;
-    m_busy = false;
-    m_lastCode = 0;
 }
 
 void CCurlHttpBase::UseServiceBounds(const CServiceSettings& settings)
@@ -106,19 +98,22 @@ void CCurlHttpBase::curCleanup(bool keepHandle)
 void CCurlHttpBase::curFreeHeaders()
 {
     m_headers.reset();
-    m_callerHeaders = false;
 }
 
-bool CCurlHttpBase::curAppendHeader(const std::string& line)
+bool CCurlHttpBase::AppendHeaderLine(const char* line)
 {
-    curl_slist* grown = curl_slist_append(m_headers.get(), line.c_str());
+    curl_slist* grown = curl_slist_append(m_headers.get(), line);
     if (!grown)
         return false;
     // curl_slist_append returns the same head once the list exists.
     m_headers.release();
     m_headers.reset(grown);
-    m_callerHeaders = true;
     return true;
+}
+
+bool CCurlHttpBase::curAppendHeader(const std::string& line)
+{
+    return AppendHeaderLine(line.c_str());
 }
 
 bool CCurlHttpBase::curDefaultHeaders()
@@ -126,11 +121,8 @@ bool CCurlHttpBase::curDefaultHeaders()
     if (m_headers)
         return true;
     for (const char* line : {"Connection: keep-alive", "Cache-Control: no-cache"}) {
-        curl_slist* grown = curl_slist_append(m_headers.get(), line);
-        if (!grown)
+        if (!AppendHeaderLine(line))
             return false;
-        m_headers.release();
-        m_headers.reset(grown);
     }
     return true;
 }

@@ -85,6 +85,8 @@ protected:
 
 private:
     bool initCurl();
+    // Appends one line to the header list; false when libcurl refuses it.
+    bool AppendHeaderLine(const char* line);
     static size_t WriteTrampoline(char* data, size_t size, size_t count, void* self);
     static int DebugTrampoline(CURL*, curl_infotype type, char* text, size_t size, void* self);
     static int ProgressTrampoline(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
@@ -95,7 +97,6 @@ private:
     int m_totalTimeoutMs = 0;    // 0: no limit
     int m_stallLimitMs = 0;      // 0: no limit
     bool m_verbose = false;
-    bool m_callerHeaders = false;  // a caller added a header
     std::string m_url;
     std::string m_urlEx;   // used instead of m_url when not empty
     std::string m_caFile;  // empty: the system's store only

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <utility>
 
 #include "foundation/CFileIni.h"
 #include "foundation/ProductDataFolder.h"
@@ -25,39 +26,50 @@ bool IsFile(const std::wstring& path)
 
 bool CServiceSettings::LoadFile(const std::string& path, CServiceSettings* out)
 {
+    struct TextKey {
+        const wchar_t* section;
+        const wchar_t* key;
+        std::string CServiceSettings::*field;
+    };
+    static const TextKey kTextKeys[] = {
+        {L"AppServer", L"BaseUrl", &CServiceSettings::appServerUrl},
+        {L"AppServer", L"Key", &CServiceSettings::appServerKey},
+        {L"WebService", L"BaseUrl", &CServiceSettings::webServiceUrl},
+        {L"WebService", L"Key", &CServiceSettings::webServiceKey},
+        {L"SpeechVendor", L"TokenUrl", &CServiceSettings::tokenUrl},
+        {L"SpeechVendor", L"SynthesisUrl", &CServiceSettings::synthesisUrl},
+        {L"SpeechVendor", L"RecognitionUrl", &CServiceSettings::recognitionUrl},
+        {L"Baidu", L"OAuthUrl", &CServiceSettings::baiduOAuthUrl},
+        {L"Baidu", L"TtsUrl", &CServiceSettings::baiduTtsUrl},
+        {L"Baidu", L"TranslateUrl", &CServiceSettings::translateUrl},
+        {L"Log", L"BaseUrl", &CServiceSettings::logServerUrl},
+        {L"Log", L"ReportKey", &CServiceSettings::reportKey},
+        {L"Network", L"CaFile", &CServiceSettings::caFile},
+    };
+    static const std::pair<const wchar_t*, int CServiceSettings::*> kBoundKeys[] = {
+        {L"ConnectTimeoutMs", &CServiceSettings::connectTimeoutMs},
+        {L"TotalTimeoutMs", &CServiceSettings::totalTimeoutMs},
+        {L"StallLimitMs", &CServiceSettings::stallLimitMs},
+    };
+
     const std::wstring widePath = Utf82Unicode(path);
     // CFileIni makes a missing file: only an existing one is handed to it.
     if (!IsFile(widePath))
         return false;
     CFileIni ini;
     ini.SetFile(widePath);
-    auto text = [&](const wchar_t* section, const wchar_t* key, std::string& field) {
-        ini.SetSection(section);
-        field = Unicode2Utf8(ini.GetString(key, Utf82Unicode(field)));
-    };
-    auto number = [&](const wchar_t* key, int& field) {
-        ini.SetSection(L"Network");
-        int value = ini.GetInt(key, field);
+    for (const TextKey& entry : kTextKeys) {
+        std::string& field = out->*entry.field;
+        ini.SetSection(entry.section);
+        field = Unicode2Utf8(ini.GetString(entry.key, Utf82Unicode(field)));
+    }
+    ini.SetSection(L"Network");
+    for (const auto& [key, member] : kBoundKeys) {
+        int& field = out->*member;
         // A bound of 0 or less would mean "wait for ever": keep the default.
-        if (value > 0)
+        if (int value = ini.GetInt(key, field); value > 0)
             field = value;
-    };
-    text(L"AppServer", L"BaseUrl", out->appServerUrl);
-    text(L"AppServer", L"Key", out->appServerKey);
-    text(L"WebService", L"BaseUrl", out->webServiceUrl);
-    text(L"WebService", L"Key", out->webServiceKey);
-    text(L"SpeechVendor", L"TokenUrl", out->tokenUrl);
-    text(L"SpeechVendor", L"SynthesisUrl", out->synthesisUrl);
-    text(L"SpeechVendor", L"RecognitionUrl", out->recognitionUrl);
-    text(L"Baidu", L"OAuthUrl", out->baiduOAuthUrl);
-    text(L"Baidu", L"TtsUrl", out->baiduTtsUrl);
-    text(L"Baidu", L"TranslateUrl", out->translateUrl);
-    text(L"Log", L"BaseUrl", out->logServerUrl);
-    text(L"Log", L"ReportKey", out->reportKey);
-    text(L"Network", L"CaFile", out->caFile);
-    number(L"ConnectTimeoutMs", out->connectTimeoutMs);
-    number(L"TotalTimeoutMs", out->totalTimeoutMs);
-    number(L"StallLimitMs", out->stallLimitMs);
+    }
     return true;
 }
 

@@ -115,7 +115,9 @@ bool EnsureSpeechToken(const std::string& accessKeyId, const std::string& access
     for (int i = 0; i < kTries; ++i) {
         if (RequestSpeechToken(accessKeyId, accessKeySecret) == 0)
             break;
-        std::this_thread::sleep_for(kPauseAfterFailure);
+        // The pause only separates tries: none follows the last one.
+        if (i + 1 < kTries)
+            std::this_thread::sleep_for(kPauseAfterFailure);
     }
     return !SpeechTokenCache::Instance().Token(accessKeyId).empty();
 }

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <cmath>
+#include <vector>
 
-#include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
 #include "foundation/StrFormat.h"
+#include "net/SpeechToken.h"
 #include "platform/nls/NlsClient.h"
 #include "platform/nls/NlsEvent.h"
 #include "platform/nls/SpeechSynthesizerRequest.h"
@@ -26,38 +26,28 @@ int CNlsSynthesizer::SdkVolume(int volume) { return volume == 0 ? 1 : volume * 5
 int CNlsSynthesizer::SdkPitchRate(int tone) { return static_cast<int>(tone / 10.0 * 500); }
 
 int CNlsSynthesizer::SdkSpeechRate(int speed) {
-    if (speed == 50)
-        return -500;
     if (speed <= 0)
         return -500;
     // (1 - 1 / (speed / 100)) / 0.001 (or 0.002 below 100), written as products so that
-    // 200 gives exactly 500.
+    // 200 gives exactly 500 and 50 exactly -500.
     double factor = 1.0 - 100.0 / speed;
     return static_cast<int>(speed >= 100 ? factor * 1000.0 : factor * 500.0);
 }
 
-CNlsSynthesizer::CNlsSynthesizer(const CNlsSynthesisItem& item)
-    : m_item(item),
-      m_volume(SdkVolume(item.volume)),
-      m_pitchRate(SdkPitchRate(item.tone)),
-      m_speechRate(SdkSpeechRate(item.speed)) {}
+CNlsSynthesizer::CNlsSynthesizer(const CNlsSynthesisItem& item) : m_item(item) {}
 
 CNlsSynthesizer::~CNlsSynthesizer() { CloseOutput(); }
 
 bool CNlsSynthesizer::OpenOutput(const std::wstring& path) {
     std::lock_guard<std::mutex> lock(m_fileMutex);
-    if (m_file)
-        std::fclose(m_file);
-    m_file = std::fopen(PathToSystem(path).c_str(), "ab");
+    m_file.reset();
+    m_file = OpenFile(path, "ab");
     return m_file != nullptr;
 }
 
 void CNlsSynthesizer::CloseOutput() {
     std::lock_guard<std::mutex> lock(m_fileMutex);
-    if (m_file) {
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
+    m_file.reset();
 }
 
 void CNlsSynthesizer::SetAccount(const std::string& accessKeyId, const std::string& accessKeySecret,
@@ -87,23 +77,23 @@ bool CNlsSynthesizer::Run() {
     }
     std::string token;
     if (!m_tokenSource || !m_tokenSource(m_accessKeyId, m_accessKeySecret, &token) || token.empty()) {
-        SetStatus(L"请求服务Token失败");
+        SetStatus(kSpeechTokenFailedText);
         return false;
     }
     // Audio of a failed attempt must not stay in front of the next attempt's audio.
     long startLength = -1;
     {
         std::lock_guard<std::mutex> lock(m_fileMutex);
-        if (m_file && std::fflush(m_file) == 0 && std::fseek(m_file, 0, SEEK_END) == 0)
-            startLength = std::ftell(m_file);
+        if (m_file && std::fflush(m_file.get()) == 0 && std::fseek(m_file.get(), 0, SEEK_END) == 0)
+            startLength = std::ftell(m_file.get());
     }
     bool ok = Request(token);
     if (!ok && startLength >= 0) {
         std::lock_guard<std::mutex> lock(m_fileMutex);
         if (m_file) {
-            std::fflush(m_file);
-            if (ftruncate(fileno(m_file), startLength) == 0)
-                std::fseek(m_file, 0, SEEK_END);
+            std::fflush(m_file.get());
+            if (ftruncate(fileno(m_file.get()), startLength) == 0)
+                std::fseek(m_file.get(), 0, SEEK_END);
         }
     }
     return ok;
@@ -137,11 +127,11 @@ bool CNlsSynthesizer::Request(const std::string& token) {
     request->setAppKey(m_appKey.c_str());
     request->setText(Unicode2Utf8(m_item.text).c_str());
     request->setVoice(Unicode2Utf8(m_item.voice).c_str());
-    request->setVolume(m_volume);
+    request->setVolume(SdkVolume(m_item.volume));
     request->setFormat("pcm");
     request->setSampleRate(16000);
-    request->setSpeechRate(m_speechRate);
-    request->setPitchRate(m_pitchRate);
+    request->setSpeechRate(SdkSpeechRate(m_item.speed));
+    request->setPitchRate(SdkPitchRate(m_item.tone));
     request->setToken(token.c_str());
 
     bool started = request->start() >= 0;
@@ -201,7 +191,7 @@ void CNlsSynthesizer::OnAudio(NlsEvent* event, void* user) {
         return;
     std::lock_guard<std::mutex> lock(self->m_fileMutex);
     if (self->m_file)
-        std::fwrite(data.data(), 1, data.size(), self->m_file);
+        std::fwrite(data.data(), 1, data.size(), self->m_file.get());
 }
 
 void CNlsSynthesizer::OnClosed(NlsEvent*, void* user) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <condition_variable>
-#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
+
+#include "foundation/FileHandle.h"
 
 namespace AlibabaNls {
 class NlsEvent;
@@ -62,11 +63,7 @@ public:
     // Ends a running request from another thread; harmless before and after the request.
     void Cancel();
 
-    // The SDK values computed from the item.
-    int GetVolume() const { return m_volume; }
-    int GetPitchRate() const { return m_pitchRate; }
-    int GetSpeechRate() const { return m_speechRate; }
-
+    // The SDK values of the item's volume step, tone step and speed percent.
     static int SdkVolume(int volume);
     static int SdkPitchRate(int tone);
     static int SdkSpeechRate(int speedPercent);
@@ -84,12 +81,9 @@ private:
     CNlsSynthesisItem m_item;
     CNlsGateway m_gateway;
     TokenSource m_tokenSource;
-    int m_volume;
-    int m_pitchRate;
-    int m_speechRate;
 
-    mutable std::mutex m_fileMutex;
-    FILE* m_file = nullptr;  // guarded by m_fileMutex
+    std::mutex m_fileMutex;
+    UniqueFile m_file;  // guarded by m_fileMutex
 
     mutable std::mutex m_runMutex;
     std::condition_variable m_runCondition;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "foundation/StrConvert.h"
 #include "net/CCloudCredentials.h"
 #include "net/CServiceSettings.h"
 #include "platform/account/CAccountService.h"
-#include "foundation/StrConvert.h"
 #include "tests/support/CAppServerStandIn.h"
 #include "tests/support/CTestCa.h"
 #include "tests/support/StandInCrypto.h"

@@ -5,6 +5,16 @@
 #include "tests/support/StandInCrypto.h"
 #include "tests/support/StandInJson.h"
 
+namespace {
+
+// The server's answer to a request whose "sign" does not match.
+CStandInResponse SignRefused()
+{
+    return {200, "application/json", R"({"errno":"1003","msg":"sign error"})"};
+}
+
+} // namespace
+
 CAppServerStandIn::CAppServerStandIn(CStandInServer& server, std::string key)
     : m_key(std::move(key)), m_now(static_cast<int64_t>(std::time(nullptr)))
 {
@@ -69,7 +79,7 @@ bool CAppServerStandIn::CheckSign(CStandInRequest& request) const
 CStandInResponse CAppServerStandIn::OnAli(CStandInRequest& request)
 {
     if (!CheckSign(request))
-        return {200, "application/json", R"({"errno":"1003","msg":"sign error"})"};
+        return SignRefused();
     Json::Value reply;
     std::lock_guard lock(m_mutex);
     auto encrypt = [&](const std::string& plain) {
@@ -98,7 +108,7 @@ CStandInResponse CAppServerStandIn::OnAli(CStandInRequest& request)
 CStandInResponse CAppServerStandIn::OnBaidu(CStandInRequest& request)
 {
     if (!CheckSign(request))
-        return {200, "application/json", R"({"errno":"1003","msg":"sign error"})"};
+        return SignRefused();
     Json::Value reply;
     std::lock_guard lock(m_mutex);
     reply["errno"] = m_errno;

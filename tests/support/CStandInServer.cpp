@@ -33,26 +33,6 @@ struct FaultRule {
     int times = -1;  // -1: until cleared
 };
 
-std::vector<std::pair<std::string, std::string>> ParseQuery(const std::string& raw)
-{
-    std::vector<std::pair<std::string, std::string>> pairs;
-    size_t start = 0;
-    while (start < raw.size()) {
-        size_t end = raw.find('&', start);
-        if (end == std::string::npos)
-            end = raw.size();
-        std::string item = raw.substr(start, end - start);
-        if (!item.empty()) {
-            size_t eq = item.find('=');
-            std::string key = item.substr(0, eq);
-            std::string value = eq == std::string::npos ? std::string() : item.substr(eq + 1);
-            pairs.emplace_back(standin::PercentDecode(key, true), standin::PercentDecode(value, true));
-        }
-        start = end + 1;
-    }
-    return pairs;
-}
-
 } // namespace
 
 std::string CStandInRequest::Param(const std::string& key) const
@@ -206,7 +186,7 @@ public:
             size_t q = request.target.find('?');
             request.path = request.target.substr(0, q);
             request.rawQuery = q == std::string::npos ? std::string() : request.target.substr(q + 1);
-            request.query = ParseQuery(request.rawQuery);
+            request.query = standin::DecodeQuery(request.rawQuery);
             for (const auto& field : req)
                 request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
             request.body = req.body();

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -15,6 +14,7 @@
 #include <json/json.h>
 
 #include "tests/support/StandInCrypto.h"
+#include "tests/support/StandInJson.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -28,12 +28,9 @@ std::string QueryParam(const std::string& target, const std::string& key) {
     size_t q = target.find('?');
     if (q == std::string::npos)
         return {};
-    std::istringstream query(target.substr(q + 1));
-    std::string pair;
-    while (std::getline(query, pair, '&')) {
-        size_t eq = pair.find('=');
-        if (pair.substr(0, eq) == key)
-            return eq == std::string::npos ? std::string() : standin::PercentDecode(pair.substr(eq + 1), true);
+    for (const auto& [name, value] : standin::DecodeQuery(std::string_view(target).substr(q + 1))) {
+        if (name == key)
+            return value;
     }
     return {};
 }
@@ -57,18 +54,15 @@ std::string Message(const std::string& name, const std::string& taskId, int stat
     message["header"]["message_id"] = "0123456789abcdef0123456789abcdef";
     message["header"]["status"] = status;
     message["header"]["status_text"] = statusText;
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    return Json::writeString(writer, message);
+    return standin::JsonText(message);
 }
 
 }  // namespace
 
 class CSynthesisGatewayStandIn::Impl {
 public:
-    tcp::acceptor* acceptor = nullptr;
     asio::io_context io;
-    std::unique_ptr<tcp::acceptor> acceptorOwner;
+    std::unique_ptr<tcp::acceptor> acceptor;
     unsigned short port = 0;
     std::thread acceptThread;
 
@@ -206,11 +200,8 @@ public:
     static std::string Check(bool isText, const std::string& start, CSynthesisGatewayTask* task) {
         if (!isText)
             return "first frame is not text";
-        Json::Value message;
-        Json::CharReaderBuilder builder;
-        std::string errors;
-        std::istringstream stream(start);
-        if (!Json::parseFromStream(builder, stream, &message, &errors) || !message.isObject())
+        const Json::Value message = standin::ParseJson(start);
+        if (!message.isObject())
             return "StartSynthesis is not JSON";
         try {
             const Json::Value& header = message["header"];
@@ -247,9 +238,8 @@ public:
 std::unique_ptr<CSynthesisGatewayStandIn> CSynthesisGatewayStandIn::Start(std::string* error) {
     auto impl = std::make_unique<Impl>();
     try {
-        impl->acceptorOwner = std::make_unique<tcp::acceptor>(
+        impl->acceptor = std::make_unique<tcp::acceptor>(
             impl->io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-        impl->acceptor = impl->acceptorOwner.get();
         impl->port = impl->acceptor->local_endpoint().port();
     } catch (const std::exception& e) {
         if (error)

@@ -21,3 +21,6 @@ public:
 private:
     std::string m_path;
 };
+
+// Every byte of the file at path; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);

@@ -5,11 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -54,29 +52,16 @@ const CTestCa& CTestCa::Get()
 
 CTestCa::CTestCa()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tvc-ca-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) {
+    if (m_folder.Path().empty()) {
         m_error = "mkdtemp failed";
         return;
     }
-    m_folder = buffer.data();
     m_ok = Make();
-}
-
-CTestCa::~CTestCa()
-{
-    if (m_folder.empty())
-        return;
-    std::error_code ec;
-    std::filesystem::remove_all(m_folder, ec);
 }
 
 bool CTestCa::Make()
 {
-    const std::string f = m_folder + "/";
+    const std::string f = m_folder.Path() + "/";
     const std::string log = f + "openssl.log";
     m_caFile = f + "ca.pem";
     m_serverCert = f + "server.pem";

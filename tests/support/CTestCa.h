@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tests/support/CTempFolder.h"
+
 // A certificate authority made at test time with the openssl program, once per test process,
 // in a private temporary folder that is removed at exit. Its server certificate names
 // 127.0.0.1 (IP) only, so a client that reaches the server as "localhost" must fail the
@@ -22,13 +24,12 @@ public:
 
     CTestCa(const CTestCa&) = delete;
     CTestCa& operator=(const CTestCa&) = delete;
-    ~CTestCa();
 
 private:
     CTestCa();
     bool Make();
 
-    std::string m_folder;
+    CTempFolder m_folder;  // removed with everything in it at exit
     std::string m_caFile;
     std::string m_serverCert;
     std::string m_serverKey;

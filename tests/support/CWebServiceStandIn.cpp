@@ -1,17 +1,23 @@
 #include "tests/support/CWebServiceStandIn.h"
 
+#include <initializer_list>
+
 #include "tests/support/StandInCrypto.h"
-#include "tests/support/StandInJson.h"
 
 namespace {
 
-// Checks the parameters the signature covers and the "sign"; sets request.verdict.
-bool CheckSign(CStandInRequest& request, const std::string& signingText)
+// Checks the "sign" of the request: the MD5 of a JSON text of the named parameters (in the
+// order given, values inserted as received) followed by the key. Sets request.verdict.
+bool CheckSign(CStandInRequest& request, std::initializer_list<const char*> signedNames, const std::string& key)
 {
     if (!request.HasParam("sign")) {
         request.verdict = "missing sign";
         return false;
     }
+    std::string signingText;
+    for (const char* name : signedNames)
+        signingText += (signingText.empty() ? "{\"" : "\",\"") + std::string(name) + "\":\"" + request.Param(name);
+    signingText += "\"}" + key;
     bool ok = standin::Md5Hex(signingText, true) == request.Param("sign");
     request.verdict = ok ? "ok" : "bad sign";
     return ok;
@@ -46,20 +52,14 @@ CStandInResponse CWebServiceStandIn::Reply(bool signOk, const std::string& resul
 
 CStandInResponse CWebServiceStandIn::OnTypes(CStandInRequest& r)
 {
-    std::string text = "{\"install\":\"" + r.Param("install") + "\",\"m_id\":\"" + r.Param("m_id") +
-                       "\",\"nonce_str\":\"" + r.Param("nonce_str") + "\",\"version_information\":\"" +
-                       r.Param("version_information") + "\"}" + m_key;
-    bool ok = CheckSign(r, text);
+    bool ok = CheckSign(r, {"install", "m_id", "nonce_str", "version_information"}, m_key);
     std::lock_guard lock(m_mutex);
     return Reply(ok, m_types);
 }
 
 CStandInResponse CWebServiceStandIn::OnVoices(CStandInRequest& r)
 {
-    std::string text = "{\"install\":\"" + r.Param("install") + "\",\"m_id\":\"" + r.Param("m_id") +
-                       "\",\"nonce_str\":\"" + r.Param("nonce_str") + "\",\"vc_list\":\"" + r.Param("vc_list") +
-                       "\",\"version_information\":\"" + r.Param("version_information") + "\"}" + m_key;
-    bool ok = CheckSign(r, text);
+    bool ok = CheckSign(r, {"install", "m_id", "nonce_str", "vc_list", "version_information"}, m_key);
     std::lock_guard lock(m_mutex);
     auto it = m_voices.find(r.Param("vc_list"));
     return Reply(ok, it == m_voices.end() ? std::string("[]") : it->second);

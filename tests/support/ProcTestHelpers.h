@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
 
 namespace proctest {
@@ -57,29 +57,7 @@ inline std::string ReadAll(int fd, int timeoutMs = 10000) {
 }
 
 // Sets an environment variable for one scope. Set before any thread starts.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_hadOld = old != nullptr;
-        if (m_hadOld) m_old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() {
-        if (m_hadOld) {
-            setenv(m_name, m_old.c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-
-private:
-    const char* m_name;
-    std::string m_old;
-    bool m_hadOld = false;
-};
+using ScopedEnv = CScopedEnv;
 
 // Points XDG_RUNTIME_DIR at a private folder of the test for its lifetime, so
 // pipes and instance locks of parallel tests never meet. Set before any thread starts.

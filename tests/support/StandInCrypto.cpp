@@ -128,6 +128,26 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace)
     return out;
 }
 
+std::vector<std::pair<std::string, std::string>> DecodeQuery(std::string_view rawQuery)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    size_t start = 0;
+    while (start < rawQuery.size()) {
+        size_t end = rawQuery.find('&', start);
+        if (end == std::string_view::npos)
+            end = rawQuery.size();
+        std::string_view item = rawQuery.substr(start, end - start);
+        if (!item.empty()) {
+            size_t eq = item.find('=');
+            std::string_view key = item.substr(0, eq);
+            std::string_view value = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
+            pairs.emplace_back(PercentDecode(key, true), PercentDecode(value, true));
+        }
+        start = end + 1;
+    }
+    return pairs;
+}
+
 std::string PercentEncodeRfc3986(std::string_view text)
 {
     static const char* digits = "0123456789ABCDEF";

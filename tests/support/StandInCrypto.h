@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // What the stand-in services compute to check a client, done with OpenSSL directly so that a
 // fault in the program's own digest, Base64 or cipher code cannot hide itself in a test.
@@ -24,6 +26,9 @@ std::string RandomIv();
 
 // Percent-decoding of one query component; with plusIsSpace a '+' reads as a blank.
 std::string PercentDecode(std::string_view text, bool plusIsSpace);
+// The decoded name=value pairs of a query (the text after '?'), in sent order; a '+' reads
+// as a blank, empty pairs are skipped.
+std::vector<std::pair<std::string, std::string>> DecodeQuery(std::string_view rawQuery);
 // RFC 3986 encoding: A-Z a-z 0-9 - _ . ~ stay, every other byte becomes %XX (upper case).
 std::string PercentEncodeRfc3986(std::string_view text);
 

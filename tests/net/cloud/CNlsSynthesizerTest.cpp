@@ -1,8 +1,7 @@
 #include <chrono>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,11 +13,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string Bytes(const std::vector<unsigned char>& data) { return std::string(data.begin(), data.end()); }
 
@@ -85,7 +79,7 @@ TEST_F(CNlsSynthesizerTest, AudioIsAppendedAfterEarlierPieces) {
     EXPECT_EQ("app-1", tasks[0].appKey);
     EXPECT_EQ("你好，世界", tasks[0].text);
     EXPECT_EQ(50, tasks[0].volume);
-    EXPECT_EQ("earlier" + Bytes(tasks[0].pcm), ReadAll(m_pcm));
+    EXPECT_EQ("earlier" + Bytes(tasks[0].pcm), ReadFileBytes(m_pcm));
 }
 
 TEST_F(CNlsSynthesizerTest, FailuresReportAReasonAndLeaveNoPartialAudio) {
@@ -109,7 +103,7 @@ TEST_F(CNlsSynthesizerTest, FailuresReportAReasonAndLeaveNoPartialAudio) {
         synthesizer->CloseOutput();
         m_gateway->ClearFaults();
         EXPECT_EQ(c.status, synthesizer->GetStatus());
-        EXPECT_EQ("earlier", ReadAll(m_pcm));
+        EXPECT_EQ("earlier", ReadFileBytes(m_pcm));
     }
 }
 
@@ -130,7 +124,7 @@ TEST_F(CNlsSynthesizerTest, ARetryOnTheSameObjectDoesNotRepeatAudio) {
     auto tasks = m_gateway->Tasks();
     ASSERT_EQ(2u, tasks.size());
     EXPECT_FALSE(tasks[0].pcm.empty());
-    EXPECT_EQ("earlier" + Bytes(tasks[1].pcm), ReadAll(m_pcm));
+    EXPECT_EQ("earlier" + Bytes(tasks[1].pcm), ReadFileBytes(m_pcm));
 }
 
 TEST_F(CNlsSynthesizerTest, CancelFromAnotherThreadEndsAStalledRun) {
@@ -143,7 +137,7 @@ TEST_F(CNlsSynthesizerTest, CancelFromAnotherThreadEndsAStalledRun) {
     EXPECT_FALSE(run.get());
     synthesizer->Cancel();  // after the run: harmless
     synthesizer->CloseOutput();
-    EXPECT_EQ("earlier", ReadAll(m_pcm));
+    EXPECT_EQ("earlier", ReadFileBytes(m_pcm));
 }
 
 TEST_F(CNlsSynthesizerTest, CancelBeforeRunStartsNothing) {
