@@ -1,8 +1,8 @@
 #include "platform/nls/SynthesisChannel.h"
 
-#include <cstdio>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <type_traits>
 
 #include <boost/asio/connect.hpp>
