@@ -1,6 +1,5 @@
 #include "platform/account/CAccountService.h"
 
-#include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #ifndef TVC_PRODUCT_VERSION
 #define TVC_PRODUCT_VERSION "1.0.0.0"

@@ -1,8 +1,11 @@
 #include "platform/nls/NlsClient.h"
 
+#include <pthread.h>
+
+#include <thread>
+
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
-#include <pthread.h>
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>

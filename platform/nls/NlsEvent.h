@@ -27,8 +27,8 @@ public:
     const char* getTaskId() const { return m_taskId.c_str(); }
     // The whole JSON text of a text frame; empty for audio and transport events.
     const char* getAllResponse() const { return m_response.c_str(); }
-    // One block of audio in the requested format (Binary events only).
-    std::vector<unsigned char> getBinaryData() const { return m_data; }
+    // One block of audio in the requested format (Binary events only); valid as long as the event.
+    const std::vector<unsigned char>& getBinaryData() const { return m_data; }
 
 private:
     EventType m_type;

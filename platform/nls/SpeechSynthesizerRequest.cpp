@@ -14,6 +14,19 @@ int SetText(std::string* field, const char* value) {
     return 0;
 }
 
+int SetNumber(int* field, int value) {
+    *field = value;
+    return 0;
+}
+
+// A limit of 0 or less is refused and the field keeps its value.
+int SetLimit(int* field, int milliseconds) {
+    if (milliseconds <= 0)
+        return -1;
+    *field = milliseconds;
+    return 0;
+}
+
 }  // namespace
 
 SpeechSynthesizerRequest::SpeechSynthesizerRequest(NlsClient* client)
@@ -31,38 +44,17 @@ int SpeechSynthesizerRequest::setToken(const char* value) { return SetText(&m_pa
 int SpeechSynthesizerRequest::setUrl(const char* value) { return SetText(&m_params->url, value); }
 int SpeechSynthesizerRequest::setCaFile(const char* value) { return SetText(&m_params->caFile, value); }
 
-int SpeechSynthesizerRequest::setVolume(int value) {
-    m_params->volume = value;
-    return 0;
-}
-
-int SpeechSynthesizerRequest::setSampleRate(int value) {
-    m_params->sampleRate = value;
-    return 0;
-}
-
-int SpeechSynthesizerRequest::setSpeechRate(int value) {
-    m_params->speechRate = value;
-    return 0;
-}
-
-int SpeechSynthesizerRequest::setPitchRate(int value) {
-    m_params->pitchRate = value;
-    return 0;
-}
+int SpeechSynthesizerRequest::setVolume(int value) { return SetNumber(&m_params->volume, value); }
+int SpeechSynthesizerRequest::setSampleRate(int value) { return SetNumber(&m_params->sampleRate, value); }
+int SpeechSynthesizerRequest::setSpeechRate(int value) { return SetNumber(&m_params->speechRate, value); }
+int SpeechSynthesizerRequest::setPitchRate(int value) { return SetNumber(&m_params->pitchRate, value); }
 
 int SpeechSynthesizerRequest::setTimeout(int milliseconds) {
-    if (milliseconds <= 0)
-        return -1;
-    m_params->connectTimeoutMs = milliseconds;
-    return 0;
+    return SetLimit(&m_params->connectTimeoutMs, milliseconds);
 }
 
 int SpeechSynthesizerRequest::setStallTimeout(int milliseconds) {
-    if (milliseconds <= 0)
-        return -1;
-    m_params->stallTimeoutMs = milliseconds;
-    return 0;
+    return SetLimit(&m_params->stallTimeoutMs, milliseconds);
 }
 
 void SpeechSynthesizerRequest::setOnSynthesisCompleted(NlsCallbackMethod callback, void* user) {
@@ -86,13 +78,12 @@ int SpeechSynthesizerRequest::start() {
     if (!io)
         return -1;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_started || m_cancelled)
+    // A channel is made only by a start that succeeded.
+    if (m_channel || m_cancelled)
         return -1;
-    std::string error;
-    m_channel = CSynthesisChannel::Create(*io, *m_params, *m_callbacks, &error);
+    m_channel = CSynthesisChannel::Create(*io, *m_params, *m_callbacks, nullptr);
     if (!m_channel)
         return -1;
-    m_started = true;
     m_channel->Start();
     return 0;
 }

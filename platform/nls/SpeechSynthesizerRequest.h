@@ -68,8 +68,7 @@ private:
     std::unique_ptr<SynthesisParams> m_params;
     std::unique_ptr<SynthesisCallbacks> m_callbacks;
     std::mutex m_mutex;
-    std::shared_ptr<CSynthesisChannel> m_channel;  // guarded by m_mutex
-    bool m_started = false;                        // guarded by m_mutex
+    std::shared_ptr<CSynthesisChannel> m_channel;  // guarded by m_mutex; set once start succeeded
     bool m_cancelled = false;                      // guarded by m_mutex
 };
 

@@ -1,8 +1,8 @@
 #include "platform/nls/SynthesisChannel.h"
 
-#include <cstdio>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <type_traits>
 
 #include <boost/asio/connect.hpp>
@@ -304,7 +304,7 @@ std::shared_ptr<CSynthesisChannel> CSynthesisChannel::Create(asio::io_context& i
 }
 
 CSynthesisChannel::CSynthesisChannel(asio::io_context& io, SynthesisParams params, SynthesisCallbacks callbacks)
-    : m_io(io), m_params(std::move(params)), m_taskId(NewMessageId()), m_callbacks(callbacks) {}
+    : m_params(std::move(params)), m_taskId(NewMessageId()), m_io(io), m_callbacks(std::move(callbacks)) {}
 
 void CSynthesisChannel::MarkWorkThread() { t_onWorkThread = true; }
 
@@ -370,7 +370,6 @@ void CSynthesisChannel::Finish(int statusCode, const std::string& reason) {
         return;
     m_closedSent = true;
     if (statusCode != 0 && !m_taskEnded && !Cancelled()) {
-        m_taskEnded = true;
         NlsEvent failed(NlsEvent::TaskFailed, statusCode, reason, m_taskId);
         Deliver(m_callbacks.failed, failed);
     }

@@ -93,13 +93,13 @@ protected:
     bool TaskEnded() const { return m_taskEnded; }
     bool Cancelled() const { return m_cancelled.load(); }
 
-    boost::asio::io_context& m_io;
     SynthesisParams m_params;
     std::string m_taskId;
 
 private:
     void Deliver(const SynthesisCallback& callback, NlsEvent& event);
 
+    boost::asio::io_context& m_io;
     SynthesisCallbacks m_callbacks;
     std::atomic<bool> m_cancelled{false};
     bool m_taskEnded = false;   // work thread only: completion or failure was seen

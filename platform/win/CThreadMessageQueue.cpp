@@ -3,20 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
-
-namespace {
-
-void CloseFd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
-}  // namespace
 
 std::shared_ptr<CThreadMessageQueue> CThreadMessageQueue::Create(std::string* error) {
     std::shared_ptr<CThreadMessageQueue> queue(new CThreadMessageQueue());
@@ -24,25 +16,19 @@ std::shared_ptr<CThreadMessageQueue> CThreadMessageQueue::Create(std::string* er
         if (error) *error = std::string(call) + ": " + std::strerror(errno);
         return nullptr;
     };
-    queue->m_eventFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (queue->m_eventFd < 0) return fail("eventfd");
-    queue->m_timerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    if (queue->m_timerFd < 0) return fail("timerfd_create");
-    queue->m_epollFd = ::epoll_create1(EPOLL_CLOEXEC);
-    if (queue->m_epollFd < 0) return fail("epoll_create1");
-    for (int fd : {queue->m_eventFd, queue->m_timerFd}) {
+    queue->m_eventFd.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!queue->m_eventFd.IsValid()) return fail("eventfd");
+    queue->m_timerFd.Reset(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+    if (!queue->m_timerFd.IsValid()) return fail("timerfd_create");
+    queue->m_epollFd.Reset(::epoll_create1(EPOLL_CLOEXEC));
+    if (!queue->m_epollFd.IsValid()) return fail("epoll_create1");
+    for (int fd : {queue->m_eventFd.Get(), queue->m_timerFd.Get()}) {
         epoll_event ev{};
         ev.events = EPOLLIN;
         ev.data.fd = fd;
-        if (::epoll_ctl(queue->m_epollFd, EPOLL_CTL_ADD, fd, &ev) != 0) return fail("epoll_ctl");
+        if (::epoll_ctl(queue->m_epollFd.Get(), EPOLL_CTL_ADD, fd, &ev) != 0) return fail("epoll_ctl");
     }
     return queue;
-}
-
-CThreadMessageQueue::~CThreadMessageQueue() {
-    CloseFd(m_epollFd);
-    CloseFd(m_timerFd);
-    CloseFd(m_eventFd);
 }
 
 bool CThreadMessageQueue::HasWorkLocked() const { return !m_sends.empty() || !m_posts.empty() || m_quit; }
@@ -53,10 +39,10 @@ void CThreadMessageQueue::UpdateSignalLocked() {
     if (want) {
         const uint64_t one = 1;
         // Cannot fail: the counter stays far below its limit.
-        [[maybe_unused]] ssize_t n = ::write(m_eventFd, &one, sizeof one);
+        [[maybe_unused]] ssize_t n = ::write(m_eventFd.Get(), &one, sizeof one);
     } else {
         uint64_t count = 0;
-        [[maybe_unused]] ssize_t n = ::read(m_eventFd, &count, sizeof count);
+        [[maybe_unused]] ssize_t n = ::read(m_eventFd.Get(), &count, sizeof count);
     }
     m_signalled = want;
 }
@@ -81,7 +67,7 @@ void CThreadMessageQueue::ArmTimerFdLocked() {
     }
     // No read afterwards: a deadline already past has fired by now, and reading
     // would swallow it.
-    ::timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &when, nullptr);
+    ::timerfd_settime(m_timerFd.Get(), TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 CThreadMessageQueue::Item CThreadMessageQueue::Take(Wait wait) {

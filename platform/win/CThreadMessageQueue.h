@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
 
+#include "platform/win/UniqueFd.h"
 #include "platform/win/WinTypes.h"
 
 class CThreadMessageQueue;
@@ -40,7 +40,6 @@ public:
 
     // Null, with the failed call in *error, when the descriptors cannot be made.
     static std::shared_ptr<CThreadMessageQueue> Create(std::string* error);
-    ~CThreadMessageQueue();
     CThreadMessageQueue(const CThreadMessageQueue&) = delete;
     CThreadMessageQueue& operator=(const CThreadMessageQueue&) = delete;
 
@@ -87,7 +86,7 @@ public:
 
     void Close();
 
-    int GetFd() const { return m_epollFd; }
+    int GetFd() const { return m_epollFd.Get(); }
 
 private:
     CThreadMessageQueue() = default;
@@ -104,9 +103,9 @@ private:
     void ArmTimerFdLocked();
     Clock::time_point NextDueLocked() const;
 
-    int m_epollFd = -1;
-    int m_eventFd = -1;
-    int m_timerFd = -1;
+    CUniqueFd m_epollFd;
+    CUniqueFd m_eventFd;
+    CUniqueFd m_timerFd;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -81,8 +80,7 @@ std::string RuntimeObjectPath(std::string_view kind, std::wstring_view name, std
     const std::string folder = GetUserRuntimeFolder(error);
     if (folder.empty()) return {};
     std::string path = folder + "/" + std::string(kind) + "-" + EscapeObjectName(name);
-    sockaddr_un addr{};
-    if (path.size() >= sizeof(addr.sun_path)) {
+    if (sockaddr_un addr{}; !MakeAddress(path, addr)) {
         if (error != nullptr) *error = "path too long for a socket: " + path;
         return {};
     }

@@ -44,7 +44,6 @@ public:
 
     int GetFd() const { return m_fd.Get(); }
     bool IsListening() const { return m_fd.IsValid(); }
-    const std::string& GetPath() const { return m_path; }
 
 private:
     CUniqueFd m_fd;

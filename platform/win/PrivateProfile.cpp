@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/win/UnicodeCodec.h"
+#include "platform/win/UniqueFd.h"
 
 namespace {
 
@@ -43,10 +44,8 @@ std::wstring_view TrimBlanks(std::wstring_view text) {
 void SyncFolder(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
+    const CUniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.IsValid()) fsync(fd.Get());
 }
 
 // The file a write goes to: the target of a link, so that the rename replaces
@@ -102,49 +101,33 @@ public:
     // when the file exists but cannot be read.
     bool Load(const std::string& path) {
         std::string bytes;
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno != ENOENT) return false;
-            m_exists = false;
-            return true;
-        }
+        const CUniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.IsValid()) return errno == ENOENT;
         struct stat info {};
-        if (fstat(fd, &info) == 0) m_mode = info.st_mode & 07777;
+        if (fstat(fd.Get(), &info) == 0) m_mode = info.st_mode & 07777;
         char chunk[8192];
         for (;;) {
-            const ssize_t got = read(fd, chunk, sizeof chunk);
+            const ssize_t got = read(fd.Get(), chunk, sizeof chunk);
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                const int error = errno;
-                close(fd);
-                errno = error;
-                return false;
-            }
+            if (got < 0) return false;
             if (got == 0) break;
             bytes.append(chunk, static_cast<size_t>(got));
         }
-        close(fd);
-        m_exists = true;
         Decode(bytes);
         return true;
     }
 
+    // Only the first section of that name counts.
     std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view key) const {
-        bool inSection = false;
-        for (const ProfileLine& line : m_lines) {
-            const ParsedLine parsed = ParseLine(line.text);
-            if (parsed.kind == LineKind::Section) {
-                if (inSection) return std::nullopt;  // only the first section of that name counts
-                inSection = EqualNoCase(parsed.name, section);
-            } else if (inSection && parsed.kind == LineKind::Key && EqualNoCase(parsed.name, key)) {
-                std::wstring_view value = parsed.value;
-                if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') {
-                    value = value.substr(1, value.size() - 2);
-                }
-                return std::wstring(value);
-            }
+        size_t header = 0;
+        if (!FindSection(section, header)) return std::nullopt;
+        const size_t line = FindKey(header, SectionEnd(header), key);
+        if (line == kNoLine) return std::nullopt;
+        std::wstring_view value = ParseLine(m_lines[line].text).value;
+        if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') {
+            value = value.substr(1, value.size() - 2);
         }
-        return std::nullopt;
+        return std::wstring(value);
     }
 
     void Set(std::wstring_view section, std::wstring_view key, std::wstring_view value) {
@@ -157,16 +140,15 @@ public:
             return;
         }
         const size_t end = SectionEnd(header);
-        size_t insertAt = header + 1;
-        for (size_t i = header + 1; i < end; ++i) {
-            const ParsedLine parsed = ParseLine(m_lines[i].text);
-            if (parsed.kind == LineKind::Key && EqualNoCase(parsed.name, key)) {
-                // Keep the key as spelt in the file, so only the value changes.
-                m_lines[i].text = std::wstring(parsed.name) + L"=" + std::wstring(value);
-                return;
-            }
-            if (!TrimBlanks(m_lines[i].text).empty()) insertAt = i + 1;
+        const size_t line = FindKey(header, end, key);
+        if (line != kNoLine) {
+            // Keep the key as spelt in the file, so only the value changes.
+            m_lines[line].text = std::wstring(ParseLine(m_lines[line].text).name) + L"=" + std::wstring(value);
+            return;
         }
+        // A new key follows the section's last line that is not blank.
+        size_t insertAt = end;
+        while (insertAt > header + 1 && TrimBlanks(m_lines[insertAt - 1].text).empty()) --insertAt;
         if (insertAt == m_lines.size()) EnsureLastLineEnded();
         m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt), ProfileLine{newLine, m_lineEnd});
     }
@@ -175,15 +157,10 @@ public:
     bool DeleteKey(std::wstring_view section, std::wstring_view key) {
         size_t header = 0;
         if (!FindSection(section, header)) return false;
-        const size_t end = SectionEnd(header);
-        for (size_t i = header + 1; i < end; ++i) {
-            const ParsedLine parsed = ParseLine(m_lines[i].text);
-            if (parsed.kind == LineKind::Key && EqualNoCase(parsed.name, key)) {
-                m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
-                return true;
-            }
-        }
-        return false;
+        const size_t line = FindKey(header, SectionEnd(header), key);
+        if (line == kNoLine) return false;
+        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(line));
+        return true;
     }
 
     bool DeleteSection(std::wstring_view section) {
@@ -207,7 +184,7 @@ public:
         name.push_back('\0');
         const int fd = mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) return false;
-        bool ok = fchmod(fd, m_exists ? m_mode : 0600) == 0;
+        bool ok = fchmod(fd, m_mode) == 0;
         size_t done = 0;
         while (ok && done < bytes.size()) {
             const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
@@ -294,6 +271,17 @@ private:
         return false;
     }
 
+    static constexpr size_t kNoLine = static_cast<size_t>(-1);
+
+    // Index of the first line of key between the section header and end, or kNoLine.
+    size_t FindKey(size_t header, size_t end, std::wstring_view key) const {
+        for (size_t i = header + 1; i < end; ++i) {
+            const ParsedLine parsed = ParseLine(m_lines[i].text);
+            if (parsed.kind == LineKind::Key && EqualNoCase(parsed.name, key)) return i;
+        }
+        return kNoLine;
+    }
+
     // Index of the next section header after header, or the line count.
     size_t SectionEnd(size_t header) const {
         for (size_t i = header + 1; i < m_lines.size(); ++i) {
@@ -309,8 +297,7 @@ private:
     std::vector<ProfileLine> m_lines;
     FileEncoding m_encoding = FileEncoding::Utf16Le;
     std::wstring m_lineEnd = L"\r\n";
-    bool m_exists = false;
-    mode_t m_mode = 0600;
+    mode_t m_mode = 0600;  // the file's own permissions; a new file is private
 };
 
 bool HasLineBreak(std::wstring_view text) {

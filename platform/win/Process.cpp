@@ -142,7 +142,7 @@ std::string ResolveProgramPath(const std::string& name) {
 
 CProcess::CProcess(CProcess&& other) noexcept
     : m_pid(std::exchange(other.m_pid, -1)),
-      m_pidfd(std::exchange(other.m_pidfd, -1)),
+      m_pidfd(std::move(other.m_pidfd)),
       m_ended(std::exchange(other.m_ended, false)),
       m_exitCode(std::exchange(other.m_exitCode, 0)),
       m_ownGroup(std::exchange(other.m_ownGroup, false)) {}
@@ -151,7 +151,7 @@ CProcess& CProcess::operator=(CProcess&& other) noexcept {
     if (this != &other) {
         Release();
         m_pid = std::exchange(other.m_pid, -1);
-        m_pidfd = std::exchange(other.m_pidfd, -1);
+        m_pidfd = std::move(other.m_pidfd);
         m_ended = std::exchange(other.m_ended, false);
         m_exitCode = std::exchange(other.m_exitCode, 0);
         m_ownGroup = std::exchange(other.m_ownGroup, false);
@@ -162,9 +162,8 @@ CProcess& CProcess::operator=(CProcess&& other) noexcept {
 CProcess::~CProcess() { Release(); }
 
 void CProcess::Reset() {
-    if (m_pidfd >= 0) close(m_pidfd);
     m_pid = -1;
-    m_pidfd = -1;
+    m_pidfd.Reset();
     m_ended = false;
     m_exitCode = 0;
     m_ownGroup = false;
@@ -205,9 +204,9 @@ SpawnResult CProcess::Spawn(const std::string& path, const std::vector<std::stri
     out.m_pid = pid;
     out.m_ownGroup = options.ownProcessGroup;
     // pidfd_open lets waits sleep in poll; without it (old kernels) waits poll waitpid.
+    // The kernel makes the pidfd close-on-exec.
     const long fd = syscall(SYS_pidfd_open, pid, 0);
-    out.m_pidfd = fd >= 0 ? static_cast<int>(fd) : -1;
-    if (out.m_pidfd >= 0) fcntl(out.m_pidfd, F_SETFD, FD_CLOEXEC);
+    out.m_pidfd.Reset(fd >= 0 ? static_cast<int>(fd) : -1);
     return SpawnResult::Started;
 }
 
@@ -241,8 +240,8 @@ bool CProcess::WaitExit(int timeoutMs, int& exitCode) {
             if (left.count() <= 0) return false;
             waitMs = static_cast<int>(left.count());
         }
-        if (m_pidfd >= 0) {
-            pollfd p{m_pidfd, POLLIN, 0};
+        if (m_pidfd.IsValid()) {
+            pollfd p{m_pidfd.Get(), POLLIN, 0};
             poll(&p, 1, waitMs);
         } else {
             const int step = waitMs < 0 ? 10 : std::min(waitMs, 10);

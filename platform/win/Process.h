@@ -4,6 +4,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/win/UniqueFd.h"
+
 // Starting and reaping child processes with posix_spawn.
 //
 // A child is started from an argument vector, never through a shell, so a file
@@ -73,7 +75,7 @@ private:
     void Reset();
 
     pid_t m_pid = -1;
-    int m_pidfd = -1;
+    CUniqueFd m_pidfd;  // invalid where the kernel offers no pidfd
     bool m_ended = false;
     int m_exitCode = 0;
     bool m_ownGroup = false;

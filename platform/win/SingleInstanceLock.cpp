@@ -108,9 +108,8 @@ bool CSingleInstanceLock::StartActivationListener(std::function<void()> handler,
 void CSingleInstanceLock::Release() {
     if (m_listener) {
         const uint64_t one = 1;
-        if (write(m_listener->stopFd.Get(), &one, sizeof(one)) < 0) {
-            // An eventfd write fails only on overflow, which one write cannot reach.
-        }
+        // An eventfd write fails only on overflow, which one write cannot reach.
+        [[maybe_unused]] const ssize_t n = write(m_listener->stopFd.Get(), &one, sizeof(one));
         m_listener->thread.join();
         m_listener.reset();
     }

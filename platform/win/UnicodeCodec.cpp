@@ -47,56 +47,54 @@ void AppendUtf16Unit(std::string& out, uint16_t unit, ByteOrder order) {
     }
 }
 
+// One UTF-8 sequence: the code point, how many bytes it spans, and whether it
+// was well-formed (when not, it stands for one U+FFFD).
+struct Utf8Sequence {
+    uint32_t cp = 0;
+    size_t used = 1;
+    bool valid = false;
+};
+
+Utf8Sequence DecodeUtf8At(std::string_view bytes, size_t i) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) return {lead, 1, true};
+    size_t length = 0;
+    uint32_t cp = 0;
+    uint32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, cp = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, cp = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, cp = lead & 0x07, minimum = 0x10000;
+    }
+    size_t used = 1;
+    while (length != 0 && used < length && i + used < bytes.size() &&
+           IsContinuation(static_cast<unsigned char>(bytes[i + used]))) {
+        cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + used]) & 0x3F);
+        ++used;
+    }
+    return {cp, used, length != 0 && used == length && cp >= minimum && IsScalarValue(cp)};
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
-    // Decoding is lenient; a sequence it had to replace shows up as a
-    // replacement character that the input did not spell out itself.
-    const std::wstring decoded = Utf8ToWide(bytes);
-    size_t spelled = 0;
-    for (size_t pos = bytes.find("\xEF\xBF\xBD"); pos != std::string_view::npos;
-         pos = bytes.find("\xEF\xBF\xBD", pos + 3)) {
-        ++spelled;
+    for (size_t i = 0; i < bytes.size();) {
+        const Utf8Sequence sequence = DecodeUtf8At(bytes, i);
+        if (!sequence.valid) return false;
+        i += sequence.used;
     }
-    size_t replaced = 0;
-    for (wchar_t ch : decoded) replaced += ch == kReplacementChar;
-    return replaced == spelled;
+    return true;
 }
 
 std::wstring Utf8ToWide(std::string_view bytes) {
     std::wstring out;
     out.reserve(bytes.size());
-    size_t i = 0;
-    const size_t n = bytes.size();
-    while (i < n) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            out.push_back(static_cast<wchar_t>(lead));
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        uint32_t cp = 0;
-        uint32_t minimum = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, cp = lead & 0x1F, minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, cp = lead & 0x0F, minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, cp = lead & 0x07, minimum = 0x10000;
-        }
-        size_t used = 1;
-        while (length != 0 && used < length && i + used < n &&
-               IsContinuation(static_cast<unsigned char>(bytes[i + used]))) {
-            cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + used]) & 0x3F);
-            ++used;
-        }
-        if (length != 0 && used == length && cp >= minimum && IsScalarValue(cp)) {
-            out.push_back(static_cast<wchar_t>(cp));
-        } else {
-            out.push_back(kReplacementChar);
-        }
-        i += used;
+    for (size_t i = 0; i < bytes.size();) {
+        const Utf8Sequence sequence = DecodeUtf8At(bytes, i);
+        out.push_back(sequence.valid ? static_cast<wchar_t>(sequence.cp) : kReplacementChar);
+        i += sequence.used;
     }
     return out;
 }

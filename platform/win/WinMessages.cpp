@@ -1,13 +1,9 @@
 #include "platform/win/WinMessages.h"
 
 #include <algorithm>
-#include <atomic>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/win/CThreadMessageQueue.h"
 

@@ -109,6 +109,16 @@ protected:
         m_gateway = CSynthesisGatewayStandIn::Start(&error);
         ASSERT_TRUE(m_gateway) << error;
     }
+
+    // Starts a request that the gateway then holds without an answer; run it under
+    // ASSERT_NO_FATAL_FAILURE.
+    void StartStalled(Recorder* recorder, SpeechSynthesizerRequest** request) {
+        m_gateway->SetFault(GatewayFault::Stall);
+        *request = MakeRequest(m_gateway->Url(), recorder);
+        ASSERT_EQ(0, (*request)->start());
+        ASSERT_TRUE(m_gateway->WaitForStall(kWait));
+    }
+
     std::unique_ptr<CSynthesisGatewayStandIn> m_gateway;
 };
 
@@ -116,10 +126,7 @@ TEST_F(NlsClientTest, SynthesisDeliversAudioInOrderThenCompletionThenOneClose) {
     Recorder recorder;
     // Long enough for several binary frames.
     std::string text(200, 'a');
-    SpeechSynthesizerRequest* request = MakeRequest(m_gateway->Url(), &recorder, "你好" + text);
-    ASSERT_EQ(0, request->start());
-    ASSERT_TRUE(recorder.WaitClosed());
-    NlsClient::getInstance()->releaseSynthesizerRequest(request);
+    ASSERT_NO_FATAL_FAILURE(RunToClose(MakeRequest(m_gateway->Url(), &recorder, "你好" + text), &recorder));
 
     auto tasks = m_gateway->Tasks();
     ASSERT_EQ(1u, tasks.size());
@@ -209,11 +216,9 @@ TEST_F(NlsClientTest, TlsToAServerWithoutTrustedCertificateFails) {
 }
 
 TEST_F(NlsClientTest, CancelFromAnotherThreadEndsAStalledTaskWithoutFailure) {
-    m_gateway->SetFault(GatewayFault::Stall);
     Recorder recorder;
-    SpeechSynthesizerRequest* request = MakeRequest(m_gateway->Url(), &recorder);
-    ASSERT_EQ(0, request->start());
-    ASSERT_TRUE(m_gateway->WaitForStall(kWait));
+    SpeechSynthesizerRequest* request = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartStalled(&recorder, &request));
     std::thread canceller([request] { request->cancel(); });
     canceller.join();
     ASSERT_TRUE(recorder.WaitClosed());
@@ -249,11 +254,9 @@ TEST_F(NlsClientTest, StartRefusesABadAddressAndASecondStart) {
 }
 
 TEST_F(NlsClientTest, NoCallbackRunsAfterReleaseReturns) {
-    m_gateway->SetFault(GatewayFault::Stall);
     Recorder recorder;
-    SpeechSynthesizerRequest* request = MakeRequest(m_gateway->Url(), &recorder);
-    ASSERT_EQ(0, request->start());
-    ASSERT_TRUE(m_gateway->WaitForStall(kWait));
+    SpeechSynthesizerRequest* request = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartStalled(&recorder, &request));
     NlsClient::getInstance()->releaseSynthesizerRequest(request);
     recorder.released = true;
     // The cut connection would deliver channel-closed now; a second, completed task on the same
