@@ -186,7 +186,7 @@ void CNlsSynthesizer::OnFailed(NlsEvent* event, void* user) {
 
 void CNlsSynthesizer::OnAudio(NlsEvent* event, void* user) {
     auto* self = static_cast<CNlsSynthesizer*>(user);
-    std::vector<unsigned char> data = event->getBinaryData();
+    const std::vector<unsigned char>& data = event->getBinaryData();
     if (data.empty())
         return;
     std::lock_guard<std::mutex> lock(self->m_fileMutex);

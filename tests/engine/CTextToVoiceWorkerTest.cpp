@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,10 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadBytes(const std::string& path) { return ReadFileBytes(path); }
 
 bool Exists(const std::string& path) {
     struct stat info {};

@@ -4,11 +4,10 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "foundation/StrConvert.h"
+#include "tests/support/CTempFolder.h"
 
 namespace foundationtest {
 
@@ -24,9 +23,6 @@ inline bool IsDir(const std::string& path) {
 }
 
 // A file's whole content; empty when it cannot be read.
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string ReadBytes(const std::string& path) { return ReadFileBytes(path); }
 
 }  // namespace foundationtest

@@ -56,9 +56,6 @@ inline std::string ReadAll(int fd, int timeoutMs = 10000) {
     return out;
 }
 
-// Sets an environment variable for one scope. Set before any thread starts.
-using ScopedEnv = CScopedEnv;
-
 // Points XDG_RUNTIME_DIR at a private folder of the test for its lifetime, so
 // pipes and instance locks of parallel tests never meet. Set before any thread starts.
 class PrivateRuntimeDir {
@@ -68,7 +65,7 @@ public:
 
 private:
     CTempFolder m_dir;
-    ScopedEnv m_env;
+    CScopedEnv m_env;
 };
 
 inline std::string HelperPath() {

@@ -48,7 +48,7 @@ TEST(LocalSocket, RuntimeFolderIsPrivateToTheUser) {
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
     ASSERT_EQ(chmod(open.c_str(), 0777), 0);
-    proctest::ScopedEnv tmpdir("TMPDIR", tmp);
+    CScopedEnv tmpdir("TMPDIR", tmp);
     const struct {
         std::string xdg;
         std::string expected;
@@ -60,7 +60,7 @@ TEST(LocalSocket, RuntimeFolderIsPrivateToTheUser) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.xdg);
-        proctest::ScopedEnv xdg("XDG_RUNTIME_DIR", row.xdg);
+        CScopedEnv xdg("XDG_RUNTIME_DIR", row.xdg);
         EXPECT_EQ(GetUserRuntimeFolder(), row.expected);
     }
     struct stat st {};
@@ -69,7 +69,7 @@ TEST(LocalSocket, RuntimeFolderIsPrivateToTheUser) {
 
     // A fallback folder that someone opened up is refused, not used.
     ASSERT_EQ(chmod(fallback.c_str(), 0777), 0);
-    proctest::ScopedEnv xdg("XDG_RUNTIME_DIR", open);
+    CScopedEnv xdg("XDG_RUNTIME_DIR", open);
     std::string error;
     EXPECT_EQ(GetUserRuntimeFolder(&error), "");
     EXPECT_NE(error, "");

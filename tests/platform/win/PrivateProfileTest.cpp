@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,10 +17,7 @@ namespace {
 
 using platform::ByteOrder;
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadBytes(const std::string& path) { return ReadFileBytes(path); }
 
 std::string Utf16LeFile(const std::wstring& text) {
     return "\xFF\xFE" + platform::WideToUtf16(text, ByteOrder::LittleEndian);
