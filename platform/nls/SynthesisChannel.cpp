@@ -15,6 +15,8 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <json/json.h>
 
+#include "platform/win/PercentEncode.h"
+
 namespace AlibabaNls {
 
 namespace asio = boost::asio;
@@ -25,26 +27,6 @@ using tcp = boost::asio::ip::tcp;
 namespace {
 
 thread_local bool t_onWorkThread = false;
-
-bool IsUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-std::string PercentEncode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (IsUnreserved(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 int StatusForError(const beast::error_code& ec) {
     return ec == beast::error::timeout ? kNlsStatusTimeout : kNlsStatusConnectionLost;
@@ -231,7 +213,7 @@ bool ParseGatewayAddress(const std::string& url, GatewayAddress* out) {
 
 std::string AppendTokenQuery(const std::string& target, const std::string& token) {
     char separator = target.find('?') == std::string::npos ? '?' : '&';
-    return target + separator + "token=" + PercentEncode(token);
+    return target + separator + "token=" + platform::PercentEncode(token);
 }
 
 std::string NewMessageId() {

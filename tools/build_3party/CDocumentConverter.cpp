@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/PercentEncode.h"
 #include "platform/win/Process.h"
 
 namespace {
@@ -31,21 +32,8 @@ std::string LowerExtension(const std::string& path) {
     return ext;
 }
 
-// A file: URL of an absolute path, every byte outside the unreserved set escaped.
-std::string FileUrl(const std::string& path) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url;
-}
+// A file: URL of an absolute path, every byte outside the unreserved set and '/' escaped.
+std::string FileUrl(const std::string& path) { return "file://" + platform::PercentEncode(path, "/"); }
 
 bool ReadFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
