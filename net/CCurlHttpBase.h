@@ -58,6 +58,7 @@ public:
     bool isFinished() const { return m_finished; }
     int getCurlCode() const { return m_lastCode; }
     const std::string& getUrl() const { return m_url; }
+    const std::string& getCaFile() const { return m_caFile; }
 
 protected:
     CCurlHttpBase();
@@ -76,15 +77,20 @@ protected:
     virtual void reset();
     virtual bool curDefaultHeaders();
     virtual int onDebug(curl_infotype type, const char* text, size_t size);
-    size_t onWrite(const char* data, size_t size, size_t count);
+    virtual size_t onWrite(const char* data, size_t size, size_t count);
+    // Creates the easy handle when there is none; false with the error text when it cannot.
+    virtual bool initCurl();
 
     // Records a refused option or a failed transfer: last code and libcurl's message,
     // appended after "\r\n" to an error text of the same run. Returns false.
     bool Fail(CURLcode code);
     CURL* handle() const { return m_handle.get(); }
+    bool hasHeaders() const { return m_headers != nullptr; }
+    void setFinished(bool finished) { m_finished = finished; }
+    // The URL handed to libcurl before any normalisation: the alternative one when set.
+    const std::string& requestUrl() const { return m_urlEx.empty() ? m_url : m_urlEx; }
 
 private:
-    bool initCurl();
     // Appends one line to the header list; false when libcurl refuses it.
     bool AppendHeaderLine(const char* line);
     static size_t WriteTrampoline(char* data, size_t size, size_t count, void* self);
