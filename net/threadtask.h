@@ -47,12 +47,14 @@ public:
         join();
         setStop(false);
         try {
-            m_thread = std::thread([this] {
+            // The thread takes the task: a packaged task runs once, so a second start() without
+            // a new task has none.
+            m_thread = std::thread([this, task = std::move(m_task)]() mutable {
                 // Set here as well, so that a join() from the task itself sees its own id.
                 m_threadId = std::this_thread::get_id();
                 if (!m_name.empty())
                     pthread_setname_np(pthread_self(), m_name.substr(0, 15).c_str());
-                m_task();
+                task();
             });
         } catch (const std::system_error&) {
             DebugLine(L"threadtask<bool>::start");
@@ -104,7 +106,7 @@ public:
     }
 
 private:
-    std::packaged_task<Result()> m_task;
+    std::packaged_task<Result()> m_task;  // until start() hands it to the thread
     std::future<Result> m_future;
     std::thread m_thread;
     std::atomic<bool>* m_stop = nullptr;

@@ -28,6 +28,7 @@ TEST(threadtaskTest, RunsTheTaskAndReportsWhenItEnds)
     gate.set_value();
     task.join();
     EXPECT_FALSE(task.isRunning());
+    EXPECT_FALSE(task.start()) << "the task ran once; no new task was set";
     task.stop();
     EXPECT_TRUE(stop);
 }
