@@ -56,6 +56,13 @@ struct FontMapUnref {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps the parts of a loaded configuration behind encoded offsets
+// that LeakSanitizer cannot follow, so the memory of every configuration still
+// in use (ours, and the default one cairo loads) is reported as leaked at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 const char* const CFontFaceMap::kCjkFamilies[] = {"Noto Sans CJK SC", "WenQuanYi Zen Hei"};
 const int CFontFaceMap::kCjkFamilyCount = 2;
 
