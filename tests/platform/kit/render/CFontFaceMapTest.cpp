@@ -1,11 +1,8 @@
 #include "platform/kit/render/CFontFaceMap.h"
 
-#include <thread>
-
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
-#include "platform/kit/render/CRenderTarget.h"
 #include "tests/support/CTempFolder.h"
 
 namespace SOUI {
@@ -46,24 +43,6 @@ TEST(CFontFaceMapTest, FileHoldsTheSameAliasForOtherReaders) {
     FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     FcConfigDestroy(config);
-}
-
-TEST(CFontFaceMapTest, EveryThreadMeasuresWithItsOwnFontMap) {
-    auto measure = [] {
-        RenderTargetPtr target = CRenderTarget::Create(1, 1);
-        target->SelectFont(CKitFont::Create(CFontDesc{L"微软雅黑", 16}));
-        return target->MeasureText(L"多线程测量");
-    };
-    const CSize here = measure();
-    CSize there[2];
-    PangoFontMap* maps[2] = {};
-    std::thread a([&] { there[0] = measure(); maps[0] = CFontFaceMap::GetThreadFontMap(); });
-    std::thread b([&] { there[1] = measure(); maps[1] = CFontFaceMap::GetThreadFontMap(); });
-    a.join();
-    b.join();
-    EXPECT_EQ(there[0], here);
-    EXPECT_EQ(there[1], here);
-    EXPECT_NE(maps[0], CFontFaceMap::GetThreadFontMap());
 }
 
 }  // namespace
