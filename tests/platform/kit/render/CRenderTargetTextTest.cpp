@@ -36,7 +36,7 @@ TEST(CRenderTargetTextTest, MeasuresChineseWithAFullWidthFace) {
     EXPECT_GE(size.cy, 20);
     EXPECT_LE(size.cy, 32);
     EXPECT_EQ(target->GetLineHeight(), size.cy);
-    EXPECT_EQ(target->MeasureText(L""), CSize(0, 0));
+    EXPECT_EQ(target->MeasureText(L""), CSize(0, size.cy));
     EXPECT_LT(target->MeasureText(L"中文").cx, size.cx);
 }
 
@@ -152,8 +152,8 @@ TEST(CRenderTargetTextTest, CalcRectMeasuresLinesAndWrapping) {
         EXPECT_GT(rect.Width(), 0);
     }
     CRect empty(3, 4, 100, 100);
-    target->DrawText(L"", empty, DT_CALCRECT);
-    EXPECT_EQ(empty, CRect(3, 4, 3, 4));
+    EXPECT_EQ(target->DrawText(L"", empty, DT_CALCRECT), line);
+    EXPECT_EQ(empty, CRect(3, 4, 3, 4 + line));
     // Nothing is drawn by a calculating call.
     EXPECT_EQ(InkCount(*target->Snapshot()), 0);
 }
