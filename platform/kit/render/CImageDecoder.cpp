@@ -231,11 +231,14 @@ std::vector<CImageFrame> DecodeGif(const void* data, size_t size) {
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
     if (!context || !packet || !frame) return frames;
+    int64_t pixels = 0;
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         const bool sent = packet->stream_index == 0 && avcodec_send_packet(context.get(), packet.get()) >= 0;
         av_packet_unref(packet.get());
         if (!sent) break;
         while (avcodec_receive_frame(context.get(), frame.get()) >= 0) {
+            pixels += int64_t(frame->width) * frame->height;
+            if (pixels > CImageDecoder::kMaxAnimationPixels) return frames;
             BitmapPtr bitmap = FrameToBitmap(frame.get());
             av_frame_unref(frame.get());
             if (!bitmap) return frames;
