@@ -15,6 +15,8 @@ packages=(
   libjsoncpp-dev libpugixml-dev
   portaudio19-dev libasound2-dev libasound2-plugins
   libopencore-amrnb-dev
+  # the window kit's painting: cairo, Pango, fontconfig and the CJK faces that stand in for the design's
+  libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-noto-cjk fonts-wqy-zenhei
   # programs the program starts
   ffmpeg libreoffice-writer-nogui
 )
