@@ -176,4 +176,13 @@ TEST_F(CBLLBaiduToVoiceTest, TransportFailureHasNoTextAndUnopenedOutputDropsTheA
     EXPECT_EQ(1u, m_tts->Calls().size());
 }
 
+TEST_F(CBLLBaiduToVoiceTest, AWriteThatFallsShortFailsThePiece) {
+    // A device that is always full: the write fails, nothing is taken as written.
+    CBLLBaiduToVoice voice(m_settings, L"一句话。");
+    ASSERT_TRUE(voice.OpenOutput(L"/dev/full"));
+    voice.SetAccount("app-id-1", "secret-key-1", "api-key-1");
+    EXPECT_FALSE(voice.Run());
+    EXPECT_EQ(L"写入PCM文件失败", voice.GetError());
+}
+
 }  // namespace
