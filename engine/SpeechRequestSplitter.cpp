@@ -1,5 +1,6 @@
 #include "engine/SpeechRequestSplitter.h"
 
+#include <algorithm>
 #include <regex>
 
 #include "engine/SentenceDelimiters.h"

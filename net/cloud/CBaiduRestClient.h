@@ -9,7 +9,7 @@
 // The account of the Baidu REST service and its OAuth access token (client-credentials grant).
 // The token is fetched on first use and then kept for the life of the object; one client is
 // made per request, so every request fetches a fresh token. The endpoint, the CA file and the
-// bounds come from the service settings: the Part's 10-second bounds, shortened by the settings'
+// bounds come from the service settings: 10-second bounds of its own, shortened by the settings'
 // connect and total bounds when those are shorter.
 // The account values and the token are kept in memory only and never logged.
 // Single-threaded, except that another thread may set the stop flag of the HTTP client.
