@@ -23,6 +23,15 @@ bool CCloudEngineContext::EnsureSpeechToken(const std::string& accessKeyId, cons
     return !token->empty();
 }
 
+bool CCloudEngineContext::GetBaiduCredentials(std::string* appId, std::string* secretKey, std::string* apiKey) {
+    *appId = m_credentials->BaiduAppID;
+    *secretKey = m_credentials->BaiduSecretKey;
+    *apiKey = m_credentials->BaiduAPIKey;
+    return !apiKey->empty();
+}
+
+bool CCloudEngineContext::RefetchBaiduCredentials() { return m_credentials->FetchBaidu() == 1; }
+
 CNlsGateway CCloudEngineContext::GetSynthesisGateway() {
     const auto settings = CServiceSettings::Current();
     CNlsGateway gateway;

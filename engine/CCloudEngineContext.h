@@ -21,6 +21,8 @@ public:
     bool EnsureSpeechToken(const std::string& accessKeyId, const std::string& accessKeySecret,
                            std::string* token) override;
     CNlsGateway GetSynthesisGateway() override;
+    bool GetBaiduCredentials(std::string* appId, std::string* secretKey, std::string* apiKey) override;
+    bool RefetchBaiduCredentials() override;
     int GetDoneCreatDir() override { return m_doneCreatDir.load(); }
 
     void SetDoneCreatDir(int value) { m_doneCreatDir.store(value); }

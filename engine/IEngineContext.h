@@ -28,6 +28,11 @@ public:
                                    std::string* token) = 0;
     // The synthesis gateway's address and bounds (from the service settings).
     virtual CNlsGateway GetSynthesisGateway() = 0;
+    // The long-text service's account (Baidu AppID, SecretKey, APIKey); false when none is known.
+    virtual bool GetBaiduCredentials(std::string* appId, std::string* secretKey, std::string* apiKey) = 0;
+    // Fetches the long-text service's account again from the maker's server; false when that
+    // failed.
+    virtual bool RefetchBaiduCredentials() = 0;
     // The "doneCreatDir" setting: non-zero puts outputs into the product-named subfolder.
     virtual int GetDoneCreatDir() = 0;
 };

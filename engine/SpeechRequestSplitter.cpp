@@ -1,8 +1,9 @@
 #include "engine/SpeechRequestSplitter.h"
 
-#include <iterator>
+#include <algorithm>
 #include <regex>
 
+#include "engine/SentenceDelimiters.h"
 #include "engine/SsmlMarkup.h"
 
 namespace {
@@ -10,34 +11,6 @@ namespace {
 const std::wregex& ElementPattern() {
     static const std::wregex pattern(LR"(<break time='.+?s'/>|<phoneme alphabet='py' ph='.+?'>.</phoneme>)");
     return pattern;
-}
-
-// ", . : ; ! ?", full-width "，。：；", the curly quotes, full-width "！？", line feed; and '>' for
-// a cut right after a trailing element.
-constexpr wchar_t kDelimiters[] = L",.:;!?\uFF0C\u3002\uFF1A\uFF1B\u201C\u201D\uFF01\uFF1F\n>";
-constexpr size_t kAllDelimiterCount = std::size(kDelimiters) - 1;  // without the terminating zero
-constexpr size_t kPlainDelimiterCount = kAllDelimiterCount - 1;    // without the '>'
-
-bool IsDelimiter(wchar_t c, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        if (kDelimiters[i] == c)
-            return true;
-    return false;
-}
-
-// Index of the last delimiter of piece, or npos. A '.' or '。' directly followed by the same
-// character is inside a run and does not count, so a run is cut only after its last character.
-size_t LastDelimiter(const std::wstring& piece, size_t count) {
-    size_t last = std::wstring::npos;
-    for (size_t i = 0; i < piece.size(); ++i) {
-        wchar_t c = piece[i];
-        if (!IsDelimiter(c, count))
-            continue;
-        if ((c == L'.' || c == L'\u3002') && i + 1 < piece.size() && piece[i + 1] == c)
-            continue;
-        last = i;
-    }
-    return last;
 }
 
 class CSegmentCutter {
@@ -48,7 +21,7 @@ public:
     int Run() {
         if (m_body.find(L"<break time=") == std::wstring::npos &&
             m_body.find(L"phoneme alphabet=") == std::wstring::npos)
-            return CutLongRun(m_body, L"", kPlainDelimiterCount);
+            return CutLongRun(m_body, L"", DelimiterSet::Plain);
         std::wstring carried;
         size_t position = 0;
         for (std::wsregex_iterator it(m_body.begin(), m_body.end(), ElementPattern()), end; it != end; ++it) {
@@ -68,7 +41,7 @@ public:
                     carried += request;
                 if (!Send(request))
                     return 0;
-            } else if (!CutLongRun(prefix, element, kAllDelimiterCount)) {
+            } else if (!CutLongRun(prefix, element, DelimiterSet::WithElementEnd)) {
                 return 0;
             }
             if (m_sink.IsStopped())
@@ -80,7 +53,7 @@ public:
         if (!carried.empty())
             suffix = carried + suffix;
         if (suffix.size() >= kMaxRequestCharacters)
-            return CutLongRun(suffix, L"", kAllDelimiterCount);
+            return CutLongRun(suffix, L"", DelimiterSet::WithElementEnd);
         return Send(suffix + L"\u3002") ? 1 : 0;
     }
 
@@ -94,12 +67,12 @@ private:
     // Cuts a text of any length into pieces of at most 300 characters ending after the last
     // delimiter; the tail element follows the last piece. The tail is added whenever the rest
     // fits in one window, also when the rest is exactly 300 characters.
-    int CutLongRun(const std::wstring& text, const std::wstring& tail, size_t delimiterCount) {
+    int CutLongRun(const std::wstring& text, const std::wstring& tail, DelimiterSet delimiters) {
         for (size_t p = 0; p < text.size() && !m_sink.IsStopped();) {
             size_t remaining = text.size() - p;
             std::wstring piece = remaining > kMaxRequestCharacters ? text.substr(p, kMaxRequestCharacters)
                                                                    : text.substr(p) + tail;
-            size_t cut = LastDelimiter(piece, delimiterCount);
+            size_t cut = FindLastSentenceDelimiter(piece, delimiters);
             std::wstring request = cut == std::wstring::npos ? piece : piece.substr(0, cut + 1);
             p += request.size();
             if (p >= text.size())

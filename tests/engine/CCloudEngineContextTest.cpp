@@ -111,4 +111,19 @@ TEST_F(CCloudEngineContextTest, WorkerFetchesAccountsAndTokensBeforeSpeaking) {
     EXPECT_EQ(m_dir.File("out") + "/Tarvo文字语音转换软件/文字转语音-晓云.wav", Unicode2Utf8(script.GetOutputPath()));
 }
 
+TEST_F(CCloudEngineContextTest, BaiduAccountComesFromTheApplicationServer) {
+    m_app->SetBaiduAccount("baidu-app-id", "baidu-secret-key", "baidu-api-key");
+    CCloudCredentials credentials;
+    CCloudEngineContext context(&credentials);
+    std::string appId = "wrong", secretKey = "wrong", apiKey = "wrong";
+    EXPECT_FALSE(context.GetBaiduCredentials(&appId, &secretKey, &apiKey));
+    EXPECT_EQ("", apiKey);
+
+    ASSERT_TRUE(context.RefetchBaiduCredentials());
+    ASSERT_TRUE(context.GetBaiduCredentials(&appId, &secretKey, &apiKey));
+    EXPECT_EQ("baidu-app-id", appId);
+    EXPECT_EQ("baidu-secret-key", secretKey);
+    EXPECT_EQ("baidu-api-key", apiKey);
+}
+
 }  // namespace

@@ -5,12 +5,14 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "engine/IEngineContext.h"
 
 // The engine as a conversion worker sees it, without a business object: two fixed credential
 // sets ("id-1"/"secret-1"/"app-1" and "id-2"/...), tokens "token-of-<id>", a gateway address and
-// the doneCreatDir value. Counts refetches; a hook runs on each refetch (on the worker thread).
+// the doneCreatDir value, the long-text account "baidu-app"/"baidu-secret"/"baidu-api-key".
+// Counts refetches; a hook runs on each refetch (on the worker thread).
 class CFakeEngineContext : public IEngineContext {
 public:
     CFakeEngineContext() {
@@ -43,12 +45,37 @@ public:
     }
 
     CNlsGateway GetSynthesisGateway() override { return gateway; }
+
+    bool GetBaiduCredentials(std::string* appId, std::string* secretKey, std::string* apiKey) override {
+        std::lock_guard lock(m_mutex);
+        *appId = baiduAppId;
+        *secretKey = baiduSecretKey;
+        *apiKey = baiduApiKey;
+        return !baiduApiKey.empty();
+    }
+
+    bool RefetchBaiduCredentials() override {
+        ++baiduRefetches;
+        if (onBaiduRefetch)
+            onBaiduRefetch();
+        return true;
+    }
+
+    // Replaces the long-text account (any thread).
+    void SetBaiduAccount(std::string appId, std::string secretKey, std::string apiKey) {
+        std::lock_guard lock(m_mutex);
+        baiduAppId = std::move(appId);
+        baiduSecretKey = std::move(secretKey);
+        baiduApiKey = std::move(apiKey);
+    }
     int GetDoneCreatDir() override { return doneCreatDir; }
 
     CNlsGateway gateway;
     int doneCreatDir = 0;
     std::atomic<int> refetches{0};
     std::function<void()> onRefetch;
+    std::atomic<int> baiduRefetches{0};
+    std::function<void()> onBaiduRefetch;
 
 private:
     struct Set {
@@ -56,4 +83,8 @@ private:
     };
     std::mutex m_mutex;
     std::map<SpeechCredentialSet, Set> m_sets;
+    // The long-text account; guarded by m_mutex.
+    std::string baiduAppId = "baidu-app";
+    std::string baiduSecretKey = "baidu-secret";
+    std::string baiduApiKey = "baidu-api-key";
 };

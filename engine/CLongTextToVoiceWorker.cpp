@@ -1,0 +1,213 @@
+#include "engine/CLongTextToVoiceWorker.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include "engine/CBLLBaiduToVoice.h"
+#include "engine/IEngineContext.h"
+#include "engine/IProgressHandler.h"
+#include "engine/SentenceDelimiters.h"
+#include "foundation/GeneralHelpers.h"
+#include "foundation/OutputFiles.h"
+#include "foundation/PathHelpers.h"
+#include "foundation/TextFileEncoding.h"
+#include "media/MediaRunners.h"
+#include "media/PcmMix.h"
+
+namespace {
+
+constexpr int kProgressTotal = 100;
+constexpr int kProgressTextRead = 1;
+constexpr int kProgressTextDecoded = 5;
+constexpr int kProgressMusicDecoded = 90;
+constexpr int kProgressMixed = 95;
+
+constexpr const wchar_t* kMixFailed = L"混音或音频转换失败";
+
+// Nothing to speak: no character but blanks, line ends, the ideographic space or a stray mark.
+bool IsBlank(const std::wstring& text) {
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) {
+        return std::iswspace(static_cast<wint_t>(c)) || c == L'\u3000' || c == L'\uFEFF' || c == L'\0';
+    });
+}
+
+}  // namespace
+
+CLongTextToVoiceWorker::CLongTextToVoiceWorker(const CAudioFormatSettings& settings, const CLongTextJob& job,
+                                               Mode mode, IEngineContext* context)
+    : m_context(context), m_mode(mode), m_job(job), m_settings(settings) {}
+
+std::vector<std::wstring> CLongTextToVoiceWorker::CutIntoChunks(const std::wstring& text) {
+    std::vector<std::wstring> chunks;
+    for (size_t p = 0; p < text.size();) {
+        const std::wstring_view window = std::wstring_view(text).substr(p, kMaxChunkCharacters);
+        const size_t cut = FindLastSentenceDelimiter(window, DelimiterSet::WithElementEnd);
+        const std::wstring_view chunk = cut == std::wstring_view::npos ? window : window.substr(0, cut + 1);
+        chunks.emplace_back(chunk);
+        p += chunk.size();
+    }
+    return chunks;
+}
+
+int CLongTextToVoiceWorker::Run() {
+    const std::wstring& sourcePcm = m_job.srcPcmFile;
+    if (PathIsExist(sourcePcm)) {
+        if (!DeleteFileIfExists(sourcePcm) || PathIsExist(sourcePcm)) {
+            m_errorText = L"创建PCM文件失败";
+            RemoveEmptyOutput();
+            return 0;
+        }
+    } else if (sourcePcm.empty() || !CreateFolderPath(GetFileDir(sourcePcm, false))) {
+        m_errorText = L"创建PCM文件目录失败";
+        RemoveEmptyOutput();
+        return 0;
+    }
+
+    std::wstring text;
+    if (!LoadText(&text) || IsStopped()) {
+        RemoveEmptyOutput();
+        return 0;
+    }
+    if (IsTrial())
+        text.resize(std::min(text.size(), kTrialCharacters));
+
+    const int total = static_cast<int>(text.size()) + kProgressTotal;
+    size_t done = 0;
+    for (const std::wstring& chunk : CutIntoChunks(text)) {
+        if (IsStopped())
+            break;
+        ReportProgress(static_cast<int>(done), total);
+        if (!SynthesizeChunk(chunk)) {
+            RemoveEmptyOutput();
+            return 0;
+        }
+        done += chunk.size();
+    }
+    if (IsStopped()) {
+        RemoveEmptyOutput();
+        return 0;
+    }
+    const int result = MixAndConvert();
+    if (!result)
+        RemoveEmptyOutput();
+    ReportProgress(kProgressTotal, kProgressTotal);
+    return result;
+}
+
+bool CLongTextToVoiceWorker::LoadText(std::wstring* text) {
+    const StopCondition stop = [this] { return IsStopped(); };
+    std::wstring ext = m_job.ext;
+    StrLowerAscii(ext);
+    std::wstring path = m_job.path;
+    if (ext != L"txt") {
+        // The job reserves its text work file empty: only one with content holds a conversion
+        // (the converter writes it complete or not at all).
+        if (m_job.textFile.empty())
+            return false;
+        if (GetFileSizeByName(m_job.textFile) <= 0 &&
+            (!CreateFolderPath(GetFileDir(m_job.textFile, false)) ||
+             !ConvertDocument(m_job.path, m_job.textFile, stop)))
+            return false;
+        path = m_job.textFile;
+    }
+    ReportProgress(kProgressTextRead, kProgressTotal);
+    if (ReadTextFileWide(path, *text) == kTextEncodingUnopenable)
+        return false;
+    ReportProgress(kProgressTextDecoded, kProgressTotal);
+    if (IsBlank(*text)) {
+        // A silent audio file would look like a result.
+        m_errorText = L"文档内容为空";
+        return false;
+    }
+    return true;
+}
+
+int CLongTextToVoiceWorker::SynthesizeChunk(const std::wstring& chunk) {
+    CBLLBaiduToVoice request(m_settings, chunk);
+    request.SetStopFlag(&m_stop);
+    if (!request.OpenOutput(m_job.srcPcmFile)) {
+        m_errorText = L"创建PCM文件失败";
+        return 0;
+    }
+    SetBaiduCredentials(false);
+    request.SetAccount(m_appId, m_secretKey, m_apiKey);
+    bool ok = request.Run();
+    for (int attempt = 1; !ok && attempt < kAttemptsPerChunk && !IsStopped(); ++attempt) {
+        SetBaiduCredentials(true);
+        if (IsStopped())
+            break;
+        request.SetAccount(m_appId, m_secretKey, m_apiKey);
+        ok = request.Run();
+    }
+    request.CloseOutput();
+    // A stop reports no failure of its own: what failed, failed because of the stop.
+    m_errorText = IsStopped() ? std::wstring() : request.GetError();
+    return ok && !IsStopped() ? 1 : 0;
+}
+
+int CLongTextToVoiceWorker::SetBaiduCredentials(bool refetch) {
+    const int fetched = refetch ? (m_context->RefetchBaiduCredentials() ? 1 : 0) : 1;
+    if (!m_context->GetBaiduCredentials(&m_appId, &m_secretKey, &m_apiKey)) {
+        m_appId.clear();
+        m_secretKey.clear();
+        m_apiKey.clear();
+    }
+    return fetched;
+}
+
+int CLongTextToVoiceWorker::MixAndConvert() {
+    const StopCondition stop = [this] { return IsStopped(); };
+    const bool withMusic = m_settings.m_addMusic != 0 && !m_settings.m_musicFile.empty();
+    if (IsTrial() && !withMusic)
+        return 1;  // the task plays the source PCM
+    const std::wstring& output = m_job.outputFile;
+    if (!IsTrial() && (output.empty() || !CreateFolderPath(GetFileDir(output, false)))) {
+        m_errorText = L"创建输出目录失败";
+        return 0;
+    }
+    if (!IsTrial() && !withMusic) {
+        if (ConvertPcmToAudio(m_job.srcPcmFile, output, stop))
+            return 1;
+        if (!IsStopped())
+            m_errorText = kMixFailed;
+        return 0;
+    }
+
+    // A music file that cannot be decoded has no message of its own: the mix fails on it.
+    const bool decoded =
+        ConvertToPcm(m_settings.m_musicFile, m_settings.m_musicPcmFile, m_settings.m_musicVolumeFactor, stop);
+    if (IsStopped())
+        return 0;
+    ReportProgress(kProgressMusicDecoded, kProgressTotal);
+
+    const bool ducking = m_settings.m_ducking != 0;
+    bool mixed = false;
+    if (decoded) {
+        if (!m_settings.m_loop &&
+            GetFileSizeByName(m_job.srcPcmFile) > GetFileSizeByName(m_settings.m_musicPcmFile)) {
+            // The music plays once and the voice goes on alone after it.
+            mixed = MixPcmFile(m_job.srcPcmFile, m_settings.m_musicPcmFile, m_job.mixPcmFile, ducking);
+        } else {
+            // Repeated under a longer voice, or cut where the voice ends.
+            mixed = MixPcmFileLoop(m_job.srcPcmFile, m_settings.m_musicPcmFile, m_job.mixPcmFile, ducking);
+        }
+    }
+    ReportProgress(kProgressMixed, kProgressTotal);
+    if (IsStopped())
+        return 0;
+    if (mixed && (IsTrial() || ConvertPcmToAudio(m_job.mixPcmFile, output, stop)))
+        return 1;
+    if (!IsStopped())
+        m_errorText = kMixFailed;
+    return 0;
+}
+
+void CLongTextToVoiceWorker::ReportProgress(int done, int total) {
+    if (m_progress && !IsTrial())
+        m_progress->OnLongTextItemProgress(m_job.path, done, total);
+}
+
+void CLongTextToVoiceWorker::RemoveEmptyOutput() {
+    if (!IsTrial() && !m_job.outputFile.empty() && GetFileSizeByName(m_job.outputFile) == 0)
+        DeleteFileIfExists(m_job.outputFile);
+}

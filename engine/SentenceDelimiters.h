@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+// Where the speech requests may be cut: after the last sentence delimiter of a piece. Shared by
+// the cutting of the short-text service's requests and the long-text service's chunks.
+// Pure text work; thread-safe.
+
+// Which delimiters count.
+enum class DelimiterSet {
+    // , . : ; ! ?  full-width ，。：；  “ ”  full-width ！？  line feed
+    Plain,
+    // The same and '>', so that a cut can fall right after a markup element.
+    WithElementEnd,
+};
+
+// Index of the last delimiter of piece, or npos. A '.' or '。' directly followed by the same
+// character is inside a run and does not count, so a run is cut only after its last character.
+size_t FindLastSentenceDelimiter(std::wstring_view piece, DelimiterSet set);

@@ -1,0 +1,42 @@
+#include "tests/engine/EngineTestHelpers.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::vector<int16_t> Samples(const std::string& bytes) {
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+    return samples;
+}
+
+void WriteToneWav(const std::string& path, double seconds, double frequency, int amplitude) {
+    const uint32_t count = static_cast<uint32_t>(seconds * 16000);
+    std::string data;
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto value = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * M_PI * frequency * i / 16000)));
+        data.push_back(static_cast<char>(value & 0xFF));
+        data.push_back(static_cast<char>((value >> 8) & 0xFF));
+    }
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string wav = "RIFF" + u32(36 + data.size()) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(16000) +
+                      u32(32000) + u16(2) + u16(16) + "data" + u32(data.size()) + data;
+    std::ofstream(path, std::ios::binary) << wav;
+}
+
+double ResidualRms(const std::vector<int16_t>& mix, const std::vector<int16_t>& voice, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) {
+        const double d = double(mix[i]) - double(voice[i]);
+        sum += d * d;
+    }
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
