@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// Folder functions: the current and the temporary folder, making a chain of
+// folders and deleting a folder tree. Paths are wide text with '/'. No state,
+// no lock: any thread (the current folder is the process's, of course).
+
+// The current folder with a trailing '/'; false, out untouched, when unknown.
+bool GetCurrentDir(std::wstring& out);
+
+// The temporary folder ($TMPDIR, else /tmp) resolved to its real path, with a
+// trailing '/'; empty when it does not exist.
+std::wstring GetTempDir();
+
+// Makes every folder that ends in a '/' of the path ("a/b/" makes a/ and
+// a/b/; "a/b" makes only a/). True when all of them exist afterwards.
+bool MakeDirs(const std::wstring& path);
+
+// Deletes the files of a folder tree, its subfolders first (and removes them
+// when removeSubfolders is set), then removes the folder itself. Links are
+// deleted, never followed, so nothing outside the tree is touched. True when
+// the folder is gone afterwards.
+bool DeleteDirectory(const std::wstring& path, bool removeSubfolders);
