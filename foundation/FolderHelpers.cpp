@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
+#include "foundation/StrFormat.h"
 
 namespace {
 
@@ -92,4 +94,25 @@ bool DeleteDirectory(const std::wstring& path, bool removeSubfolders) {
     if (dirFd < 0) return false;
     EmptyFolderAt(dirFd, removeSubfolders);
     return rmdir(system.c_str()) == 0;
+}
+
+bool GetDiskSpace(const std::wstring& path, uint64_t& freeBytes, uint64_t& totalBytes, std::wstring& error) {
+    if (path.empty()) {
+        error = L"Err:GetDiskSpace,路径非法," + path;
+        return false;
+    }
+    struct statvfs info {};
+    if (statvfs(PathToSystem(path).c_str(), &info) != 0) {
+        error = StrFormat(L"Err:GetDiskSpace,无法获取磁盘容量,%ls,%d", path.c_str(), errno);
+        return false;
+    }
+    freeBytes = uint64_t(info.f_bavail) * info.f_frsize;
+    totalBytes = uint64_t(info.f_blocks) * info.f_frsize;
+    return true;
+}
+
+bool HasDiskSpace(const std::wstring& path, uint64_t needed, uint64_t reserve) {
+    uint64_t freeBytes = 0, totalBytes = 0;
+    std::wstring error;
+    return GetDiskSpace(path, freeBytes, totalBytes, error) && freeBytes >= needed + reserve;
 }

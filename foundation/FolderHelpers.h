@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Folder functions: the current and the temporary folder, making a chain of
@@ -22,3 +23,11 @@ bool MakeDirs(const std::wstring& path);
 // deleted, never followed, so nothing outside the tree is touched. True when
 // the folder is gone afterwards.
 bool DeleteDirectory(const std::wstring& path, bool removeSubfolders);
+
+// Free bytes available to this user and total bytes of the file system that
+// holds the path. False with the error text "Err:GetDiskSpace,路径非法,<path>"
+// for an empty path, "Err:GetDiskSpace,无法获取磁盘容量,<path>,<errno>" when the
+// system cannot tell.
+bool GetDiskSpace(const std::wstring& path, uint64_t& freeBytes, uint64_t& totalBytes, std::wstring& error);
+// GetDiskSpace succeeds and at least needed + reserve bytes are free.
+bool HasDiskSpace(const std::wstring& path, uint64_t needed, uint64_t reserve);

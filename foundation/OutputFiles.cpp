@@ -59,7 +59,9 @@ Reservation Reserve(const std::wstring& candidate) {
 
 }  // namespace
 
-std::wstring MakeUniqueFilePath(const std::wstring& path, bool addSuffix) {
+namespace {
+
+std::wstring UniquePathWithSuffix(const std::wstring& path, const std::wstring& suffix) {
     if (path.empty()) return path;
     std::lock_guard lock(s_uniquePathMutex);
     const size_t nameStart = NameStart(path);
@@ -67,7 +69,6 @@ std::wstring MakeUniqueFilePath(const std::wstring& path, bool addSuffix) {
     const std::wstring folder = path.substr(0, nameStart);
     const std::wstring base = path.substr(nameStart, dot == std::wstring::npos ? std::wstring::npos : dot - nameStart);
     const std::wstring extension = dot == std::wstring::npos ? std::wstring() : path.substr(dot);
-    const std::wstring suffix = addSuffix ? L"_convert" : L"";
 
     // A name over the system's limit could never be created: every candidate,
     // the first included, gives up characters of its base name to fit.
@@ -83,6 +84,14 @@ std::wstring MakeUniqueFilePath(const std::wstring& path, bool addSuffix) {
     }
     return candidate;
 }
+
+}  // namespace
+
+std::wstring MakeUniqueFilePath(const std::wstring& path, bool addSuffix) {
+    return UniquePathWithSuffix(path, addSuffix ? L"_convert" : L"");
+}
+
+std::wstring MakeUniqueSdAudioPath(const std::wstring& path) { return UniquePathWithSuffix(path, L"_sdAudio"); }
 
 bool CreateFolderPath(const std::wstring& path) {
     if (path.empty()) return false;

@@ -20,6 +20,9 @@
 // end of its base name, so each candidate can be created. Empty for an empty
 // path.
 std::wstring MakeUniqueFilePath(const std::wstring& path, bool addSuffix);
+// The same sequence with the suffix "_sdAudio": path, stem_sdAudio.ext,
+// stem_sdAudio(0).ext, ...
+std::wstring MakeUniqueSdAudioPath(const std::wstring& path);
 
 // Creates every missing folder of the path (separated by '/'); true when the
 // folder exists afterwards. Names ending in a blank or a dot are created as

@@ -82,4 +82,22 @@ TEST(FolderHelpers, DeleteDirectoryNeverFollowsLinks) {
     EXPECT_FALSE(DeleteDirectory(L"", true));
 }
 
+TEST(FolderHelpers, DiskSpaceOfAFolder) {
+    CTempFolder folder;
+    uint64_t freeBytes = 0, totalBytes = 0;
+    std::wstring error;
+    ASSERT_TRUE(GetDiskSpace(Wide(folder.Path()), freeBytes, totalBytes, error)) << Narrow(error);
+    EXPECT_GT(totalBytes, 0u);
+    EXPECT_LE(freeBytes, totalBytes);
+    EXPECT_TRUE(HasDiskSpace(Wide(folder.Path()), 1, 0));
+    EXPECT_FALSE(HasDiskSpace(Wide(folder.Path()), totalBytes + 1, 0));
+
+    EXPECT_FALSE(GetDiskSpace(L"", freeBytes, totalBytes, error));
+    EXPECT_EQ(error, L"Err:GetDiskSpace,路径非法,");
+    const std::wstring missing = Wide(folder.File("missing"));
+    EXPECT_FALSE(GetDiskSpace(missing, freeBytes, totalBytes, error));
+    EXPECT_EQ(error, L"Err:GetDiskSpace,无法获取磁盘容量," + missing + L",2");
+    EXPECT_FALSE(HasDiskSpace(missing, 0, 0));
+}
+
 }  // namespace

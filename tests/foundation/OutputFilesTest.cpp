@@ -56,6 +56,17 @@ TEST(OutputFiles, UniquePathSequenceTable) {
         {"hidden name", {".cfg"}, ".cfg", false, ".cfg(0)"},
         {"double extension", {"a.tar.gz"}, "a.tar.gz", false, "a.tar(0).gz"},
     };
+    const Row sdRows[] = {
+        {"sd free", {}, "a.mp3", false, "a.mp3"},
+        {"sd taken", {"a.mp3"}, "a.mp3", false, "a_sdAudio.mp3"},
+        {"sd twice", {"a.mp3", "a_sdAudio.mp3"}, "a.mp3", false, "a_sdAudio(0).mp3"},
+    };
+    for (const Row& row : sdRows) {
+        SCOPED_TRACE(row.name);
+        CTempFolder folder;
+        for (const std::string& file : row.existing) ASSERT_TRUE(folder.WriteFile(file, "old"));
+        EXPECT_EQ(MakeUniqueSdAudioPath(Wide(folder.File(row.request))), Wide(folder.File(row.expected)));
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CTempFolder folder;
