@@ -215,6 +215,9 @@ private:
             if (taken.count(candidate)) continue;
             std::wstring reserved = MakeUniqueFilePath(candidate, false);
             if (!taken.count(reserved)) return reserved;
+            // Reserved on disk but named by another listed job: the empty file
+            // is ours and must not stay behind.
+            DeleteFileIfExists(reserved);
         }
     }
 

@@ -113,9 +113,7 @@ bool CTaskPool::IsBusy(bool includePaused) const {
 // ---- Workers ----
 
 bool CTaskPool::ReserveWorkerLocked() {
-    if (m_counters.IsFull()) return false;
-    m_counters.Enter();
-    return true;
+    return m_counters.EnterIfSlotFree();
 }
 
 bool CTaskPool::SpawnIfNotFull() {
@@ -402,7 +400,8 @@ void CTaskPool::DoPause(const std::shared_ptr<ITask>& task) {
     {
         std::lock_guard lock(m_queueLock);
         m_counters.PauseOne();
-        // Let the waiting tasks proceed while this one is paused.
+        // Waiting tasks proceed only in a free slot: the paused task keeps its
+        // own, as its run may go on until it reaches its next pause point.
         spawn = m_queue.Size() > m_counters.PausedCount() && ReserveWorkerLocked();
     }
     if (spawn) StartWorker();
@@ -462,10 +461,11 @@ void CTaskPool::PauseAll() {
 }
 
 void CTaskPool::ResumeAll() {
+    // A paused task resumes into the slot it kept; a held one waits again
+    // and RequestResume finds it a worker when a slot is free.
     for (int i = 0;; ++i) {
         std::shared_ptr<ITask> task = GetAt(i);
         if (!task) break;
-        if (!RequestResume(task)) continue;
-        SpawnIfNotFull();
+        if (RequestResume(task)) DoResume(task);
     }
 }

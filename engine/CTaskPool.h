@@ -65,7 +65,9 @@ public:
     bool Stop(const std::wstring& id);
     bool StopWithCode(const std::wstring& id, int code);
     // A task that has not started is held (no worker starts it); a started
-    // one is paused (see ITask). False for an id that is not queued.
+    // one is paused (see ITask) and keeps its worker slot until it resumes or
+    // stops, so no other task runs in its place. False for an id that is not
+    // queued.
     bool Pause(const std::wstring& id);
     // Undoes Pause. False for an id that is not queued.
     bool Resume(const std::wstring& id);

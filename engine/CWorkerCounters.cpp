@@ -33,6 +33,13 @@ CStateUtil CWorkerCounters::AddActive() { return ResumeOne(); }
 
 CStateUtil CWorkerCounters::RemoveActive() { return PauseOne(); }
 
+bool CWorkerCounters::EnterIfSlotFree() {
+    std::lock_guard lock(m_mutex);
+    if (m_threads >= m_maxActive) return false;
+    ChangeLocked(1, 1);
+    return true;
+}
+
 bool CWorkerCounters::IsOverCapacity() const {
     std::lock_guard lock(m_mutex);
     return m_active > m_maxActive;

@@ -17,6 +17,11 @@ void DeleteIfNamed(const std::wstring& path) {
     if (!path.empty()) DeleteFileIfExists(path);
 }
 
+// The name a job shows: the source's name, with its extension when it has one.
+std::wstring JobName(const std::wstring& title, const std::wstring& ext) {
+    return ext.empty() ? title : title + L"." + ext;
+}
+
 std::vector<FileTypeInfo> RowsWhere(bool (*keep)(const FileTypeInfo&)) {
     std::vector<FileTypeInfo> rows;
     for (const FileTypeInfo& row : GetFileTypeTable())
@@ -36,7 +41,7 @@ CLongTextJob::CLongTextJob(const std::wstring& inputPath) {
     path = inputPath;
     ext = GetFileExt(inputPath);
     const std::wstring title = GetFileBaseName(inputPath);
-    name = title + L"." + ext;
+    name = JobName(title, ext);
     srcPcmFile = ReserveWorkFile(GetPcmFolder(), title + L"_src.pcm");
     mixPcmFile = ReserveWorkFile(GetPcmFolder(), title + L"_mix.pcm");
     textFile = ReserveWorkFile(GetTempFolder(), title + L".txt");
@@ -52,7 +57,7 @@ CMediaTextJob::CMediaTextJob(const std::wstring& inputPath) {
     path = inputPath;
     const std::wstring title = GetFileBaseName(inputPath);
     ext = GetFileExt(inputPath);
-    name = title + L"." + ext;
+    name = JobName(title, ext);
     StrLowerAscii(ext);
     pcmFile = ReserveWorkFile(GetPcmFolder(), title + L".pcm");
     textFile = ReserveWorkFile(GetTempFolder(), title + L".txt");

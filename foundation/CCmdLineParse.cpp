@@ -8,16 +8,13 @@
 
 namespace {
 
-// An option: a slash and non-blanks (greedy, so the key runs to the last '='
-// a value can follow), optional blanks, '=', then the shortest quoted run or
-// a run of non-blanks.
-const wchar_t kOptionPattern[] = L"(/\\S+)\\s*=(\".+?\"|\\S*)";
-
 std::wstring Lower(const std::wstring& text) {
     std::wstring out = text;
     for (wchar_t& c : out) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
     return out;
 }
+
+bool IsBlank(wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
 
 std::wstring StripQuotes(const std::wstring& value) {
     const size_t first = value.find_first_not_of(L'"');
@@ -48,6 +45,82 @@ std::wstring EscapeQuoted(const std::wstring& value) {
     return out;
 }
 
+// Reads the quoted run that opens at text[open] with EscapeQuoted's rules
+// undone. On success `content` holds the unescaped text and `end` the index
+// after the closing quote; false when the run never closes.
+bool ReadQuoted(const std::wstring& text, size_t open, std::wstring& content, size_t& end) {
+    content.clear();
+    size_t i = open + 1;
+    while (i < text.size()) {
+        size_t backslashes = 0;
+        while (i < text.size() && text[i] == L'\\') {
+            ++backslashes;
+            ++i;
+        }
+        if (i == text.size()) return false;
+        if (text[i] != L'"') {
+            content.append(backslashes, L'\\');
+            content += text[i++];
+            continue;
+        }
+        content.append(backslashes / 2, L'\\');
+        ++i;
+        if (backslashes % 2 == 0) {
+            end = i;
+            return true;
+        }
+        content += L'"';
+    }
+    return false;
+}
+
+// One option that starts at the '/' at text[start]: "/key", optional blanks,
+// "=", and a value that is either a quoted run (escaped quotes allowed) or a
+// run of non-blanks, possibly empty. The key is the longest non-blank run
+// that still leaves an "=" after it, unless an "=" inside that run opens a
+// quoted value: then the key ends there, so "=" and "/" inside quotes stay in
+// the value. A quoted value is kept with its quotes around the unescaped text.
+bool MatchOption(const std::wstring& text, size_t start, std::wstring& key, std::wstring& value, size_t& end) {
+    size_t runEnd = start;
+    while (runEnd < text.size() && !IsBlank(text[runEnd])) ++runEnd;
+    if (runEnd - start < 2) return false;
+    auto takeValue = [&](size_t at) {
+        std::wstring content;
+        size_t quotedEnd = 0;
+        if (at < text.size() && text[at] == L'"' && ReadQuoted(text, at, content, quotedEnd)) {
+            value = L'"' + content + L'"';
+            end = quotedEnd;
+            return;
+        }
+        size_t stop = at;
+        while (stop < text.size() && !IsBlank(text[stop])) ++stop;
+        value = text.substr(at, stop - at);
+        end = stop;
+    };
+    for (size_t eq = text.find(L"=\"", start + 2); eq != std::wstring::npos && eq < runEnd;
+         eq = text.find(L"=\"", eq + 1)) {
+        std::wstring content;
+        size_t quotedEnd = 0;
+        if (ReadQuoted(text, eq + 1, content, quotedEnd)) {
+            key = text.substr(start, eq - start);
+            takeValue(eq + 1);
+            return true;
+        }
+    }
+    const size_t lastEq = text.rfind(L'=', runEnd - 1);
+    if (lastEq != std::wstring::npos && lastEq >= start + 2) {
+        key = text.substr(start, lastEq - start);
+        takeValue(lastEq + 1);
+        return true;
+    }
+    size_t after = runEnd;
+    while (after < text.size() && IsBlank(text[after])) ++after;
+    if (after == text.size() || text[after] != L'=') return false;
+    key = text.substr(start, runEnd - start);
+    takeValue(after + 1);
+    return true;
+}
+
 template <class Char>
 std::wstring JoinArguments(int argc, const Char* const* argv) {
     std::wstring line;
@@ -72,17 +145,22 @@ bool CCmdLineParse::Parse() { return Parse(m_commandLine); }
 
 bool CCmdLineParse::Parse(const std::wstring& text) {
     m_options.clear();
-    std::vector<CRegExW::Match> matches;
-    if (!m_regex.fetchAll(matches, kOptionPattern, text)) {
+    bool any = false;
+    for (size_t slash = text.find(L'/'); slash != std::wstring::npos;) {
+        std::wstring key;
+        std::wstring value;
+        size_t end = 0;
+        if (!MatchOption(text, slash, key, value, end)) {
+            slash = text.find(L'/', slash + 1);
+            continue;
+        }
+        m_options[Lower(key)] = value;
+        any = true;
+        slash = text.find(L'/', end);
+    }
+    if (!any) {
         SetErrorTextFmt(L"Err:无法解析命令行参数\r\n%ls", text.c_str());
         return false;
-    }
-    for (const CRegExW::Match& match : matches) {
-        if (match.size() != 3) {
-            SetErrorTextFmt(L"Err:参数有异常\r\n%ls", match.empty() ? L"无" : match[0].c_str());
-            return false;
-        }
-        m_options[Lower(match[1])] = match[2];
     }
     return true;
 }

@@ -3,7 +3,6 @@
 #include <map>
 #include <string>
 
-#include "foundation/CRegEx.h"
 #include "foundation/CUniteBase.h"
 
 // A table of command-line options of the form /key=value: parsed from a
@@ -20,8 +19,11 @@ public:
     // The same from the UTF-8 arguments main() receives.
     CCmdLineParse(int argc, const char* const* argv);
 
-    // Fills the table from text: every match of /key=value, left to right; a
-    // later key replaces an earlier value. False with the error text
+    // Fills the table from text: every /key=value, left to right; a later key
+    // replaces an earlier value. A quoted value may hold blanks, "/", "=" and
+    // quotes escaped as BuildCmdLine writes them; it is stored with its outer
+    // quotes around the unescaped text, so whatever BuildCmdLine wrote comes
+    // back as the same table. False with the error text
     // "Err:无法解析命令行参数\r\n<text>" when nothing matched.
     bool Parse(const std::wstring& text);
     // Parse of the stored command line.
@@ -43,6 +45,5 @@ public:
 
 private:
     std::wstring m_commandLine;
-    CRegExW m_regex;
     std::map<std::wstring, std::wstring> m_options;
 };

@@ -114,3 +114,50 @@ std::string HmacSha1(std::string_view key, std::string_view data) {
     if (!HmacSha1(key.data(), key.size(), data.data(), data.size(), mac, &length)) return {};
     return std::string(reinterpret_cast<const char*>(mac), length);
 }
+
+void MD5Init(MD5Context& context) { context.md5 = std::make_unique<CMd5>(); }
+
+void MD5Update(MD5Context& context, const void* data, size_t length) {
+    if (context.md5) context.md5->Update(data, length);
+}
+
+bool MD5Final(unsigned char digest[16], MD5Context& context) {
+    if (!context.md5) return false;
+    const Md5Digest result = context.md5->Final();
+    std::copy(result.begin(), result.end(), digest);
+    context.md5.reset();
+    return true;
+}
+
+void Sha1Init(Sha1Context& context) { context.sha1 = std::make_unique<CSha1>(); }
+
+void Sha1Update(Sha1Context& context, const void* data, size_t length) {
+    if (context.sha1) context.sha1->Update(data, length);
+}
+
+bool Sha1Final(unsigned char digest[20], Sha1Context& context) {
+    if (!context.sha1) return false;
+    const Sha1Digest result = context.sha1->Final();
+    std::copy(result.begin(), result.end(), digest);
+    context.sha1.reset();
+    return true;
+}
+
+bool MDTestSuite() {
+    static const struct {
+        const char* text;
+        const char* digest;
+    } kSuite[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    bool all = true;
+    for (const auto& row : kSuite) all = Md5HexOfString(row.text, HexCase::Lower) == row.digest && all;
+    return all;
+}

@@ -71,3 +71,25 @@ bool HmacSha1(const void* key, size_t keyLength, const void* data, size_t dataLe
               size_t* outputLength);
 // The 20 digest bytes as a byte string; empty when the library fails.
 std::string HmacSha1(std::string_view key, std::string_view data);
+
+// The three steps of RFC 1321 and FIPS 180-1 under their classic names, for
+// callers that keep a context in a plain record. Init (re)starts a context;
+// Final writes the digest and wipes the context, which Init may start again.
+struct MD5Context {
+    std::unique_ptr<CMd5> md5;
+};
+struct Sha1Context {
+    std::unique_ptr<CSha1> sha1;
+};
+void MD5Init(MD5Context& context);
+void MD5Update(MD5Context& context, const void* data, size_t length);
+// False, digest untouched, for a context that was never started.
+bool MD5Final(unsigned char digest[16], MD5Context& context);
+void Sha1Init(Sha1Context& context);
+void Sha1Update(Sha1Context& context, const void* data, size_t length);
+bool Sha1Final(unsigned char digest[20], Sha1Context& context);
+
+// RFC 1321's test suite: the digests of "", "a", "abc", "message digest",
+// the alphabet, the alphanumerics and eight times "1234567890", each against
+// the RFC's value. True when all agree.
+bool MDTestSuite();

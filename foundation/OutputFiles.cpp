@@ -30,6 +30,19 @@ size_t ExtensionDot(const std::wstring& path, size_t nameStart) {
     return dot;
 }
 
+// The longest file name the system takes, in bytes of UTF-8.
+constexpr size_t kMaxNameBytes = NAME_MAX;
+
+// folder + base + tail, with base cut by whole characters from its end until
+// the name (base + tail) fits in kMaxNameBytes. A tail that alone is too long
+// leaves the name as it is: no shortening can help then.
+std::wstring FitName(const std::wstring& folder, std::wstring base, const std::wstring& tail) {
+    const size_t tailBytes = PathToSystem(tail).size();
+    if (tailBytes >= kMaxNameBytes) return folder + base + tail;
+    while (!base.empty() && PathToSystem(base).size() + tailBytes > kMaxNameBytes) base.pop_back();
+    return folder + base + tail;
+}
+
 enum class Reservation { Reserved, Taken, Unavailable };
 
 Reservation Reserve(const std::wstring& candidate) {
@@ -46,25 +59,39 @@ Reservation Reserve(const std::wstring& candidate) {
 
 }  // namespace
 
-std::wstring MakeUniqueFilePath(const std::wstring& path, bool addSuffix) {
+namespace {
+
+std::wstring UniquePathWithSuffix(const std::wstring& path, const std::wstring& suffix) {
     if (path.empty()) return path;
     std::lock_guard lock(s_uniquePathMutex);
     const size_t nameStart = NameStart(path);
     const size_t dot = ExtensionDot(path, nameStart);
-    const std::wstring stem = path.substr(0, dot);  // folder and name without extension
+    const std::wstring folder = path.substr(0, nameStart);
+    const std::wstring base = path.substr(nameStart, dot == std::wstring::npos ? std::wstring::npos : dot - nameStart);
     const std::wstring extension = dot == std::wstring::npos ? std::wstring() : path.substr(dot);
-    const std::wstring suffix = addSuffix ? L"_convert" : L"";
 
-    std::wstring candidate = path;
+    // A name over the system's limit could never be created: every candidate,
+    // the first included, gives up characters of its base name to fit.
+    std::wstring candidate = FitName(folder, base, extension);
+    const std::wstring first = candidate;
     for (int n = 0; n < INT_MAX; ++n) {
         const Reservation reservation = Reserve(candidate);
         if (reservation != Reservation::Taken) return candidate;
         do {
-            candidate = stem + suffix + (n > 0 ? L"(" + std::to_wstring(n - 1) + L")" : L"") + extension;
-        } while (candidate == path && ++n < INT_MAX);
+            const std::wstring counter = n > 0 ? L"(" + std::to_wstring(n - 1) + L")" : L"";
+            candidate = FitName(folder, base, suffix + counter + extension);
+        } while (candidate == first && ++n < INT_MAX);
     }
     return candidate;
 }
+
+}  // namespace
+
+std::wstring MakeUniqueFilePath(const std::wstring& path, bool addSuffix) {
+    return UniquePathWithSuffix(path, addSuffix ? L"_convert" : L"");
+}
+
+std::wstring MakeUniqueSdAudioPath(const std::wstring& path) { return UniquePathWithSuffix(path, L"_sdAudio"); }
 
 bool CreateFolderPath(const std::wstring& path) {
     if (path.empty()) return false;

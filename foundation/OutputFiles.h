@@ -15,9 +15,14 @@
 // reserved by creating it as an empty file with O_EXCL, so two callers (threads
 // or processes) never receive the same path; callers then write over it. When
 // the folder does not exist (or cannot be written) the path is returned without
-// a reservation, and the later write fails where it would have anyway. Empty
-// for an empty path.
+// a reservation, and the later write fails where it would have anyway. A name
+// longer than the system takes (255 bytes of UTF-8) gives up characters at the
+// end of its base name, so each candidate can be created. Empty for an empty
+// path.
 std::wstring MakeUniqueFilePath(const std::wstring& path, bool addSuffix);
+// The same sequence with the suffix "_sdAudio": path, stem_sdAudio.ext,
+// stem_sdAudio(0).ext, ...
+std::wstring MakeUniqueSdAudioPath(const std::wstring& path);
 
 // Creates every missing folder of the path (separated by '/'); true when the
 // folder exists afterwards. Names ending in a blank or a dot are created as

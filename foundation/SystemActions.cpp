@@ -103,6 +103,13 @@ bool OpenFolderInExplorer(ITipBox& tipBox, HWND owner, const std::wstring& folde
     return opener ? opener(folder) : DefaultOpenFolder(folder);
 }
 
+bool OpenExplorerSelect(const std::wstring& path) {
+    if (!PathIsExist(path)) return false;
+    const std::wstring folder = PathGetExtension(path).empty() ? path : GetFileDir(path, true);
+    const FolderOpener opener = CopyHook(s_folderOpener);
+    return opener ? opener(folder) : DefaultOpenFolder(folder);
+}
+
 bool ShutdownWindows(int mode, bool force) {
     if (mode < 0 || mode > 2) return false;
     const ShutdownAction action = CopyHook(s_shutdownAction);

@@ -30,6 +30,12 @@ void SetNetworkProbe(NetworkProbe probe);
 // "提示", buttons "确认" and "取消") modally over owner, and the result is false.
 bool OpenFolderInExplorer(ITipBox& tipBox, HWND owner, const std::wstring& folder);
 
+// Shows an existing path in the file manager: a path without an extension is
+// opened as a folder, any other path opens the folder that holds it (the
+// desktop's opener cannot select an item). False for a missing path or when
+// the file manager could not be started.
+bool OpenExplorerSelect(const std::wstring& path);
+
 // Logs off (0), shuts down (1) or restarts (2); force also overrides programs
 // that hold the action back. Any other mode returns false and does nothing.
 bool ShutdownWindows(int mode, bool force);

@@ -2,6 +2,9 @@
 
 #include <ctime>
 
+#include <cerrno>
+
+#include "foundation/DebugOutput.h"
 #include "foundation/StrFormat.h"
 
 namespace {
@@ -30,4 +33,48 @@ std::string FormatUtcTime(int64_t seconds) {
     char buffer[64];
     const size_t n = strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &utc);
     return std::string(buffer, n);
+}
+
+std::wstring FormatTime(const struct tm& calendar) {
+    wchar_t buffer[64];
+    const size_t n = wcsftime(buffer, std::size(buffer), L"%Y-%m-%d#%H-%M-%S", &calendar);
+    return std::wstring(buffer, n);
+}
+
+std::wstring FormatTime(int64_t seconds) {
+    const time_t t = time_t(seconds);
+    tm local{};
+    if (seconds < 0 || !localtime_r(&t, &local)) return {};
+    return FormatTime(local);
+}
+
+bool HasLocalCalendarTime(int64_t seconds) {
+    const time_t t = time_t(seconds);
+    tm local{};
+    return seconds >= 0 && localtime_r(&t, &local) != nullptr;
+}
+
+bool GetLocalTimeValue(int64_t& value, bool reportError) {
+    const time_t now = time(nullptr);
+    tm local{};
+    if (now == time_t(-1) || !localtime_r(&now, &local)) {
+        if (reportError) DebugLine(L"GetLocalTimeValue ErrorCode:%u", unsigned(errno));
+        return false;
+    }
+    value = int64_t(now);
+    return true;
+}
+
+int64_t MakeTimeValue(int year, int month, int day, int hour, int minute, int second) {
+    tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month > 0 ? month - 1 : 0;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    parts.tm_isdst = 0;
+    errno = 0;
+    const time_t t = mktime(&parts);
+    return t == time_t(-1) && errno != 0 ? -1 : int64_t(t);
 }

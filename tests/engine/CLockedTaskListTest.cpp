@@ -226,6 +226,38 @@ TEST_F(JobListTest, WorkNamesStayUniqueAmongListedJobs) {
     for (std::wstring* file : mine) EXPECT_TRUE(Exists(*file)) << WStrToUtf8(*file);
 }
 
+// A name reserved on disk while looking for a free one, but already used by
+// another listed job, is removed again: only the name handed out stays.
+TEST_F(JobListTest, FreeNameSearchLeavesNoStrayReservation) {
+    CLongTextJobList list;
+    const std::wstring first = Input("in/Book.txt");
+    list.Add(CLongTextJob(first));
+    // Another listed job names "Book_src(0)(0).pcm" without it being on disk,
+    // while a stranger's file holds "Book_src(0).pcm".
+    CLongTextJob holder(Input("other/Holder.txt"));
+    holder.DeleteWorkFiles();
+    holder.srcPcmFile = m_root + L"pcm/Book_src(0)(0).pcm";
+    list.Add(holder);
+    ASSERT_TRUE(m_folder.WriteFile("TarvoTextVoiceConverter/pcm/Book_src(0).pcm", "someone else's"));
+
+    CLongTextJob clash(Input("other/Book.txt"));
+    clash.DeleteWorkFiles();
+    ASSERT_EQ(list.Get(first).srcPcmFile, m_root + L"pcm/Book_src.pcm");
+    clash.srcPcmFile = m_root + L"pcm/Book_src.pcm";
+    list.Add(clash);
+    EXPECT_EQ(list.Get(clash.path).srcPcmFile, m_root + L"pcm/Book_src(1).pcm");
+    EXPECT_FALSE(Exists(m_root + L"pcm/Book_src(0)(0).pcm")) << "the stray reservation is gone";
+}
+
+// A source without an extension shows its name without a trailing dot.
+TEST_F(JobListTest, SourceWithoutExtensionHasNoDot) {
+    CLongTextJob text(Input("in/README"));
+    EXPECT_EQ(L"README", text.name);
+    EXPECT_EQ(L"", text.ext);
+    CMediaTextJob media(Input("in/recording"));
+    EXPECT_EQ(L"recording", media.name);
+}
+
 TEST_F(JobListTest, ConcurrentUseKeepsTheListConsistent) {
     CMediaTextJobList list;
     std::vector<std::wstring> inputs;

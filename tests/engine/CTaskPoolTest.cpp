@@ -364,7 +364,10 @@ TEST(CTaskPool, HeldTaskIsNeverStartedUntilResumed) {
     pool.StopAll(true);
 }
 
-TEST(CTaskPool, ResumeRequestedWhileFullIsCompletedByTheNextWorker) {
+// A pause only asks the run to wait at its next pause point, so the paused
+// task keeps its slot: under a limit of one, nothing else starts until it
+// resumes and ends.
+TEST(CTaskPool, PausedTaskKeepsItsSlotUntilResumed) {
     CTaskPool pool;
     Gate aMayGoOn;
     auto a = PausableAfter(aMayGoOn);
@@ -372,21 +375,49 @@ TEST(CTaskPool, ResumeRequestedWhileFullIsCompletedByTheNextWorker) {
     pool.Add(L"a", a);
     ASSERT_TRUE(a->started.Wait());
     pool.Pause(L"a");
-    aMayGoOn.Open();  // a now waits in its pause
-    pool.Add(L"b", b);
-    ASSERT_TRUE(b->started.Wait());
+    pool.Add(L"b", b);  // Add decides on its worker before it returns
+    EXPECT_EQ(pool.GetCounters().ThreadCount(), 1) << "no second worker while a holds the slot";
+    EXPECT_EQ(b->GetState(), ITask::kWaiting);
     pool.Resume(L"a");
-    EXPECT_EQ(a->GetState(), ITask::kStarted | ITask::kPaused | ITask::kResumeRequested);
+    EXPECT_EQ(a->GetState(), ITask::kStarted | ITask::kResumed) << "resumed into its own slot at once";
     pool.Pause(L"a");
-    EXPECT_EQ(a->GetState(), ITask::kStarted | ITask::kPaused) << "the pause cancels the pending resume";
+    EXPECT_EQ(a->GetState(), ITask::kStarted | ITask::kResumed | ITask::kPaused);
+    aMayGoOn.Open();  // a now waits in its pause
+    EXPECT_EQ(b->GetState(), ITask::kWaiting);
     pool.Resume(L"a");
-    b->release.Open();
-    // b's worker finds the request, resumes a and leaves, over capacity.
     ASSERT_TRUE(a->finished.Wait());
-    EXPECT_TRUE(a->HasAll(ITask::kResumed));
+    // a's worker then takes b.
+    ASSERT_TRUE(b->started.Wait());
+    b->release.Open();
     pool.StopAll(true);
+    EXPECT_TRUE(a->HasAll(ITask::kResumed));
     EXPECT_EQ(pool.GetCounters().ThreadCount(), 0);
     EXPECT_EQ(pool.GetCounters().ActiveCount(), 0);
+}
+
+// With two slots a paused task still holds one: one more task runs, not two.
+TEST(CTaskPool, PausedTaskCountsAgainstALargerLimit) {
+    CTaskPool pool(2);
+    Gate aMayGoOn;
+    auto a = PausableAfter(aMayGoOn);
+    auto b = std::make_shared<FakeTask>();
+    auto c = std::make_shared<FakeTask>();
+    pool.Add(L"a", a);
+    ASSERT_TRUE(a->started.Wait());
+    pool.Pause(L"a");
+    pool.Add(L"b", b);
+    ASSERT_TRUE(b->started.Wait());
+    pool.Add(L"c", c);
+    EXPECT_EQ(pool.GetCounters().ThreadCount(), 2);
+    EXPECT_EQ(c->GetState(), ITask::kWaiting);
+    aMayGoOn.Open();
+    b->release.Open();
+    ASSERT_TRUE(c->started.Wait());
+    c->release.Open();
+    pool.Resume(L"a");
+    ASSERT_TRUE(a->finished.Wait());
+    pool.StopAll(true);
+    EXPECT_EQ(pool.GetCounters().ThreadCount(), 0);
 }
 
 TEST(CTaskPool, TaskMessagesReachTheWindowBeforeTheIdleNotice) {

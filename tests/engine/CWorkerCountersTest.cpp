@@ -61,3 +61,21 @@ TEST(CWorkerCounters, MaxActiveMovesTheLimits) {
 }
 
 }  // namespace
+
+// A paused worker keeps its slot: a new worker enters only while threads
+// (active and paused) stay below the limit.
+TEST(CWorkerCounters, PausedWorkersKeepTheirSlots) {
+    CWorkerCounters counters;
+    counters.SetMaxActive(2);
+    EXPECT_TRUE(counters.EnterIfSlotFree());
+    counters.PauseOne();
+    EXPECT_FALSE(counters.IsFull()) << "by active workers alone there is room";
+    EXPECT_TRUE(counters.EnterIfSlotFree());
+    EXPECT_EQ(counters.ThreadCount(), 2);
+    EXPECT_FALSE(counters.EnterIfSlotFree()) << "the paused worker holds the second slot";
+    EXPECT_EQ(counters.ThreadCount(), 2);
+    EXPECT_EQ(counters.ActiveCount(), 1);
+    counters.ResumeOne();
+    counters.Leave();
+    EXPECT_TRUE(counters.EnterIfSlotFree());
+}

@@ -114,3 +114,47 @@ TEST(CCmdLineParse, StoredCommandLineSkipsTheProgram) {
     EXPECT_EQ(alone.GetCommandLine(), L"");
     EXPECT_FALSE(alone.Parse());
 }
+
+// Whatever BuildCmdLine writes, Parse reads back as the same table: quotes,
+// backslashes, blanks, "/" and "=" in a value never end it early or add an
+// option.
+TEST(CCmdLineParse, BuildThenParseRoundTrips) {
+    const std::wstring values[] = {
+        L"say \"hi\" /evil=1",
+        L"a=b",
+        L"/x=1 /y=2",
+        L"C:\\dir\\",
+        L"a\\\\\"b",
+        L"\\",
+        L"\\\\\"",
+        L"two  blanks\tand tab",
+        L"中文 路径/文件.mp3",
+        L"",
+        L"=",
+        L"\"\"inner\"\"",
+        L"a \" b",
+    };
+    for (const std::wstring& value : values) {
+        SCOPED_TRACE(Narrow(value));
+        CCmdLineParse writer;
+        writer.SetValue(L"/k", value);
+        writer.SetValue(L"/z", L"last");
+        std::wstring line;
+        writer.BuildCmdLine(line);
+
+        CCmdLineParse reader;
+        ASSERT_TRUE(reader.Parse(line)) << Narrow(line);
+        ASSERT_EQ(reader.GetOptions().size(), 2u) << Narrow(line);
+        std::wstring got = L"unset";
+        ASSERT_TRUE(reader.GetValue(L"/k", got));
+        std::wstring expected;
+        ASSERT_TRUE(writer.GetValue(L"/k", expected));  // the writer's own view: outer quotes and end blanks dropped
+        EXPECT_EQ(got, expected);
+        ASSERT_TRUE(reader.GetValue(L"/z", got));
+        EXPECT_EQ(got, L"last");
+
+        std::wstring again;
+        reader.BuildCmdLine(again);
+        EXPECT_EQ(again, line);
+    }
+}

@@ -156,3 +156,31 @@ TEST(Digest, LongKeysAreHashedFirst) {
 }
 
 }  // namespace
+
+TEST(Digest, ClassicEntryPointsMatchTheObjects) {
+    const std::string text = "The quick brown fox jumps over the lazy dog";
+    MD5Context md5;
+    unsigned char digest[16] = {0};
+    EXPECT_FALSE(MD5Final(digest, md5)) << "never started";
+    MD5Init(md5);
+    MD5Update(md5, text.data(), 10);
+    MD5Update(md5, text.data() + 10, text.size() - 10);
+    ASSERT_TRUE(MD5Final(digest, md5));
+    const Md5Digest expected = MD5Buffer(text.data(), text.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), digest));
+    EXPECT_FALSE(MD5Final(digest, md5)) << "the context is wiped by Final";
+    MD5Init(md5);  // and can start again
+    ASSERT_TRUE(MD5Final(digest, md5));
+    EXPECT_EQ(HexEncode(std::string_view(reinterpret_cast<char*>(digest), 16), HexCase::Lower),
+              "d41d8cd98f00b204e9800998ecf8427e");
+
+    Sha1Context sha1;
+    unsigned char sha[20] = {0};
+    Sha1Init(sha1);
+    Sha1Update(sha1, text.data(), text.size());
+    ASSERT_TRUE(Sha1Final(sha, sha1));
+    EXPECT_EQ(HexEncode(std::string_view(reinterpret_cast<char*>(sha), 20), HexCase::Lower),
+              "2fd4e1c67a2d28fced849ee1bb76e7391b93eb12");
+    EXPECT_FALSE(Sha1Final(sha, sha1));
+    EXPECT_TRUE(MDTestSuite());
+}

@@ -56,6 +56,17 @@ TEST(OutputFiles, UniquePathSequenceTable) {
         {"hidden name", {".cfg"}, ".cfg", false, ".cfg(0)"},
         {"double extension", {"a.tar.gz"}, "a.tar.gz", false, "a.tar(0).gz"},
     };
+    const Row sdRows[] = {
+        {"sd free", {}, "a.mp3", false, "a.mp3"},
+        {"sd taken", {"a.mp3"}, "a.mp3", false, "a_sdAudio.mp3"},
+        {"sd twice", {"a.mp3", "a_sdAudio.mp3"}, "a.mp3", false, "a_sdAudio(0).mp3"},
+    };
+    for (const Row& row : sdRows) {
+        SCOPED_TRACE(row.name);
+        CTempFolder folder;
+        for (const std::string& file : row.existing) ASSERT_TRUE(folder.WriteFile(file, "old"));
+        EXPECT_EQ(MakeUniqueSdAudioPath(Wide(folder.File(row.request))), Wide(folder.File(row.expected)));
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CTempFolder folder;
@@ -67,6 +78,40 @@ TEST(OutputFiles, UniquePathSequenceTable) {
         ASSERT_EQ(stat(folder.File(row.expected).c_str(), &info), 0) << "the name is reserved";
         EXPECT_EQ(info.st_size, 0);
     }
+}
+
+// At the system's name limit (255 bytes) the next candidates would be
+// uncreatable: they give up characters of the base name instead, whole UTF-8
+// characters at a time, and keep the extension.
+TEST(OutputFiles, UniquePathShortensNamesToTheSystemLimit) {
+    const struct {
+        const char* name;
+        std::wstring base;
+        std::wstring expectedBase0;  // base of the second candidate, before "(0)"
+    } rows[] = {
+        {"ascii at the limit", std::wstring(251, L'a'), std::wstring(248, L'a')},
+        {"three-byte characters", std::wstring(83, L'音'), std::wstring(82, L'音')},  // 249 + 4 bytes of ".mp3"
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTempFolder folder;
+        const std::wstring request = Wide(folder.Path()) + L"/" + row.base + L".mp3";
+        const std::wstring first = MakeUniqueFilePath(request, false);
+        ASSERT_EQ(first, request) << "a name that fits is taken as it is";
+        const std::wstring second = MakeUniqueFilePath(request, false);
+        EXPECT_EQ(second, Wide(folder.Path()) + L"/" + row.expectedBase0 + L"(0).mp3");
+        const std::wstring third = MakeUniqueFilePath(request, false);
+        EXPECT_NE(third, second);
+        for (const std::wstring& path : {first, second, third}) {
+            EXPECT_EQ(access(WStrToUtf8(path).c_str(), F_OK), 0) << "reserved: " << WStrToUtf8(path);
+        }
+    }
+    // A name over the limit from the start is shortened before its first try.
+    CTempFolder folder;
+    const std::wstring tooLong = Wide(folder.Path()) + L"/" + std::wstring(300, L'x') + L".wav";
+    const std::wstring fitted = MakeUniqueFilePath(tooLong, false);
+    EXPECT_EQ(fitted, Wide(folder.Path()) + L"/" + std::wstring(251, L'x') + L".wav");
+    EXPECT_EQ(access(WStrToUtf8(fitted).c_str(), F_OK), 0);
 }
 
 TEST(OutputFiles, UniquePathOfBareNameStaysInCurrentFolder) {

@@ -91,3 +91,14 @@ TEST_F(SystemActionsTest, NetworkStateFromProbe) {
 }
 
 }  // namespace
+
+TEST_F(SystemActionsTest, ExplorerSelectOpensTheHoldingFolder) {
+    CTempFolder folder;
+    ASSERT_TRUE(folder.WriteFile("song.mp3", "x"));
+    ASSERT_EQ(mkdir(folder.File("out").c_str(), 0700), 0);
+    EXPECT_TRUE(OpenExplorerSelect(Wide(folder.File("song.mp3"))));
+    EXPECT_TRUE(OpenExplorerSelect(Wide(folder.File("out"))));
+    EXPECT_FALSE(OpenExplorerSelect(Wide(folder.File("missing.mp3"))));
+    const std::vector<std::wstring> expected = {Wide(folder.Path() + "/"), Wide(folder.File("out"))};
+    EXPECT_EQ(m_opened, expected);
+}
