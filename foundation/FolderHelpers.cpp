@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "foundation/OutputFiles.h"
 #include "foundation/PathHelpers.h"
+#include "foundation/ProductDataFolder.h"
 #include "foundation/StrConvert.h"
 #include "foundation/StrFormat.h"
+#include "foundation/UserFolders.h"
 
 namespace {
 
@@ -116,3 +119,44 @@ bool HasDiskSpace(const std::wstring& path, uint64_t needed, uint64_t reserve) {
     std::wstring error;
     return GetDiskSpace(path, freeBytes, totalBytes, error) && freeBytes >= needed + reserve;
 }
+
+int CreateDirectoryRecursive(const std::string& path) {
+    if (path.empty()) return 22;
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return MakeSystemFolders(folder, 0777) ? 0 : -1;
+}
+
+int CreateDirectoryRecursive(const std::wstring& path) { return CreateDirectoryRecursive(PathToSystem(path)); }
+
+int CreateDirectoryTree(const std::wstring& path, bool ofFile) {
+    const std::wstring folder = ofFile ? GetFileDir(path, false) : path;
+    return !folder.empty() && CreateDirectoryRecursive(folder) == 0 ? 0 : -1;
+}
+
+std::wstring GetLocalAppDataFolder() { return GetCommonAppDataDir(); }
+
+std::wstring GetDocumentsFolder() { return TrimTrailingSlash(CSysSpecialFolder::GetFolder(CSysSpecialFolder::Folder::Documents)); }
+
+std::wstring GetLocalAppDataDir() {
+    std::wstring folder = GetLocalAppDataFolder();
+    PathAddTrailingSlash(folder);
+    return folder;
+}
+
+namespace {
+
+std::wstring ProductFolderIn(const std::wstring& parent, bool create) {
+    if (parent.empty()) return {};
+    const std::wstring folder = TrimTrailingSlash(parent) + L"/" + kProductFolderName + L"/";
+    if (create && CreateDirectoryRecursive(folder) != 0) return {};
+    return folder;
+}
+
+}  // namespace
+
+std::wstring GetTempProductFolder() { return ProductFolderIn(GetTempDir(), true); }
+
+std::wstring GetDocumentsProductFolder() { return ProductFolderIn(GetDocumentsFolder(), true); }
+
+std::wstring GetLocalAppDataProductFolder() { return ProductFolderIn(GetLocalAppDataFolder(), false); }

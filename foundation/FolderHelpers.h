@@ -31,3 +31,26 @@ bool DeleteDirectory(const std::wstring& path, bool removeSubfolders);
 bool GetDiskSpace(const std::wstring& path, uint64_t& freeBytes, uint64_t& totalBytes, std::wstring& error);
 // GetDiskSpace succeeds and at least needed + reserve bytes are free.
 bool HasDiskSpace(const std::wstring& path, uint64_t needed, uint64_t reserve);
+
+// Makes every missing folder of the path (a trailing '/' is dropped): 0 when
+// the folder exists or was made, 22 for an empty path, -1 when a folder cannot
+// be made. The narrow form takes UTF-8.
+int CreateDirectoryRecursive(const std::wstring& path);
+int CreateDirectoryRecursive(const std::string& path);
+// The same with 0 or -1 only; ofFile makes the folder that holds a file path.
+int CreateDirectoryTree(const std::wstring& path, bool ofFile);
+
+// The user's folders as the product sees them, each without a trailing '/';
+// empty when there is no home: the local application-data folder
+// ($XDG_DATA_HOME) and the documents folder (XDG_DOCUMENTS_DIR).
+std::wstring GetLocalAppDataFolder();
+std::wstring GetDocumentsFolder();
+// GetLocalAppDataFolder with a trailing '/'.
+std::wstring GetLocalAppDataDir();
+// The temporary, documents and application-data folders with
+// "/TarvoTextVoiceConverter/" after them; the first two are created when
+// missing, the last is not. Empty when the folder above is unknown or the
+// creation fails.
+std::wstring GetTempProductFolder();
+std::wstring GetDocumentsProductFolder();
+std::wstring GetLocalAppDataProductFolder();

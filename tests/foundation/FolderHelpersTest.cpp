@@ -12,14 +12,10 @@
 
 namespace {
 
+using foundationtest::Exists;
 using foundationtest::IsDir;
 using foundationtest::Narrow;
 using foundationtest::Wide;
-
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0;
-}
 
 TEST(FolderHelpers, CurrentAndTemporaryFolders) {
     std::wstring current = L"unchanged";
@@ -98,6 +94,38 @@ TEST(FolderHelpers, DiskSpaceOfAFolder) {
     EXPECT_FALSE(GetDiskSpace(missing, freeBytes, totalBytes, error));
     EXPECT_EQ(error, L"Err:GetDiskSpace,无法获取磁盘容量," + missing + L",2");
     EXPECT_FALSE(HasDiskSpace(missing, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FolderHelpers, RecursiveCreationCodes) {
+    CTempFolder folder;
+    EXPECT_EQ(CreateDirectoryRecursive(Wide(folder.File("a/b/c/"))), 0);
+    EXPECT_TRUE(IsDir(folder.File("a/b/c")));
+    EXPECT_EQ(CreateDirectoryRecursive(folder.File("a/b/c")), 0) << "already there";
+    EXPECT_EQ(CreateDirectoryRecursive(std::wstring()), 22);
+    ASSERT_TRUE(folder.WriteFile("file", "x"));
+    EXPECT_EQ(CreateDirectoryRecursive(Wide(folder.File("file/sub"))), -1);
+    EXPECT_EQ(CreateDirectoryTree(Wide(folder.File("d/e/song.mp3")), true), 0);
+    EXPECT_TRUE(IsDir(folder.File("d/e")));
+    EXPECT_FALSE(Exists(folder.File("d/e/song.mp3")));
+    EXPECT_EQ(CreateDirectoryTree(Wide(folder.File("file/x")), false), -1);
+}
+
+TEST(FolderHelpers, ProductFoldersUnderTheUsersFolders) {
+    CTempFolder home;
+    CScopedEnv dataHome("XDG_DATA_HOME", home.File("share"));
+    CScopedEnv tmp("TMPDIR", home.Path());
+    EXPECT_EQ(GetLocalAppDataFolder(), Wide(home.File("share")));
+    EXPECT_EQ(GetLocalAppDataDir(), Wide(home.File("share") + "/"));
+    EXPECT_EQ(GetLocalAppDataProductFolder(), Wide(home.File("share/TarvoTextVoiceConverter/")));
+    EXPECT_FALSE(Exists(home.File("share/TarvoTextVoiceConverter"))) << "not created";
+    char real[4096];
+    ASSERT_NE(realpath(home.Path().c_str(), real), nullptr);
+    EXPECT_EQ(GetTempProductFolder(), Wide(std::string(real) + "/TarvoTextVoiceConverter/"));
+    EXPECT_TRUE(IsDir(home.File("TarvoTextVoiceConverter")));
 }
 
 }  // namespace

@@ -22,6 +22,12 @@ inline bool IsDir(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Whether anything (a dangling link included) stands at the path.
+inline bool Exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
 // A file's whole content; empty when it cannot be read.
 inline std::string ReadBytes(const std::string& path) { return ReadFileBytes(path); }
 
