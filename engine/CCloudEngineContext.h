@@ -21,6 +21,9 @@ public:
     bool EnsureSpeechToken(const std::string& accessKeyId, const std::string& accessKeySecret,
                            std::string* token) override;
     CNlsGateway GetSynthesisGateway() override;
+    bool GetRecognitionCredentials(SpeechCredentialSet set, const std::wstring& language, std::string* accessKeyId,
+                                   std::string* accessKeySecret, std::string* appKey) override;
+    CNlsGateway GetRecognitionGateway() override;
     int GetDoneCreatDir() override { return m_doneCreatDir.load(); }
 
     void SetDoneCreatDir(int value) { m_doneCreatDir.store(value); }
