@@ -99,6 +99,7 @@ bool CFlashRecognizer::Start(bool quiet) {
     m_text.clear();
     m_errorText.clear();
     m_quiet = quiet;
+    m_reported = -1;
     m_token.clear();
     bool ready = false;
     if (m_tokenSource) {
@@ -243,8 +244,12 @@ int CFlashRecognizer::OnProgress(int64_t downloadTotal, int64_t downloaded, int6
 
 void CFlashRecognizer::Report(double percent) {
     m_percent = percent;
-    if (!m_quiet && m_progress)
-        m_progress(static_cast<int>(percent));
+    // libcurl calls back many times a second; the row only hears of a new whole percent.
+    const int whole = static_cast<int>(percent);
+    if (m_quiet || !m_progress || whole == m_reported)
+        return;
+    m_reported = whole;
+    m_progress(whole);
 }
 
 std::wstring CFlashRecognizer::ParseResult(const std::string& reply) {

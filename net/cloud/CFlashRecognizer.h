@@ -98,6 +98,7 @@ private:
     std::string m_reply;  // the body of the current upload's reply
     bool m_quiet = false;
     double m_percent = 0;  // the last progress, 0 to 90
+    int m_reported = -1;   // the last whole percent handed to the callback
     std::vector<std::wstring> m_chunks;
     int64_t m_chunkSourceSize = -1;   // bytes of the source when the chunks were cut
     int64_t m_chunkSourceMtime = -1;  // its modification time then, nanoseconds

@@ -304,7 +304,7 @@ TEST_F(CFlashRecognizerTest, ProgressRunsFromTheSplitThroughTheUploadsToNinety) 
         EXPECT_EQ(25, m_progress.front());  // the split's own report
         EXPECT_EQ(90, m_progress.back());
         for (size_t i = 1; i < m_progress.size(); ++i) {
-            EXPECT_LE(m_progress[i - 1], m_progress[i]);
+            EXPECT_LT(m_progress[i - 1], m_progress[i]);  // each whole percent once
             EXPECT_GE(m_progress[i], 50);
         }
         // Each chunk covers its own share of the 40 points.
