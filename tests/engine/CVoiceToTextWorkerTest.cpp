@@ -405,4 +405,9 @@ TEST(CVoiceToTextWorkerFile, TranscriptIsUtf16WithByteOrderMarkAndCrLf) {
     }
 }
 
+TEST(CVoiceToTextWorkerGateway, RecognitionGoesToTheVendorsHttpsEndpointByDefault) {
+    const CServiceSettings defaults;
+    EXPECT_EQ("https://nls-gateway.cn-shanghai.aliyuncs.com/stream/v1/FlashRecognizer", defaults.recognitionUrl);
+}
+
 }  // namespace
