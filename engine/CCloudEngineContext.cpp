@@ -4,12 +4,33 @@
 #include "net/CServiceSettings.h"
 #include "net/SpeechToken.h"
 
+namespace {
+
+// The service's address with the bounds every gateway of the speech vendor shares.
+CNlsGateway GatewayFromSettings(std::string CServiceSettings::*address) {
+    const auto settings = CServiceSettings::Current();
+    CNlsGateway gateway;
+    gateway.url = (*settings).*address;
+    gateway.caFile = settings->caFile;
+    gateway.connectTimeoutMs = settings->connectTimeoutMs;
+    gateway.stallLimitMs = settings->stallLimitMs;
+    return gateway;
+}
+
+}  // namespace
+
 bool CCloudEngineContext::GetSpeechCredentials(SpeechCredentialSet set, std::string* accessKeyId,
                                                std::string* accessKeySecret, std::string* appKey) {
+    return GetRecognitionCredentials(set, L"zh", accessKeyId, accessKeySecret, appKey);
+}
+
+bool CCloudEngineContext::GetRecognitionCredentials(SpeechCredentialSet set, const std::wstring& language,
+                                                    std::string* accessKeyId, std::string* accessKeySecret,
+                                                    std::string* appKey) {
     const CAliAccountSet& values = set == SpeechCredentialSet::First ? m_credentials->first : m_credentials->second;
     *accessKeyId = values.AccessKeyID;
     *accessKeySecret = values.AccessKeySecret;
-    *appKey = values.Appkey;
+    *appKey = language == L"zh" ? values.Appkey : values.EnAppkey;
     return !values.AccessKeyID.empty();
 }
 
@@ -32,12 +53,8 @@ bool CCloudEngineContext::GetBaiduCredentials(std::string* appId, std::string* s
 
 bool CCloudEngineContext::RefetchBaiduCredentials() { return m_credentials->FetchBaidu() == 1; }
 
-CNlsGateway CCloudEngineContext::GetSynthesisGateway() {
-    const auto settings = CServiceSettings::Current();
-    CNlsGateway gateway;
-    gateway.url = settings->synthesisUrl;
-    gateway.caFile = settings->caFile;
-    gateway.connectTimeoutMs = settings->connectTimeoutMs;
-    gateway.stallLimitMs = settings->stallLimitMs;
-    return gateway;
+CNlsGateway CCloudEngineContext::GetSynthesisGateway() { return GatewayFromSettings(&CServiceSettings::synthesisUrl); }
+
+CNlsGateway CCloudEngineContext::GetRecognitionGateway() {
+    return GatewayFromSettings(&CServiceSettings::recognitionUrl);
 }

@@ -23,6 +23,9 @@ public:
     CNlsGateway GetSynthesisGateway() override;
     bool GetBaiduCredentials(std::string* appId, std::string* secretKey, std::string* apiKey) override;
     bool RefetchBaiduCredentials() override;
+    bool GetRecognitionCredentials(SpeechCredentialSet set, const std::wstring& language, std::string* accessKeyId,
+                                   std::string* accessKeySecret, std::string* appKey) override;
+    CNlsGateway GetRecognitionGateway() override;
     int GetDoneCreatDir() override { return m_doneCreatDir.load(); }
 
     void SetDoneCreatDir(int value) { m_doneCreatDir.store(value); }

@@ -33,6 +33,13 @@ public:
     // Fetches the long-text service's account again from the maker's server; false when that
     // failed.
     virtual bool RefetchBaiduCredentials() = 0;
+    // As GetSpeechCredentials with the project key of a recognition language: the set's Appkey
+    // for "zh", its EnAppkey for any other language.
+    virtual bool GetRecognitionCredentials(SpeechCredentialSet set, const std::wstring& language,
+                                           std::string* accessKeyId, std::string* accessKeySecret,
+                                           std::string* appKey) = 0;
+    // The flash-recognition service's full address and bounds (from the service settings).
+    virtual CNlsGateway GetRecognitionGateway() = 0;
     // The "doneCreatDir" setting: non-zero puts outputs into the product-named subfolder.
     virtual int GetDoneCreatDir() = 0;
 };

@@ -68,9 +68,20 @@ public:
         baiduSecretKey = std::move(secretKey);
         baiduApiKey = std::move(apiKey);
     }
+
+    // Appkey for "zh", "<Appkey>-en" otherwise.
+    bool GetRecognitionCredentials(SpeechCredentialSet set, const std::wstring& language, std::string* accessKeyId,
+                                   std::string* accessKeySecret, std::string* appKey) override {
+        const bool known = GetSpeechCredentials(set, accessKeyId, accessKeySecret, appKey);
+        if (language != L"zh")
+            *appKey += "-en";
+        return known;
+    }
+    CNlsGateway GetRecognitionGateway() override { return recognitionGateway; }
     int GetDoneCreatDir() override { return doneCreatDir; }
 
     CNlsGateway gateway;
+    CNlsGateway recognitionGateway;
     int doneCreatDir = 0;
     std::atomic<int> refetches{0};
     std::function<void()> onRefetch;
