@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
 #include <string>
 
 #include "tests/foundation/FoundationTestUtil.h"
@@ -58,6 +65,68 @@ TEST(TextFileEncoding, UnopenableFile) {
     std::wstring text = L"untouched";
     EXPECT_EQ(ReadTextFileWide(missing, text), kTextEncodingUnopenable);
     EXPECT_EQ(text, L"untouched");
+}
+
+// Runs read with a bound: a read that waits for a writer on the FIFO is
+// released by one that opens and closes it, and the test fails.
+template <typename Result>
+Result Bounded(const std::string& fifo, const std::function<Result()>& read) {
+    auto pending = std::async(std::launch::async, read);
+    if (pending.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the read waited for a writer of the FIFO";
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) close(writer);
+    }
+    return pending.get();
+}
+
+TEST(TextFileEncoding, OnlyRegularFilesAreRead) {
+    CTempFolder folder;
+    const std::string fifo = folder.File("pipe.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::string path;
+    } rows[] = {{"fifo", fifo}, {"device", "/dev/null"}, {"folder", folder.Path()}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::wstring path = Wide(row.path);
+        std::wstring text = L"untouched";
+        std::wstring reason;
+        EXPECT_EQ(Bounded<int>(fifo, [&] { return ReadTextFileWide(path, text, reason); }), kTextEncodingUnopenable);
+        EXPECT_EQ(text, L"untouched");
+        EXPECT_NE(reason.find(L"not a regular file"), std::wstring::npos) << foundationtest::Narrow(reason);
+        EXPECT_EQ(Bounded<int>(fifo, [&] { return GetTextFileEncoding(path); }), kTextEncodingUnopenable);
+        EXPECT_EQ(Bounded<int>(fifo, [&] { return DetectBom(path); }), kTextEncodingUnopenable);
+        EXPECT_FALSE(Bounded<bool>(fifo, [&] { return IsUtf8File(path); }));
+    }
+}
+
+TEST(TextFileEncoding, DocumentsAboveTheBoundAreRefused) {
+    CTempFolder folder;
+    const struct {
+        const char* name;
+        uint64_t size;
+        bool read;
+    } rows[] = {{"at the bound", kMaxTextFileBytes, true}, {"one byte over", kMaxTextFileBytes + 1, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = folder.File("big.txt");
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, static_cast<off_t>(row.size)), 0);  // sparse: no disk used
+        close(fd);
+        std::string bytes = "untouched";
+        std::wstring reason;
+        EXPECT_EQ(ReadTextFileBytes(Wide(file), bytes, reason), row.read);
+        EXPECT_EQ(bytes.size(), row.read ? row.size : 9u);
+        if (!row.read) {
+            EXPECT_NE(reason.find(L"larger than 64 MB"), std::wstring::npos) << foundationtest::Narrow(reason);
+            std::wstring text = L"untouched";
+            EXPECT_EQ(ReadTextFileWide(Wide(file), text), kTextEncodingUnopenable);
+            EXPECT_FALSE(IsUtf8File(Wide(file)));
+        }
+    }
 }
 
 TEST(TextFileEncoding, DetectBomLooksAtMarksOnly) {

@@ -38,8 +38,10 @@ struct Pipe {
     }
 };
 
-// Everything readable from fd until end of file, or what came within timeoutMs.
-inline std::string ReadAll(int fd, int timeoutMs = 10000) {
+// What fd gives until end of file, or with untilLineFeed up to (without) the
+// first line feed, or what came within timeoutMs. A line ends the read as soon
+// as it is there, whoever else still holds the pipe open.
+inline std::string ReadFor(int fd, int timeoutMs, bool untilLineFeed) {
     std::string out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -49,12 +51,15 @@ inline std::string ReadAll(int fd, int timeoutMs = 10000) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
         char buf[4096];
-        const ssize_t n = ::read(fd, buf, sizeof(buf));
-        if (n <= 0) break;
+        const ssize_t n = ::read(fd, buf, untilLineFeed ? 1 : sizeof(buf));
+        if (n <= 0 || (untilLineFeed && buf[0] == '\n')) break;
         out.append(buf, static_cast<size_t>(n));
     }
     return out;
 }
+
+inline std::string ReadAll(int fd, int timeoutMs = 10000) { return ReadFor(fd, timeoutMs, false); }
+inline std::string ReadLine(int fd, int timeoutMs = 10000) { return ReadFor(fd, timeoutMs, true); }
 
 // Points XDG_RUNTIME_DIR at a private folder of the test for its lifetime, so
 // pipes and instance locks of parallel tests never meet. Set before any thread starts.
