@@ -6,17 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <functional>
-#include <future>
 #include <string>
 
 #include "tests/foundation/FoundationTestUtil.h"
 #include "tests/support/CTempFolder.h"
+#include "tests/support/ProcTestHelpers.h"
 
 namespace {
 
 using foundationtest::Wide;
+using proctest::BoundedFifoRead;
 
 struct DetectionRow {
     const char* name;
@@ -67,19 +66,6 @@ TEST(TextFileEncoding, UnopenableFile) {
     EXPECT_EQ(text, L"untouched");
 }
 
-// Runs read with a bound: a read that waits for a writer on the FIFO is
-// released by one that opens and closes it, and the test fails.
-template <typename Result>
-Result Bounded(const std::string& fifo, const std::function<Result()>& read) {
-    auto pending = std::async(std::launch::async, read);
-    if (pending.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
-        ADD_FAILURE() << "the read waited for a writer of the FIFO";
-        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer >= 0) close(writer);
-    }
-    return pending.get();
-}
-
 TEST(TextFileEncoding, OnlyRegularFilesAreRead) {
     CTempFolder folder;
     const std::string fifo = folder.File("pipe.txt");
@@ -93,12 +79,12 @@ TEST(TextFileEncoding, OnlyRegularFilesAreRead) {
         const std::wstring path = Wide(row.path);
         std::wstring text = L"untouched";
         std::wstring reason;
-        EXPECT_EQ(Bounded<int>(fifo, [&] { return ReadTextFileWide(path, text, reason); }), kTextEncodingUnopenable);
+        EXPECT_EQ(BoundedFifoRead<int>(fifo, [&] { return ReadTextFileWide(path, text, reason); }), kTextEncodingUnopenable);
         EXPECT_EQ(text, L"untouched");
         EXPECT_NE(reason.find(L"not a regular file"), std::wstring::npos) << foundationtest::Narrow(reason);
-        EXPECT_EQ(Bounded<int>(fifo, [&] { return GetTextFileEncoding(path); }), kTextEncodingUnopenable);
-        EXPECT_EQ(Bounded<int>(fifo, [&] { return DetectBom(path); }), kTextEncodingUnopenable);
-        EXPECT_FALSE(Bounded<bool>(fifo, [&] { return IsUtf8File(path); }));
+        EXPECT_EQ(BoundedFifoRead<int>(fifo, [&] { return GetTextFileEncoding(path); }), kTextEncodingUnopenable);
+        EXPECT_EQ(BoundedFifoRead<int>(fifo, [&] { return DetectBom(path); }), kTextEncodingUnopenable);
+        EXPECT_FALSE(BoundedFifoRead<bool>(fifo, [&] { return IsUtf8File(path); }));
     }
 }
 

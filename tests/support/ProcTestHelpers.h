@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
+#include <future>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -60,6 +62,19 @@ inline std::string ReadFor(int fd, int timeoutMs, bool untilLineFeed) {
 
 inline std::string ReadAll(int fd, int timeoutMs = 10000) { return ReadFor(fd, timeoutMs, false); }
 inline std::string ReadLine(int fd, int timeoutMs = 10000) { return ReadFor(fd, timeoutMs, true); }
+
+// Runs read with a bound of ten seconds: a read that waits for a writer of the
+// FIFO is released by one that opens and closes it, and the test fails.
+template <typename Result>
+Result BoundedFifoRead(const std::string& fifo, const std::function<Result()>& read) {
+    auto pending = std::async(std::launch::async, read);
+    if (pending.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the read waited for a writer of the FIFO";
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) close(writer);
+    }
+    return pending.get();
+}
 
 // Points XDG_RUNTIME_DIR at a private folder of the test for its lifetime, so
 // pipes and instance locks of parallel tests never meet. Set before any thread starts.
