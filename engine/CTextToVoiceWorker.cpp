@@ -232,7 +232,8 @@ int CTextToVoiceWorker::WriteOutput(const CAnchorParam& firstSegment) {
     int result = 0;
     if (m_mode != kModeTrial && (!m_script->addMusic || m_script->musicFile.empty())) {
         std::wstring reason;
-        result = ConvertPcmToAudio(m_script->voicePcmFile, outputPath, [this] { return IsStopped(); }, reason) ? 1 : 0;
+        const StopCondition stop = [this] { return IsStopped(); };
+        result = ConvertPcmToAudio(m_script->voicePcmFile, outputPath, stop, reason) ? 1 : 0;
         if (!result)
             SetErrorText(WithReason(L"PCM转音频文件失败", reason));
     } else {

@@ -59,14 +59,15 @@ public:
                   ChildShow show = ChildShow::Hidden);
 
     // wait=false tests without waiting; wait=true waits without limit, or until
-    // the stop condition fires (the child is then killed). False while the child
-    // runs; true with the exit code once it ended; true, exitCode untouched,
-    // when no child was started.
+    // the stop condition fires (the child is then ended, see Terminate). False
+    // while the child runs; true with the exit code once it ended; true,
+    // exitCode untouched, when no child was started.
     bool Wait(bool wait, int& exitCode);
     // The same with a limit in milliseconds.
     bool WaitFor(unsigned int milliseconds, int& exitCode);
     // Waits until the child ends or stop() returns true; in the latter case the
-    // child (and its process group) is killed and the result is kTerminatedExitCode.
+    // child (and its process group) is ended as by Terminate and the result is
+    // kTerminatedExitCode.
     bool WaitOrStop(const std::function<bool()>& stop, int& exitCode);
 
     // Checked by Wait(true) and by the destructor (every 20 ms).

@@ -335,7 +335,8 @@ TEST(CChildProcess, KeptOutputGivesTheLastLine) {
         {"one line", {L"stderr", L"cannot create exist.amr: File exists\n", L"1"}, 1,
          "cannot create exist.amr: File exists"},
         {"last of several, blanks trimmed", {L"stderr", L"first\n  second line \n\n", L"2"}, 2, "second line"},
-        {"after progress lines", {L"stderr", L"frame=1\rframe=2\rerror: disk full\n", L"3"}, 3, "error: disk full"},
+        {"after progress lines", {L"stderr", L"frame=1\rframe=2\rerror: disk full\n", L"3"}, 3,
+         "error: disk full"},
         {"nothing written", {L"exit", L"4"}, 4, ""},
         // Far more than a pipe holds: the wait must drain it or the child would block.
         {"flood", {L"flood", L"300000"}, 5, "the end"},

@@ -79,7 +79,8 @@ TEST(TextFileEncoding, OnlyRegularFilesAreRead) {
         const std::wstring path = Wide(row.path);
         std::wstring text = L"untouched";
         std::wstring reason;
-        EXPECT_EQ(BoundedFifoRead<int>(fifo, [&] { return ReadTextFileWide(path, text, reason); }), kTextEncodingUnopenable);
+        EXPECT_EQ(BoundedFifoRead<int>(fifo, [&] { return ReadTextFileWide(path, text, reason); }),
+                  kTextEncodingUnopenable);
         EXPECT_EQ(text, L"untouched");
         EXPECT_NE(reason.find(L"not a regular file"), std::wstring::npos) << foundationtest::Narrow(reason);
         EXPECT_EQ(BoundedFifoRead<int>(fifo, [&] { return GetTextFileEncoding(path); }), kTextEncodingUnopenable);

@@ -284,13 +284,13 @@ TEST_F(RecordingRunnerTest, TargetThatIsTheSourceIsRefused) {
         const char* name;
         std::function<bool(std::wstring&)> run;
     };
+    const std::wstring voice = WFile(m_dir, "v.pcm");
+    const std::wstring text = WFile(m_dir, "m.txt");
     const Row rows[] = {
-        {"same text", [&](std::wstring& r) { return ConvertToPcm(WFile(m_dir, "v.pcm"), WFile(m_dir, "v.pcm"), 0, {}, r); }},
-        {"other spelling",
-         [&](std::wstring& r) { return ConvertPcmToAudio(WFile(m_dir, "v.pcm"), WFile(m_dir, "./v.pcm"), {}, r); }},
-        {"hard link",
-         [&](std::wstring& r) { return ConvertMediaFile(WFile(m_dir, "v.pcm"), WFile(m_dir, "hard link.pcm"), {}, r); }},
-        {"text copy", [&](std::wstring& r) { return ConvertDocument(WFile(m_dir, "m.txt"), WFile(m_dir, "m.txt"), {}, r); }},
+        {"same text", [&](std::wstring& r) { return ConvertToPcm(voice, voice, 0, {}, r); }},
+        {"other spelling", [&](std::wstring& r) { return ConvertPcmToAudio(voice, WFile(m_dir, "./v.pcm"), {}, r); }},
+        {"hard link", [&](std::wstring& r) { return ConvertMediaFile(voice, WFile(m_dir, "hard link.pcm"), {}, r); }},
+        {"text copy", [&](std::wstring& r) { return ConvertDocument(text, text, {}, r); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -202,7 +202,9 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
     } else if (m_error.empty()) {
         m_error = "cannot write " + targetPath;
     }
-    if (::close(target.Release()) != 0 && ok) ok = Fail("cannot write " + targetPath + ": " + std::strerror(errno));
+    if (::close(target.Release()) != 0 && ok) {
+        ok = Fail("cannot write " + targetPath + ": " + std::strerror(errno));
+    }
     if (!ok) ::unlink(targetPath.c_str());
     return ok;
 }
