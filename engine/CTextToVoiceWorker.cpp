@@ -19,6 +19,12 @@
 
 namespace {
 
+// The fixed message of a failed step, followed by the converter's reason, so
+// that the error text and the error log say why.
+std::wstring WithReason(const std::wstring& message, const std::wstring& reason) {
+    return reason.empty() ? message : message + L"：" + reason;
+}
+
 constexpr int kSegmentsPercent = 80;
 // Between the first try with the first set and the last try with the second.
 constexpr int kRefetchAttempts = CTextToVoiceWorker::kAttemptsPerRequest - 2;
@@ -225,9 +231,11 @@ int CTextToVoiceWorker::WriteOutput(const CAnchorParam& firstSegment) {
 
     int result = 0;
     if (m_mode != kModeTrial && (!m_script->addMusic || m_script->musicFile.empty())) {
-        result = ConvertPcmToAudio(m_script->voicePcmFile, outputPath, [this] { return IsStopped(); }) ? 1 : 0;
+        std::wstring reason;
+        const StopCondition stop = [this] { return IsStopped(); };
+        result = ConvertPcmToAudio(m_script->voicePcmFile, outputPath, stop, reason) ? 1 : 0;
         if (!result)
-            SetErrorText(L"PCM转音频文件失败");
+            SetErrorText(WithReason(L"PCM转音频文件失败", reason));
     } else {
         result = MixAndConvert();
     }
@@ -243,8 +251,9 @@ int CTextToVoiceWorker::WriteOutput(const CAnchorParam& firstSegment) {
 int CTextToVoiceWorker::MixAndConvert() {
     const StopCondition stop = [this] { return IsStopped(); };
     const CSpeechScript& script = *m_script;
-    if (!ConvertToPcm(script.musicFile, script.musicPcmFile, script.musicVolume, stop)) {
-        SetErrorText(L"解析背景音乐文件失败");
+    std::wstring reason;
+    if (!ConvertToPcm(script.musicFile, script.musicPcmFile, script.musicVolume, stop, reason)) {
+        SetErrorText(WithReason(L"解析背景音乐文件失败", reason));
         return 0;
     }
     ReportProgress(85);
@@ -270,8 +279,8 @@ int CTextToVoiceWorker::MixAndConvert() {
         return 0;
 
     if (m_mode != kModeTrial) {
-        if (!ConvertPcmToAudio(script.mixPcmFile, script.GetOutputPath(), stop)) {
-            SetErrorText(L"PCM转音频文件失败");
+        if (!ConvertPcmToAudio(script.mixPcmFile, script.GetOutputPath(), stop, reason)) {
+            SetErrorText(WithReason(L"PCM转音频文件失败", reason));
             return 0;
         }
         ReportProgress(98);

@@ -22,7 +22,12 @@ enum class ChildShow {
 //
 // Used by one thread at a time. Destruction waits for a started child; a stop
 // condition (SetStopCondition) ends that wait, and every wait without limit,
-// by killing the child, so a stop never hangs on a stuck converter.
+// by ending the child, so a stop never hangs on a stuck converter.
+//
+// A child of Create dies with the program (see CProcess); what ShellOpen
+// starts belongs to the user's desktop and may outlive it. Ending a child is
+// SIGTERM to its process group, then after a short grace SIGKILL to what is
+// left of the group.
 class CChildProcess {
 public:
     static constexpr int kStarted = 0;
@@ -54,14 +59,15 @@ public:
                   ChildShow show = ChildShow::Hidden);
 
     // wait=false tests without waiting; wait=true waits without limit, or until
-    // the stop condition fires (the child is then killed). False while the child
-    // runs; true with the exit code once it ended; true, exitCode untouched,
-    // when no child was started.
+    // the stop condition fires (the child is then ended, see Terminate). False
+    // while the child runs; true with the exit code once it ended; true,
+    // exitCode untouched, when no child was started.
     bool Wait(bool wait, int& exitCode);
     // The same with a limit in milliseconds.
     bool WaitFor(unsigned int milliseconds, int& exitCode);
     // Waits until the child ends or stop() returns true; in the latter case the
-    // child (and its process group) is killed and the result is kTerminatedExitCode.
+    // child (and its process group) is ended as by Terminate and the result is
+    // kTerminatedExitCode.
     bool WaitOrStop(const std::function<bool()>& stop, int& exitCode);
 
     // Checked by Wait(true) and by the destructor (every 20 ms).
@@ -69,8 +75,9 @@ public:
     // True when the stop condition ended the child.
     bool WasStopped() const { return m_stopped; }
 
-    // Kills the child and its process group; its exit code becomes 1. True when
-    // no child was started or it has ended.
+    // Ends the child and its process group (SIGTERM, SIGKILL after a grace of
+    // about a second) and reaps it; its exit code becomes 1. True when no child
+    // was started or it has ended.
     bool Terminate();
     // Forgets the child (a running one goes on alone and is reaped later).
     void CloseProcessHandle();
@@ -79,19 +86,41 @@ public:
     // standard output and error; -1 gives /dev/null.
     void SetStdInput(int fd) { m_stdInput = fd; }
     void SetStdOutput(int fd) { m_stdOutput = fd; }
+    // With keep set, and no standard output given, the next Create's child
+    // writes its standard output and error into a pipe that the waits drain,
+    // keeping the last 4 KB for GetLastOutputLine.
+    void SetKeepOutput(bool keep) { m_keepOutput = keep; }
+    // The last non-blank line the child wrote (trimmed), once the wait that saw
+    // it end has returned; empty when it wrote nothing or output was not kept.
+    std::string GetLastOutputLine() const;
+    // The errno of the last failed start (ENOENT for a program not found), else 0.
+    int GetStartError() const { return m_startError; }
+    // The signal that ended the child, 0 when it exited by itself.
+    int GetEndSignal() const { return m_process.GetEndSignal(); }
 
     const std::wstring& GetCommandLine() const { return m_commandLine; }
     bool IsStarted() const { return m_process.IsValid(); }
     pid_t GetPid() const { return m_process.GetPid(); }
 
 private:
-    int Start(const std::string& path, std::vector<std::string> argv);
-    // m_process.WaitExit with the exit code Terminate promises.
+    // A child of the program, or something handed to the desktop that may outlive it.
+    enum class StartKind { Child, Desktop };
+
+    int Start(const std::string& path, std::vector<std::string> argv, StartKind kind);
+    // WaitCollecting with the exit code Terminate promises.
     bool WaitExit(int timeoutMs, int& exitCode);
+    // m_process.WaitExit that drains the kept output meanwhile.
+    bool WaitCollecting(int timeoutMs, int& code);
+    // Reads what the output pipe holds; false at its end.
+    bool DrainOutput();
 
     std::wstring m_commandLine;
     int m_stdInput = -1;
     int m_stdOutput = -1;
+    bool m_keepOutput = false;
+    CUniqueFd m_outputRead;    // read end of the kept output, non-blocking
+    std::string m_outputTail;  // at most the last 4 KB of the kept output
+    int m_startError = 0;
     CProcess m_process;
     std::function<bool()> m_stop;
     bool m_terminated = false;

@@ -4,10 +4,16 @@
 #include <cstdio>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "foundation/FileHandle.h"
+#include "foundation/StrConvert.h"
+#include "platform/win/UniqueFd.h"
 
 namespace {
 
@@ -22,25 +28,23 @@ void CFileReadWriteBytes::Reset() {
 
 const char* CFileReadWriteBytes::ReadAll(std::wstring_view path) {
     if (m_data) return m_data.get();
-    UniqueFile file = OpenFile(path, "rb");
-    if (!file) return nullptr;
-    // Only a regular file has a size to read: a folder or a device would
-    // report a meaningless end position.
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer. Only a
+    // regular file has a size to read: a FIFO, device or folder is refused.
+    CUniqueFd file(open(Unicode2Utf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.IsValid()) return nullptr;
     struct stat info{};
-    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-    if (fseeko(file.get(), 0, SEEK_END) != 0) return nullptr;
-    const off_t end = ftello(file.get());
-    if (end < 0 || fseeko(file.get(), 0, SEEK_SET) != 0) return nullptr;
-    const auto size = static_cast<size_t>(end);
+    if (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    const auto size = static_cast<size_t>(info.st_size);
     std::unique_ptr<char[]> data(new (std::nothrow) char[size + 1]());
     if (!data) return nullptr;
     size_t got = 0;
     while (got < size) {
-        const size_t n = fread(data.get() + got, 1, size - got, file.get());
-        if (n == 0) break;
-        got += n;
+        const ssize_t n = read(file.Get(), data.get() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
     }
-    if (ferror(file.get()) || got != size) return nullptr;
+    if (got != size) return nullptr;
     m_data = std::move(data);
     m_size = size;
     return m_data.get();

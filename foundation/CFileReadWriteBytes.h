@@ -7,7 +7,8 @@
 
 enum class WriteMode { Replace, Append };
 
-// Reads one whole file into memory, and writes or appends byte buffers to
+// Reads one whole regular file into memory (a FIFO, device or folder is
+// refused without waiting), and writes or appends byte buffers to
 // files in chunks of 4096 bytes. Once a read has succeeded, every later read
 // returns that same data, whatever path it names. Failures are reported by
 // the result alone. Single-threaded.

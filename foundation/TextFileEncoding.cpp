@@ -1,17 +1,56 @@
 #include "foundation/TextFileEncoding.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
 #include "platform/win/UnicodeCodec.h"
+#include "platform/win/UniqueFd.h"
 
 namespace {
+
+std::wstring ErrnoText(int error) {
+    const char* text = strerrordesc_np(error);  // unlike strerror, safe on any thread
+    return Utf82Unicode(text != nullptr ? text : "error " + std::to_string(error));
+}
+
+// Opens a regular file for reading. O_NONBLOCK keeps the open of a FIFO from
+// waiting for a writer; a FIFO, device or folder is then refused.
+CUniqueFd OpenRegularFile(const std::wstring& path, struct stat& info, std::wstring& reason) {
+    CUniqueFd fd(open(PathToSystem(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.IsValid()) {
+        reason = L"cannot open " + path + L": " + ErrnoText(errno);
+        return fd;
+    }
+    if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        reason = L"not a regular file: " + path;
+        fd.Reset();
+        return fd;
+    }
+    fcntl(fd.Get(), F_SETFL, 0);
+    return fd;
+}
+
+// Reads up to max bytes; false on a read error.
+bool ReadUpTo(int fd, size_t max, std::string& bytes) {
+    bytes.clear();
+    char buffer[65536];
+    while (bytes.size() < max) {
+        const ssize_t n = read(fd, buffer, std::min(sizeof buffer, max - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
 
 bool IsContinuation(unsigned char byte) {
     return byte >= 0x80 && byte <= 0xBF;
@@ -45,19 +84,40 @@ std::string_view UpToZeroUnit(std::string_view bytes) {
 
 }  // namespace
 
-int DetectBom(const std::wstring& path) {
-    const int fd = open(PathToSystem(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return kTextEncodingUnopenable;
-    unsigned char head[3] = {0, 0, 0};
-    size_t got = 0;
-    while (got < sizeof head) {
-        const ssize_t n = read(fd, head + got, sizeof head - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
+bool ReadTextFileBytes(const std::wstring& path, std::string& bytes, std::wstring& reason) {
+    reason.clear();
+    struct stat info {};
+    const CUniqueFd fd = OpenRegularFile(path, info, reason);
+    if (!fd.IsValid()) return false;
+    const std::wstring tooLarge = L"larger than 64 MB: " + path;
+    if (static_cast<uint64_t>(info.st_size) > kMaxTextFileBytes) {
+        reason = tooLarge;
+        return false;
     }
-    close(fd);
-    return EncodingFromBom(head);
+    // The bound holds while reading too: the file may grow meanwhile.
+    std::string read;
+    if (!ReadUpTo(fd.Get(), kMaxTextFileBytes + 1, read)) {
+        reason = L"cannot read " + path + L": " + ErrnoText(errno);
+        return false;
+    }
+    if (read.size() > kMaxTextFileBytes) {
+        reason = tooLarge;
+        return false;
+    }
+    bytes = std::move(read);
+    return true;
+}
+
+int DetectBom(const std::wstring& path) {
+    struct stat info {};
+    std::wstring reason;
+    const CUniqueFd fd = OpenRegularFile(path, info, reason);
+    if (!fd.IsValid()) return kTextEncodingUnopenable;
+    std::string head;
+    if (!ReadUpTo(fd.Get(), 3, head)) return kTextEncodingUnopenable;
+    unsigned char mark[3] = {0, 0, 0};
+    std::copy(head.begin(), head.end(), mark);
+    return EncodingFromBom(mark);
 }
 
 int GetTextFileEncoding(const std::wstring& path) {
@@ -68,7 +128,8 @@ int GetTextFileEncoding(const std::wstring& path) {
 
 bool IsUtf8File(const std::wstring& path) {
     std::string bytes;
-    return ReadWholeFile(PathToSystem(path), bytes) && IsUtf8Text(bytes.data(), bytes.size());
+    std::wstring reason;
+    return ReadTextFileBytes(path, bytes, reason) && IsUtf8Text(bytes.data(), bytes.size());
 }
 
 bool IsUtf8Text(const char* bytes, size_t length) {
@@ -126,8 +187,13 @@ void SwapUtf16Bytes(std::u16string& text) {
 }
 
 int ReadTextFileWide(const std::wstring& path, std::wstring& text) {
+    std::wstring reason;
+    return ReadTextFileWide(path, text, reason);
+}
+
+int ReadTextFileWide(const std::wstring& path, std::wstring& text, std::wstring& reason) {
     std::string bytes;
-    if (!ReadWholeFile(PathToSystem(path), bytes)) return kTextEncodingUnopenable;
+    if (!ReadTextFileBytes(path, bytes, reason)) return kTextEncodingUnopenable;
     const int encoding = EncodingOfBytes(bytes);
     std::wstring decoded;
     TextBytesToWide(encoding, bytes.size(), bytes.data(), decoded);

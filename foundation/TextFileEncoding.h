@@ -8,6 +8,13 @@
 // A byte-order mark decides; without one the file is UTF-8 when its bytes pass
 // IsUtf8Text, else it is taken as the ANSI code page (CP936). All functions are
 // free of shared state and safe on any thread; none touches the process locale.
+//
+// Only regular files are read (a FIFO never blocks the open, a device such as
+// /dev/zero is refused), and no text document larger than kMaxTextFileBytes is
+// read: such files count as files that cannot be opened.
+
+// Largest text document read, in bytes (64 MB; far above the long-text limit).
+constexpr uint64_t kMaxTextFileBytes = 64ull * 1024 * 1024;
 
 // Encoding codes.
 constexpr int kTextEncodingUnopenable = -1;  // the file cannot be opened
@@ -40,5 +47,12 @@ void TextBytesToWide(int encoding, uint64_t count, const char* bytes, std::wstri
 void SwapUtf16Bytes(std::u16string& text);
 
 // Reads a whole text file in its own encoding into text. Returns the encoding
-// code, or -1 (text untouched) when the file cannot be read.
+// code, or -1 (text untouched) when the file cannot be read; the second form
+// also says why in reason (emptied on success).
 int ReadTextFileWide(const std::wstring& path, std::wstring& text);
+int ReadTextFileWide(const std::wstring& path, std::wstring& text, std::wstring& reason);
+
+// The bytes of a regular text file of at most kMaxTextFileBytes. False with
+// the reason (cannot open, not a regular file, larger than 64 MB, read error)
+// and bytes untouched otherwise.
+bool ReadTextFileBytes(const std::wstring& path, std::string& bytes, std::wstring& reason);

@@ -1,7 +1,9 @@
 #include "media/MediaRunners.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <mutex>
@@ -14,6 +16,7 @@
 #include "foundation/ProductDataFolder.h"
 #include "foundation/StrConvert.h"
 #include "media/FfFormat.h"
+#include "media/FileIdentity.h"
 
 namespace {
 
@@ -49,13 +52,73 @@ std::vector<std::wstring> ReadingArgs(std::initializer_list<const wchar_t*> inpu
     return args;
 }
 
-bool RunFfmpeg(const std::vector<std::wstring>& args, const StopCondition& stop) {
-    return RunExeWait(ProgramPath(kFfmpeg), args, stop);
+bool RunFfmpeg(const std::vector<std::wstring>& args, const StopCondition& stop, std::wstring& reason) {
+    return RunExeWait(ProgramPath(kFfmpeg), args, stop, reason);
 }
 
 bool CreateTargetFolder(const std::wstring& target) {
     const std::wstring folder = GetFileDir(target, false);
     return folder.empty() || CreateFolderPath(folder);
+}
+
+std::wstring ProgramName(const std::wstring& program) {
+    const size_t slash = program.rfind(L'/');
+    return slash == std::wstring::npos ? program : program.substr(slash + 1);
+}
+
+std::wstring ErrnoText(int error) {
+    const char* text = strerrordesc_np(error);  // unlike strerror, safe on any thread
+    return Utf82Unicode(text != nullptr ? text : "error " + std::to_string(error));
+}
+
+std::wstring StartFailure(const std::wstring& name, int code, int error) {
+    if (code == CChildProcess::kProgramNotFound) return name + L" cannot start: program not found";
+    return name + L" cannot start: " + ErrnoText(error);
+}
+
+std::wstring EndFailure(const std::wstring& name, int exitCode, int signal, const std::string& lastLine) {
+    std::wstring text;
+    if (signal != 0) {
+        const char* abbreviation = sigabbrev_np(signal);
+        text = name + L" was ended by signal " + std::to_wstring(signal);
+        if (abbreviation != nullptr) text += L" (SIG" + Utf82Unicode(abbreviation) + L")";
+    } else {
+        text = name + L" failed with exit code " + std::to_wstring(exitCode);
+    }
+    if (!lastLine.empty()) text += L": " + Utf82Unicode(lastLine);
+    return text;
+}
+
+enum class TargetFolder { Existing, Create };
+
+// One conversion whose result is target. A target that is the source itself is
+// refused before anything is deleted; the stale target goes before the run, and
+// whatever a run that did not succeed left at the target goes after it, so only
+// a complete result carries the target's name.
+bool ConvertInto(const std::wstring& source, const std::wstring& target, TargetFolder folder, std::wstring& reason,
+                 const std::function<bool(std::wstring&)>& run) {
+    reason.clear();
+    if (IsSameExistingFile(source, target)) {
+        reason = L"the target is the source file: " + target;
+        return false;
+    }
+    DeleteFileIfExists(target);
+    if (folder == TargetFolder::Create && !CreateTargetFolder(target)) {
+        reason = L"cannot create the folder of " + target;
+        return false;
+    }
+    if (run(reason)) return true;
+    DeleteFileIfExists(target);
+    return false;
+}
+
+// Raw PCM must hold at least one whole sample to give an audio file.
+bool PcmHoldsAudio(const std::wstring& path, std::wstring& reason) {
+    struct stat info {};
+    // A missing or unreadable source is for the converter to report.
+    if (stat(PathToSystem(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size >= 2) return true;
+    reason = L"the PCM file holds no audio: " + path;
+    return false;
 }
 
 }  // namespace
@@ -76,15 +139,36 @@ std::wstring GetMediaProgramFolder() {
 
 bool RunExeWait(const std::wstring& program, const std::vector<std::wstring>& args,
                 const StopCondition& stop) {
+    std::wstring reason;
+    return RunExeWait(program, args, stop, reason);
+}
+
+bool RunExeWait(const std::wstring& program, const std::vector<std::wstring>& args, const StopCondition& stop,
+                std::wstring& reason) {
+    reason.clear();
+    const std::wstring name = ProgramName(program);
     CChildProcess child;
+    child.SetKeepOutput(true);
     const int started = child.Create(program, args, ChildShow::Hidden);
     if (started != CChildProcess::kStarted) {
-        std::printf("CreateProcess failed (%d).\n", started);
+        reason = StartFailure(name, started, child.GetStartError());
         return false;
     }
     int exitCode = -1;
     const bool ended = stop ? child.WaitOrStop(stop, exitCode) : child.Wait(true, exitCode);
-    return ended && !child.WasStopped() && exitCode == 0;
+    if (child.WasStopped()) {
+        reason = name + L" was stopped";
+        return false;
+    }
+    if (!ended) {
+        reason = name + L" could not be waited for";
+        return false;
+    }
+    if (exitCode != 0 || child.GetEndSignal() != 0) {
+        reason = EndFailure(name, exitCode, child.GetEndSignal(), child.GetLastOutputLine());
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::wstring> BuildToPcmArgs(const std::wstring& source, const std::wstring& target,
@@ -118,30 +202,58 @@ std::vector<std::wstring> BuildConvertArgs(const std::wstring& source, const std
 
 bool ConvertToPcm(const std::wstring& source, const std::wstring& target, double volume,
                   const StopCondition& stop) {
-    DeleteFileIfExists(target);
-    return RunFfmpeg(BuildToPcmArgs(source, target, volume), stop);
+    std::wstring reason;
+    return ConvertToPcm(source, target, volume, stop, reason);
+}
+
+bool ConvertToPcm(const std::wstring& source, const std::wstring& target, double volume, const StopCondition& stop,
+                  std::wstring& reason) {
+    return ConvertInto(source, target, TargetFolder::Existing, reason, [&](std::wstring& why) {
+        return RunFfmpeg(BuildToPcmArgs(source, target, volume), stop, why);
+    });
 }
 
 bool ConvertPcmToAudio(const std::wstring& sourcePcm, const std::wstring& target, const StopCondition& stop) {
-    DeleteFileIfExists(target);
-    const bool ok = RunFfmpeg(BuildPcmToAudioArgs(sourcePcm, target), stop);
-    if (!ok) DeleteFileIfExists(target);
-    return ok;
+    std::wstring reason;
+    return ConvertPcmToAudio(sourcePcm, target, stop, reason);
+}
+
+bool ConvertPcmToAudio(const std::wstring& sourcePcm, const std::wstring& target, const StopCondition& stop,
+                       std::wstring& reason) {
+    return ConvertInto(sourcePcm, target, TargetFolder::Existing, reason, [&](std::wstring& why) {
+        return PcmHoldsAudio(sourcePcm, why) && RunFfmpeg(BuildPcmToAudioArgs(sourcePcm, target), stop, why);
+    });
 }
 
 bool ConvertDocument(const std::wstring& source, const std::wstring& target, const StopCondition& stop) {
+    std::wstring reason;
+    return ConvertDocument(source, target, stop, reason);
+}
+
+bool ConvertDocument(const std::wstring& source, const std::wstring& target, const StopCondition& stop,
+                     std::wstring& reason) {
     const bool sourceIsText = GetFileExt(source) == L"txt";
     const bool targetIsText = GetFileExt(target) == L"txt";
     if (sourceIsText && targetIsText) {
-        std::error_code ec;
-        return std::filesystem::copy_file(Unicode2Utf8(source), Unicode2Utf8(target),
-                                          std::filesystem::copy_options::overwrite_existing, ec);
+        if (GetFileSizeByName(source) < 0) {
+            reason = L"no source file " + source;  // the target stays as it was
+            return false;
+        }
+        return ConvertInto(source, target, TargetFolder::Existing, reason, [&](std::wstring& why) {
+            std::error_code ec;
+            if (std::filesystem::copy_file(Unicode2Utf8(source), Unicode2Utf8(target), ec)) return true;
+            why = L"cannot copy " + source + L" to " + target + L": " + Utf82Unicode(ec.message());
+            return false;
+        });
     }
     const std::wstring mode =
         std::wstring(sourceIsText ? L"CTxt" : L"CWord") + (targetIsText ? L"2Txt" : L"2Word");
-    DeleteFileIfExists(target);
-    if (!RunExeWait(ProgramPath(kDocumentConverter), {mode, source, target}, stop)) return false;
-    return GetFileSizeByName(target) >= 0;
+    return ConvertInto(source, target, TargetFolder::Existing, reason, [&](std::wstring& why) {
+        if (!RunExeWait(ProgramPath(kDocumentConverter), {mode, source, target}, stop, why)) return false;
+        if (GetFileSizeByName(target) >= 0) return true;
+        why = std::wstring(kDocumentConverter) + L" wrote no target " + target;
+        return false;
+    });
 }
 
 std::int64_t GetMediaDuration(const std::wstring& path) {
@@ -164,13 +276,25 @@ std::wstring FormatHms(std::int64_t seconds) {
 }
 
 bool ConvertAudioToPcm(const std::wstring& source, const std::wstring& target, const StopCondition& stop) {
-    DeleteFileIfExists(target);
-    if (!CreateTargetFolder(target)) return false;
-    return RunFfmpeg(BuildToPcmArgs(source, target, 0), stop);
+    std::wstring reason;
+    return ConvertAudioToPcm(source, target, stop, reason);
+}
+
+bool ConvertAudioToPcm(const std::wstring& source, const std::wstring& target, const StopCondition& stop,
+                       std::wstring& reason) {
+    return ConvertInto(source, target, TargetFolder::Create, reason, [&](std::wstring& why) {
+        return RunFfmpeg(BuildToPcmArgs(source, target, 0), stop, why);
+    });
 }
 
 bool ConvertMediaFile(const std::wstring& source, const std::wstring& target, const StopCondition& stop) {
-    DeleteFileIfExists(target);
-    if (!CreateTargetFolder(target)) return false;
-    return RunFfmpeg(BuildConvertArgs(source, target), stop);
+    std::wstring reason;
+    return ConvertMediaFile(source, target, stop, reason);
+}
+
+bool ConvertMediaFile(const std::wstring& source, const std::wstring& target, const StopCondition& stop,
+                      std::wstring& reason) {
+    return ConvertInto(source, target, TargetFolder::Create, reason, [&](std::wstring& why) {
+        return RunFfmpeg(BuildConvertArgs(source, target), stop, why);
+    });
 }

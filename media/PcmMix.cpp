@@ -1,13 +1,17 @@
 #include "media/PcmMix.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "foundation/FileHandle.h"
-#include "foundation/OutputFiles.h"
 #include "foundation/PathHelpers.h"
+#include "media/FileIdentity.h"
 
 namespace {
 
@@ -45,54 +49,92 @@ long ReadMusic(std::FILE* music, std::int64_t musicBytes, std::int64_t& position
     return static_cast<long>(got);
 }
 
+// A new file beside the target that takes the target's name only when Commit
+// succeeds; otherwise it is removed when the owner goes.
+class PendingOutput {
+public:
+    explicit PendingOutput(const std::wstring& target) : m_target(PathToSystem(target)) {
+        const size_t slash = m_target.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : m_target.substr(0, slash);
+        const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+        m_temp = folder + "/." + name + ".XXXXXX";
+        const int fd = mkostemp(m_temp.data(), O_CLOEXEC);
+        if (fd < 0) {
+            m_temp.clear();
+            return;
+        }
+        fchmod(fd, 0644);
+        m_file.reset(fdopen(fd, "wb"));
+        if (!m_file) close(fd);
+    }
+    PendingOutput(const PendingOutput&) = delete;
+    PendingOutput& operator=(const PendingOutput&) = delete;
+    ~PendingOutput() {
+        m_file.reset();
+        if (!m_temp.empty()) unlink(m_temp.c_str());
+    }
+
+    std::FILE* Get() const { return m_file.get(); }
+
+    bool Commit() {
+        if (!m_file) return false;
+        bool ok = std::fflush(m_file.get()) == 0 && !std::ferror(m_file.get());
+        ok = std::fclose(m_file.release()) == 0 && ok;
+        if (!ok || rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
+        m_temp.clear();
+        return true;
+    }
+
+private:
+    std::string m_target;
+    std::string m_temp;  // empty once renamed, or when it could not be created
+    UniqueFile m_file;
+};
+
+std::int64_t OpenSize(std::FILE* file) {
+    struct stat info {};
+    return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
+}
+
 bool MixFiles(const std::wstring& voicePath, const std::wstring& musicPath, const std::wstring& outputPath,
               bool ducking, MusicEnd end) {
     if (voicePath.empty() || musicPath.empty() || outputPath.empty()) return false;
-    const std::int64_t voiceBytes = GetFileSizeByPath(voicePath);
+    // Writing over an input would destroy it before it is read.
+    if (IsSameExistingFile(outputPath, voicePath) || IsSameExistingFile(outputPath, musicPath)) return false;
+    UniqueFile voice = OpenFile(voicePath, "rb");
+    UniqueFile music = OpenFile(musicPath, "rb");
+    if (!voice || !music) return false;
+    const std::int64_t voiceBytes = OpenSize(voice.get());
     // A music file of odd length ends with half a sample; looping it would shift
     // every later sample by one byte.
-    const std::int64_t musicBytes = GetFileSizeByPath(musicPath) & ~std::int64_t{1};
+    const std::int64_t musicBytes = OpenSize(music.get()) & ~std::int64_t{1};
+    if (end == MusicEnd::Wrap && musicBytes == 0) return false;
 
-    bool ok = false;
-    {
-        UniqueFile output = OpenFile(outputPath, "wb");
-        UniqueFile voice = OpenFile(voicePath, "rb");
-        UniqueFile music = OpenFile(musicPath, "rb");
-        if (output && voice && music && !(end == MusicEnd::Wrap && musicBytes == 0)) {
-            std::vector<std::int16_t> voiceBlock(kBlockSamples);
-            std::vector<std::int16_t> musicBlock(kBlockSamples);
-            std::int64_t musicPosition = 0;
-            std::int64_t remaining = voiceBytes;
-            ok = true;
-            while (ok && remaining > 0) {
-                const std::size_t blockBytes = remaining < static_cast<std::int64_t>(kPcmMixBlockBytes)
-                                                   ? static_cast<std::size_t>(remaining)
-                                                   : kPcmMixBlockBytes;
-                remaining -= static_cast<std::int64_t>(blockBytes);
-                if (std::fread(voiceBlock.data(), 1, blockBytes, voice.get()) != blockBytes) {
-                    ok = false;
-                    break;
-                }
-                long musicRead = ReadMusic(music.get(), musicBytes, musicPosition, end,
-                                           reinterpret_cast<char*>(musicBlock.data()), blockBytes);
-                if (musicRead < 0) {
-                    ok = false;
-                    break;
-                }
-                if (musicRead > 0) {
-                    const auto mixBytes = static_cast<std::size_t>(musicRead);
-                    if (ducking && PcmHasSound(voiceBlock.data(), blockBytes)) {
-                        ScalePcm(musicBlock.data(), mixBytes, 1, kPcmDuckingFactor);
-                    }
-                    MixPcmPair(musicBlock.data(), voiceBlock.data(), mixBytes);
-                }
-                ok = std::fwrite(voiceBlock.data(), 1, blockBytes, output.get()) == blockBytes;
+    PendingOutput output(outputPath);
+    if (!output.Get()) return false;
+    std::vector<std::int16_t> voiceBlock(kBlockSamples);
+    std::vector<std::int16_t> musicBlock(kBlockSamples);
+    std::int64_t musicPosition = 0;
+    std::int64_t remaining = voiceBytes;
+    while (remaining > 0) {
+        const std::size_t blockBytes = remaining < static_cast<std::int64_t>(kPcmMixBlockBytes)
+                                           ? static_cast<std::size_t>(remaining)
+                                           : kPcmMixBlockBytes;
+        remaining -= static_cast<std::int64_t>(blockBytes);
+        if (std::fread(voiceBlock.data(), 1, blockBytes, voice.get()) != blockBytes) return false;
+        const long musicRead = ReadMusic(music.get(), musicBytes, musicPosition, end,
+                                         reinterpret_cast<char*>(musicBlock.data()), blockBytes);
+        if (musicRead < 0) return false;
+        if (musicRead > 0) {
+            const auto mixBytes = static_cast<std::size_t>(musicRead);
+            if (ducking && PcmHasSound(voiceBlock.data(), blockBytes)) {
+                ScalePcm(musicBlock.data(), mixBytes, 1, kPcmDuckingFactor);
             }
-            if (ok) ok = std::fflush(output.get()) == 0;
+            MixPcmPair(musicBlock.data(), voiceBlock.data(), mixBytes);
         }
+        if (std::fwrite(voiceBlock.data(), 1, blockBytes, output.Get()) != blockBytes) return false;
     }
-    if (!ok) DeleteFileIfExists(outputPath);
-    return ok;
+    return output.Commit();
 }
 
 }  // namespace

@@ -19,14 +19,19 @@ inline constexpr int kPcmBytesPerSecond = 32000;         // bytes per second
 inline constexpr std::size_t kPcmMixBlockBytes = 12800;  // 0.4 s
 inline constexpr double kPcmDuckingFactor = 0.2;         // music gain under speech
 
+// Both file mixers write the mix to a new file beside the output and rename it
+// over the output only when it is complete: on failure the output path holds
+// what it held before (nothing, when it did not exist), and no file the call did
+// not create is ever deleted. An output that is one of the inputs (the same
+// file, whatever its spelling) is refused before anything is written.
+
 // The music is played once from the start of the voice; after it ends the voice
-// goes on alone. True on success; on failure the output file is deleted.
+// goes on alone. True on success.
 bool MixPcmFile(const std::wstring& voicePath, const std::wstring& musicPath, const std::wstring& outputPath,
                 bool ducking);
 
 // The music repeats from its start for as long as the voice lasts, or is cut
-// where the voice ends. An empty music file fails. True on success; on failure
-// the output file is deleted.
+// where the voice ends. An empty music file fails. True on success.
 bool MixPcmFileLoop(const std::wstring& voicePath, const std::wstring& musicPath,
                     const std::wstring& outputPath, bool ducking);
 

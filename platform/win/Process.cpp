@@ -9,7 +9,10 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
-#include <spawn.h>
+#include <linux/close_range.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -48,62 +51,120 @@ int ExitCodeOf(int status) {
     return -1;
 }
 
+int EndSignalOf(int status) { return WIFSIGNALED(status) ? WTERMSIG(status) : 0; }
+
 bool IsExecutableFile(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// RAII for the spawn attribute and file-action objects.
-struct SpawnSetup {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    bool actionsReady = false;
-    bool attrReady = false;
-    ~SpawnSetup() {
-        if (actionsReady) posix_spawn_file_actions_destroy(&actions);
-        if (attrReady) posix_spawnattr_destroy(&attr);
-    }
+// Everything the child needs, prepared before fork: after fork the child of a
+// multi-threaded program may only make async-signal-safe calls (no allocation).
+struct ChildSetup {
+    const char* path = nullptr;
+    char* const* argv = nullptr;
+    int stdInput = -1;
+    int stdOutput = -1;
+    bool ownProcessGroup = true;
+    bool endWithParent = true;
+    pid_t parent = -1;
+    int errorPipe = -1;  // write end; close-on-exec, so a successful exec closes it
+    int maxDescriptor = 1024;
 };
 
-int Prepare(SpawnSetup& s, const SpawnOptions& options) {
-    int rc = posix_spawn_file_actions_init(&s.actions);
-    if (rc != 0) return rc;
-    s.actionsReady = true;
-    rc = posix_spawnattr_init(&s.attr);
-    if (rc != 0) return rc;
-    s.attrReady = true;
+[[noreturn]] void FailInChild(int errorPipe, int error) {
+    while (::write(errorPipe, &error, sizeof error) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+}
 
-    if (options.stdInput >= 0) {
-        rc = posix_spawn_file_actions_adddup2(&s.actions, options.stdInput, 0);
-    } else {
-        rc = posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
+// A copy of fd at 3 or above, so that the dup2 calls onto 0, 1 and 2 cannot
+// overwrite one source with another.
+int LiftDescriptor(int fd, int errorPipe) {
+    const int lifted = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (lifted < 0) FailInChild(errorPipe, errno);
+    return lifted;
+}
+
+int OpenDevNull(int flags, int errorPipe) {
+    int fd = -1;
+    do {
+        fd = ::open("/dev/null", flags | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) FailInChild(errorPipe, errno);
+    return fd;
+}
+
+[[noreturn]] void RunChild(const ChildSetup& s) {
+    // Handlers of the program mean nothing in the child: every signal starts at
+    // its default (signals stay blocked, as the parent blocked them for the fork).
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (sig != SIGKILL && sig != SIGSTOP) ::sigaction(sig, &byDefault, nullptr);
     }
-    if (rc != 0) return rc;
-    if (options.stdOutput >= 0) {
-        rc = posix_spawn_file_actions_adddup2(&s.actions, options.stdOutput, 1);
-        if (rc == 0) rc = posix_spawn_file_actions_adddup2(&s.actions, options.stdOutput, 2);
-    } else {
-        rc = posix_spawn_file_actions_addopen(&s.actions, 1, "/dev/null", O_WRONLY, 0);
-        if (rc == 0) rc = posix_spawn_file_actions_adddup2(&s.actions, 1, 2);
+    if (s.ownProcessGroup && ::setpgid(0, 0) != 0) FailInChild(s.errorPipe, errno);
+    if (s.endWithParent) {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) FailInChild(s.errorPipe, errno);
+        // The parent may have died before the signal was asked for.
+        if (::getppid() != s.parent) ::_exit(127);
     }
-    if (rc != 0) return rc;
+
+    const int in = LiftDescriptor(s.stdInput >= 0 ? s.stdInput : OpenDevNull(O_RDONLY, s.errorPipe), s.errorPipe);
+    const int out =
+        LiftDescriptor(s.stdOutput >= 0 ? s.stdOutput : OpenDevNull(O_WRONLY, s.errorPipe), s.errorPipe);
+    if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) FailInChild(s.errorPipe, errno);
+
     // Descriptors opened by libraries without O_CLOEXEC must not reach the child either.
-    rc = posix_spawn_file_actions_addclosefrom_np(&s.actions, 3);
-    if (rc != 0) return rc;
-
+    if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        for (int fd = 3; fd < s.maxDescriptor; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
     sigset_t none;
     sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(s.path, s.argv, environ);
+    FailInChild(s.errorPipe, errno);
+}
+
+int DescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 65536;
+    return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536));
+}
+
+// Starts the child; 0 with its pid, or the errno of the failed start.
+int ForkExec(ChildSetup& setup, pid_t& pid) {
+    int errorPipe[2];
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0) return errno;
+    CUniqueFd readEnd(errorPipe[0]);
+    CUniqueFd writeEnd(errorPipe[1]);
+    setup.errorPipe = writeEnd.Get();
+    setup.parent = ::getpid();
+    setup.maxDescriptor = DescriptorLimit();
+
+    // No handler of the program may run in the child between fork and exec.
     sigset_t all;
+    sigset_t previous;
     sigfillset(&all);
-    rc = posix_spawnattr_setsigmask(&s.attr, &none);
-    if (rc == 0) rc = posix_spawnattr_setsigdefault(&s.attr, &all);
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (options.ownProcessGroup) {
-        flags |= POSIX_SPAWN_SETPGROUP;
-        if (rc == 0) rc = posix_spawnattr_setpgroup(&s.attr, 0);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    pid = ::fork();
+    if (pid == 0) RunChild(setup);
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (pid < 0) return forkError;
+
+    writeEnd.Reset();
+    int childError = 0;
+    ssize_t n = 0;
+    do {
+        n = ::read(readEnd.Get(), &childError, sizeof childError);
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) return 0;  // the exec closed the pipe
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (rc == 0) rc = posix_spawnattr_setflags(&s.attr, flags);
-    return rc;
+    pid = -1;
+    return n == sizeof childError && childError != 0 ? childError : EIO;
 }
 
 }  // namespace
@@ -145,6 +206,7 @@ CProcess::CProcess(CProcess&& other) noexcept
       m_pidfd(std::move(other.m_pidfd)),
       m_ended(std::exchange(other.m_ended, false)),
       m_exitCode(std::exchange(other.m_exitCode, 0)),
+      m_endSignal(std::exchange(other.m_endSignal, 0)),
       m_ownGroup(std::exchange(other.m_ownGroup, false)) {}
 
 CProcess& CProcess::operator=(CProcess&& other) noexcept {
@@ -154,6 +216,7 @@ CProcess& CProcess::operator=(CProcess&& other) noexcept {
         m_pidfd = std::move(other.m_pidfd);
         m_ended = std::exchange(other.m_ended, false);
         m_exitCode = std::exchange(other.m_exitCode, 0);
+        m_endSignal = std::exchange(other.m_endSignal, 0);
         m_ownGroup = std::exchange(other.m_ownGroup, false);
     }
     return *this;
@@ -166,6 +229,7 @@ void CProcess::Reset() {
     m_pidfd.Reset();
     m_ended = false;
     m_exitCode = 0;
+    m_endSignal = 0;
     m_ownGroup = false;
 }
 
@@ -187,18 +251,21 @@ SpawnResult CProcess::Spawn(const std::string& path, const std::vector<std::stri
     };
     if (path.empty()) return fail(ENOENT);
 
-    SpawnSetup setup;
-    int rc = Prepare(setup, options);
-    if (rc != 0) return fail(rc);
-
     std::vector<char*> args;
     args.reserve(argv.size() + 2);
     if (argv.empty()) args.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
+    ChildSetup setup;
+    setup.path = path.c_str();
+    setup.argv = args.data();
+    setup.stdInput = options.stdInput;
+    setup.stdOutput = options.stdOutput;
+    setup.ownProcessGroup = options.ownProcessGroup;
+    setup.endWithParent = options.endWithParent;
     pid_t pid = -1;
-    rc = posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attr, args.data(), environ);
+    const int rc = ForkExec(setup, pid);
     if (rc != 0) return fail(rc);
 
     out.m_pid = pid;
@@ -224,6 +291,7 @@ bool CProcess::WaitExit(int timeoutMs, int& exitCode) {
         if (r == m_pid) {
             m_ended = true;
             m_exitCode = ExitCodeOf(status);
+            m_endSignal = EndSignalOf(status);
             exitCode = m_exitCode;
             return true;
         }
@@ -256,4 +324,33 @@ bool CProcess::Kill() {
     // reach a stranger's group.
     if (m_ownGroup && kill(-m_pid, SIGKILL) == 0) return true;
     return kill(m_pid, SIGKILL) == 0;
+}
+
+bool CProcess::WaitEndedUnreaped(int timeoutMs) const {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
+        if (info.si_pid == m_pid) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        if (m_pidfd.IsValid()) {
+            pollfd p{m_pidfd.Get(), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(left.count()));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long>(left.count(), 10)));
+        }
+    }
+}
+
+bool CProcess::Terminate(int graceMs) {
+    if (m_pid <= 0 || m_ended) return false;
+    if (!(m_ownGroup && kill(-m_pid, SIGTERM) == 0) && kill(m_pid, SIGTERM) != 0) return false;
+    WaitEndedUnreaped(graceMs);
+    // The leader is not reaped yet, so its pid still names its group: what is
+    // left of the group (the leader too, when it ignored SIGTERM) ends now.
+    if (m_ownGroup) kill(-m_pid, SIGKILL);
+    kill(m_pid, SIGKILL);
+    return true;
 }

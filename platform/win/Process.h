@@ -6,7 +6,7 @@
 
 #include "platform/win/UniqueFd.h"
 
-// Starting and reaping child processes with posix_spawn.
+// Starting and reaping child processes.
 //
 // A child is started from an argument vector, never through a shell, so a file
 // name with blanks, quotes or '$' reaches the child as one untouched argument.
@@ -14,6 +14,12 @@
 // of ours above 2 is closed in the child (nothing, such as a lock file, leaks),
 // signal dispositions and the mask are reset, and the child leads a process group
 // of its own, so that killing it also ends whatever it started itself.
+//
+// A child dies with the program: it asks the kernel for SIGKILL when its parent
+// goes, set in the child before exec (which posix_spawn cannot do, hence a fork
+// of our own that only makes async-signal-safe calls before exec). The kernel
+// ties that signal to the thread that started the child, so a child must be
+// started by a thread that outlives it (the callers wait for their children).
 
 enum class SpawnResult {
     Started,
@@ -27,6 +33,9 @@ struct SpawnOptions {
     // A group of its own lets Kill end the child's own children too. A wrapper
     // program that starts the real worker keeps it in its group by passing false.
     bool ownProcessGroup = true;
+    // SIGKILL to the child when the starting thread (the program) ends. Off only
+    // for what is handed to the user's desktop and must outlive the program.
+    bool endWithParent = true;
 };
 
 // Finds the file a program name stands for: a name with a '/' is used as it is;
@@ -64,19 +73,32 @@ public:
     // child ended by a signal). True with the code kept when it already ended.
     bool WaitExit(int timeoutMs, int& exitCode);
 
+    // The signal that ended the child, 0 when it exited by itself or has not ended.
+    int GetEndSignal() const { return m_endSignal; }
+
     // SIGKILL to the child (to its process group when it has one of its own)
     // while the child is not reaped.
     bool Kill();
+
+    // SIGTERM to the child (its process group when it has one), so that it can
+    // clean up; after graceMs, or as soon as the child has ended, SIGKILL to
+    // whatever is left of the group, the child included when it ignored
+    // SIGTERM. The child is not reaped: WaitExit does that. False when there
+    // was nothing to signal.
+    bool Terminate(int graceMs);
 
     // Gives up ownership: an unreaped child goes to the reaper list.
     void Release();
 
 private:
     void Reset();
+    // True once the child has ended (or is gone), leaving it unreaped.
+    bool WaitEndedUnreaped(int timeoutMs) const;
 
     pid_t m_pid = -1;
     CUniqueFd m_pidfd;  // invalid where the kernel offers no pidfd
     bool m_ended = false;
     int m_exitCode = 0;
+    int m_endSignal = 0;
     bool m_ownGroup = false;
 };

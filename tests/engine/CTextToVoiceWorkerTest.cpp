@@ -471,6 +471,8 @@ TEST_F(CTextToVoiceWorkerTest, FailuresOfTheWorkFilesAndTheOutputStage) {
         std::function<void(CSpeechScript&, const CTempFolder&)> setUp;
         std::wstring message;
         size_t tasks;
+        // Text the converter's reason after the message must hold; none: the message alone.
+        std::wstring reason = L"";
     };
     const Case cases[] = {
         {"work folder blocked",
@@ -489,10 +491,10 @@ TEST_F(CTextToVoiceWorkerTest, FailuresOfTheWorkFilesAndTheOutputStage) {
              script.addMusic = 1;
              script.musicFile = Utf82Unicode(row.File("music.wav"));
          },
-         L"解析背景音乐文件失败", 1},
+         L"解析背景音乐文件失败", 1, L"ffmpeg failed with exit code"},
         {"unknown output format",
          [](CSpeechScript& script, const CTempFolder&) { script.outputFormat = L"nosuchformat"; },
-         L"PCM转音频文件失败", 1},
+         L"PCM转音频文件失败", 1, L"ffmpeg failed with exit code"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -507,7 +509,14 @@ TEST_F(CTextToVoiceWorkerTest, FailuresOfTheWorkFilesAndTheOutputStage) {
         const size_t before = m_gateway->TaskCount();
 
         EXPECT_EQ(0, RunWorker());
-        EXPECT_EQ(c.message, m_worker->GetErrorText());
+        const std::wstring error = m_worker->GetErrorText();
+        if (c.reason.empty()) {
+            EXPECT_EQ(c.message, error);
+        } else {
+            // The fixed message, then why the converter failed.
+            EXPECT_EQ(c.message + L"：", error.substr(0, c.message.size() + 1)) << Unicode2Utf8(error);
+            EXPECT_NE(error.find(c.reason), std::wstring::npos) << Unicode2Utf8(error);
+        }
         EXPECT_EQ(before + c.tasks, m_gateway->TaskCount());
         const std::string output = OutputPath();
         if (!output.empty()) {

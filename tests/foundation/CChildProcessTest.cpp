@@ -15,6 +15,7 @@
 using proctest::HelperPath;
 using proctest::Pipe;
 using proctest::ReadAll;
+using proctest::ReadLine;
 using proctest::Wide;
 
 namespace {
@@ -176,15 +177,22 @@ TEST(CChildProcess, WithoutAChildEverythingSucceedsAndNothingIsTouched) {
     EXPECT_TRUE(child.Terminate());
 }
 
-TEST(CChildProcess, TerminateAlsoEndsTheChildsOwnChildren) {
+// Starts the helper in a mode that starts a sleeping child of its own and
+// writes its pid; that grandchild's pid, -1 when the start failed.
+pid_t StartWithGrandchild(CChildProcess& child, const wchar_t* mode) {
     Pipe out;
-    CChildProcess child;
     child.SetStdOutput(out.write);
-    ASSERT_EQ(child.Create(Wide(HelperPath()), {L"spawn-sleep", L"60000"}), CChildProcess::kStarted);
+    if (child.Create(Wide(HelperPath()), {mode, L"60000"}) != CChildProcess::kStarted) return -1;
     out.CloseWrite();
-    const pid_t grandchild = std::atoi(ReadAll(out.read).c_str());
+    // The grandchild may keep the pipe open: the line's end, not the pipe's, ends the read.
+    const pid_t grandchild = std::atoi(ReadLine(out.read).c_str());
+    return grandchild > 0 && !HasEnded(grandchild) ? grandchild : -1;
+}
+
+TEST(CChildProcess, TerminateAlsoEndsTheChildsOwnChildren) {
+    CChildProcess child;
+    const pid_t grandchild = StartWithGrandchild(child, L"spawn-sleep");
     ASSERT_GT(grandchild, 0);
-    EXPECT_FALSE(HasEnded(grandchild));
     EXPECT_TRUE(child.Terminate());
     int code = -1;
     EXPECT_TRUE(child.Wait(false, code));
@@ -283,4 +291,93 @@ TEST(CChildProcess, ClosedHandleLeavesTheChildRunningAndItIsReapedLater) {
         gone = access(("/proc/" + std::to_string(pid)).c_str(), F_OK) != 0;
     }
     EXPECT_TRUE(gone);
+}
+
+TEST(CChildProcess, TerminateGivesTheChildTimeToCleanUp) {
+    CTempFolder dir;
+    const std::string marker = dir.Path() + "/cleaned up";
+    Pipe out;
+    CChildProcess child;
+    child.SetStdOutput(out.write);
+    ASSERT_EQ(child.Create(Wide(HelperPath()), {L"on-term", Wide(marker)}), CChildProcess::kStarted);
+    out.CloseWrite();
+    ASSERT_EQ(ReadLine(out.read), "ready");
+    EXPECT_TRUE(child.Terminate());
+    int code = -1;
+    EXPECT_TRUE(child.Wait(false, code));
+    EXPECT_EQ(code, CChildProcess::kTerminatedExitCode);
+    EXPECT_EQ(access(marker.c_str(), F_OK), 0) << "the child got SIGKILL without a chance to clean up";
+}
+
+TEST(CChildProcess, TerminateEndsAChildThatIgnoresSigterm) {
+    Pipe out;
+    CChildProcess child;
+    child.SetStdOutput(out.write);
+    ASSERT_EQ(child.Create(Wide(HelperPath()), {L"ignore-term"}), CChildProcess::kStarted);
+    out.CloseWrite();
+    ASSERT_EQ(ReadLine(out.read), "ready");
+    const pid_t pid = child.GetPid();
+    EXPECT_TRUE(child.Terminate());
+    int code = -1;
+    EXPECT_TRUE(child.Wait(false, code));
+    EXPECT_EQ(code, CChildProcess::kTerminatedExitCode);
+    EXPECT_EQ(child.GetEndSignal(), SIGKILL);
+    EXPECT_TRUE(HasEnded(pid));
+}
+
+TEST(CChildProcess, KeptOutputGivesTheLastLine) {
+    const struct {
+        const char* name;
+        std::vector<std::wstring> args;
+        int code;
+        std::string lastLine;
+    } rows[] = {
+        {"one line", {L"stderr", L"cannot create exist.amr: File exists\n", L"1"}, 1,
+         "cannot create exist.amr: File exists"},
+        {"last of several, blanks trimmed", {L"stderr", L"first\n  second line \n\n", L"2"}, 2, "second line"},
+        {"after progress lines", {L"stderr", L"frame=1\rframe=2\rerror: disk full\n", L"3"}, 3,
+         "error: disk full"},
+        {"nothing written", {L"exit", L"4"}, 4, ""},
+        // Far more than a pipe holds: the wait must drain it or the child would block.
+        {"flood", {L"flood", L"300000"}, 5, "the end"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CChildProcess child;
+        child.SetKeepOutput(true);
+        ASSERT_EQ(child.Create(Wide(HelperPath()), row.args), CChildProcess::kStarted);
+        int code = -1;
+        ASSERT_TRUE(child.WaitFor(30000, code));
+        EXPECT_EQ(code, row.code);
+        EXPECT_EQ(child.GetLastOutputLine(), row.lastLine);
+        EXPECT_EQ(child.GetEndSignal(), 0);
+    }
+}
+
+TEST(CChildProcess, StartErrorAndEndSignalAreKept) {
+    CChildProcess missing;
+    EXPECT_EQ(missing.Create(L"tvc-no-such-program-anywhere", {}), CChildProcess::kProgramNotFound);
+    EXPECT_EQ(missing.GetStartError(), ENOENT);
+
+    CChildProcess child;
+    child.SetKeepOutput(true);
+    ASSERT_EQ(child.Create(Wide(HelperPath()), {L"sleep", L"60000"}), CChildProcess::kStarted);
+    EXPECT_EQ(child.GetStartError(), 0);
+    ASSERT_EQ(kill(child.GetPid(), SIGSEGV), 0);
+    int code = -1;
+    ASSERT_TRUE(child.WaitFor(10000, code));
+    EXPECT_EQ(code, 128 + SIGSEGV);
+    EXPECT_EQ(child.GetEndSignal(), SIGSEGV);
+}
+
+TEST(CChildProcess, ChildrenDieWithTheProgram) {
+    // The helper plays the program: it starts a child through CProcess, as the
+    // program does, and is then killed without a chance to clean up.
+    CChildProcess program;
+    const pid_t grandchild = StartWithGrandchild(program, L"spawn-child");
+    ASSERT_GT(grandchild, 0);
+    ASSERT_EQ(kill(program.GetPid(), SIGKILL), 0);
+    int code = -1;
+    EXPECT_TRUE(program.WaitFor(10000, code));
+    EXPECT_TRUE(EndsWithin(grandchild, 10000)) << "the child outlived the program that started it";
 }

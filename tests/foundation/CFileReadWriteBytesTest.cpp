@@ -1,5 +1,7 @@
 #include "foundation/CFileReadWriteBytes.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include "foundation/StrConvert.h"
 #include "tests/foundation/FoundationTestUtil.h"
 #include "tests/support/CTempFolder.h"
+#include "tests/support/ProcTestHelpers.h"
 
 namespace {
 
@@ -54,6 +57,18 @@ TEST_F(FileBytes, FailedReadKeepsNothing) {
     const char* data = file.ReadAll(WidePath("late"));
     ASSERT_NE(data, nullptr);
     EXPECT_STREQ(data, "xyz");
+}
+
+TEST_F(FileBytes, OnlyRegularFilesAreRead) {
+    const std::string fifo = m_dir.File("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/null"), m_dir.Path()}) {
+        SCOPED_TRACE(path);
+        CFileReadWriteBytes file;
+        const std::wstring wide = Utf82Unicode(path);
+        EXPECT_EQ(proctest::BoundedFifoRead<const char*>(fifo, [&] { return file.ReadAll(wide); }), nullptr);
+        EXPECT_EQ(file.GetSize(), 0u);
+    }
 }
 
 TEST_F(FileBytes, WriteReplaceAppendAndEmpty) {

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "tests/foundation/FoundationTestUtil.h"
 #include "tests/support/CTempFolder.h"
+#include "tests/support/ProcTestHelpers.h"
 
 namespace {
 
 using foundationtest::Wide;
+using proctest::BoundedFifoRead;
 
 struct DetectionRow {
     const char* name;
@@ -58,6 +64,56 @@ TEST(TextFileEncoding, UnopenableFile) {
     std::wstring text = L"untouched";
     EXPECT_EQ(ReadTextFileWide(missing, text), kTextEncodingUnopenable);
     EXPECT_EQ(text, L"untouched");
+}
+
+TEST(TextFileEncoding, OnlyRegularFilesAreRead) {
+    CTempFolder folder;
+    const std::string fifo = folder.File("pipe.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::string path;
+    } rows[] = {{"fifo", fifo}, {"device", "/dev/null"}, {"folder", folder.Path()}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::wstring path = Wide(row.path);
+        std::wstring text = L"untouched";
+        std::wstring reason;
+        EXPECT_EQ(BoundedFifoRead<int>(fifo, [&] { return ReadTextFileWide(path, text, reason); }),
+                  kTextEncodingUnopenable);
+        EXPECT_EQ(text, L"untouched");
+        EXPECT_NE(reason.find(L"not a regular file"), std::wstring::npos) << foundationtest::Narrow(reason);
+        EXPECT_EQ(BoundedFifoRead<int>(fifo, [&] { return GetTextFileEncoding(path); }), kTextEncodingUnopenable);
+        EXPECT_EQ(BoundedFifoRead<int>(fifo, [&] { return DetectBom(path); }), kTextEncodingUnopenable);
+        EXPECT_FALSE(BoundedFifoRead<bool>(fifo, [&] { return IsUtf8File(path); }));
+    }
+}
+
+TEST(TextFileEncoding, DocumentsAboveTheBoundAreRefused) {
+    CTempFolder folder;
+    const struct {
+        const char* name;
+        uint64_t size;
+        bool read;
+    } rows[] = {{"at the bound", kMaxTextFileBytes, true}, {"one byte over", kMaxTextFileBytes + 1, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = folder.File("big.txt");
+        const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, static_cast<off_t>(row.size)), 0);  // sparse: no disk used
+        close(fd);
+        std::string bytes = "untouched";
+        std::wstring reason;
+        EXPECT_EQ(ReadTextFileBytes(Wide(file), bytes, reason), row.read);
+        EXPECT_EQ(bytes.size(), row.read ? row.size : 9u);
+        if (!row.read) {
+            EXPECT_NE(reason.find(L"larger than 64 MB"), std::wstring::npos) << foundationtest::Narrow(reason);
+            std::wstring text = L"untouched";
+            EXPECT_EQ(ReadTextFileWide(Wide(file), text), kTextEncodingUnopenable);
+            EXPECT_FALSE(IsUtf8File(Wide(file)));
+        }
+    }
 }
 
 TEST(TextFileEncoding, DetectBomLooksAtMarksOnly) {

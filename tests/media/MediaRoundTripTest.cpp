@@ -119,6 +119,41 @@ TEST_F(RoundTripTest, AmrOfUnevenLengthIsPaddedToWholeFrames) {
     EXPECT_EQ(d.samples, 26 * 160);
 }
 
+TEST_F(RoundTripTest, PcmOfOddLengthBecomesEveryFormat) {
+    // Half a sample at the end is dropped, by the AMR encoder too.
+    WriteSamples(Sub("v.pcm"), Tone(0.5, 0.3));
+    WriteBytes(Sub("odd.pcm"), ReadBytes(Sub("v.pcm")) + "\x01");
+    for (const char* file : {"odd.amr", "odd.mp3", "odd.wav"}) {
+        SCOPED_TRACE(file);
+        std::wstring reason;
+        ASSERT_TRUE(ConvertPcmToAudio(Utf82Unicode(Sub("odd.pcm")), Utf82Unicode(Sub(file)), {}, reason))
+            << Unicode2Utf8(reason);
+        FfDecodedAudio d;
+        ASSERT_EQ(FfDecodeAudioFile(Sub(file), &d), 0);
+        EXPECT_NEAR(d.Seconds(), 0.5, 0.1);
+    }
+}
+
+TEST_F(RoundTripTest, PcmWithoutAudioGivesNoFile) {
+    WriteBytes(Sub("empty.pcm"), "");
+    for (const char* file : {"e.mp3", "e.m4a", "e.wav", "e.amr"}) {
+        SCOPED_TRACE(file);
+        std::wstring reason;
+        EXPECT_FALSE(ConvertPcmToAudio(Utf82Unicode(Sub("empty.pcm")), Utf82Unicode(Sub(file)), {}, reason));
+        EXPECT_FALSE(reason.empty());
+        EXPECT_FALSE(FileExists(Sub(file)));
+    }
+    // The AMR encoder itself refuses to write a header without frames.
+    std::wstring reason;
+    const std::wstring ffmpeg = GetMediaProgramFolder() + L"/ffmpeg";
+    EXPECT_FALSE(RunExeWait(ffmpeg,
+                            {L"-f", L"s16be", L"-ac", L"1", L"-ar", L"16000", L"-acodec", L"pcm_s16le", L"-i",
+                             Utf82Unicode("file:" + Sub("empty.pcm")), Utf82Unicode("file:" + Sub("e.amr"))},
+                            {}, reason));
+    EXPECT_NE(reason.find(L"no audio in the input"), std::wstring::npos) << Unicode2Utf8(reason);
+    EXPECT_FALSE(FileExists(Sub("e.amr")));
+}
+
 TEST_F(RoundTripTest, MusicVolumeHalfHalvesThePeak) {
     WriteSamples(Sub("tone.pcm"), Tone(1.0, 0.6));
     ASSERT_TRUE(ConvertPcmToAudio(Utf82Unicode(Sub("tone.pcm")), Utf82Unicode(Sub("music.wav"))));
@@ -211,6 +246,34 @@ TEST_F(RoundTripTest, WordToWordChangesTheFormat) {
     EXPECT_EQ(ReadBytes(Sub("b.doc")).substr(0, 8), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
 }
 
+TEST_F(RoundTripTest, WordSourcesAreReadOnlyByTheirOwnFilter) {
+    std::string random(20000, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + i / 13) % 251);
+    WriteBytes(Sub("garbage.doc"), random);
+    WriteBytes(Sub("ole garbage.doc"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + random);
+    WriteBytes(Sub("garbage.docx"), "PK\x03\x04" + random);
+    for (const char* name : {"garbage.doc", "ole garbage.doc", "garbage.docx"}) {
+        SCOPED_TRACE(name);
+        std::wstring reason;
+        EXPECT_FALSE(ConvertDocument(Utf82Unicode(Sub(name)), Utf82Unicode(Sub("garbage.txt")), {}, reason))
+            << "garbage became text";
+        EXPECT_FALSE(reason.empty());
+        EXPECT_FALSE(FileExists(Sub("garbage.txt")));
+    }
+}
+
+TEST_F(RoundTripTest, EmptyWordDocumentGivesAnEmptyText) {
+    WriteBytes(Sub("empty.docx"), "");
+    ASSERT_TRUE(ConvertDocument(Utf82Unicode(Sub("empty.docx")), Utf82Unicode(Sub("empty.doc"))));
+    for (const char* name : {"empty.docx", "empty.doc"}) {
+        SCOPED_TRACE(name);
+        std::wstring reason;
+        ASSERT_TRUE(ConvertDocument(Utf82Unicode(Sub(name)), Utf82Unicode(Sub("empty.txt")), {}, reason))
+            << Unicode2Utf8(reason);
+        EXPECT_EQ(ReadBytes(Sub("empty.txt")), "\xEF\xBB\xBF");
+    }
+}
+
 // True while a live process has text in its command line.
 bool AnyProcessMentions(const std::string& text) {
     DIR* proc = ::opendir("/proc");
@@ -282,6 +345,8 @@ TEST_F(OfficeProcessTest, StopEndsLibreOfficeToo) {
     EXPECT_FALSE(deadlinePassed);
     EXPECT_FALSE(FileExists(Sub("a.docx")));
     EXPECT_TRUE(WaitNoProcessMentions(m_tmp));
+    // The converter had the time to remove its work folder and LibreOffice's profile.
+    EXPECT_TRUE(std::filesystem::is_empty(m_tmp));
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ protected:
         ::unsetenv("TVC_RECORD_EXIT");
         ::unsetenv("TVC_RECORD_CREATE_LAST");
         ::unsetenv("TVC_RECORD_HANG");
+        ::unsetenv("TVC_RECORD_STDERR");
+        ::unsetenv("TVC_RECORD_SIGNAL");
     }
     void TearDown() override { SetMediaProgramFolder(L""); }
 
@@ -186,6 +188,8 @@ TEST_F(RecordingRunnerTest, FailuresAndStaleTargets) {
 
 TEST_F(RecordingRunnerTest, StopConditionEndsAHungConverter) {
     ::setenv("TVC_RECORD_HANG", "1", 1);
+    // The stand-in writes the target before it hangs: a stopped run must not leave it.
+    ::setenv("TVC_RECORD_CREATE_LAST", "1", 1);
     const std::string pidFile = m_dir.File("args.pid");
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     bool deadlinePassed = false;
@@ -198,10 +202,116 @@ TEST_F(RecordingRunnerTest, StopConditionEndsAHungConverter) {
     const pid_t pid = std::atoi(ReadBytes(pidFile).c_str());
     ASSERT_GT(pid, 0);
     EXPECT_NE(::kill(pid, 0), 0);  // killed and reaped
+    EXPECT_FALSE(FileExists(m_dir.File("out.wav"))) << "a half-written target kept the output name";
 
     ::unlink(pidFile.c_str());
     EXPECT_FALSE(ConvertDocument(WFile(m_dir, "a.txt"), WFile(m_dir, "a.docx"), stop));
     ASSERT_FALSE(deadlinePassed);
+    EXPECT_FALSE(FileExists(m_dir.File("a.docx")));
+
+    ::unlink(pidFile.c_str());
+    std::wstring reason;
+    EXPECT_FALSE(ConvertToPcm(WFile(m_dir, "a.mp3"), WFile(m_dir, "a.pcm"), 0, stop, reason));
+    ASSERT_FALSE(deadlinePassed);
+    EXPECT_EQ(reason, L"ffmpeg was stopped");
+    EXPECT_FALSE(FileExists(m_dir.File("a.pcm")));
+}
+
+TEST_F(RecordingRunnerTest, FailuresKeepTheirReason) {
+    WriteBytes(m_dir.File("v.pcm"), std::string(64, '\1'));
+    struct Row {
+        const char* name;
+        std::function<void()> setUp;
+        std::wstring expected;  // contained in the reason
+    };
+    const Row rows[] = {
+        {"exit code and last error line",
+         [] {
+             ::setenv("TVC_RECORD_EXIT", "3", 1);
+             ::setenv("TVC_RECORD_STDERR", "cannot create exist.amr: File exists", 1);
+         },
+         L"ffmpeg failed with exit code 3: cannot create exist.amr: File exists"},
+        {"signal", [] { ::setenv("TVC_RECORD_SIGNAL", "15", 1); }, L"ffmpeg was ended by signal 15 (SIGTERM)"},
+        {"program missing", [this] { SetMediaProgramFolder(WFile(m_dir, "nowhere")); },
+         L"ffmpeg cannot start: program not found"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.setUp();
+        std::wstring reason = L"untouched";
+        EXPECT_FALSE(ConvertPcmToAudio(WFile(m_dir, "v.pcm"), WFile(m_dir, "out.mp3"), {}, reason));
+        EXPECT_NE(reason.find(r.expected), std::wstring::npos) << Unicode2Utf8(reason);
+        reason = L"untouched";
+        EXPECT_FALSE(RunExeWait(GetMediaProgramFolder() + L"/ffmpeg", {}, {}, reason));
+        EXPECT_NE(reason.find(r.expected), std::wstring::npos) << Unicode2Utf8(reason);
+        for (const char* name : {"TVC_RECORD_EXIT", "TVC_RECORD_STDERR", "TVC_RECORD_SIGNAL"}) ::unsetenv(name);
+        SetMediaProgramFolder(WFile(m_dir, "bin"));
+    }
+    std::wstring reason = L"untouched";
+    EXPECT_TRUE(ConvertPcmToAudio(WFile(m_dir, "v.pcm"), WFile(m_dir, "out.mp3"), {}, reason));
+    EXPECT_EQ(reason, L"");
+}
+
+TEST_F(RecordingRunnerTest, EveryRunnerDeletesTheTargetOfAFailedRun) {
+    ::setenv("TVC_RECORD_CREATE_LAST", "1", 1);
+    ::setenv("TVC_RECORD_EXIT", "1", 1);
+    WriteBytes(m_dir.File("v.pcm"), std::string(64, '\1'));
+    struct Row {
+        const char* name;
+        std::function<bool()> run;
+        std::string target;
+    };
+    const Row rows[] = {
+        {"to pcm", [&] { return ConvertToPcm(WFile(m_dir, "a.mp3"), WFile(m_dir, "a.pcm"), 0.5); }, "a.pcm"},
+        {"pcm to audio", [&] { return ConvertPcmToAudio(WFile(m_dir, "v.pcm"), WFile(m_dir, "v.m4a")); }, "v.m4a"},
+        {"document", [&] { return ConvertDocument(WFile(m_dir, "a.txt"), WFile(m_dir, "a.docx")); }, "a.docx"},
+        {"audio to pcm", [&] { return ConvertAudioToPcm(WFile(m_dir, "a.mp3"), WFile(m_dir, "b.pcm")); }, "b.pcm"},
+        {"media file", [&] { return ConvertMediaFile(WFile(m_dir, "a.mp3"), WFile(m_dir, "a.wav")); }, "a.wav"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_FALSE(r.run());
+        EXPECT_FALSE(Recorded().empty());  // the converter ran and wrote the target
+        EXPECT_FALSE(FileExists(m_dir.File(r.target)));
+    }
+}
+
+TEST_F(RecordingRunnerTest, TargetThatIsTheSourceIsRefused) {
+    WriteBytes(m_dir.File("v.pcm"), "voice");
+    WriteBytes(m_dir.File("m.txt"), "text");
+    ASSERT_EQ(::link(m_dir.File("v.pcm").c_str(), m_dir.File("hard link.pcm").c_str()), 0);
+    struct Row {
+        const char* name;
+        std::function<bool(std::wstring&)> run;
+    };
+    const std::wstring voice = WFile(m_dir, "v.pcm");
+    const std::wstring text = WFile(m_dir, "m.txt");
+    const Row rows[] = {
+        {"same text", [&](std::wstring& r) { return ConvertToPcm(voice, voice, 0, {}, r); }},
+        {"other spelling", [&](std::wstring& r) { return ConvertPcmToAudio(voice, WFile(m_dir, "./v.pcm"), {}, r); }},
+        {"hard link", [&](std::wstring& r) { return ConvertMediaFile(voice, WFile(m_dir, "hard link.pcm"), {}, r); }},
+        {"text copy", [&](std::wstring& r) { return ConvertDocument(text, text, {}, r); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::wstring reason;
+        EXPECT_FALSE(r.run(reason));
+        EXPECT_NE(reason.find(L"the target is the source file"), std::wstring::npos) << Unicode2Utf8(reason);
+        EXPECT_EQ(ReadBytes(m_dir.File("v.pcm")), "voice");
+        EXPECT_EQ(ReadBytes(m_dir.File("m.txt")), "text");
+        EXPECT_FALSE(FileExists(m_dir.File("args")));  // no converter started
+    }
+}
+
+TEST_F(RecordingRunnerTest, PcmWithoutAWholeSampleIsRefused) {
+    for (const char* bytes : {"", "x"}) {
+        SCOPED_TRACE(std::string("PCM of ") + std::to_string(std::string(bytes).size()) + " bytes");
+        WriteBytes(m_dir.File("v.pcm"), bytes);
+        std::wstring reason;
+        EXPECT_FALSE(ConvertPcmToAudio(WFile(m_dir, "v.pcm"), WFile(m_dir, "v.wav"), {}, reason));
+        EXPECT_NE(reason.find(L"holds no audio"), std::wstring::npos) << Unicode2Utf8(reason);
+        EXPECT_FALSE(FileExists(m_dir.File("args")));
+    }
 }
 
 TEST(VolumeTextTest, IndependentOfTheProcessLocale) {

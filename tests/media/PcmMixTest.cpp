@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -139,6 +143,63 @@ TEST(PcmMixTest, FailuresLeaveNoOutput) {
         EXPECT_FALSE(mix(r.voice, r.music, r.output, false));
         EXPECT_FALSE(FileExists(dir.File("out.pcm")));
     }
+}
+
+// Names in the folder, so that a left-over temporary file shows.
+std::vector<std::string> Names(const CTempFolder& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(PcmMixTest, OutputThatIsAnInputIsRefusedAndTheInputKept) {
+    CTempFolder dir;
+    const std::vector<std::int16_t> voice(20000, 10);
+    const std::vector<std::int16_t> music(3000, 20);
+    WriteSamples(dir.File("voice.pcm"), voice);
+    WriteSamples(dir.File("music.pcm"), music);
+    ASSERT_EQ(::link(dir.File("voice.pcm").c_str(), dir.File("linked.pcm").c_str()), 0);
+    struct Row {
+        const char* name;
+        std::string output;
+        Mixer mixer;
+    };
+    const Row rows[] = {
+        {"output is the voice", "voice.pcm", Mixer::Once},
+        {"output is the voice, looping", "voice.pcm", Mixer::Loop},
+        {"output is the music, looping", "music.pcm", Mixer::Loop},
+        {"output is the music", "music.pcm", Mixer::Once},
+        {"output is the voice by another spelling", "./voice.pcm", Mixer::Loop},
+        {"output is a hard link of the voice", "linked.pcm", Mixer::Once},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto mix = r.mixer == Mixer::Loop ? MixPcmFileLoop : MixPcmFile;
+        EXPECT_FALSE(mix(WFile(dir, "voice.pcm"), WFile(dir, "music.pcm"), WFile(dir, r.output), true));
+        EXPECT_EQ(ReadSamples(dir.File("voice.pcm")), voice);
+        EXPECT_EQ(ReadSamples(dir.File("music.pcm")), music);
+        EXPECT_EQ(Names(dir), (std::vector<std::string>{"linked.pcm", "music.pcm", "voice.pcm"}));
+    }
+}
+
+TEST(PcmMixTest, FailureKeepsAnOutputItDidNotCreate) {
+    CTempFolder dir;
+    WriteSamples(dir.File("voice.pcm"), std::vector<std::int16_t>(1000, 10));
+    WriteBytes(dir.File("empty.pcm"), "");
+    WriteBytes(dir.File("out.pcm"), "earlier");
+    for (const char* music : {"none.pcm", "empty.pcm"}) {
+        SCOPED_TRACE(music);
+        EXPECT_FALSE(MixPcmFileLoop(WFile(dir, "voice.pcm"), WFile(dir, music), WFile(dir, "out.pcm"), false));
+        EXPECT_EQ(ReadBytes(dir.File("out.pcm")), "earlier");
+        EXPECT_EQ(Names(dir), (std::vector<std::string>{"empty.pcm", "out.pcm", "voice.pcm"}));
+    }
+    // A complete mix replaces it.
+    EXPECT_TRUE(MixPcmFile(WFile(dir, "voice.pcm"), WFile(dir, "empty.pcm"), WFile(dir, "out.pcm"), false));
+    EXPECT_EQ(ReadBytes(dir.File("out.pcm")).size(), 2000u);
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"empty.pcm", "out.pcm", "voice.pcm"}));
 }
 
 TEST(PcmMixTest, StreamsClampAndRecoverTheGain) {

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
+#include <future>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -38,8 +40,10 @@ struct Pipe {
     }
 };
 
-// Everything readable from fd until end of file, or what came within timeoutMs.
-inline std::string ReadAll(int fd, int timeoutMs = 10000) {
+// What fd gives until end of file, or with untilLineFeed up to (without) the
+// first line feed, or what came within timeoutMs. A line ends the read as soon
+// as it is there, whoever else still holds the pipe open.
+inline std::string ReadFor(int fd, int timeoutMs, bool untilLineFeed) {
     std::string out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -49,11 +53,27 @@ inline std::string ReadAll(int fd, int timeoutMs = 10000) {
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
         char buf[4096];
-        const ssize_t n = ::read(fd, buf, sizeof(buf));
-        if (n <= 0) break;
+        const ssize_t n = ::read(fd, buf, untilLineFeed ? 1 : sizeof(buf));
+        if (n <= 0 || (untilLineFeed && buf[0] == '\n')) break;
         out.append(buf, static_cast<size_t>(n));
     }
     return out;
+}
+
+inline std::string ReadAll(int fd, int timeoutMs = 10000) { return ReadFor(fd, timeoutMs, false); }
+inline std::string ReadLine(int fd, int timeoutMs = 10000) { return ReadFor(fd, timeoutMs, true); }
+
+// Runs read with a bound of ten seconds: a read that waits for a writer of the
+// FIFO is released by one that opens and closes it, and the test fails.
+template <typename Result>
+Result BoundedFifoRead(const std::string& fifo, const std::function<Result()>& read) {
+    auto pending = std::async(std::launch::async, read);
+    if (pending.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the read waited for a writer of the FIFO";
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) close(writer);
+    }
+    return pending.get();
 }
 
 // Points XDG_RUNTIME_DIR at a private folder of the test for its lifetime, so

@@ -1,13 +1,16 @@
 #include "tools/build_3party/CDocumentConverter.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +21,7 @@
 
 #include "platform/win/PercentEncode.h"
 #include "platform/win/Process.h"
+#include "platform/win/UniqueFd.h"
 
 namespace {
 
@@ -59,17 +63,17 @@ bool ReplaceFile(const std::string& target, const std::string& bytes, std::strin
     fs::path dir = targetPath.parent_path();
     if (dir.empty()) dir = ".";
     std::string temp = (dir / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
+    CUniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd.IsValid()) {
         error = "cannot create a file beside " + target + ": " + std::strerror(errno);
         return false;
     }
-    ::fchmod(fd, 0644);
+    ::fchmod(fd.Get(), 0644);
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     bool ok = true;
     while (ok && left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        ssize_t n = ::write(fd.Get(), p, left);
         if (n < 0 && errno == EINTR) continue;
         ok = n > 0;
         if (ok) {
@@ -77,8 +81,8 @@ bool ReplaceFile(const std::string& target, const std::string& bytes, std::strin
             left -= static_cast<std::size_t>(n);
         }
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::fsync(fd.Get()) == 0;
+    ok = (::close(fd.Release()) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         error = "cannot write " + target + ": " + std::strerror(errno);
@@ -134,10 +138,40 @@ void KillRestOfGroup() {
     ::closedir(proc);
 }
 
+// The signals that stop a conversion, and SIGCHLD, which ends the wait for LibreOffice.
+sigset_t WaitSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD}) sigaddset(&set, sig);
+    return set;
+}
+
+// True when a stop signal is waiting (they are blocked, so they wait).
+bool StopSignalPending() {
+    sigset_t pending;
+    if (::sigpending(&pending) != 0) return false;
+    return sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1 ||
+           sigismember(&pending, SIGHUP) == 1;
+}
+
+// A text that holds nothing but line ends is the text of an empty document:
+// LibreOffice writes one line end for it.
+void EmptyWhenOnlyLineEnds(std::string& text) {
+    if (text.find_first_not_of("\r\n") == std::string::npos) text.clear();
+}
+
 }  // namespace
 
 void CDocumentConverter::LeadOwnProcessGroup() {
     if (::getpgrp() != ::getpid()) ::setpgid(0, 0);
+}
+
+void CDocumentConverter::TakeStopSignals() {
+    const sigset_t set = WaitSignals();
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+    // When the program that started us dies, SIGTERM instead of SIGKILL, so that
+    // LibreOffice and the work folder go with us.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
 }
 
 bool CDocumentConverter::Fail(const std::string& text) {
@@ -166,19 +200,25 @@ bool CDocumentConverter::Convert(Kind from, const std::string& source, Kind to, 
 
     std::string sourceBytes;
     if (!ReadFile(source, sourceBytes)) return Fail("cannot read " + source);
-    std::string inputName;
+    // The import filter is the one the source's extension names: left to choose,
+    // LibreOffice reads what its Word filters refuse as plain text and turns
+    // garbage into a text that would then be spoken.
+    const std::string sourceExt = from == Kind::Text ? std::string("txt") : LowerExtension(source);
     std::string inputFilter;
-    if (from == Kind::Text) {
-        inputName = "input.txt";
+    if (sourceExt == "txt") {
         // Marked text is recognised by its mark; unmarked text is taken as UTF-8.
         if (!StartsWith(sourceBytes, kUtf8Bom) && !StartsWith(sourceBytes, kUtf16LeBom) &&
             !StartsWith(sourceBytes, kUtf16BeBom)) {
             inputFilter = "Text (encoded):UTF8";
         }
+    } else if (sourceExt == "doc") {
+        inputFilter = "MS Word 97";
+    } else if (sourceExt == "docx") {
+        inputFilter = "MS Word 2007 XML";
     } else {
-        const std::string sourceExt = LowerExtension(source);
-        inputName = "input." + (sourceExt == "docx" ? sourceExt : std::string("doc"));
+        return Fail("a document source must end in .txt, .doc or .docx: " + source);
     }
+    const std::string inputName = "input." + sourceExt;
 
     WorkFolder work;
     if (work.Path().empty()) return Fail(std::string("cannot create a work folder: ") + std::strerror(errno));
@@ -195,10 +235,13 @@ bool CDocumentConverter::Convert(Kind from, const std::string& source, Kind to, 
     if (!ReadFile(work.Path() + "/out/input." + outputExt, result))
         return Fail("LibreOffice wrote no result");
     if (to == Kind::Text) {
-        if (!StartsWith(result, kUtf8Bom)) result.insert(0, kUtf8Bom);
+        if (StartsWith(result, kUtf8Bom)) result.erase(0, kUtf8Bom.size());
+        EmptyWhenOnlyLineEnds(result);
+        result.insert(0, kUtf8Bom);
     } else if (!StartsWith(result, magic)) {
         return Fail("LibreOffice wrote an incomplete document");
     }
+    if (StopSignalPending()) return Fail("stopped by a signal");
     std::string error;
     if (!ReplaceFile(target, result, error)) return Fail(error);
     return true;
@@ -223,12 +266,29 @@ bool CDocumentConverter::RunOffice(const std::string& work, const std::string& i
         return Fail("cannot start " + m_officePath + ": " + std::strerror(error));
     }
     int exitCode = -1;
-    if (!office.WaitExit(m_timeoutMs, exitCode)) {
+    const char* failure = WaitOffice(office, exitCode);
+    if (failure != nullptr) {
         // LibreOffice starts helpers of its own: everything of our group goes.
         KillRestOfGroup();
         office.WaitExit(-1, exitCode);
-        return Fail("LibreOffice did not finish in time");
+        return Fail(failure);
     }
     if (exitCode != 0) return Fail("LibreOffice failed with exit code " + std::to_string(exitCode));
     return true;
+}
+
+const char* CDocumentConverter::WaitOffice(CProcess& office, int& exitCode) const {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs);
+    const sigset_t signals = WaitSignals();
+    for (;;) {
+        if (StopSignalPending()) return "stopped by a signal";
+        if (office.WaitExit(0, exitCode)) return nullptr;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return "LibreOffice did not finish in time";
+        // SIGCHLD (LibreOffice ended) or a stop signal ends the wait early.
+        const timespec wait{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000L};
+        const int sig = ::sigtimedwait(&signals, nullptr, &wait);
+        if (sig == SIGTERM || sig == SIGINT || sig == SIGHUP) return "stopped by a signal";
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+class CProcess;
+
 // Converts one document with LibreOffice headless: plain text to doc or docx,
 // doc or docx to text, and doc or docx to doc or docx.
 //
@@ -10,7 +12,11 @@
 // a copy of the source under a plain name (so no file name can become an
 // option), is killed when it exceeds the time limit, and writes the result
 // under exactly the requested target name, replacing it in one rename only
-// when the result is complete. Text results are UTF-8 with a byte-order mark.
+// when the result is complete. Text results are UTF-8 with a byte-order mark;
+// an empty document gives an empty text. The import filter is always the one
+// the source's extension names (Word 97 for .doc, Word 2007 XML for .docx, text
+// for .txt), so a file those filters cannot read fails instead of being read
+// as plain text.
 //
 // Single-threaded, one conversion per call. Failures return false with a text.
 class CDocumentConverter {
@@ -24,6 +30,11 @@ public:
     // conversion that runs out of time can end LibreOffice and all its helpers
     // without touching the processes that started this one. Call once, first.
     static void LeadOwnProcessGroup();
+    // Blocks SIGTERM, SIGINT, SIGHUP and SIGCHLD, so that a conversion waits
+    // for them instead of dying at once, and asks for SIGTERM when the parent
+    // dies. A stop signal ends LibreOffice and its helpers, removes the work
+    // folder and fails the conversion. Call once, first, before any thread.
+    static void TakeStopSignals();
 
     bool Convert(Kind from, const std::string& source, Kind to, const std::string& target);
     const std::string& GetError() const { return m_error; }
@@ -32,6 +43,8 @@ private:
     bool Fail(const std::string& text);
     bool RunOffice(const std::string& work, const std::string& input, const std::string& filter,
                    const std::string& inputFilter);
+    // Null once LibreOffice has ended (exitCode set); else why the wait ended.
+    const char* WaitOffice(CProcess& office, int& exitCode) const;
 
     std::string m_officePath;
     int m_timeoutMs;

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     CDocumentConverter::LeadOwnProcessGroup();
+    CDocumentConverter::TakeStopSignals();
     CDocumentConverter converter(kOffice, TimeoutMs());
     if (!converter.Convert(from, argv[2], to, argv[3])) {
         std::fprintf(stderr, "build_3party: %s\n", converter.GetError().c_str());

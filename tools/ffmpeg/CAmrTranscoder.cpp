@@ -17,6 +17,7 @@ extern "C" {
 #include "media/FfCommon.h"
 #include "media/FfFormat.h"
 #include "media/FfOwners.h"
+#include "platform/win/UniqueFd.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ public:
     bool WriteMagic() { return WriteAll(kAmrMagic, sizeof(kAmrMagic) - 1); }
 
     bool Push(const std::int16_t* samples, int count) {
+        m_samples += count;
         for (int i = 0; i < count; ++i) {
             m_frame[m_filled++] = samples[i];
             if (m_filled == kAmrFrameSamples && !EncodeFrame()) return false;
@@ -49,6 +51,9 @@ public:
         while (m_filled < kAmrFrameSamples) m_frame[m_filled++] = 0;
         return EncodeFrame();
     }
+
+    // Samples handed to Push so far.
+    long long GetSampleCount() const { return m_samples; }
 
 private:
     bool EncodeFrame() {
@@ -74,7 +79,14 @@ private:
     void* m_encoder;
     short m_frame[kAmrFrameSamples] = {};
     int m_filled = 0;
+    long long m_samples = 0;
 };
+
+// Bytes of one sample of every channel for a raw PCM decoder; 0 for others.
+int RawFrameBytes(const AVCodecContext* decoder) {
+    const int bits = av_get_bits_per_sample(decoder->codec_id);
+    return bits > 0 && bits % 8 == 0 ? bits / 8 * decoder->ch_layout.nb_channels : 0;
+}
 
 }  // namespace
 
@@ -139,10 +151,13 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
     if (!encoder) return Fail("cannot start the AMR-NB encoder");
 
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
-    const int fd = ::open(targetPath.c_str(), flags, 0644);
-    if (fd < 0) return Fail("cannot create " + targetPath + ": " + std::strerror(errno));
+    CUniqueFd target(::open(targetPath.c_str(), flags, 0644));
+    if (!target.IsValid()) return Fail("cannot create " + targetPath + ": " + std::strerror(errno));
 
-    AmrWriter writer(fd, encoder.get());
+    AmrWriter writer(target.Get(), encoder.get());
+    // Raw PCM of odd length ends in half a sample, which the PCM decoders refuse
+    // as a whole packet: like every other target, the half sample is dropped.
+    const int rawFrameBytes = RawFrameBytes(decoder.get());
     std::vector<std::int16_t> resampled;
     auto convert = [&](const AVFrame* frame) -> bool {
         const int inSamples = frame ? frame->nb_samples : 0;
@@ -168,7 +183,8 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
             ok = Fail("cannot read the input: " + FfErrorText(rc));
             break;
         }
-        if (packet->stream_index == streamIndex) {
+        if (rawFrameBytes > 0) packet->size -= packet->size % rawFrameBytes;
+        if (packet->stream_index == streamIndex && packet->size > 0) {
             rc = FfDecodePacket(decoder.get(), packet.get(), onFrame);
             if (rc == kNotWritten) {
                 ok = Fail("cannot decode the input");
@@ -181,10 +197,14 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
     if (ok) {
         ok = FfDecodePacket(decoder.get(), nullptr, onFrame) == AVERROR_EOF && convert(nullptr) && writer.Finish();
         if (!ok && m_error.empty()) m_error = "cannot encode the output";
+        // A header without a single frame is no audio file.
+        if (ok && writer.GetSampleCount() == 0) ok = Fail("no audio in the input " + input.path);
     } else if (m_error.empty()) {
         m_error = "cannot write " + targetPath;
     }
-    if (::close(fd) != 0 && ok) ok = Fail("cannot write " + targetPath + ": " + std::strerror(errno));
+    if (::close(target.Release()) != 0 && ok) {
+        ok = Fail("cannot write " + targetPath + ": " + std::strerror(errno));
+    }
     if (!ok) ::unlink(targetPath.c_str());
     return ok;
 }

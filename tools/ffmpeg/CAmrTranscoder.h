@@ -6,6 +6,9 @@
 // mono with libswresample and encodes AMR-NB 12.2 kbit/s with
 // libopencore-amrnb into a "#!AMR\n" file.
 //
+// Raw PCM input of odd length loses its last half sample. An input without a
+// single sample fails: a header alone is no audio file.
+//
 // Single-threaded, one use per object. Failure leaves no target file and an
 // error text.
 class CAmrTranscoder {

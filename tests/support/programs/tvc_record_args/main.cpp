@@ -5,9 +5,13 @@
 //                             (a leading "file:" removed), holding "partial"
 //   TVC_RECORD_HANG=1         writes its pid to TVC_RECORD_FILE.pid and waits
 //                             until it is killed
+//   TVC_RECORD_STDERR=TEXT    writes TEXT and a line feed to standard error
+//   TVC_RECORD_SIGNAL=N       ends by signal N
 //   TVC_RECORD_EXIT=N         exits with code N (default 0)
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -30,6 +34,11 @@ int main(int argc, char** argv) {
             std::ofstream(std::string(record) + ".pid") << ::getpid();
         }
         for (;;) ::pause();
+    }
+    if (const char* text = std::getenv("TVC_RECORD_STDERR")) std::fprintf(stderr, "%s\n", text);
+    if (const char* sig = std::getenv("TVC_RECORD_SIGNAL")) {
+        std::signal(std::atoi(sig), SIG_DFL);
+        std::raise(std::atoi(sig));
     }
     const char* code = std::getenv("TVC_RECORD_EXIT");
     return code ? std::atoi(code) : 0;
