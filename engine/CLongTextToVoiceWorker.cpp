@@ -6,6 +6,7 @@
 #include "engine/CBLLBaiduToVoice.h"
 #include "engine/IEngineContext.h"
 #include "engine/IProgressHandler.h"
+#include "engine/ReasonText.h"
 #include "engine/SentenceDelimiters.h"
 #include "foundation/GeneralHelpers.h"
 #include "foundation/OutputFiles.h"
@@ -104,15 +105,23 @@ bool CLongTextToVoiceWorker::LoadText(std::wstring* text) {
         // (the converter writes it complete or not at all).
         if (m_job.textFile.empty())
             return false;
+        std::wstring reason;
         if (GetFileSizeByName(m_job.textFile) <= 0 &&
             (!CreateFolderPath(GetFileDir(m_job.textFile, false)) ||
-             !ConvertDocument(m_job.path, m_job.textFile, stop)))
+             !ConvertDocument(m_job.path, m_job.textFile, stop, reason))) {
+            // The converter's reason, so that "Error.log" says why the document was not read.
+            if (!IsStopped())
+                m_errorText = reason;
             return false;
+        }
         path = m_job.textFile;
     }
     ReportProgress(kProgressTextRead, kProgressTotal);
-    if (ReadTextFileWide(path, *text) == kTextEncodingUnopenable)
+    std::wstring reason;
+    if (ReadTextFileWide(path, *text, reason) == kTextEncodingUnopenable) {
+        m_errorText = reason;
         return false;
+    }
     ReportProgress(kProgressTextDecoded, kProgressTotal);
     if (IsBlank(*text)) {
         // A silent audio file would look like a result.
@@ -165,11 +174,12 @@ int CLongTextToVoiceWorker::MixAndConvert() {
         m_errorText = L"创建输出目录失败";
         return 0;
     }
+    std::wstring reason;
     if (!IsTrial() && !withMusic) {
-        if (ConvertPcmToAudio(m_job.srcPcmFile, output, stop))
+        if (ConvertPcmToAudio(m_job.srcPcmFile, output, stop, reason))
             return 1;
         if (!IsStopped())
-            m_errorText = kMixFailed;
+            m_errorText = WithReason(kMixFailed, reason);
         return 0;
     }
 
@@ -195,10 +205,10 @@ int CLongTextToVoiceWorker::MixAndConvert() {
     ReportProgress(kProgressMixed, kProgressTotal);
     if (IsStopped())
         return 0;
-    if (mixed && (IsTrial() || ConvertPcmToAudio(m_job.mixPcmFile, output, stop)))
+    if (mixed && (IsTrial() || ConvertPcmToAudio(m_job.mixPcmFile, output, stop, reason)))
         return 1;
     if (!IsStopped())
-        m_errorText = kMixFailed;
+        m_errorText = WithReason(kMixFailed, reason);
     return 0;
 }
 

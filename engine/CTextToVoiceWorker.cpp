@@ -8,6 +8,7 @@
 #include "engine/CSpeechScript.h"
 #include "engine/IProgressHandler.h"
 #include "engine/OutputFolderName.h"
+#include "engine/ReasonText.h"
 #include "engine/SpeechRequestSplitter.h"
 #include "foundation/OutputFiles.h"
 #include "foundation/PathHelpers.h"
@@ -18,12 +19,6 @@
 #include "net/cloud/CNlsSynthesizer.h"
 
 namespace {
-
-// The fixed message of a failed step, followed by the converter's reason, so
-// that the error text and the error log say why.
-std::wstring WithReason(const std::wstring& message, const std::wstring& reason) {
-    return reason.empty() ? message : message + L"：" + reason;
-}
 
 constexpr int kSegmentsPercent = 80;
 // Between the first try with the first set and the last try with the second.

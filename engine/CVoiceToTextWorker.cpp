@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/IProgressHandler.h"
+#include "engine/ReasonText.h"
 #include "foundation/OutputFiles.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/ProductDataFolder.h"
@@ -123,8 +124,9 @@ int CVoiceToTextWorker::Run() {
     ReportProgress(kProgressTextWritten);
     if (IsStopped())
         return End();
-    if (!ConvertDocument(m_job.textFile, m_job.outputFile, [this] { return IsStopped(); })) {
-        m_recognizer->SetErrorText(IsStopped() ? L"操作中断" : L"输出文件格式转换失败");
+    std::wstring reason;
+    if (!ConvertDocument(m_job.textFile, m_job.outputFile, [this] { return IsStopped(); }, reason)) {
+        m_recognizer->SetErrorText(IsStopped() ? L"操作中断" : WithReason(L"输出文件格式转换失败", reason));
         return End();
     }
     ReportProgress(kProgressConverted);
