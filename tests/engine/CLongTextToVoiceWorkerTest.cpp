@@ -422,7 +422,10 @@ TEST_F(CLongTextToVoiceWorkerTest, FailedConversionWithoutMusicSaysMixOrConversi
     m_settings.m_format = L"nosuchformat";
     const CLongTextJob job = MakeJob("format.txt", "一句话。");
     EXPECT_EQ(0, Run(job));
-    EXPECT_EQ(L"混音或音频转换失败", m_worker->GetErrorText());
+    // The fixed message, then the converter's own reason.
+    const std::wstring error = m_worker->GetErrorText();
+    EXPECT_EQ(0u, error.rfind(L"混音或音频转换失败：", 0)) << Unicode2Utf8(error);
+    EXPECT_GT(error.size(), std::wstring(L"混音或音频转换失败：").size());
     EXPECT_FALSE(Exists(Unicode2Utf8(job.outputFile)));
 }
 
