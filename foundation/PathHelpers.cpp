@@ -12,6 +12,7 @@
 
 #include "foundation/GeneralHelpers.h"
 #include "foundation/StrConvert.h"
+#include "foundation/TextFileEncoding.h"
 #include "platform/win/UniqueFd.h"
 
 namespace {
@@ -176,14 +177,17 @@ bool DeleteFileIfExists(const std::wstring& path) {
 
 bool ReadTextFileChs(const std::wstring& path, std::wstring& text) {
     std::string bytes;
-    if (path.empty() || !ReadWholeFile(PathToSystem(path), bytes)) return false;
+    std::wstring reason;
+    // A text document: a regular file within the text bound, never a pipe or a device.
+    if (path.empty() || !ReadTextFileBytes(path, bytes, reason)) return false;
     text = Acsi2WideByte(bytes);
     return true;
 }
 
 bool ReadFileAsUtf16(const std::wstring& path, std::wstring& text) {
     std::string bytes;
-    if (path.empty() || !ReadWholeFile(PathToSystem(path), bytes)) {
+    std::wstring reason;
+    if (path.empty() || !ReadTextFileBytes(path, bytes, reason)) {
         text.clear();
         return false;
     }

@@ -48,10 +48,11 @@ int64_t GetFileSizeByName(const std::wstring& path);
 // Deletes an existing file (not a folder); false when there was none or it failed.
 bool DeleteFileIfExists(const std::wstring& path);
 // Reads a file of CP936 text into wide text; false for an empty path or a file
-// that cannot be read.
+// that cannot be read, is not a regular file or is larger than the text bound.
 bool ReadTextFileChs(const std::wstring& path, std::wstring& text);
 // Reads a file as UTF-16LE text (a leading byte-order mark is dropped); false
-// and an empty text when it cannot be read whole.
+// and an empty text when it cannot be read whole, is not a regular file or is
+// larger than the text bound.
 bool ReadFileAsUtf16(const std::wstring& path, std::wstring& text);
 
 // Internal to the foundation's file functions: the path as the system takes it.

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "foundation/StrConvert.h"
 #include "tests/foundation/FoundationTestUtil.h"
+#include "tests/support/ProcTestHelpers.h"
 #include "tests/support/CTempFolder.h"
 
 namespace {
@@ -130,6 +132,20 @@ TEST(PathHelpers, ReadCp936AndUtf16Files) {
     EXPECT_FALSE(ReadFileAsUtf16(Wide(folder.File("none.txt")), text));
     EXPECT_TRUE(text.empty());
     EXPECT_FALSE(ReadTextFileChs(L"", text));
+}
+
+// Text documents are regular files: a pipe never blocks the read, a device is
+// never read without end.
+TEST(PathHelpers, TextReadsTakeOnlyRegularFiles) {
+    CTempFolder folder;
+    ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);
+    const std::wstring fifo = Wide(folder.File("fifo"));
+    std::wstring text = L"stale";
+    EXPECT_FALSE(proctest::BoundedFifoRead<bool>(folder.File("fifo"), [&] { return ReadTextFileChs(fifo, text); }));
+    EXPECT_FALSE(proctest::BoundedFifoRead<bool>(folder.File("fifo"), [&] { return ReadFileAsUtf16(fifo, text); }));
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(ReadTextFileChs(L"/dev/zero", text));
+    EXPECT_FALSE(ReadFileAsUtf16(L"/dev/zero", text));
 }
 
 }  // namespace
