@@ -29,6 +29,7 @@ CNlsGateway CCloudEngineContext::GetSynthesisGateway() {
     gateway.url = settings->synthesisUrl;
     gateway.caFile = settings->caFile;
     gateway.connectTimeoutMs = settings->connectTimeoutMs;
-    gateway.stallLimitMs = settings->stallLimitMs;
+    gateway.stallLimitMs = settings->gatewayReplyMs;
+    gateway.taskLimitMs = settings->synthesisTaskLimitMs;
     return gateway;
 }
