@@ -53,7 +53,15 @@ bool CCloudEngineContext::GetBaiduCredentials(std::string* appId, std::string* s
 
 bool CCloudEngineContext::RefetchBaiduCredentials() { return m_credentials->FetchBaidu() == 1; }
 
-CNlsGateway CCloudEngineContext::GetSynthesisGateway() { return GatewayFromSettings(&CServiceSettings::synthesisUrl); }
+CNlsGateway CCloudEngineContext::GetSynthesisGateway() {
+    // The synthesis channel waits for events, not bytes: its silence limit is the gateway's
+    // reply bound, and the whole task has a limit of its own.
+    const auto settings = CServiceSettings::Current();
+    CNlsGateway gateway = GatewayFromSettings(&CServiceSettings::synthesisUrl);
+    gateway.stallLimitMs = settings->gatewayReplyMs;
+    gateway.taskLimitMs = settings->synthesisTaskLimitMs;
+    return gateway;
+}
 
 CNlsGateway CCloudEngineContext::GetRecognitionGateway() {
     return GatewayFromSettings(&CServiceSettings::recognitionUrl);

@@ -1,6 +1,7 @@
 #include "engine/CSpeechScript.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/SsmlMarkup.h"
 #include "foundation/ProductDataFolder.h"
@@ -70,17 +71,23 @@ bool CSpeechScript::Update(int position, const CAnchorParam& segment) {
 int CSpeechScript::Prepare() {
     const int count = Count();
     if (count == 0) return 0;
-    ClearMarkFlags();
+    // The flags come with each body, so that two scripts preparing at once never see each
+    // other's markers.
+    bool pauses = false;
+    bool polyphones = false;
     for (int i = 0; i < count; ++i) {
         CAnchorParam segment = Get(i);
         RemoveMarkupCharacters(segment.text);
         const int head = i == 0 ? headPause : 0;
         const int tail = i == count - 1 ? tailPause : 0;
-        segment.text = BuildSsmlBody(segment.text, head, tail);
+        SsmlBody body = BuildSsmlBody(segment.text, head, tail);
+        pauses = pauses || body.hasPauseMarks;
+        polyphones = polyphones || body.hasPolyphoneMarks;
+        segment.text = std::move(body.text);
         Update(i, segment);
     }
-    hasPauseMarks = HasPauseMarks() ? 1 : 0;
-    hasPolyphoneMarks = HasPolyphoneMarks() ? 1 : 0;
+    hasPauseMarks = pauses ? 1 : 0;
+    hasPolyphoneMarks = polyphones ? 1 : 0;
     return 1;
 }
 

@@ -37,7 +37,8 @@ public:
     bool Update(int position, const CAnchorParam& segment);
     // Turns every segment's text into an SSML body: the characters ' & > <
     // are removed first, the head pause goes to the first segment and the tail
-    // pause to the last. Records whether pause and polyphone markers were met.
+    // pause to the last; a polyphone's pinyin is escaped for its attribute. Records whether
+    // pause and polyphone markers were met (this script's own, not another's).
     // 0 when there are no segments, else 1.
     int Prepare();
 

@@ -1,17 +1,118 @@
 #include "engine/SpeechRequestSplitter.h"
 
 #include <algorithm>
-#include <regex>
+#include <iterator>
+#include <string_view>
 
 #include "engine/SentenceDelimiters.h"
 #include "engine/SsmlMarkup.h"
 
 namespace {
 
-const std::wregex& ElementPattern() {
-    static const std::wregex pattern(LR"(<break time='.+?s'/>|<phoneme alphabet='py' ph='.+?'>.</phoneme>)");
-    return pattern;
+constexpr size_t npos = std::wstring::npos;
+
+// The first position at or after a start where a test holds, for starts that never go back:
+// a hit found once answers every later start up to it, so a whole walk costs one pass.
+template <class Test>
+class CForwardSearch {
+public:
+    CForwardSearch(const std::wstring& text, Test test) : m_text(text), m_test(test) {}
+
+    size_t From(size_t start) {
+        if (!m_searched || (m_hit != npos && m_hit < start)) {
+            m_hit = npos;
+            for (size_t at = start; at < m_text.size(); ++at) {
+                if (m_test(at)) {
+                    m_hit = at;
+                    break;
+                }
+            }
+            m_searched = true;
+        }
+        return m_hit;
+    }
+
+private:
+    const std::wstring& m_text;
+    Test m_test;
+    size_t m_hit = npos;
+    bool m_searched = false;
+};
+
+constexpr std::wstring_view kBreakOpen = L"<break time='";
+constexpr std::wstring_view kBreakClose = L"s'/>";
+constexpr std::wstring_view kPhonemeOpen = L"<phoneme alphabet='py' ph='";
+constexpr std::wstring_view kPhonemeEnd = L"</phoneme>";
+
+bool HasAt(const std::wstring& text, size_t at, std::wstring_view part) {
+    return text.compare(at, part.size(), part.data(), part.size()) == 0;
 }
+
+// The break and phoneme elements of a body, left to right, as the pattern
+//   <break time='.+?s'/>|<phoneme alphabet='py' ph='.+?'>.</phoneme>
+// finds them (lazy quantifiers, '.' not matching a line break), in linear time.
+class CElementFinder {
+public:
+    explicit CElementFinder(const std::wstring& text) : m_text(text) {}
+
+    // The next element at or after from: true with its start and length.
+    bool Next(size_t from, size_t* start, size_t* length) {
+        for (size_t at = m_text.find(L'<', from); at != npos; at = m_text.find(L'<', at + 1)) {
+            size_t end = MatchAt(at);
+            if (end != npos) {
+                *start = at;
+                *length = end - at;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    size_t MatchAt(size_t at) {
+        if (HasAt(m_text, at, kBreakOpen)) {
+            // At least one character, then the first "s'/>", with no line break on the way.
+            const size_t value = at + kBreakOpen.size();
+            const size_t close = m_breakClose.From(value + 1);
+            return close != npos && m_lineBreakAfterBreak.From(value) > close ? close + kBreakClose.size() : npos;
+        }
+        if (HasAt(m_text, at, kPhonemeOpen)) {
+            // At least one character, then the first "'>", one character and "</phoneme>".
+            const size_t value = at + kPhonemeOpen.size();
+            const size_t close = m_phonemeClose.From(value + 1);
+            return close != npos && m_lineBreakAfterPhoneme.From(value) > close ? close + 3 + kPhonemeEnd.size()
+                                                                                 : npos;
+        }
+        return npos;
+    }
+
+    bool IsLineBreakAt(size_t at) const { return IsLineTerminator(m_text[at]); }
+    bool IsBreakCloseAt(size_t at) const { return HasAt(m_text, at, kBreakClose); }
+    bool IsPhonemeCloseAt(size_t at) const {
+        return HasAt(m_text, at, L"'>") && at + 2 < m_text.size() && !IsLineTerminator(m_text[at + 2]) &&
+               HasAt(m_text, at + 3, kPhonemeEnd);
+    }
+
+    struct LineBreak {
+        const CElementFinder* finder;
+        bool operator()(size_t at) const { return finder->IsLineBreakAt(at); }
+    };
+    struct BreakClose {
+        const CElementFinder* finder;
+        bool operator()(size_t at) const { return finder->IsBreakCloseAt(at); }
+    };
+    struct PhonemeClose {
+        const CElementFinder* finder;
+        bool operator()(size_t at) const { return finder->IsPhonemeCloseAt(at); }
+    };
+
+    const std::wstring& m_text;
+    // One search per kind of start, so that each sees its starts only grow.
+    CForwardSearch<BreakClose> m_breakClose{m_text, BreakClose{this}};
+    CForwardSearch<PhonemeClose> m_phonemeClose{m_text, PhonemeClose{this}};
+    CForwardSearch<LineBreak> m_lineBreakAfterBreak{m_text, LineBreak{this}};
+    CForwardSearch<LineBreak> m_lineBreakAfterPhoneme{m_text, LineBreak{this}};
+};
 
 class CSegmentCutter {
 public:
@@ -24,11 +125,11 @@ public:
             return CutLongRun(m_body, L"", DelimiterSet::Plain);
         std::wstring carried;
         size_t position = 0;
-        for (std::wsregex_iterator it(m_body.begin(), m_body.end(), ElementPattern()), end; it != end; ++it) {
-            const auto& match = *it;
-            std::wstring prefix = m_body.substr(position, match.position() - position);
-            std::wstring element = match.str();
-            position = match.position() + match.length();
+        CElementFinder elements(m_body);
+        for (size_t start = 0, length = 0; elements.Next(position, &start, &length);) {
+            std::wstring prefix = m_body.substr(position, start - position);
+            std::wstring element = m_body.substr(start, length);
+            position = start + length;
             if (!carried.empty() && !prefix.empty()) {
                 prefix = carried + prefix;
                 carried.clear();
@@ -106,7 +207,7 @@ int SplitSegmentIntoRequests(const std::wstring& body, const std::wstring& emoti
     try {
         return CSegmentCutter(body, emotionCategory, sink).Run();
     } catch (const std::exception&) {
-        // std::regex can throw on pathological input (its stack bound); the segment fails.
+        // Running out of memory for a copy fails the segment, not the program.
         return 0;
     }
 }
@@ -114,12 +215,13 @@ int SplitSegmentIntoRequests(const std::wstring& body, const std::wstring& emoti
 std::wstring CutToBudget(const std::wstring& text, int& budget) {
     std::wstring taken;
     size_t position = 0;
-    for (std::wsregex_iterator it(text.begin(), text.end(), ElementPattern()), end; it != end; ++it) {
-        taken += TakePlain(text.substr(position, it->position() - position), budget);
+    CElementFinder elements(text);
+    for (size_t start = 0, length = 0; elements.Next(position, &start, &length);) {
+        taken += TakePlain(text.substr(position, start - position), budget);
         if (budget == 0)
             return taken;  // never cut inside the element
-        taken += it->str();
-        position = it->position() + it->length();
+        taken += text.substr(start, length);
+        position = start + length;
     }
     return taken + TakePlain(text.substr(position), budget);
 }

@@ -1,34 +1,44 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Pause and polyphone markers typed in the text ("[2s]", "[0.5s]", "字[=zi4]") and the SSML the
-// speech service reads. Free functions over wide text (std::regex, ECMAScript grammar).
+// speech service reads. Free functions over wide text. The markers are matched by hand-written
+// scanners with the meaning of these ECMAScript patterns, in time linear in the text and without
+// recursion, so that no typed text can exhaust the stack:
+//   whole-second pause  \[(\d+?)s\]        decimal pause  \[(\d[.]\d+)s\]
+//   polyphone           ([^<>])(\[=([^\]]+)\])  where the character is no line break either
+//   stripping only      \[\d+s\]  and  \[\=\w*\]      (\d: ASCII digits, \w: ASCII word characters)
 //
-// Thread rule: BuildSsmlBody and the Collect/Replace steps use the process-wide list of
-// collected pause values and the two marker flags; the script preparation calls them on one
-// thread at a time (the list is guarded, the flags are atomic). The wrapping functions and
-// StripMarkup keep no state and may run on any thread.
+// Thread rule: no function keeps state; all may run on any thread at once.
 
 // A pause above this is spoken as this many seconds.
 constexpr double kMaxPauseSeconds = 9.0;
 
+// A segment's SSML body and the markers met while building it.
+struct SsmlBody {
+    std::wstring text;
+    bool hasPauseMarks = false;      // a pause marker (also the added head or tail pause)
+    bool hasPolyphoneMarks = false;  // a polyphone marker was turned into a phoneme element
+};
+
 // The SSML body of a text: head and tail pauses added as markers, pause markers turned into
 // break elements (capped at 9 s), polyphone markers into phoneme elements.
-std::wstring BuildSsmlBody(std::wstring text, int headSeconds, int tailSeconds);
+SsmlBody BuildSsmlBody(std::wstring text, int headSeconds, int tailSeconds);
 // "[%ds]" + text.
 std::wstring AddHeadPause(const std::wstring& text, int seconds);
 // text + "[%ds]".
 std::wstring AddTailPause(const std::wstring& text, int seconds);
-// Append the values of whole-second / decimal pause markers to the collected list; set the
-// pause flag when there is one.
-void CollectPauseMarks(const std::wstring& text);
-void CollectDecimalPauseMarks(const std::wstring& text);
-// Every collected pause marker replaced by its break element.
-std::wstring ReplacePauseMarks(const std::wstring& text);
-// Every polyphone marker after an ordinary character replaced by a phoneme element; sets the
-// polyphone flag when one was replaced. A marker after markup ('<', '>') or at the start stays.
-std::wstring ReplacePolyphoneMarks(const std::wstring& text);
+// Append the values of the whole-second / decimal pause markers of text to values, in order.
+void CollectPauseMarks(const std::wstring& text, std::vector<std::wstring>& values);
+void CollectDecimalPauseMarks(const std::wstring& text, std::vector<std::wstring>& values);
+// Every marker "[" + v + "s]" whose value v is listed replaced by its break element.
+std::wstring ReplacePauseMarks(const std::wstring& text, const std::vector<std::wstring>& values);
+// Every polyphone marker after an ordinary character replaced by a phoneme element, the pinyin
+// escaped for the attribute; *replaced (when given) tells whether one was. A marker after markup
+// ('<', '>'), after a line break or at the start stays.
+std::wstring ReplacePolyphoneMarks(const std::wstring& text, bool* replaced = nullptr);
 // "<break time='S.SSSSSSs'/>".
 std::wstring MakeBreakElement(double seconds);
 // "<speak>" + text + "</speak>".
@@ -38,7 +48,5 @@ std::wstring WrapEmotion(const std::wstring& text, const std::wstring& category)
 // Removes every marker from text; returns the length of what remains.
 int StripMarkup(std::wstring& text);
 
-bool HasPauseMarks();
-bool HasPolyphoneMarks();
-// Clears both flags (at the start of a script preparation).
-void ClearMarkFlags();
+// The characters ECMAScript's '.' does not match: line feed, carriage return, U+2028, U+2029.
+bool IsLineTerminator(wchar_t c);

@@ -50,6 +50,9 @@ bool CServiceSettings::LoadFile(const std::string& path, CServiceSettings* out)
         {L"ConnectTimeoutMs", &CServiceSettings::connectTimeoutMs},
         {L"TotalTimeoutMs", &CServiceSettings::totalTimeoutMs},
         {L"StallLimitMs", &CServiceSettings::stallLimitMs},
+        {L"TokenTimeoutMs", &CServiceSettings::tokenTimeoutMs},
+        {L"GatewayReplyMs", &CServiceSettings::gatewayReplyMs},
+        {L"SynthesisTaskLimitMs", &CServiceSettings::synthesisTaskLimitMs},
     };
 
     const std::wstring widePath = Utf82Unicode(path);

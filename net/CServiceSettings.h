@@ -15,7 +15,11 @@
 //   [SpeechVendor] TokenUrl, SynthesisUrl, RecognitionUrl
 //   [Baidu]       OAuthUrl, TtsUrl, TranslateUrl
 //   [Log]         BaseUrl, ReportKey
-//   [Network]     ConnectTimeoutMs, TotalTimeoutMs, StallLimitMs, CaFile
+//   [Network]     ConnectTimeoutMs, TotalTimeoutMs, StallLimitMs, CaFile,
+//                 TokenTimeoutMs, GatewayReplyMs, SynthesisTaskLimitMs
+// The speech vendor's bounds are short on purpose: a healthy token host answers and a healthy
+// gateway speaks within a second or two, and every synthesis request may be tried five times
+// (the credential ladder), so a stalled service must fail each try within about ten seconds.
 // A plain value type; Current() and Replace() are thread-safe.
 class CServiceSettings {
 public:
@@ -34,6 +38,9 @@ public:
     int connectTimeoutMs = 10000;
     int totalTimeoutMs = 30000;
     int stallLimitMs = 30000;
+    int tokenTimeoutMs = 10000;         // the token host's whole reply
+    int gatewayReplyMs = 10000;         // the gateway's first event, and its silence later on
+    int synthesisTaskLimitMs = 120000;  // one synthesis task (at most 300 characters), end to end
     std::string caFile;  // an extra CA file (PEM); empty: the system's store only
 
     // The settings read from the first "service.ini" found (defaults when there is none).

@@ -6,6 +6,7 @@
 #include "foundation/Base64.h"
 #include "foundation/Digest.h"
 #include "foundation/RandomText.h"
+#include "foundation/StrConvert.h"
 #include "foundation/TimeText.h"
 #include "foundation/UrlCode.h"
 #include "net/CCloudCredentials.h"
@@ -53,9 +54,31 @@ void SpeechTokenCache::Clear()
 {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
+    m_failures.clear();
 }
 
-int RequestSpeechToken(const std::string& accessKeyId, const std::string& accessKeySecret)
+std::wstring SpeechTokenCache::Failure(const std::string& accessKeyId) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_failures.find(accessKeyId);
+    return it == m_failures.end() ? std::wstring() : it->second;
+}
+
+void SpeechTokenCache::SetFailure(const std::string& accessKeyId, std::wstring failure)
+{
+    std::lock_guard lock(m_mutex);
+    if (failure.empty())
+        m_failures.erase(accessKeyId);
+    else
+        m_failures[accessKeyId] = std::move(failure);
+}
+
+namespace {
+
+// One token request; *failure gets the reason when the cache holds no token afterwards and
+// *timedOut whether the host let the request run into its bound.
+int RequestToken(const std::string& accessKeyId, const std::string& accessKeySecret, std::wstring* failure,
+                 bool* timedOut)
 {
     auto settings = CServiceSettings::Current();
     SpeechTokenCache& cache = SpeechTokenCache::Instance();
@@ -89,35 +112,67 @@ int RequestSpeechToken(const std::string& accessKeyId, const std::string& access
     // normalisation keeps.
     url += "?Signature=" + Rfc3986Encode(signature, true, true) + "&" + query;
 
-    CCurlHttpQuery request(url, "", 0, 0, false);
+    // A healthy host answers at once: its own short bound, not the one of ordinary requests.
+    CCurlHttpQuery request(url, "", 0, settings->tokenTimeoutMs, false);
     request.UseServiceBounds(*settings);
-    if (!request.request())
+    *timedOut = false;
+    if (!request.request()) {
+        *timedOut = request.getCurlCode() == CURLE_OPERATION_TIMEDOUT;
+        *failure = std::wstring(L"令牌服务: ") + request.GetErrorText();
         return -1;
+    }
     // A reply that is no JSON changes nothing; any other reply replaces the entry, with no
     // token unless "Token" holds a text "Id" and a whole-number "ExpireTime".
     Json::Value root;
-    if (ParseJson(request.getResponse(), root)) {
+    if (!ParseJson(request.getResponse(), root)) {
+        *failure = L"令牌服务: 回复不是JSON";
+    } else {
         SpeechTokenCache::Entry entry;
         const Json::Value* token = JsonObjectMember(root, "Token");
         if (!token || !JsonStringMember(*token, "Id", entry.token) ||
             !JsonInt64Member(*token, "ExpireTime", entry.expiry))
             entry = {};
         cache.Set(accessKeyId, entry);
+        std::string code;
+        JsonStringMember(root, "Code", code);
+        *failure = L"令牌服务拒绝: " + Utf82Unicode(code.empty() ? "no token" : code);
     }
     return cache.Token(accessKeyId).empty() ? -1 : 0;
 }
 
+} // namespace
+
+int RequestSpeechToken(const std::string& accessKeyId, const std::string& accessKeySecret)
+{
+    std::wstring failure;
+    bool timedOut = false;
+    return RequestToken(accessKeyId, accessKeySecret, &failure, &timedOut);
+}
+
 bool EnsureSpeechToken(const std::string& accessKeyId, const std::string& accessKeySecret)
 {
-    SpeechTokenCache::Entry entry = SpeechTokenCache::Instance().Get(accessKeyId);
-    if (!entry.token.empty() && entry.expiry - ServerTimeOrLocal() >= kMinimumLeftSeconds)
+    SpeechTokenCache& cache = SpeechTokenCache::Instance();
+    SpeechTokenCache::Entry entry = cache.Get(accessKeyId);
+    if (!entry.token.empty() && entry.expiry - ServerTimeOrLocal() >= kMinimumLeftSeconds) {
+        cache.SetFailure(accessKeyId, {});
         return true;
+    }
+    std::wstring failure;
     for (int i = 0; i < kTries; ++i) {
-        if (RequestSpeechToken(accessKeyId, accessKeySecret) == 0)
+        bool timedOut = false;
+        if (RequestToken(accessKeyId, accessKeySecret, &failure, &timedOut) == 0) {
+            failure.clear();
+            break;
+        }
+        // A host that did not answer within its bound will not answer 100 ms later.
+        if (timedOut)
             break;
         // The pause only separates tries: none follows the last one.
         if (i + 1 < kTries)
             std::this_thread::sleep_for(kPauseAfterFailure);
     }
-    return !SpeechTokenCache::Instance().Token(accessKeyId).empty();
+    // A stale token that survived failed transfers still counts as present.
+    const bool ready = !cache.Token(accessKeyId).empty();
+    cache.SetFailure(accessKeyId, ready ? std::wstring() : failure);
+    return ready;
 }

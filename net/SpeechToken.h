@@ -21,9 +21,15 @@ public:
     void Set(const std::string& accessKeyId, Entry entry);
     void Clear();
 
+    // Why the last EnsureSpeechToken for the account found no token, naming the token host
+    // ("令牌服务: Timeout was reached"); empty after a success.
+    std::wstring Failure(const std::string& accessKeyId) const;
+    void SetFailure(const std::string& accessKeyId, std::wstring failure);
+
 private:
     mutable std::mutex m_mutex;
-    std::map<std::string, Entry> m_entries;  // guarded by m_mutex
+    std::map<std::string, Entry> m_entries;          // guarded by m_mutex
+    std::map<std::string, std::wstring> m_failures;  // guarded by m_mutex
 };
 
 // One signed "CreateToken" request for the account (signature version 1.0, HMAC-SHA1),
@@ -39,5 +45,7 @@ inline constexpr const wchar_t* kSpeechTokenFailedText = L"请求服务Token失�
 
 // True when a token for the account is ready: the cached one while it has at least 10
 // seconds left by the server clock (the local clock when that cannot be read), else one
-// from up to three requests 100 ms apart. The caller reports "请求服务Token失败" on false.
+// from up to three requests 100 ms apart. A host that let a request time out (the
+// "TokenTimeoutMs" bound) is not asked again within the same call: it costs one bound, not
+// three. The caller reports "请求服务Token失败" on false, with SpeechTokenCache::Failure.
 bool EnsureSpeechToken(const std::string& accessKeyId, const std::string& accessKeySecret);

@@ -25,9 +25,10 @@ struct CNlsSynthesisItem {
 // Where the gateway is and how long it may take.
 struct CNlsGateway {
     std::string url = "wss://nls-gateway.cn-shanghai.aliyuncs.com/ws/v1";
-    std::string caFile;           // extra trusted CA (PEM); empty: the system's store only
-    int connectTimeoutMs = 10000;
-    int stallLimitMs = 30000;
+    std::string caFile;            // extra trusted CA (PEM); empty: the system's store only
+    int connectTimeoutMs = 10000;  // resolving, connecting and the handshakes
+    int stallLimitMs = 10000;      // the first event after the start, and any later silence
+    int taskLimitMs = 120000;      // the whole task, from start to the channel's end
 };
 
 // One synthesis of one piece of text through the speech SDK into an open PCM file (16000 Hz,
@@ -38,8 +39,11 @@ struct CNlsGateway {
 // reach it). The SDK's callbacks run on its work thread; the run mutex guards the status, the
 // closed flag and the published request; the file mutex guards the output file, which the
 // audio callback writes. No callback runs after Run returns.
-// Failure: Run returns false and GetStatus names the reason. A failed Run cuts the output file
-// back to its length before the run, so a retry never repeats audio.
+// Failure: Run returns false and GetStatus names the reason: the service's code, or for a
+// failure below the service the transport code and what happened at the gateway; an audio
+// write that fails (a full disk) fails the run with the system's reason. A failed Run cuts the
+// output file back to its length before the run, so a retry never repeats audio. A task that
+// has not ended within the gateway's task limit is cut and fails.
 class CNlsSynthesizer {
 public:
     // Fetches (or reuses) a token for the account: true with the token, false when none.
@@ -71,6 +75,10 @@ public:
 private:
     bool Request(const std::string& token);
     void SetStatus(const std::wstring& status);
+    // Flushes the audio written so far; false (with the status set) when the system refused it.
+    bool FlushOutput();
+    // The run's status for a failure event of the service or of the transport below it.
+    static std::wstring FailureStatus(int statusCode, const char* message);
 
     static void OnCompleted(AlibabaNls::NlsEvent* event, void* user);
     static void OnFailed(AlibabaNls::NlsEvent* event, void* user);
@@ -83,7 +91,8 @@ private:
     TokenSource m_tokenSource;
 
     std::mutex m_fileMutex;
-    UniqueFile m_file;  // guarded by m_fileMutex
+    UniqueFile m_file;        // guarded by m_fileMutex
+    std::wstring m_writeError;  // guarded by m_fileMutex: why audio could not be written
 
     mutable std::mutex m_runMutex;
     std::condition_variable m_runCondition;

@@ -42,7 +42,8 @@ public:
     int setPitchRate(int value);
     // Bound on resolving, connecting and the handshakes, in ms (default 10000).
     int setTimeout(int milliseconds);
-    // Longest silence of the gateway while the task runs, in ms (default 30000).
+    // Longest silence of the gateway while the task runs, the wait for its first event
+    // included, in ms (default 10000).
     int setStallTimeout(int milliseconds);
 
     void setOnSynthesisCompleted(NlsCallbackMethod callback, void* user = nullptr);

@@ -9,6 +9,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
@@ -28,6 +29,14 @@ namespace {
 
 thread_local bool t_onWorkThread = false;
 
+std::mutex s_stalledHostMutex;
+std::string s_stalledHost;  // guarded by s_stalledHostMutex
+
+bool IsStalledHost(const std::string& host) {
+    std::lock_guard<std::mutex> lock(s_stalledHostMutex);
+    return !s_stalledHost.empty() && host == s_stalledHost;
+}
+
 int StatusForError(const beast::error_code& ec) {
     return ec == beast::error::timeout ? kNlsStatusTimeout : kNlsStatusConnectionLost;
 }
@@ -43,6 +52,7 @@ public:
         : CSynthesisChannel(io, std::move(params), std::move(callbacks)),
           m_address(std::move(address)),
           m_resolver(io),
+          m_resolveTimer(io),
           m_ws(std::forward<StreamArgs>(streamArgs)...) {}
 
 protected:
@@ -51,6 +61,19 @@ protected:
             Finish(0, {});
             return;
         }
+        // The system's resolver runs on a helper thread and cannot be interrupted: the connect
+        // bound ends the channel without it, and its late answer is dropped.
+        m_resolveTimer.expires_after(std::chrono::milliseconds(m_params.connectTimeoutMs));
+        m_resolveTimer.async_wait([self = Self()](const beast::error_code& ec) {
+            if (ec || self->m_resolved || self->m_resolveAbandoned)
+                return;
+            self->m_resolveAbandoned = true;
+            self->m_resolver.cancel();
+            self->Finish(kNlsStatusConnectFailed,
+                         "resolve: no answer within " + std::to_string(self->m_params.connectTimeoutMs) + " ms");
+        });
+        if (IsStalledHost(m_address.host))
+            return;  // a resolver that never answers, for tests of the bound
         m_resolver.async_resolve(
             m_address.host, m_address.port,
             [self = Self()](const beast::error_code& ec, tcp::resolver::results_type results) {
@@ -59,7 +82,14 @@ protected:
     }
 
     void Abort() override {
+        m_resolveTimer.cancel();
         m_resolver.cancel();
+        if (!m_resolved && !m_resolveAbandoned) {
+            // The resolver may take its time over the cancel: end the channel now.
+            m_resolveAbandoned = true;
+            Finish(0, {});
+            return;
+        }
         beast::error_code ignored;
         beast::get_lowest_layer(m_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
         beast::get_lowest_layer(m_ws).close();
@@ -78,6 +108,10 @@ private:
     }
 
     void OnResolved(const beast::error_code& ec, const tcp::resolver::results_type& results) {
+        if (m_resolveAbandoned)
+            return;  // the channel ended at the connect bound or was cancelled
+        m_resolved = true;
+        m_resolveTimer.cancel();
         if (Stopped(ec, "resolve"))
             return;
         auto& layer = beast::get_lowest_layer(m_ws);
@@ -166,6 +200,9 @@ private:
 
     GatewayAddress m_address;
     tcp::resolver m_resolver;
+    asio::steady_timer m_resolveTimer;
+    bool m_resolved = false;        // the resolver answered in time
+    bool m_resolveAbandoned = false;  // the connect bound or a cancel came first
     Ws m_ws;
     beast::flat_buffer m_buffer;
     std::string m_start;
@@ -289,6 +326,11 @@ CSynthesisChannel::CSynthesisChannel(asio::io_context& io, SynthesisParams param
     : m_params(std::move(params)), m_taskId(NewMessageId()), m_io(io), m_callbacks(std::move(callbacks)) {}
 
 void CSynthesisChannel::MarkWorkThread() { t_onWorkThread = true; }
+
+void CSynthesisChannel::SetStalledHostForTesting(const std::string& host) {
+    std::lock_guard<std::mutex> lock(s_stalledHostMutex);
+    s_stalledHost = host;
+}
 
 void CSynthesisChannel::Start() {
     asio::post(m_io, [self = shared_from_this()] { self->Run(); });

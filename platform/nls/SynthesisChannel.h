@@ -27,7 +27,7 @@ struct SynthesisParams {
     int speechRate = 0;
     int pitchRate = 0;
     int connectTimeoutMs = 10000;  // resolve, connect and handshakes
-    int stallTimeoutMs = 30000;    // longest silence of the gateway once the task runs
+    int stallTimeoutMs = 10000;    // the first event after the start, and any later silence
 };
 
 struct SynthesisCallback {
@@ -78,6 +78,9 @@ public:
 
     // Marks the calling thread as the work thread (Release does not wait there).
     static void MarkWorkThread();
+    // Tests: the system's resolver is taken never to answer for this host name (empty: none),
+    // so that a test can prove the connect bound covers the name lookup.
+    static void SetStalledHostForTesting(const std::string& host);
 
 protected:
     CSynthesisChannel(boost::asio::io_context& io, SynthesisParams params, SynthesisCallbacks callbacks);

@@ -102,6 +102,21 @@ TEST_F(CDalAnchorArrayTest, LoadBuildsTypesFacetsLabelsAndCombinedCategories)
     ASSERT_EQ(4u, voiceRequests.size());
     EXPECT_EQ("2", voiceRequests[0].Param("vc_list"));  // facets first
     EXPECT_EQ(std::string::npos, voiceRequests[0].target.find(kTestWebServiceKey));
+
+    // The parameters go out in the service's order (not the signing order).
+    auto names = [](const CStandInRequest& request) {
+        std::vector<std::string> sent;
+        for (const auto& [name, value] : request.query)
+            sent.push_back(name);
+        return sent;
+    };
+    for (const auto& request : voiceRequests)
+        EXPECT_EQ((std::vector<std::string>{"install", "m_id", "version_information", "nonce_str", "vc_list", "sign"}),
+                  names(request));
+    const auto typeRequests = m_server->RequestsTo(CWebServiceStandIn::kTypesPath);
+    ASSERT_EQ(1u, typeRequests.size());
+    EXPECT_EQ((std::vector<std::string>{"install", "m_id", "version_information", "nonce_str", "sign"}),
+              names(typeRequests[0]));
 }
 
 TEST_F(CDalAnchorArrayTest, FindAnchor)

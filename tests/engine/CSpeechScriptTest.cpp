@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -78,6 +79,11 @@ TEST(CSpeechScriptTest, TypedMarkupCharactersAreRemoved) {
         {L"<break time='9s'/>", L"break time=9s/"},
         {L"a[2s]<b", L"a" + kTwo + L"b"},
         {L"中文，标点。", L"中文，标点。"},
+        // What stays of a pinyin is escaped for its attribute.
+        {L"行[=x\"y]", L"<phoneme alphabet='py' ph='x&quot;y'>行</phoneme>"},
+        {L"行[=x'<&>y]", L"<phoneme alphabet='py' ph='xy'>行</phoneme>"},
+        {L"行[=hang\n2]", L"<phoneme alphabet='py' ph='hang&#10;2'>行</phoneme>"},
+        {L"ab\n[=hang2]c", L"ab\n[=hang2]c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(WStrToUtf8(c.text));
@@ -101,6 +107,25 @@ TEST(CSpeechScriptTest, MarkerFlagsFollowTheLastPrepare) {
     script.Prepare();
     EXPECT_EQ(0, script.hasPauseMarks);
     EXPECT_EQ(0, script.hasPolyphoneMarks);
+}
+
+TEST(CSpeechScriptTest, ScriptsPreparingAtOnceKeepTheirOwnFlags) {
+    // A trial listening and a run may prepare their scripts at the same time.
+    std::atomic<int> wrong{0};
+    auto prepare = [&wrong](const std::wstring& text, int expected) {
+        for (int i = 0; i < 300; ++i) {
+            CSpeechScript script;
+            script.SetAll({Segment(text), Segment(text)});
+            script.Prepare();
+            if (script.hasPauseMarks != expected || script.hasPolyphoneMarks != expected)
+                ++wrong;
+        }
+    };
+    std::thread marked(prepare, L"a[2s]行[=hang2]", 1);
+    std::thread plain(prepare, L"plain", 0);
+    marked.join();
+    plain.join();
+    EXPECT_EQ(0, wrong.load());
 }
 
 TEST(CSpeechScriptTest, SegmentAccessByPositionAndKey) {

@@ -336,7 +336,7 @@ TEST_F(CTextToVoiceWorkerTest, ARequestThatFailsEveryAttemptFailsTheRunWithTheRe
     };
     const Case cases[] = {
         {GatewayFault::FailTask, L"服务处理失败: 40000000"},
-        {GatewayFault::CloseMidStream, L""},
+        {GatewayFault::CloseMidStream, L"服务处理失败: 10000002 (合成网关连接中断)"},
         {GatewayFault::CloseWithoutCompleting, L"服务连接中断"},
     };
     SetRoles({Role(L"晓云", L"xiaoyun", L"一句话。")});
@@ -346,13 +346,7 @@ TEST_F(CTextToVoiceWorkerTest, ARequestThatFailsEveryAttemptFailsTheRunWithTheRe
         const size_t before = m_gateway->TaskCount();
         m_progress.values.clear();
         EXPECT_EQ(0, RunWorker());
-        const std::wstring reason = m_worker->GetErrorText();
-        if (c.reason.empty()) {
-            EXPECT_FALSE(reason.empty());
-            EXPECT_NE(L"20000000", reason);
-        } else {
-            EXPECT_EQ(c.reason, reason);
-        }
+        EXPECT_EQ(c.reason, m_worker->GetErrorText());
         EXPECT_EQ(before + CTextToVoiceWorker::kAttemptsPerRequest, m_gateway->TaskCount());
         EXPECT_EQ("", VoicePcm());  // no half audio stays behind
         EXPECT_EQ("", OutputPath());

@@ -69,11 +69,62 @@ TEST(SpeechRequestSplitterTest, RequestsOfSegments) {
 }
 
 TEST(SpeechRequestSplitterTest, PolyphoneBodiesFromTheMarkup) {
-    std::wstring body = BuildSsmlBody(L"银行[=hang2]开门", 0, 0);
+    std::wstring body = BuildSsmlBody(L"银行[=hang2]开门", 0, 0).text;
     RecordingSink sink;
     ASSERT_EQ(1, SplitSegmentIntoRequests(body, L"", sink));
     std::vector<std::wstring> expected = {L"银<phoneme alphabet='py' ph='hang2'>行</phoneme>", L"开门" + kFull};
     EXPECT_EQ(expected, sink.requests);
+}
+
+TEST(SpeechRequestSplitterTest, LineBreakBeforeAPolyphoneMarkerStaysText) {
+    std::wstring body = BuildSsmlBody(L"ab\n[=hang2]c", 0, 0).text;
+    RecordingSink sink;
+    ASSERT_EQ(1, SplitSegmentIntoRequests(body, L"", sink));
+    // No phoneme element holds the line feed: the text is cut after it, as any plain text.
+    EXPECT_EQ((std::vector<std::wstring>{L"ab\n", L"[=hang2]c" + kFull}), sink.requests);
+}
+
+// Element-like texts of 100,000 characters: found or passed over without recursion, and no
+// character lost or repeated.
+TEST(SpeechRequestSplitterTest, VeryLongElementTexts) {
+    const std::wstring ones(100000, L'1');
+    const std::wstring phoneme = L"<phoneme alphabet='py' ph='" + Repeat(L'a', 100000) + L"'>行</phoneme>";
+    const std::wstring opening = L"<break time='x<phoneme alphabet='py' ph='y'>";
+    std::wstring openings;
+    while (openings.size() < 100000)
+        openings += opening;
+    struct Case {
+        const char* name;
+        std::wstring body;
+        std::wstring first;  // the first request: a whole element, or text cut as text
+    } cases[] = {
+        {"unclosed break", L"<break time='" + ones, L"<break time='" + Repeat(L'1', 287)},
+        {"break with a long value", L"a<break time='" + ones + L"s'/>b", L"a<break time='" + ones + L"s'/>"},
+        {"unclosed phoneme", L"<phoneme alphabet='py' ph='" + ones, L"<phoneme alphabet='py' ph='" + Repeat(L'1', 273)},
+        {"phoneme with a long value", L"a" + phoneme + L"b", L"a" + phoneme},
+        {"line break inside the value", L"<break time='1\n" + ones + L"s'/>", L"<break time='1\n"},
+        {"many element openings", openings, openings.substr(0, 300 / opening.size() * opening.size())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSink sink;
+        ASSERT_EQ(1, SplitSegmentIntoRequests(c.body, L"", sink));
+        ASSERT_FALSE(sink.requests.empty());
+        EXPECT_EQ(c.first, sink.requests[0]);
+        std::wstring joined;
+        for (const auto& request : sink.requests)
+            joined += request;
+        // The request that ends the body gets a full stop; take it out again.
+        std::erase(joined, L'\u3002');
+        EXPECT_EQ(c.body, joined);
+
+        int budget = 30;
+        const std::wstring taken = CutToBudget(c.body, budget);
+        EXPECT_EQ(0, c.body.compare(0, taken.size(), taken));
+    }
+    int budget = 30;
+    EXPECT_EQ(L"a" + phoneme + L"b", CutToBudget(L"a" + phoneme + L"b", budget));
+    EXPECT_EQ(28, budget);
 }
 
 TEST(SpeechRequestSplitterTest, EmotionWrapsEveryRequest) {

@@ -22,6 +22,29 @@ TEST(CServiceSettingsTest, DefaultsPointVendorsAtHttpsAndLeaveTheMakersServersUn
     EXPECT_GT(defaults.stallLimitMs, 0);
 }
 
+TEST(CServiceSettingsTest, AStalledSpeechServiceFailsARequestWithinAboutAMinute)
+{
+    // A request may be tried five times (the credential ladder); each try waits at most one of
+    // these bounds for a token host or a gateway that never answers.
+    CServiceSettings defaults;
+    constexpr int kAttempts = 5;
+    for (int bound : {defaults.tokenTimeoutMs, defaults.gatewayReplyMs}) {
+        EXPECT_GT(bound, 0);
+        EXPECT_LE(bound, 10000);
+        EXPECT_LE(kAttempts * bound, 60000);
+    }
+    EXPECT_GE(defaults.synthesisTaskLimitMs, 60000);
+
+    CTempFolder temp;
+    ASSERT_TRUE(temp.WriteFile("service.ini", "[Network]\r\nTokenTimeoutMs=1200\r\nGatewayReplyMs=3400\r\n"
+                                              "SynthesisTaskLimitMs=56000\r\n"));
+    CServiceSettings settings;
+    ASSERT_TRUE(CServiceSettings::LoadFile(temp.File("service.ini"), &settings));
+    EXPECT_EQ(1200, settings.tokenTimeoutMs);
+    EXPECT_EQ(3400, settings.gatewayReplyMs);
+    EXPECT_EQ(56000, settings.synthesisTaskLimitMs);
+}
+
 TEST(CServiceSettingsTest, FileValuesReplaceTheDefaults)
 {
     CTempFolder temp;

@@ -106,16 +106,44 @@ TEST_F(SpeechTokenTest, ReusedWithTenSecondsLeftRenewedWithNine)
     EXPECT_NE(first, SpeechTokenCache::Instance().Token(kId));
 }
 
-TEST_F(SpeechTokenTest, ThreeFailingTriesCostThreeRequests)
+TEST_F(SpeechTokenTest, FailingTriesCostThreeRequestsAndKeepTheirReason)
 {
-    for (StandInFault fault : {StandInFault::CloseWithoutAnswer, StandInFault::Stall, StandInFault::ErrorStatus}) {
-        SCOPED_TRACE(static_cast<int>(fault));
+    struct Row {
+        StandInFault fault;
+        size_t requests;
+        std::wstring failure;
+    };
+    const Row rows[] = {
+        {StandInFault::CloseWithoutAnswer, 3, L"令牌服务: Server returned nothing (no headers, no data)"},
+        // A host that let its bound pass is not asked again: a stall costs one bound, not three.
+        {StandInFault::Stall, 1, L"令牌服务: Timeout was reached"},
+        {StandInFault::ErrorStatus, 3, L"令牌服务拒绝: no token"},
+        {StandInFault::Garbage, 3, L"令牌服务: 回复不是JSON"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.fault));
         m_tokenServer->ClearRequests();
-        m_tokenServer->SetFault("", fault);
+        m_tokenServer->SetFault("", row.fault);
         EXPECT_FALSE(EnsureSpeechToken(kId, kSecret));
-        EXPECT_EQ(3u, TokenRequests().size());
+        EXPECT_EQ(row.requests, TokenRequests().size());
+        EXPECT_EQ(row.failure, SpeechTokenCache::Instance().Failure(kId));
     }
     EXPECT_STREQ(L"请求服务Token失败", kSpeechTokenFailedText);
+    m_tokenServer->ClearFaults();
+    ASSERT_TRUE(EnsureSpeechToken(kId, kSecret));
+    EXPECT_EQ(L"", SpeechTokenCache::Instance().Failure(kId));
+}
+
+TEST_F(SpeechTokenTest, TheTokenHostHasItsOwnShortBound)
+{
+    // Ordinary requests may take long; the token host's reply may not.
+    CServiceSettings settings = *CServiceSettings::Current();
+    settings.totalTimeoutMs = 600000;
+    settings.tokenTimeoutMs = 300;
+    CServiceSettings::Replace(settings);
+    m_tokenServer->SetFault("", StandInFault::Stall);
+    EXPECT_FALSE(EnsureSpeechToken(kId, kSecret));
+    EXPECT_EQ(L"令牌服务: Timeout was reached", SpeechTokenCache::Instance().Failure(kId));
 }
 
 TEST_F(SpeechTokenTest, ErrorReplyEmptiesTheTokenAndTheNextRunAsksAgain)
@@ -133,6 +161,7 @@ TEST_F(SpeechTokenTest, RejectedKeyLeavesNoToken)
 {
     EXPECT_FALSE(EnsureSpeechToken("unknown-id", "whatever"));
     EXPECT_EQ(3u, TokenRequests().size());
+    EXPECT_EQ(L"令牌服务拒绝: InvalidAccessKeyId.NotFound", SpeechTokenCache::Instance().Failure("unknown-id"));
     EXPECT_FALSE(EnsureSpeechToken(kId, "wrong-secret"));
     EXPECT_EQ("bad signature", TokenRequests().back().verdict);
     EXPECT_EQ(0, m_host->IssuedCount());

@@ -8,11 +8,15 @@
 #include <thread>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <json/json.h>
 
+#include "tests/support/CTestCa.h"
+#include "tests/support/CTokenHostStandIn.h"
 #include "tests/support/StandInCrypto.h"
 #include "tests/support/StandInJson.h"
 
@@ -64,6 +68,7 @@ public:
     asio::io_context io;
     std::unique_ptr<tcp::acceptor> acceptor;
     unsigned short port = 0;
+    std::unique_ptr<asio::ssl::context> tls;  // set for wss
     std::thread acceptThread;
 
     mutable std::mutex mutex;
@@ -72,6 +77,9 @@ public:
     std::vector<int> openSockets;          // guarded by mutex: descriptors to cut on Stop
     bool stopping = false;                 // guarded by mutex
     std::set<std::string> acceptedTokens;  // guarded by mutex
+    const CTokenHostStandIn* tokenHost = nullptr;     // guarded by mutex
+    std::map<std::string, std::string> appKeyOwners;  // guarded by mutex
+    std::set<std::string> refusedAppKeys;             // guarded by mutex
     GatewayFault fault = GatewayFault::None;  // guarded by mutex
     int faultTimes = 0;                        // guarded by mutex
     int faultStatus = 40000000;                // guarded by mutex
@@ -112,7 +120,13 @@ public:
     void Serve(tcp::socket socket) {
         int fd = socket.native_handle();
         try {
-            ServeTask(socket);
+            if (tls) {
+                asio::ssl::stream<tcp::socket&> secure(socket, *tls);
+                secure.handshake(asio::ssl::stream_base::server);
+                ServeTask(secure);
+            } else {
+                ServeTask(socket);
+            }
         } catch (const std::exception&) {
             // The client went away or Stop cut the connection.
         }
@@ -122,11 +136,30 @@ public:
         socket.close(ignored);
     }
 
-    void ServeTask(tcp::socket& socket) {
+    // The token's and the app key's verdict: "ok" or why the task is refused; *status the code.
+    std::string Admit(const CSynthesisGatewayTask& task, int* status) const {
+        *status = kTokenRejected;
+        bool tokenOk = acceptedTokens.empty() ? !task.token.empty() : acceptedTokens.count(task.token) > 0;
+        const std::string owner = tokenHost ? tokenHost->OwnerOf(task.token) : std::string();
+        if (tokenHost && owner.empty())
+            tokenOk = false;
+        if (!tokenOk)
+            return "token refused";
+        *status = kAppKeyRejected;
+        if (refusedAppKeys.count(task.appKey))
+            return "app key refused";
+        auto it = appKeyOwners.find(task.appKey);
+        if (tokenHost && it != appKeyOwners.end() && it->second != owner)
+            return "app key of another account";
+        return "ok";
+    }
+
+    template <class Stream>
+    void ServeTask(Stream& stream) {
         beast::flat_buffer buffer;
         http::request<http::string_body> upgrade;
-        http::read(socket, buffer, upgrade);
-        websocket::stream<tcp::socket&> ws(socket);
+        http::read(stream, buffer, upgrade);
+        websocket::stream<Stream&> ws(stream);
         ws.accept(upgrade);
 
         CSynthesisGatewayTask task;
@@ -138,27 +171,32 @@ public:
         task.verdict = Check(ws.got_text(), start, &task);
 
         int serial = 0;
-        bool tokenOk = false;
+        int status = 40000002;  // a malformed StartSynthesis
         {
             std::lock_guard<std::mutex> lock(mutex);
-            tokenOk = acceptedTokens.empty() ? !task.token.empty() : acceptedTokens.count(task.token) > 0;
-            if (task.verdict == "ok" && !tokenOk)
-                task.verdict = "token refused";
+            if (task.verdict == "ok")
+                task.verdict = Admit(task, &status);
             serial = static_cast<int>(tasks.size());
             tasks.push_back(task);
         }
         changed.notify_all();
         if (task.verdict != "ok") {
             ws.text(true);
-            int status = tokenOk ? 40000002 : kTokenRejected;
             ws.write(asio::buffer(Message("TaskFailed", task.taskId, status, "Gateway:" + task.verdict)));
             ws.close(websocket::close_code::normal);
             return;
         }
 
-        int status = 0;
         std::string statusText;
         GatewayFault fault = TakeFault(&status, &statusText);
+        if (fault == GatewayFault::Silent || fault == GatewayFault::Trickle) {
+            NoteStall();
+            if (fault == GatewayFault::Trickle)
+                Trickle(ws);
+            beast::flat_buffer rest;
+            ws.read(rest);  // returns (throws) when the client closes or Stop cuts the socket
+            return;
+        }
         std::vector<unsigned char> pcm = PcmFor(task.text, serial);
         size_t limit = fault == GatewayFault::None ? pcm.size() : (pcm.size() / 2) & ~size_t(1);
         ws.binary(true);
@@ -183,17 +221,39 @@ public:
             ws.close(websocket::close_code::normal);
             break;
         case GatewayFault::Stall: {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                ++stalled;
-            }
-            changed.notify_all();
+            NoteStall();
             beast::flat_buffer rest;
             ws.read(rest);  // returns (throws) when the client closes or Stop cuts the socket
             break;
         }
         case GatewayFault::CloseMidStream:
             break;  // Serve drops the connection without a close frame
+        case GatewayFault::Silent:
+        case GatewayFault::Trickle:
+            break;  // served above
+        }
+    }
+
+    void NoteStall() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++stalled;
+        }
+        changed.notify_all();
+    }
+
+    // Small blocks of silence, each well within any stall limit, until a write fails.
+    template <class Ws>
+    void Trickle(Ws& ws) {
+        const std::vector<unsigned char> block(320, 0);
+        ws.binary(true);
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return stopping; }))
+                    return;
+            }
+            ws.write(asio::buffer(block));  // throws once the client has gone
         }
     }
 
@@ -235,9 +295,20 @@ public:
     }
 };
 
-std::unique_ptr<CSynthesisGatewayStandIn> CSynthesisGatewayStandIn::Start(std::string* error) {
+std::unique_ptr<CSynthesisGatewayStandIn> CSynthesisGatewayStandIn::Start(std::string* error, GatewayScheme scheme) {
     auto impl = std::make_unique<Impl>();
     try {
+        if (scheme == GatewayScheme::Wss) {
+            const CTestCa& ca = CTestCa::Get();
+            if (!ca.Ok()) {
+                if (error)
+                    *error = "test CA: " + ca.Error();
+                return nullptr;
+            }
+            impl->tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+            impl->tls->use_certificate_chain_file(ca.ServerCertFile());
+            impl->tls->use_private_key_file(ca.ServerKeyFile(), asio::ssl::context::pem);
+        }
         impl->acceptor = std::make_unique<tcp::acceptor>(
             impl->io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
         impl->port = impl->acceptor->local_endpoint().port();
@@ -256,7 +327,24 @@ CSynthesisGatewayStandIn::CSynthesisGatewayStandIn(std::unique_ptr<Impl> impl) :
 CSynthesisGatewayStandIn::~CSynthesisGatewayStandIn() { Stop(); }
 
 std::string CSynthesisGatewayStandIn::Url() const {
-    return "ws://127.0.0.1:" + std::to_string(m_impl->port) + "/ws/v1";
+    return std::string(m_impl->tls ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(m_impl->port) + "/ws/v1";
+}
+
+unsigned short CSynthesisGatewayStandIn::Port() const { return m_impl->port; }
+
+void CSynthesisGatewayStandIn::TrustTokenHost(const CTokenHostStandIn* host) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->tokenHost = host;
+}
+
+void CSynthesisGatewayStandIn::SetAppKeyOwner(std::string appKey, std::string accessKeyId) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->appKeyOwners[std::move(appKey)] = std::move(accessKeyId);
+}
+
+void CSynthesisGatewayStandIn::RefuseAppKey(std::string appKey) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->refusedAppKeys.insert(std::move(appKey));
 }
 
 void CSynthesisGatewayStandIn::SetAcceptedTokens(std::set<std::string> tokens) {
@@ -314,6 +402,7 @@ void CSynthesisGatewayStandIn::Stop() {
         if (m_impl->stopping && !m_impl->acceptThread.joinable())
             return;
         m_impl->stopping = true;
+        m_impl->changed.notify_all();
         // Shutting the descriptors down (not closing them) wakes the blocked calls of the other
         // threads without touching their socket objects.
         ::shutdown(m_impl->acceptor->native_handle(), SHUT_RDWR);

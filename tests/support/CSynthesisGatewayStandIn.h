@@ -1,10 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+class CTokenHostStandIn;
 
 // One synthesis task as the gateway stand-in received and answered it.
 struct CSynthesisGatewayTask {
@@ -25,11 +28,19 @@ enum class GatewayFault {
     CloseWithoutCompleting,  // half of the audio, then a clean WebSocket close, no completion
     Stall,                   // half of the audio, then silence until the client or Stop ends it
     CloseMidStream,          // half of the audio, then the TCP connection drops (no close frame)
+    Silent,                  // no event at all after StartSynthesis, until the client or Stop ends it
+    Trickle,                 // one small audio block every 20 ms, without end, until the client goes
 };
 
-// The speech vendor's short-text synthesis gateway on ws://127.0.0.1:PORT/ws/v1 (ephemeral port),
-// one thread per connection. It checks the token (query parameter) and the StartSynthesis text
-// frame, answers with deterministic 16 kHz 16-bit mono PCM whose length follows the text
+enum class GatewayScheme {
+    Ws,   // plain WebSocket
+    Wss,  // TLS with the server certificate of CTestCa (it names 127.0.0.1 only)
+};
+
+// The speech vendor's short-text synthesis gateway on ws://127.0.0.1:PORT/ws/v1 or
+// wss://127.0.0.1:PORT/ws/v1 (ephemeral port), one thread per connection. It checks the token
+// (query parameter; with TrustTokenHost only tokens that token host issued) and the
+// StartSynthesis text frame (with app-key rules, the app key against the token's account), answers with deterministic 16 kHz 16-bit mono PCM whose length follows the text
 // (kSamplesPerCharacter samples per code point) and whose tone follows the task's serial
 // number, in binary frames, then "SynthesisCompleted" with 20000000 and a close.
 // Thread-safe: tests configure it and read the records while it serves. The destructor stops it
@@ -39,18 +50,29 @@ public:
     static constexpr int kSamplesPerCharacter = 160;  // 10 ms of audio per character
     static constexpr int kBlockBytes = 3200;          // audio bytes per binary frame
     static constexpr int kTokenRejected = 40000001;
+    static constexpr int kAppKeyRejected = 40020105;
 
-    static std::unique_ptr<CSynthesisGatewayStandIn> Start(std::string* error = nullptr);
+    static std::unique_ptr<CSynthesisGatewayStandIn> Start(std::string* error = nullptr,
+                                                           GatewayScheme scheme = GatewayScheme::Ws);
     ~CSynthesisGatewayStandIn();
     CSynthesisGatewayStandIn(const CSynthesisGatewayStandIn&) = delete;
     CSynthesisGatewayStandIn& operator=(const CSynthesisGatewayStandIn&) = delete;
 
-    // "ws://127.0.0.1:PORT/ws/v1".
+    // "ws://127.0.0.1:PORT/ws/v1" or "wss://127.0.0.1:PORT/ws/v1".
     std::string Url() const;
+    unsigned short Port() const;
 
     // Tokens the gateway accepts; empty (the default): any non-empty token. A refused token gets
     // TaskFailed with kTokenRejected and no audio.
     void SetAcceptedTokens(std::set<std::string> tokens);
+    // Accept only tokens this token host issued (it must outlive the gateway; null: no such
+    // rule), as the real gateway accepts only the vendor's own tokens.
+    void TrustTokenHost(const CTokenHostStandIn* host);
+    // The app key belongs to this AccessKeyId: with a trusted token host, a task presenting it
+    // with another account's token is refused (kAppKeyRejected).
+    void SetAppKeyOwner(std::string appKey, std::string accessKeyId);
+    // Tasks with this app key are refused (kAppKeyRejected), as for a project that was closed.
+    void RefuseAppKey(std::string appKey);
     // The next `times` tasks (-1: all until cleared) meet the fault; status and text go into
     // the TaskFailed message of GatewayFault::FailTask.
     void SetFault(GatewayFault fault, int times = -1, int status = 40000000,

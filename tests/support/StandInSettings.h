@@ -4,8 +4,8 @@
 
 #include "net/CServiceSettings.h"
 
-// Service settings for tests: every host unset, short bounds (connect and total time-outs and
-// the stall limit of boundMs), no CA file. Tests point the hosts they need at their stand-ins.
+// Service settings for tests: every host unset, short bounds (connect and total time-outs, the
+// stall limit, the token host's and the gateway's reply bounds of boundMs), no CA file. Tests point the hosts they need at their stand-ins.
 // Header-only, so that only suites that link the net library see it.
 inline CServiceSettings ShortBoundSettings(int boundMs = 1500)
 {
@@ -19,6 +19,8 @@ inline CServiceSettings ShortBoundSettings(int boundMs = 1500)
     settings.connectTimeoutMs = boundMs;
     settings.totalTimeoutMs = boundMs;
     settings.stallLimitMs = boundMs;
+    settings.tokenTimeoutMs = boundMs;
+    settings.gatewayReplyMs = boundMs;
     return settings;
 }
 

@@ -9,6 +9,7 @@
 #include "net/cloud/CNlsSynthesizer.h"
 #include "tests/support/CSynthesisGatewayStandIn.h"
 #include "tests/support/CTempFolder.h"
+#include "tests/support/CTestCa.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(CNlsSynthesizerTest, FailuresReportAReasonAndLeaveNoPartialAudio) {
     } cases[] = {
         {"service failure", GatewayFault::FailTask, "id-1", L"服务处理失败: 40000123"},
         {"clean close without completion", GatewayFault::CloseWithoutCompleting, "id-1", L"服务连接中断"},
-        {"connection dropped", GatewayFault::CloseMidStream, "id-1", L"服务处理失败: 10000002"},
+        {"connection dropped", GatewayFault::CloseMidStream, "id-1", L"服务处理失败: 10000002 (合成网关连接中断)"},
         {"token refused", GatewayFault::None, "id-2", L"服务处理失败: 40000001"},
     };
     for (const auto& c : cases) {
@@ -138,6 +139,89 @@ TEST_F(CNlsSynthesizerTest, CancelFromAnotherThreadEndsAStalledRun) {
     synthesizer->Cancel();  // after the run: harmless
     synthesizer->CloseOutput();
     EXPECT_EQ("earlier", ReadFileBytes(m_pcm));
+}
+
+TEST_F(CNlsSynthesizerTest, AFullDiskFailsTheRunWithTheSystemsReason) {
+    auto synthesizer = Make(std::wstring(400, L'字'));
+    ASSERT_TRUE(synthesizer->OpenOutput(L"/dev/full"));
+    EXPECT_FALSE(synthesizer->Run());
+    EXPECT_EQ(L"写入PCM文件失败: No space left on device", synthesizer->GetStatus());
+    EXPECT_EQ(1u, m_gateway->TaskCount());
+}
+
+// Runs the synthesizer on another thread; a run that is not over within the wait is cancelled
+// (so that the test ends) and fails the test.
+bool RunBounded(CNlsSynthesizer& synthesizer) {
+    auto run = std::async(std::launch::async, [&] { return synthesizer.Run(); });
+    if (run.wait_for(20s) != std::future_status::ready) {
+        synthesizer.Cancel();
+        ADD_FAILURE() << "the run did not end by itself";
+    }
+    return run.get();
+}
+
+TEST_F(CNlsSynthesizerTest, SilentOrEndlessGatewaysFailWithinTheirBounds) {
+    struct Case {
+        const char* name;
+        GatewayFault fault;
+        int stallLimitMs, taskLimitMs;
+        std::wstring status;
+    } cases[] = {
+        {"no first event", GatewayFault::Silent, 300, 60000, L"服务处理失败: 10000003 (合成网关无响应)"},
+        {"silence mid-way", GatewayFault::Stall, 300, 60000, L"服务处理失败: 10000003 (合成网关无响应)"},
+        {"a task without end", GatewayFault::Trickle, 5000, 400, L"服务处理失败: 10000003 (合成网关未在时限内完成)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_gateway->SetFault(c.fault, 1);
+        auto synthesizer = Make(std::wstring(400, L'字'));
+        CNlsGateway gateway;
+        gateway.url = m_gateway->Url();
+        gateway.stallLimitMs = c.stallLimitMs;
+        gateway.taskLimitMs = c.taskLimitMs;
+        synthesizer->SetGateway(gateway);
+        EXPECT_FALSE(RunBounded(*synthesizer));
+        synthesizer->CloseOutput();
+        EXPECT_EQ(c.status, synthesizer->GetStatus());
+        EXPECT_EQ("earlier", ReadFileBytes(m_pcm));
+    }
+}
+
+TEST_F(CNlsSynthesizerTest, WssTrustsTheConfiguredCaAndNothingElse) {
+    std::string error;
+    auto secure = CSynthesisGatewayStandIn::Start(&error, GatewayScheme::Wss);  // needs the test CA
+    ASSERT_TRUE(secure) << error;
+    const CTestCa& ca = CTestCa::Get();
+    const std::string port = std::to_string(secure->Port());
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string caFile;
+        bool ok;
+    } cases[] = {
+        {"test CA named in the settings", "wss://127.0.0.1:" + port + "/ws/v1", ca.CaFile(), true},
+        {"certificate for another host name", "wss://localhost:" + port + "/ws/v1", ca.CaFile(), false},
+        {"unknown CA", "wss://127.0.0.1:" + port + "/ws/v1", ca.OtherCaFile(), false},
+        {"system store only", "wss://127.0.0.1:" + port + "/ws/v1", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto synthesizer = Make();
+        CNlsGateway gateway;
+        gateway.url = c.url;
+        gateway.caFile = c.caFile;
+        synthesizer->SetGateway(gateway);
+        EXPECT_EQ(c.ok, RunBounded(*synthesizer));
+        const std::wstring status = synthesizer->GetStatus();
+        if (c.ok) {
+            EXPECT_EQ(L"20000000", status);
+        } else {
+            EXPECT_EQ(0u, status.rfind(L"服务处理失败: 10000001 (合成网关连接失败: tls handshake: ", 0))
+                << Unicode2Utf8(status);
+            EXPECT_NE(std::wstring::npos, status.find(L"certificate verify failed")) << Unicode2Utf8(status);
+        }
+    }
+    EXPECT_EQ(1u, secure->TaskCount());
 }
 
 TEST_F(CNlsSynthesizerTest, CancelBeforeRunStartsNothing) {

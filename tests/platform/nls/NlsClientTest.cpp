@@ -13,6 +13,7 @@
 #include "platform/nls/SpeechSynthesizerRequest.h"
 #include "platform/nls/SynthesisChannel.h"
 #include "tests/support/CSynthesisGatewayStandIn.h"
+#include "tests/support/CTestCa.h"
 
 using namespace AlibabaNls;
 using namespace std::chrono_literals;
@@ -213,6 +214,81 @@ TEST_F(NlsClientTest, TlsToAServerWithoutTrustedCertificateFails) {
     RunToClose(MakeRequest(url, &recorder), &recorder);
     EXPECT_EQ(kNlsStatusConnectFailed, recorder.failedStatus);
     EXPECT_TRUE(recorder.audio.empty());
+}
+
+// Until the test ends, the channel's resolver is taken never to answer for one host name.
+class CStalledResolver {
+public:
+    CStalledResolver() { CSynthesisChannel::SetStalledHostForTesting(kHost); }
+    ~CStalledResolver() { CSynthesisChannel::SetStalledHostForTesting({}); }
+
+    // A request for that host with the connect bound.
+    SpeechSynthesizerRequest* MakeRequest(unsigned short port, Recorder* recorder, int connectMs) const {
+        SpeechSynthesizerRequest* request =
+            ::MakeRequest("ws://" + std::string(kHost) + ":" + std::to_string(port) + "/ws/v1", recorder);
+        request->setTimeout(connectMs);
+        return request;
+    }
+
+private:
+    static constexpr const char* kHost = "gateway.stalled.test";
+};
+
+TEST_F(NlsClientTest, TheConnectBoundCoversTheNameLookup) {
+    CStalledResolver stalled;
+    Recorder recorder;
+    RunToClose(stalled.MakeRequest(m_gateway->Port(), &recorder, 300), &recorder);
+    EXPECT_EQ(kNlsStatusConnectFailed, recorder.failedStatus);
+    EXPECT_EQ("resolve: no answer within 300 ms", recorder.failedText);
+    EXPECT_EQ(1, recorder.closed);
+    EXPECT_EQ(0u, m_gateway->TaskCount());
+}
+
+TEST_F(NlsClientTest, CancelDuringTheNameLookupClosesAtOnce) {
+    CStalledResolver stalled;
+    Recorder recorder;
+    SpeechSynthesizerRequest* request = stalled.MakeRequest(m_gateway->Port(), &recorder, 60000);
+    ASSERT_EQ(0, request->start());
+    request->cancel();
+    ASSERT_TRUE(recorder.WaitClosed());
+    NlsClient::getInstance()->releaseSynthesizerRequest(request);
+    EXPECT_EQ(0, recorder.failedStatus);
+    EXPECT_EQ(1, recorder.closed);
+}
+
+TEST_F(NlsClientTest, WssVerifiesTheCertificateAgainstTheNamedCa) {
+    std::string error;
+    auto secure = CSynthesisGatewayStandIn::Start(&error, GatewayScheme::Wss);  // needs the test CA
+    ASSERT_TRUE(secure) << error;
+    const CTestCa& ca = CTestCa::Get();
+    const std::string port = std::to_string(secure->Port());
+    struct Case {
+        const char* name;
+        std::string url, caFile;
+        bool ok;
+    } cases[] = {
+        {"trusted", "wss://127.0.0.1:" + port + "/ws/v1", ca.CaFile(), true},
+        {"another host name", "wss://localhost:" + port + "/ws/v1", ca.CaFile(), false},
+        {"unknown CA", "wss://127.0.0.1:" + port + "/ws/v1", ca.OtherCaFile(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        SpeechSynthesizerRequest* request = MakeRequest(c.url, &recorder);
+        request->setCaFile(c.caFile.c_str());
+        RunToClose(request, &recorder);
+        EXPECT_EQ(1, recorder.closed);
+        if (c.ok) {
+            EXPECT_EQ(20000000, recorder.completedStatus);
+            EXPECT_FALSE(recorder.audio.empty());
+        } else {
+            EXPECT_EQ(kNlsStatusConnectFailed, recorder.failedStatus);
+            EXPECT_EQ(0u, recorder.failedText.rfind("tls handshake: ", 0)) << recorder.failedText;
+            EXPECT_NE(std::string::npos, recorder.failedText.find("certificate verify failed")) << recorder.failedText;
+            EXPECT_TRUE(recorder.audio.empty());
+        }
+    }
+    EXPECT_EQ(1u, secure->TaskCount());
 }
 
 TEST_F(NlsClientTest, CancelFromAnotherThreadEndsAStalledTaskWithoutFailure) {
