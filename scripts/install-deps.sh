@@ -15,6 +15,7 @@ packages=(
   libjsoncpp-dev libpugixml-dev
   portaudio19-dev libasound2-dev libasound2-plugins
   libopencore-amrnb-dev
+  libglib2.0-dev  # the GLib pump of the message layer
   # programs the program starts
   ffmpeg libreoffice-writer-nogui
 )
