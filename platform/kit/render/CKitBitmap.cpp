@@ -4,7 +4,8 @@
 
 #include <cairo.h>
 
-#include "platform/kit/render/DrawModes.h"
+#include "platform/kit/render/CairoFilter.h"
+
 
 namespace SOUI {
 
@@ -13,15 +14,6 @@ namespace {
 bool IsValidSize(int width, int height) {
     return width > 0 && height > 0 && width <= CKitBitmap::kMaxSide && height <= CKitBitmap::kMaxSide &&
            int64_t(width) * height <= CKitBitmap::kMaxPixels;
-}
-
-cairo_filter_t CairoFilter(uint32_t filter) {
-    switch (filter) {
-    case kFilterNone: return CAIRO_FILTER_NEAREST;
-    case kFilterLow: return CAIRO_FILTER_BILINEAR;
-    case kFilterMedium: return CAIRO_FILTER_GOOD;
-    default: return CAIRO_FILTER_BEST;
-    }
 }
 
 uint32_t Premultiply(uint32_t argb) {
@@ -102,7 +94,7 @@ BitmapPtr CKitBitmap::Scale(int width, int height, uint32_t filter) const {
     cairo_scale(cr, double(width) / m_width, double(height) / m_height);
     cairo_set_source_surface(cr, m_surface, 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
-    cairo_pattern_set_filter(pattern, CairoFilter(filter));
+    cairo_pattern_set_filter(pattern, CairoFilterFor(filter));
     // Pad, not none: edge pixels must not fade into transparency when scaled.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

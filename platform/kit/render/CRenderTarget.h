@@ -78,7 +78,8 @@ public:
     // What is drawn until PopLayer is composed over what lies below at alpha / 255.
     void PushLayer(uint8_t alpha);
     void PopLayer();
-    // Clips and layers pushed and not popped.
+    // Clips and layers pushed and not popped. A pop that does not match the top
+    // of the stack (PopClip over a layer) is ignored.
     int GetStackDepth() const { return int(m_stack.size()); }
 
     // ---- fills and outlines ----
@@ -120,6 +121,8 @@ public:
     void AlphaBlend(const CRect& dst, const CRenderTarget& source, const CRect& src, uint8_t alpha = 255);
 
     // ---- text ----
+    // Text is laid out on the calling thread's font map: draw a target's text
+    // from one thread at a time (any thread).
     // Draws the text into rect in the selected font and text colour at alpha,
     // with DT_* flags; answers the height of the drawn text. With DT_CALCRECT
     // nothing is drawn and rect becomes the text's box: its width (the width of
@@ -139,23 +142,29 @@ private:
     enum class StackKind { Clip, Layer };
     struct StackEntry {
         StackKind kind;
-        uint8_t alpha;
+        uint8_t alpha;  // layers: the alpha they are composed at
     };
 
-    CRenderTarget(cairo_surface_t* surface, BitmapPtr bitmap);
+    CRenderTarget(cairo_surface_t* surface, BitmapPtr bitmap, bool ownSurface);
     ~CRenderTarget() override;
-    void Reset();
+    // Sets cairo's matrix to the viewport origin (cairo_restore brings back an older one).
     void ApplyOrigin();
-    void PushClipPath(int mode, const CRect& deviceBox, void (*appendPath)(cairo_t*, const void*), const void* ctx);
+    // Saves the state and narrows the clip to the path that appendPath adds.
+    template <class AppendPath>
+    void PushClipPath(int mode, AppendPath appendPath);
+    void SetSourceColor(CColor color, uint8_t alpha = 255);
+    void Stroke(const CPen& pen);
+    void DrawSurface(cairo_surface_t* surface, CSize surfaceSize, const CRect& dst, const CRect& src,
+                     uint32_t expandMode, uint8_t alpha);
 
     cairo_surface_t* m_surface;  // one reference held
     BitmapPtr m_bitmap;          // kept alive when the surface is a bitmap's
+    bool m_ownSurface;           // made by Create, so Resize may replace it
     cairo_t* m_cr;
     FontPtr m_font;
     CColor m_textColor = CColor(0, 0, 0);
     CPoint m_origin;
     std::vector<StackEntry> m_stack;
-    std::vector<CRect> m_clipBoxes;  // device-space clip box after each push, bottom first
 };
 
 }  // namespace SOUI
