@@ -12,6 +12,7 @@
 #include "platform/kit/SKitLog.h"
 #include "platform/kit/SResProviderMemory.h"
 #include "platform/kit/SWindow.h"
+#include "platform/win/WinMessages.h"
 
 namespace SOUI {
 
