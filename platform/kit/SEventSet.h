@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/kit/SEventArgs.h"
@@ -18,7 +19,8 @@ class SEventSlot {
 public:
     SEventSlot() = default;
     // A callable without identity: each subscription is a new one.
-    SEventSlot(std::function<bool(EventArgs*)> fn) : m_fn(std::move(fn)) {}  // NOLINT: implicit by design
+    template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<bool, F&, EventArgs*>>>
+    SEventSlot(F fn) : m_fn(std::move(fn)) {}  // NOLINT: implicit by design
 
     template <typename T>
     SEventSlot(T* object, bool (T::*member)(EventArgs*))
