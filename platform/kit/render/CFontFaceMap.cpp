@@ -56,6 +56,33 @@ struct FontMapUnref {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps the parts of a loaded configuration behind encoded offsets
+// that LeakSanitizer cannot follow, so the memory of every configuration still
+// in use (ours, and the default one cairo loads) is reported as leaked at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+#if defined(__SANITIZE_THREAD__)
+// GLib locks with futexes and fontconfig with atomics of its own, neither of
+// which ThreadSanitizer sees in the uninstrumented libraries; Pango loads its
+// configuration on a GLib worker thread even for a single caller, so every text
+// call would be reported. Their own internals are left out of the reports.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libglib-2.0.so.0\n"
+           "called_from_lib:libgobject-2.0.so.0\n"
+           "called_from_lib:libfontconfig.so.1\n"
+           "called_from_lib:libpango-1.0.so.0\n"
+           "called_from_lib:libpangoft2-1.0.so.0\n"
+           "called_from_lib:libpangocairo-1.0.so.0\n"
+           "called_from_lib:libharfbuzz.so.0\n"
+           "race:libglib-2.0.so.0\n"
+           "race:libgobject-2.0.so.0\n"
+           "race:libfontconfig.so.1\n"
+           "race:libpango\n"
+           "race:libharfbuzz.so.0\n";
+}
+#endif
+
 const char* const CFontFaceMap::kCjkFamilies[] = {"Noto Sans CJK SC", "WenQuanYi Zen Hei"};
 const int CFontFaceMap::kCjkFamilyCount = 2;
 

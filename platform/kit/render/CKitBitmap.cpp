@@ -6,7 +6,6 @@
 
 #include "platform/kit/render/CairoFilter.h"
 
-
 namespace SOUI {
 
 namespace {

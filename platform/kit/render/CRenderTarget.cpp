@@ -486,6 +486,6 @@ CSize CRenderTarget::MeasureText(const std::wstring& text) const {
     return CTextLayout(text, m_font.get(), DT_SINGLELINE | DT_NOPREFIX, CRect()).GetSize();
 }
 
-int CRenderTarget::GetLineHeight() const { return MeasureText(L" ").cy; }
+int CRenderTarget::GetLineHeight() const { return MeasureText(L"").cy; }
 
 }  // namespace SOUI

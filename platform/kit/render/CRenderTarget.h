@@ -127,13 +127,15 @@ public:
     // with DT_* flags; answers the height of the drawn text. With DT_CALCRECT
     // nothing is drawn and rect becomes the text's box: its width (the width of
     // the longest line; for DT_WORDBREAK the lines are wrapped at rect's width)
-    // and height, from rect's left and top. Without DT_NOPREFIX '&' marks the
+    // and height, from rect's left and top; empty text is 0 wide and one line
+    // high. DT_VCENTER and DT_BOTTOM place multi-line text too. Without DT_NOPREFIX '&' marks the
     // next character as an underlined mnemonic ("&&" is a '&').
     int DrawText(const std::wstring& text, CRect& rect, uint32_t format, uint8_t alpha = 255);
     int DrawText(const std::wstring& text, const CRect& rect, uint32_t format, uint8_t alpha = 255);
     // One line at (x, y) (top-left of the line box).
     void TextOut(int x, int y, const std::wstring& text, uint8_t alpha = 255);
-    // The size of one line of text (no wrapping) in the selected font.
+    // The size of one line of text (no wrapping) in the selected font; empty
+    // text is 0 wide and one line high.
     CSize MeasureText(const std::wstring& text) const;
     // The height of a line of the selected font.
     int GetLineHeight() const;

@@ -102,8 +102,9 @@ CTextLayout::CTextLayout(const std::wstring& text, const CKitFont* font, uint32_
 
     PangoRectangle logical;
     pango_layout_get_pixel_extents(m_layout, nullptr, &logical);
-    m_size = {logical.width, logical.height};
-    if (utf8.empty()) m_size = {0, 0};
+    // Empty text has no width but, as for the kit's callers' DrawText, the
+    // height of one line.
+    m_size = {utf8.empty() ? 0 : logical.width, logical.height};
 
     int x = box.left;
     if (fixedWidth) {

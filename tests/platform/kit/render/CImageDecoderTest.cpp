@@ -1,5 +1,10 @@
 #include "platform/kit/render/CImageDecoder.h"
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "TestImages.h"
@@ -186,6 +191,53 @@ TEST(CImageDecoderTest, DecodesFilesByContentNotName) {
     EXPECT_FALSE(CImageDecoder::DecodeFile(folder.File("missing.png")));
     EXPECT_TRUE(CImageDecoder::DecodeFramesFile(folder.File("missing.gif")).empty());
     EXPECT_FALSE(CImageDecoder::DecodeFile(folder.Path()));  // a folder
+}
+
+TEST(CImageDecoderTest, WorkersDecodeWhileTheUiThreadDraws) {
+    // The image control decodes on its pool's worker and hands the bitmap to
+    // the UI thread, which draws it while other workers keep decoding.
+    const std::string gif = ThreeFrameGif();
+    const std::string png = MakePng(*HalfRedHalfBlue());
+    const std::string jpeg = MakeJpeg(16, 16, 0x336699);
+    std::mutex lock;
+    std::vector<BitmapPtr> handedOver;  // guarded by lock
+    std::atomic<int> failures{0};
+    std::atomic<int> finished{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w) {
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < 10; ++i) {
+                const std::string& bytes = (w + i) % 3 == 0 ? gif : (w + i) % 3 == 1 ? png : jpeg;
+                std::vector<CImageFrame> frames = CImageDecoder::DecodeFrames(bytes.data(), bytes.size());
+                if (frames.empty()) ++failures;
+                else {
+                    std::lock_guard<std::mutex> guard(lock);
+                    handedOver.push_back(frames.back().bitmap);
+                }
+            }
+            ++finished;
+        });
+    }
+    RenderTargetPtr screen = CRenderTarget::Create(16, 16);
+    int drawn = 0;
+    // Ends when every worker has finished and its last bitmap was drawn (or,
+    // should a worker never finish, after a minute).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (bool last = false; !last;) {
+        last = finished.load() == 4 || std::chrono::steady_clock::now() > giveUp;
+        std::vector<BitmapPtr> batch;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            batch.swap(handedOver);
+        }
+        for (const BitmapPtr& bitmap : batch)
+            screen->DrawBitmapEx(CRect(0, 0, 16, 16), bitmap.get(), CRect(), kExpandStretch);
+        drawn += int(batch.size());
+        if (batch.empty() && !last) std::this_thread::yield();
+    }
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(drawn, 40);
 }
 
 }  // namespace

@@ -174,4 +174,30 @@ std::string MakePng(const SOUI::CKitBitmap& bitmap) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+namespace {
+
+SOUI::CRect Area(const SOUI::CKitBitmap& bitmap, SOUI::CRect area) {
+    const SOUI::CRect full(0, 0, bitmap.GetWidth(), bitmap.GetHeight());
+    return area.IsRectEmpty() ? full : (area & full);
+}
+
+}  // namespace
+
+SOUI::CRect InkBox(const SOUI::CKitBitmap& bitmap, SOUI::CRect area, int minAlpha) {
+    SOUI::CRect box;
+    const SOUI::CRect a = Area(bitmap, area);
+    for (int y = a.top; y < a.bottom; ++y)
+        for (int x = a.left; x < a.right; ++x)
+            if (A(bitmap.GetPixel(x, y)) >= minAlpha) box = box | SOUI::CRect(x, y, x + 1, y + 1);
+    return box;
+}
+
+int InkCount(const SOUI::CKitBitmap& bitmap, SOUI::CRect area, int minAlpha) {
+    int count = 0;
+    const SOUI::CRect a = Area(bitmap, area);
+    for (int y = a.top; y < a.bottom; ++y)
+        for (int x = a.left; x < a.right; ++x) count += A(bitmap.GetPixel(x, y)) >= minAlpha;
+    return count;
+}
+
 }  // namespace kit_render_test

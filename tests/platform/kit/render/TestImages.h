@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/kit/render/CKitBitmap.h"
+#include "platform/kit/render/CRect.h"
 
 // Image files made by the tests themselves, byte by byte or with an encoder.
 namespace kit_render_test {
@@ -30,5 +31,11 @@ inline int A(uint32_t px) { return int(px >> 24); }
 inline int R(uint32_t px) { return int((px >> 16) & 0xFF); }
 inline int G(uint32_t px) { return int((px >> 8) & 0xFF); }
 inline int B(uint32_t px) { return int(px & 0xFF); }
+
+// The smallest rectangle holding every pixel of alpha at least minAlpha
+// inside area (the whole bitmap when area is empty); empty when there is none.
+SOUI::CRect InkBox(const SOUI::CKitBitmap& bitmap, SOUI::CRect area = {}, int minAlpha = 1);
+// How many pixels inside area have alpha at least minAlpha.
+int InkCount(const SOUI::CKitBitmap& bitmap, SOUI::CRect area = {}, int minAlpha = 1);
 
 }  // namespace kit_render_test
