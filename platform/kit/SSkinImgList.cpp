@@ -51,7 +51,16 @@ void SSkinImgList::CopyImgListTo(SSkinImgList* other, int scale) const {
     CSize frame = StateRect(0).Size();
     const int fw = ScaleValue(static_cast<float>(frame.cx) * 100.0f / static_cast<float>(m_scale), scale);
     const int fh = ScaleValue(static_cast<float>(frame.cy) * 100.0f / static_cast<float>(m_scale), scale);
-    other->m_image = m_image->Scale(m_vertical ? fw : fw * m_states, m_vertical ? fh * m_states : fh, kFilterHigh);
+    // Frame by frame, so that no frame's filter reaches into its neighbour.
+    BitmapPtr scaled = CKitBitmap::Create(m_vertical ? fw : fw * m_states, m_vertical ? fh * m_states : fh);
+    RenderTargetPtr rt = CRenderTarget::CreateForBitmap(scaled);
+    if (!rt) return;
+    for (int i = 0; i < m_states; ++i) {
+        const CRect dst = m_vertical ? CRect(0, i * fh, fw, (i + 1) * fh) : CRect(i * fw, 0, (i + 1) * fw, fh);
+        rt->DrawBitmapEx(dst, m_image.get(), StateRect(i), MakeExpandMode(kExpandStretch, kFilterHigh));
+    }
+    rt.reset();
+    other->m_image = scaled;
 }
 
 SSkinObjBase* SSkinImgList::MakeScaledCopy(int scale) const {
