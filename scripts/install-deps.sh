@@ -17,6 +17,7 @@ packages=(
   libopencore-amrnb-dev
   # the window kit's painting: cairo, Pango, fontconfig and the CJK faces that stand in for the design's
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-noto-cjk fonts-wqy-zenhei
+  libglib2.0-dev  # the GLib pump of the message layer
   # programs the program starts
   ffmpeg libreoffice-writer-nogui
 )

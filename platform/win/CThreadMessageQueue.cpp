@@ -31,7 +31,14 @@ std::shared_ptr<CThreadMessageQueue> CThreadMessageQueue::Create(std::string* er
     return queue;
 }
 
-bool CThreadMessageQueue::HasWorkLocked() const { return !m_sends.empty() || !m_posts.empty() || m_quit; }
+// Nothing else holds the queue any more: no lock needed. The payloads of the
+// posted messages still here go with m_posts.
+CThreadMessageQueue::~CThreadMessageQueue() = default;
+
+bool CThreadMessageQueue::HasWorkLocked() const {
+    if (m_woken || !m_sends.empty()) return true;
+    return m_filter == Filter::All && (!m_posts.empty() || m_quit);
+}
 
 void CThreadMessageQueue::UpdateSignalLocked() {
     const bool want = HasWorkLocked();
@@ -56,10 +63,11 @@ CThreadMessageQueue::Clock::time_point CThreadMessageQueue::NextDueLocked() cons
 void CThreadMessageQueue::ArmTimerFdLocked() {
     // steady_clock is CLOCK_MONOTONIC, so its time points arm the timerfd
     // directly. Setting the timer also clears an expiry that was not read
-    // (the kernel resets the expiry count).
+    // (the kernel resets the expiry count). While only sends are taken the
+    // timer stays disarmed, so a due timer cannot keep the descriptor readable.
     itimerspec when{};
     const Clock::time_point next = NextDueLocked();
-    if (next != Clock::time_point::max()) {
+    if (next != Clock::time_point::max() && m_filter == Filter::All) {
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(next.time_since_epoch()).count();
         when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
         when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
@@ -70,51 +78,52 @@ void CThreadMessageQueue::ArmTimerFdLocked() {
     ::timerfd_settime(m_timerFd.Get(), TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
-CThreadMessageQueue::Item CThreadMessageQueue::Take(Wait wait) {
-    std::unique_lock lock(m_mutex);
-    const uint64_t seen = m_wakeCount;
-    for (;;) {
-        Item item;
-        if (m_closed) {
-            item.kind = Item::Kind::Closed;
-            return item;
-        }
-        if (!m_sends.empty()) {
-            item.kind = Item::Kind::Send;
-            item.send = std::move(m_sends.front());
-            m_sends.pop_front();
-        } else if (!m_posts.empty()) {
-            item.kind = Item::Kind::Post;
-            item.msg = m_posts.front();
-            m_posts.pop_front();
-        } else if (m_quit) {
-            item.kind = Item::Kind::Quit;
-            item.exitCode = m_quitCode;
-            m_quit = false;
-        } else {
-            const Clock::time_point now = Clock::now();
-            for (auto& [key, timer] : m_timers) {
-                if (timer.due > now) continue;
-                item.kind = Item::Kind::Timer;
-                item.msg = MSG{key.first, WM_TIMER, key.second, 0};
-                timer.due = now + timer.interval;
-                ArmTimerFdLocked();
-                break;
-            }
-        }
-        if (item.kind != Item::Kind::None) {
-            UpdateSignalLocked();
-            return item;
-        }
-        if (wait == Wait::No || m_wakeCount != seen) return item;
-        const Clock::time_point due = NextDueLocked();
-        auto ready = [&] { return HasWorkLocked() || m_wakeCount != seen || m_closed; };
-        if (due == Clock::time_point::max()) {
-            m_wake.wait(lock, ready);
-        } else {
-            m_wake.wait_until(lock, due, ready);
+CThreadMessageQueue::Filter CThreadMessageQueue::SetFilter(Filter filter) {
+    std::lock_guard lock(m_mutex);
+    const Filter previous = m_filter;
+    if (filter != previous) {
+        m_filter = filter;
+        ArmTimerFdLocked();
+        UpdateSignalLocked();
+    }
+    return previous;
+}
+
+CThreadMessageQueue::Item CThreadMessageQueue::Take() {
+    Item item;
+    std::lock_guard lock(m_mutex);
+    if (m_closed) {
+        item.kind = Item::Kind::Closed;
+        return item;
+    }
+    if (!m_sends.empty()) {
+        item.kind = Item::Kind::Send;
+        item.send = std::move(m_sends.front());
+        m_sends.pop_front();
+    } else if (m_filter == Filter::SendsOnly) {
+        return item;
+    } else if (!m_posts.empty()) {
+        item.kind = Item::Kind::Post;
+        item.msg = m_posts.front().msg;
+        item.payload = std::move(m_posts.front().payload);
+        m_posts.pop_front();
+    } else if (m_quit) {
+        item.kind = Item::Kind::Quit;
+        item.exitCode = m_quitCode;
+        m_quit = false;
+    } else {
+        const Clock::time_point now = Clock::now();
+        for (auto& [key, timer] : m_timers) {
+            if (timer.due > now) continue;
+            item.kind = Item::Kind::Timer;
+            item.msg = MSG{key.first, WM_TIMER, key.second, 0};
+            timer.due = now + timer.interval;
+            ArmTimerFdLocked();
+            break;
         }
     }
+    UpdateSignalLocked();
+    return item;
 }
 
 bool CThreadMessageQueue::PushSend(std::shared_ptr<CSendRecord> record) {
@@ -122,17 +131,20 @@ bool CThreadMessageQueue::PushSend(std::shared_ptr<CSendRecord> record) {
     if (m_closed) return false;
     m_sends.push_back(std::move(record));
     UpdateSignalLocked();
-    m_wake.notify_all();
     return true;
 }
 
-bool CThreadMessageQueue::PushPost(const MSG& msg) {
-    std::lock_guard lock(m_mutex);
-    if (m_closed) return false;
-    m_posts.push_back(msg);
-    UpdateSignalLocked();
-    m_wake.notify_all();
-    return true;
+bool CThreadMessageQueue::PushPost(const MSG& msg, CMessagePayload payload) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_closed) {
+            m_posts.push_back(Posted{msg, std::move(payload)});
+            UpdateSignalLocked();
+            return true;
+        }
+    }
+    payload.Reset();  // outside the lock: a deleter may post again
+    return false;
 }
 
 void CThreadMessageQueue::RequestQuit(int exitCode) {
@@ -140,22 +152,26 @@ void CThreadMessageQueue::RequestQuit(int exitCode) {
     m_quit = true;
     m_quitCode = exitCode;
     UpdateSignalLocked();
-    m_wake.notify_all();
 }
 
 void CThreadMessageQueue::Reply(const std::shared_ptr<CSendRecord>& record, bool delivered, LRESULT result) {
-    CThreadMessageQueue& sender = *record->sender;
-    std::lock_guard lock(sender.m_mutex);
     record->delivered = delivered;
     record->result = delivered ? result : 0;
-    record->done = true;
-    sender.m_wake.notify_all();
+    record->done.store(true, std::memory_order_release);
+    record->sender->Wake();
 }
 
 void CThreadMessageQueue::Wake() {
     std::lock_guard lock(m_mutex);
-    ++m_wakeCount;
-    m_wake.notify_all();
+    m_woken = true;
+    UpdateSignalLocked();
+}
+
+void CThreadMessageQueue::ClearWake() {
+    std::lock_guard lock(m_mutex);
+    if (!m_woken) return;
+    m_woken = false;
+    UpdateSignalLocked();
 }
 
 void CThreadMessageQueue::SetTimer(HWND hwnd, UINT_PTR id, std::chrono::milliseconds interval) {
@@ -173,10 +189,18 @@ bool CThreadMessageQueue::KillTimer(HWND hwnd, UINT_PTR id) {
 
 void CThreadMessageQueue::DropWindow(HWND hwnd) {
     std::vector<std::shared_ptr<CSendRecord>> orphans;
+    std::vector<CMessagePayload> dropped;
     {
         std::lock_guard lock(m_mutex);
         std::erase_if(m_timers, [hwnd](const auto& entry) { return entry.first.first == hwnd; });
-        std::erase_if(m_posts, [hwnd](const MSG& msg) { return msg.hwnd == hwnd; });
+        for (auto it = m_posts.begin(); it != m_posts.end();) {
+            if (it->msg.hwnd == hwnd) {
+                dropped.push_back(std::move(it->payload));
+                it = m_posts.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (auto it = m_sends.begin(); it != m_sends.end();) {
             if ((*it)->hwnd == hwnd) {
                 orphans.push_back(std::move(*it));
@@ -189,20 +213,22 @@ void CThreadMessageQueue::DropWindow(HWND hwnd) {
         UpdateSignalLocked();
     }
     for (const auto& record : orphans) Reply(record, false, 0);
+    // `dropped` frees its payloads here, outside the lock.
 }
 
 void CThreadMessageQueue::Close() {
     std::deque<std::shared_ptr<CSendRecord>> orphans;
+    std::deque<Posted> dropped;
     {
         std::lock_guard lock(m_mutex);
         m_closed = true;
         orphans.swap(m_sends);
-        m_posts.clear();
+        dropped.swap(m_posts);
         m_timers.clear();
         m_quit = false;
         ArmTimerFdLocked();
         UpdateSignalLocked();
-        m_wake.notify_all();
     }
     for (const auto& record : orphans) Reply(record, false, 0);
+    // `dropped` frees its payloads here, outside the lock.
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/win/CPollMessagePump.h"
 #include "platform/win/CThreadMessageQueue.h"
 
 namespace {
@@ -42,9 +43,10 @@ Registry& GetRegistry() {
 
 uintptr_t Key(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
 
-// The calling thread's queue; closing it is the thread's last word.
+// The calling thread's queue and pump; closing the queue is the thread's last word.
 struct ThreadQueue {
     QueuePtr queue;
+    std::shared_ptr<IMessagePump> pump;  // null: the default, made on first wait
     uint64_t id = 0;
     ~ThreadQueue() { Release(); }
     void Release();
@@ -55,6 +57,8 @@ thread_local ThreadQueue t_queue;
 void ThreadQueue::Release() {
     if (!queue) return;
     QueuePtr closing = std::move(queue);
+    // A loop further up the stack keeps its own reference to the pump.
+    pump.reset();
     Registry& registry = GetRegistry();
     {
         std::lock_guard lock(registry.mutex);
@@ -108,32 +112,74 @@ void DispatchPosted(const MSG& msg) {
     }
 }
 
-// Handles one item; false when it was a quit request.
-bool Dispatch(Queue::Item& item, int* exitCode) {
+enum class Step { Continue, Quit, Closed };
+
+// Handles one item (a posted payload goes with the item, after the handler).
+Step Dispatch(Queue::Item& item, int* exitCode) {
     switch (item.kind) {
     case Queue::Item::Kind::Send:
         ServeSend(item.send);
-        return true;
+        return Step::Continue;
     case Queue::Item::Kind::Post:
         if (item.msg.message == WM_QUIT && !item.msg.hwnd) {
             if (exitCode) *exitCode = static_cast<int>(item.msg.wParam);
-            return false;
+            return Step::Quit;
         }
         DispatchPosted(item.msg);
-        return true;
+        return Step::Continue;
     case Queue::Item::Kind::Timer:
         DispatchPosted(item.msg);
-        return true;
+        return Step::Continue;
     case Queue::Item::Kind::Quit:
         if (exitCode) *exitCode = item.exitCode;
-        return false;
+        return Step::Quit;
     case Queue::Item::Kind::Closed:
         if (exitCode) *exitCode = -1;
-        return false;
+        return Step::Closed;
     case Queue::Item::Kind::None:
-        return true;
+        return Step::Continue;
     }
-    return true;
+    return Step::Continue;
+}
+
+std::shared_ptr<IMessagePump> CurrentPump() {
+    if (!CurrentQueue()) return nullptr;
+    if (!t_queue.pump) t_queue.pump = std::make_shared<CPollMessagePump>();
+    return t_queue.pump;
+}
+
+// Sets the queue's filter for the life of one loop and puts the previous back.
+class FilterScope {
+public:
+    FilterScope(Queue& queue, Queue::Filter filter) : m_queue(queue), m_previous(queue.SetFilter(filter)) {}
+    ~FilterScope() { m_queue.SetFilter(m_previous); }
+    FilterScope(const FilterScope&) = delete;
+    FilterScope& operator=(const FilterScope&) = delete;
+
+private:
+    Queue& m_queue;
+    Queue::Filter m_previous;
+};
+
+// The one loop of the layer: clear the wake-up, test done(), handle what
+// waits, else wait in the pump. The wake-up is cleared before the test, so a
+// thread that makes done() true and then wakes the queue can never be missed.
+// Continue when done() ended it; otherwise why the queue ended it.
+template <typename Done>
+Step PumpUntil(const QueuePtr& self, Queue::Filter filter, Done done, int* exitCode) {
+    FilterScope scope(*self, filter);
+    const std::shared_ptr<IMessagePump> pump = CurrentPump();
+    for (;;) {
+        self->ClearWake();
+        if (done()) return Step::Continue;
+        Queue::Item item = self->Take();
+        if (item.kind == Queue::Item::Kind::None) {
+            pump->WaitForWork(IMessagePump::Clock::time_point::max());
+            continue;
+        }
+        const Step step = Dispatch(item, exitCode);
+        if (step != Step::Continue) return step;
+    }
 }
 
 }  // namespace
@@ -219,7 +265,10 @@ bool TrySendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRES
         if (it == registry.windows.end() || it->second.owner == t_queue.queue) return false;
         if (!it->second.owner->PushSend(record)) return false;
     }
-    self->WaitForReply(record, ServeSend);
+    // Served here: incoming sends only; posts and timers wait for a loop.
+    const Step step = PumpUntil(self, Queue::Filter::SendsOnly,
+                                [&record] { return record->done.load(std::memory_order_acquire); }, nullptr);
+    if (step != Step::Continue) return false;  // this thread's queue closed meanwhile
     if (result) *result = record->result;
     return record->delivered;
 }
@@ -231,16 +280,25 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PostMessageWithPayload(hwnd, message, wParam, lParam, CMessagePayload());
+}
+
+BOOL PostMessageWithPayload(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, CMessagePayload payload) {
     const MSG msg{hwnd, message, wParam, lParam};
+    QueuePtr target;
     if (!hwnd) {
-        Queue* self = CurrentQueue();
-        return self && self->PushPost(msg) ? 1 : 0;
+        target = CurrentQueuePtr();
+    } else {
+        Registry& registry = GetRegistry();
+        std::lock_guard lock(registry.mutex);
+        auto it = registry.windows.find(Key(hwnd));
+        if (it != registry.windows.end()) target = it->second.owner;
     }
-    Registry& registry = GetRegistry();
-    std::lock_guard lock(registry.mutex);
-    auto it = registry.windows.find(Key(hwnd));
-    if (it == registry.windows.end()) return 0;
-    return it->second.owner->PushPost(msg) ? 1 : 0;
+    // Pushed outside the registry lock: a window destroyed meanwhile is swept
+    // by DestroyWindow's DropWindow or, when the push comes after the sweep,
+    // the message reaches no handler and its payload goes with it.
+    if (!target) return 0;  // `payload` frees the record on return
+    return target->PushPost(msg, std::move(payload)) ? 1 : 0;
 }
 
 void PostQuitMessage(int exitCode) {
@@ -262,26 +320,30 @@ int RunMessageLoop() {
     QueuePtr self = CurrentQueuePtr();
     if (!self) return -1;
     int exitCode = 0;
-    for (;;) {
-        Queue::Item item = self->Take(Queue::Wait::Yes);
-        if (!Dispatch(item, &exitCode)) return exitCode;
-    }
+    PumpUntil(self, Queue::Filter::All, [] { return false; }, &exitCode);
+    return exitCode;
 }
 
 ModalLoopEnd RunModalLoop(const std::function<bool()>& done) {
     QueuePtr self = CurrentQueuePtr();
     if (!self) return ModalLoopEnd::Quit;
-    for (;;) {
-        if (done()) return ModalLoopEnd::Condition;
-        Queue::Item item = self->Take(Queue::Wait::Yes);
-        int exitCode = 0;
-        if (!Dispatch(item, &exitCode)) {
-            // Hand the request on, so that every enclosing loop ends too.
-            self->RequestQuit(exitCode);
-            return ModalLoopEnd::Quit;
-        }
-    }
+    int exitCode = 0;
+    const Step step = PumpUntil(self, Queue::Filter::All, done, &exitCode);
+    if (step == Step::Continue) return ModalLoopEnd::Condition;
+    // Hand the request on, so that every enclosing loop ends too.
+    if (step == Step::Quit) self->RequestQuit(exitCode);
+    return ModalLoopEnd::Quit;
 }
+
+std::shared_ptr<IMessagePump> InstallMessagePump(std::shared_ptr<IMessagePump> pump) {
+    if (!CurrentQueue()) return nullptr;
+    std::shared_ptr<IMessagePump> previous = std::move(t_queue.pump);
+    t_queue.pump = std::move(pump);
+    if (std::dynamic_pointer_cast<CPollMessagePump>(previous)) return nullptr;
+    return previous;
+}
+
+std::shared_ptr<IMessagePump> GetMessagePump() { return CurrentPump(); }
 
 int GetMessageQueueFd() {
     Queue* self = CurrentQueue();
@@ -291,10 +353,13 @@ int GetMessageQueueFd() {
 bool DispatchPendingMessages(int* exitCode) {
     QueuePtr self = CurrentQueuePtr();
     if (!self) return true;
+    // A wake-up is news for whichever loop tests its condition next; left set
+    // it would keep the descriptor readable for the main loop that drives us.
+    self->ClearWake();
     for (int handled = 0; handled < kMaxDispatchBurst; ++handled) {
-        Queue::Item item = self->Take(Queue::Wait::No);
+        Queue::Item item = self->Take();
         if (item.kind == Queue::Item::Kind::None) return true;
-        if (!Dispatch(item, exitCode)) return false;
+        if (Dispatch(item, exitCode) != Step::Continue) return false;
     }
     return true;
 }
@@ -302,7 +367,7 @@ bool DispatchPendingMessages(int* exitCode) {
 void WaitServingSends(const std::function<bool()>& done) {
     QueuePtr self = CurrentQueuePtr();
     if (!self) return;
-    self->WaitServing(done, ServeSend);
+    PumpUntil(self, Queue::Filter::SendsOnly, done, nullptr);
 }
 
 uint64_t GetQueueThreadId() { return CurrentQueue() ? t_queue.id : 0; }

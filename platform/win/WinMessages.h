@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+#include "platform/win/CMessagePayload.h"
+#include "platform/win/IMessagePump.h"
 #include "platform/win/WinTypes.h"
 
 // Windows, messages, timers and loops.
@@ -19,6 +22,9 @@
 //   once without being delivered (TrySendMessageW tells which).
 // - PostMessageW works from any thread; the message waits in the owner's queue.
 // - Timers arrive as WM_TIMER through the owner's queue.
+// - Every loop waits through the thread's pump (IMessagePump): the default
+//   one polls the queue's descriptor; InstallMessagePump puts another in its
+//   place (CGlibMessagePump runs a GLib main context meanwhile).
 // - GetMessageQueueFd is readable while something waits for the calling
 //   thread; DispatchPendingMessages handles it without blocking, so another
 //   main loop can drive the queue at any depth of nested loops.
@@ -60,6 +66,19 @@ bool TrySendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRES
 // a message reaches no handler (only WM_QUIT means something there).
 BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// As PostMessageW, and the message owns payload (a heap record that wParam or
+// lParam points to): it is freed once, after the handler returned, or when
+// the message is dropped because its window or thread is gone, or at once
+// when the post fails. The handler borrows the record and never frees it.
+BOOL PostMessageWithPayload(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, CMessagePayload payload);
+
+// Posts record as lParam, owned by the message as above.
+template <typename T>
+BOOL PostOwnedMessage(HWND hwnd, UINT message, WPARAM wParam, std::unique_ptr<T> record) {
+    const auto lParam = reinterpret_cast<LPARAM>(record.get());
+    return PostMessageWithPayload(hwnd, message, wParam, lParam, CMessagePayload::Adopt(std::move(record)));
+}
+
 // Asks the calling thread's loops to end: the main loop returns exitCode, and
 // a nested modal loop ends and leaves the request for the loop around it.
 void PostQuitMessage(int exitCode);
@@ -75,17 +94,32 @@ int RunMessageLoop();
 enum class ModalLoopEnd { Condition, Quit };
 
 // A nested loop: handles messages until done() is true (tested before the
-// first wait and after every message) or WM_QUIT arrives, which is left
-// pending for the enclosing loop. Another thread that makes done() true must
-// also post a message to wake the loop.
+// first wait, after every message and after every wake-up) or WM_QUIT
+// arrives, which is left pending for the enclosing loop. Another thread that
+// makes done() true wakes the loop with WakeThread (or a post). CModalLoop is
+// the same loop ended by a call instead of a condition.
 ModalLoopEnd RunModalLoop(const std::function<bool()>& done);
 
+// Makes pump the calling thread's wait for every loop it runs from now on and
+// returns the previous one (null when it was the default). Null brings back
+// the default pump. A pump in use by a loop further up the stack lives on
+// until that loop returns. Closing the thread's queue drops its pump.
+std::shared_ptr<IMessagePump> InstallMessagePump(std::shared_ptr<IMessagePump> pump);
+
+// The calling thread's pump (the default one made on first use); null when
+// the thread's queue cannot be made.
+std::shared_ptr<IMessagePump> GetMessagePump();
+
 // A descriptor of the calling thread's queue that is readable while a send, a
-// posted message, a quit request or a due timer waits. It belongs to the queue.
+// posted message, a quit request or a due timer waits, or after a wake-up
+// (WakeThread) that no loop has seen yet. While the thread waits in a
+// cross-thread send (or WaitServingSends) only incoming sends and wake-ups
+// make it readable. It belongs to the queue.
 int GetMessageQueueFd();
 
-// Handles everything that waits now without blocking. Returns false when a
-// quit request was taken (its code in *exitCode); true otherwise.
+// Handles everything that waits now without blocking, and clears a wake-up
+// (every loop tests its condition again after a message anyway). Returns
+// false when a quit request was taken (its code in *exitCode); true otherwise.
 bool DispatchPendingMessages(int* exitCode = nullptr);
 
 // Blocks the calling thread until done() is true, serving incoming sends

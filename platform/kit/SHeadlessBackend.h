@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/kit/IKitBackend.h"
+#include "platform/kit/render/CKitBitmap.h"
+
+namespace SOUI {
+
+// The back end without a display: windows are the hosts' back buffers, input
+// is synthesised by the caller, the clock is virtual and screenshots are PNG
+// files. Tests and benchmarks use it in place of the display back end.
+//
+// Input goes as the display back end delivers it: through the innermost
+// running loop's message filters, then as a message to the host's HWND;
+// input to a hidden or disabled window is dropped (false). Timers run only
+// when the caller advances the virtual clock: each due timer, in time order,
+// sends WM_TIMER to its window. The clipboard is a string.
+// UI thread only: install it on the thread that runs the windows.
+class SHeadlessBackend : public IKitBackend {
+public:
+    SHeadlessBackend() = default;
+
+    // ---- windows ----
+    bool CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWindowParams& params) override;
+    void DestroyNativeWindow(HWND hwnd) override;
+    void ShowNativeWindow(HWND hwnd, bool show, bool activate) override;
+    void MoveNativeWindow(HWND hwnd, const CRect& rect) override;
+    void SetNativeTitle(HWND hwnd, const std::wstring& title) override;
+    void EnableNativeWindow(HWND hwnd, bool enable) override;
+    void SetNativeTopMost(HWND hwnd, bool topMost) override;
+    void InvalidateNative(HWND hwnd, const CRect& dirty) override;
+    int GetScale(HWND hwnd) const override { return m_scale; }
+    CRect GetWorkArea(HWND hwnd) const override { return m_workArea; }
+
+    bool HasWindow(HWND hwnd) const { return m_windows.count(hwnd) > 0; }
+    bool IsVisible(HWND hwnd) const;
+    bool IsEnabled(HWND hwnd) const;
+    CRect GetRect(HWND hwnd) const;
+    std::wstring GetTitle(HWND hwnd) const;
+    HWND GetActive() const { return m_active; }
+    // Windows in order of creation.
+    std::vector<HWND> GetWindows() const;
+    void SetScale(int percent) { m_scale = percent; }
+    void SetWorkArea(const CRect& area) { m_workArea = area; }
+
+    // ---- input (client pixels of the window) ----
+    bool MouseMove(HWND hwnd, int x, int y);
+    bool LButtonDown(HWND hwnd, int x, int y);
+    bool LButtonUp(HWND hwnd, int x, int y);
+    // Move, down and up.
+    bool Click(HWND hwnd, int x, int y);
+    bool RightClick(HWND hwnd, int x, int y);
+    bool Wheel(HWND hwnd, int x, int y, int delta);
+    bool MouseLeave(HWND hwnd);
+    bool KeyDown(HWND hwnd, UINT vk, UINT modifiers = 0);
+    bool KeyUp(HWND hwnd, UINT vk, UINT modifiers = 0);
+    // Key down and up.
+    bool PressKey(HWND hwnd, UINT vk, UINT modifiers = 0);
+    // One WM_CHAR per character (committed input-method text arrives the same way).
+    bool TypeText(HWND hwnd, const std::wstring& text);
+    bool DropFiles(HWND hwnd, int x, int y, const std::vector<std::wstring>& paths);
+
+    // ---- clock and timers ----
+    bool SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) override;
+    void KillTimer(HWND hwnd, UINT_PTR id) override;
+    int64_t GetTickMs() const override { return m_now; }
+    // Moves the clock forward, firing every timer that falls due on the way.
+    void Advance(int64_t ms);
+    size_t GetTimerCount() const { return m_timers.size(); }
+
+    // ---- pictures ----
+    // The window's pixels as painted now (a copy).
+    BitmapPtr Capture(HWND hwnd);
+    bool SaveScreenshot(HWND hwnd, const std::string& utf8Path);
+    // How many times a window asked to be shown again since the last call.
+    int TakeInvalidateCount(HWND hwnd);
+
+    // ---- services ----
+    bool SetClipboardText(const std::wstring& text) override {
+        m_clipboard = text;
+        return true;
+    }
+    bool GetClipboardText(std::wstring* text) override {
+        *text = m_clipboard;
+        return true;
+    }
+    bool RegisterDropTarget(HWND hwnd) override;
+
+private:
+    struct Window {
+        SHostWnd* host = nullptr;
+        CRect rect;
+        std::wstring title;
+        HWND owner = nullptr;
+        bool visible = false;
+        bool enabled = true;
+        bool topMost = false;
+        bool dropTarget = false;
+        int invalidates = 0;
+        uint64_t order = 0;
+    };
+    struct Timer {
+        int64_t due;
+        UINT elapse;
+    };
+
+    bool Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    const Window* Find(HWND hwnd) const;
+
+    std::map<HWND, Window> m_windows;
+    uint64_t m_nextOrder = 0;
+    HWND m_active = nullptr;
+    std::map<std::pair<HWND, UINT_PTR>, Timer> m_timers;
+    int64_t m_now = 0;
+    int m_scale = 100;
+    CRect m_workArea{0, 0, 1920, 1040};
+    std::wstring m_clipboard;
+};
+
+}  // namespace SOUI

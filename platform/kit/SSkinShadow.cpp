@@ -1,0 +1,53 @@
+#include "platform/kit/SSkinShadow.h"
+
+#include "platform/kit/SSkinColorRect.h"
+#include "platform/kit/render/CRenderTarget.h"
+
+namespace SOUI {
+
+void SSkinShadow::DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const {
+    // Rings from the outside in, each more opaque: a quadratic fall-off.
+    for (int i = 0; i < m_size; ++i) {
+        CRect ring = rect;
+        ring.DeflateRect(i, i);
+        if (ring.IsRectEmpty()) break;
+        const int step = i + 1;
+        const uint8_t a = static_cast<uint8_t>(m_color.Alpha() * step * step / (m_size * m_size) / m_size);
+        const int r = m_radius + (m_size - i);
+        rt->DrawRoundRect(ring, CSize(r, r), CPen{m_color.WithAlpha(a).ScaleAlpha(alpha), 1, PenStyle::Solid});
+    }
+    if (!m_background.IsNone()) {
+        CRect box = rect;
+        box.DeflateRect(m_size, m_size);
+        rt->FillRoundRect(box, CSize(m_radius, m_radius), m_background.ScaleAlpha(alpha));
+    }
+}
+
+SSkinObjBase* SSkinShadow::MakeScaledCopy(int scale) const {
+    auto* copy = new SSkinShadow();
+    CopyBaseTo(copy, scale);
+    auto s = [&](int v) { return ScaleLength(v, scale); };
+    copy->m_color = m_color;
+    copy->m_background = m_background;
+    copy->m_size = s(m_size);
+    copy->m_radius = s(m_radius);
+    return copy;
+}
+
+HRESULT SSkinShadow::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
+    if (name == L"color" || name == L"colorbkgnd") {
+        std::optional<CColor> c = ParseKitColor(value);
+        if (!c) return E_FAIL;
+        (name == L"color" ? m_color : m_background) = *c;
+        return S_OK;
+    }
+    if (name == L"size" || name == L"radius") {
+        std::optional<int> v = ParseInt(value);
+        if (!v || *v < 0 || *v > 200) return E_FAIL;
+        (name == L"size" ? m_size : m_radius) = *v;
+        return S_OK;
+    }
+    return SSkinObjBase::OnAttribute(name, value, loading);
+}
+
+}  // namespace SOUI

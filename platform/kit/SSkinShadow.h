@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/kit/SSkinObjBase.h"
+#include "platform/kit/render/CColor.h"
+
+namespace SOUI {
+
+// A drop shadow around a rounded box: "size" pixels of shadow in "color"
+// fading outwards, the box itself ("radius") filled with "colorBkgnd" when set.
+// Hosts with a "margin" draw it in that margin.
+class SSkinShadow : public SSkinObjBase {
+    SOUI_CLASS_NAME(SSkinShadow, SSkinObjBase, L"shadow")
+
+public:
+    int GetShadowSize() const { return m_size; }
+
+protected:
+    void DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const override;
+    SSkinObjBase* MakeScaledCopy(int scale) const override;
+    HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
+
+    CColor m_color = CColor(0, 0, 0, 64);
+    CColor m_background = CColor::None();
+    int m_size = 7;
+    int m_radius = 4;
+};
+
+}  // namespace SOUI
