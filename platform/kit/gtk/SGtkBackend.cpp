@@ -364,6 +364,13 @@ struct SGtkBackend::Signals {
         if (pending->done) pending->done(text != nullptr, wide);
     }
 
+    // Xft.dpi changed (a settings daemon, or the user): every window checks its scale.
+    static void OnXftDpi(GObject*, GParamSpec*, gpointer data) {
+        auto* backend = static_cast<SGtkBackend*>(data);
+        for (HWND hwnd : backend->GetWindows())
+            if (Native* n = backend->Find(hwnd)) backend->CheckScale(n);
+    }
+
     struct ChooserRun {
         SMessageLoop* loop;
         int response;
@@ -397,6 +404,8 @@ std::unique_ptr<SGtkBackend> SGtkBackend::Create(std::string* error) {
     backend->m_ownerChangeHandler =
         g_signal_connect(clipboard, "owner-change", G_CALLBACK(&Signals::OnClipboardOwnerChange), backend.get());
     Signals::OnClipboardOwnerChange(clipboard, nullptr, backend.get());
+    backend->m_xftDpiHandler =
+        g_signal_connect(gtk_settings_get_default(), "notify::gtk-xft-dpi", G_CALLBACK(&Signals::OnXftDpi), backend.get());
     return backend;
 }
 
@@ -404,6 +413,7 @@ SGtkBackend::~SGtkBackend() {
     m_shared->self = nullptr;
     if (m_chooser) CancelFileChooser();
     g_signal_handler_disconnect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), m_ownerChangeHandler);
+    g_signal_handler_disconnect(gtk_settings_get_default(), m_xftDpiHandler);
     std::vector<HWND> left;
     for (const auto& [hwnd, native] : m_natives) left.push_back(hwnd);
     for (HWND hwnd : left) DestroyNativeWindow(hwnd);

@@ -29,6 +29,11 @@ namespace SOUI {
 // comes through a GtkIMContext per window: committed text as WM_CHAR, the
 // pre-edit as the messages of SImeComposition.h.
 //
+// The scale of a window is the GDK scale factor of its monitor times Xft.dpi
+// over 96, in percent; when it changes (the window moved to another monitor,
+// Xft.dpi changed) the host gets WM_DPICHANGED (both words of wParam: the new
+// dots per inch), then UM_SETSCALE with the normalised percent.
+//
 // The clipboard never waits: its text is fetched asynchronously whenever
 // another client takes it over, and GetClipboardText answers what was
 // fetched last. The file chooser runs in a nested loop of the kit, so
@@ -118,6 +123,7 @@ private:
     std::wstring m_clipboardText;
     bool m_clipboardKnown = false;  // a text was written or fetched
     unsigned long m_ownerChangeHandler = 0;
+    unsigned long m_xftDpiHandler = 0;
     void* m_chooser = nullptr;  // the open GtkFileChooserDialog
     void* m_chooserRun = nullptr;  // its run's state
     std::optional<std::vector<std::wstring>> m_chooserAnswer;  // AnswerFileChooser's paths

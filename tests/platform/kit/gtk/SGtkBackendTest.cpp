@@ -393,3 +393,32 @@ TEST_F(SGtkBackendTest, InputMethodCommitArrivesAsCharacters) {
 
 }  // namespace
 }  // namespace SOUI
+
+namespace SOUI {
+namespace {
+
+TEST_F(SGtkBackendTest, ANewScaleReachesTheHostAsDpiChangedThenSetScale) {
+    SRecordingHost host(L"LAYOUT:w");
+    ASSERT_NE(host.Create(nullptr, 0, 0), nullptr);
+    ASSERT_TRUE(ShowAndWait(host));
+    ASSERT_EQ(host.GetScale(), 100);
+    host.got.clear();
+    GtkSettings* settings = gtk_settings_get_default();
+    int oldDpi = 0;
+    g_object_get(settings, "gtk-xft-dpi", &oldDpi, nullptr);
+    g_object_set(settings, "gtk-xft-dpi", 144 * 1024, nullptr);  // 150 percent
+    const auto* dpi = host.Find(WM_DPICHANGED);
+    ASSERT_NE(dpi, nullptr);
+    EXPECT_EQ(dpi->wParam & 0xFFFF, 144u);
+    const auto* scale = host.Find(UM_SETSCALE);
+    ASSERT_NE(scale, nullptr);
+    EXPECT_LT(dpi, scale);
+    EXPECT_EQ(scale->wParam, 150u);
+    EXPECT_EQ(host.GetScale(), 150);
+    g_object_set(settings, "gtk-xft-dpi", oldDpi, nullptr);
+    EXPECT_EQ(host.GetScale(), 100);
+    host.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace SOUI
