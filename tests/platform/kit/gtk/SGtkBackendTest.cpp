@@ -422,3 +422,37 @@ TEST_F(SGtkBackendTest, ANewScaleReachesTheHostAsDpiChangedThenSetScale) {
 
 }  // namespace
 }  // namespace SOUI
+
+namespace SOUI {
+namespace {
+
+TEST_F(SGtkBackendTest, APressedControlKeepsThePointerUntilRelease) {
+    SRecordingHost host(L"LAYOUT:w");
+    ASSERT_NE(host.Create(nullptr, 300, 300), nullptr);
+    int clicks = 0;
+    host.AddEventHandler(EVT_CMD, L"btn_a", [&](EventArgs*) {
+        ++clicks;
+        return true;
+    });
+    ASSERT_TRUE(ShowAndWait(host));
+    FakeMove(300 + 50, 300 + 25);
+    ASSERT_TRUE(PumpUntil([&] { return host.Find(WM_MOUSEMOVE) != nullptr; }));
+    FakeButton(1, true);
+    ASSERT_TRUE(PumpUntil([&] { return host.Find(WM_LBUTTONDOWN) != nullptr; }));
+    // Dragged out of the window: the moves still come, in client pixels, and no leave.
+    const size_t from = host.got.size();
+    FakeMove(300 + 400, 300 + 200);
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto* m = host.Find(WM_MOUSEMOVE, from);
+        return m && PointParamX(m->lParam) == 400;
+    }));
+    FakeButton(1, false);
+    ASSERT_TRUE(PumpUntil([&] { return host.Find(WM_LBUTTONUP, from) != nullptr; }));
+    EXPECT_EQ(PointParamY(host.Find(WM_LBUTTONUP, from)->lParam), 200);
+    EXPECT_EQ(host.Find(WM_MOUSELEAVE, from), nullptr);
+    EXPECT_EQ(clicks, 0);  // released outside the button
+    host.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace SOUI
