@@ -18,6 +18,8 @@ packages=(
   # the window kit's painting: cairo, Pango, fontconfig and the CJK faces that stand in for the design's
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-noto-cjk fonts-wqy-zenhei
   libglib2.0-dev  # the GLib pump of the message layer
+  libgtk-3-dev  # the window kit's GTK back end
+  xvfb xauth libxtst-dev  # its tests: a private X display and synthetic input
   # programs the program starts
   ffmpeg libreoffice-writer-nogui
 )

@@ -1,0 +1,847 @@
+#include "platform/kit/gtk/SGtkBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <gtk/gtk.h>
+
+#include "platform/kit/SHostWnd.h"
+#include "platform/kit/SKitDefs.h"
+#include "platform/kit/SLayoutSize.h"
+#include "platform/kit/SMessageLoop.h"
+#include "platform/kit/gtk/SGtkKeyMap.h"
+#include "platform/kit/gtk/SGtkUriList.h"
+#include "platform/kit/gtk/SImeComposition.h"
+#include "platform/win/UnicodeCodec.h"
+#include "platform/win/WinMessages.h"
+#include "platform/win/glib/CGlibMessagePump.h"
+
+namespace SOUI {
+
+inline constexpr UINT WM_CLOSE = 0x0010;
+
+struct SGtkBackend::Shared {
+    SGtkBackend* self = nullptr;  // null once the back end is gone
+    uint64_t clipboardSeq = 0;    // the newest clipboard request or write
+};
+
+struct SGtkBackend::Native {
+    SGtkBackend* backend = nullptr;
+    SHostWnd* host = nullptr;
+    HWND hwnd = nullptr;
+    GtkWidget* window = nullptr;  // owned: destroyed with the host's native window
+    GtkIMContext* im = nullptr;   // owned reference
+    uint64_t order = 0;
+    bool visible = false;
+    bool enabled = true;
+    bool alphaVisual = false;
+    bool inDraw = false;
+    bool inConfigure = false;
+    bool captured = false;
+    bool preediting = false;
+    bool minimized = false;
+    bool maximized = false;
+    int scale = 100;  // percent the host was last told
+    int draws = 0;
+    // The last button press, for double clicks and the window manager's move.
+    guint pressButton = 0;
+    guint32 pressTime = 0;
+    double pressX = 0, pressY = 0;
+    double pressRootX = 0, pressRootY = 0;
+    bool pressWasDouble = false;
+};
+
+namespace {
+
+int ScaleFactor(GtkWidget* w) { return std::max(1, gtk_widget_get_scale_factor(w)); }
+
+WPARAM MouseKeys(guint state) {
+    WPARAM keys = 0;
+    if (state & GDK_BUTTON1_MASK) keys |= MK_LBUTTON;
+    if (state & GDK_BUTTON3_MASK) keys |= MK_RBUTTON;
+    if (state & GDK_BUTTON2_MASK) keys |= MK_MBUTTON;
+    if (state & GDK_SHIFT_MASK) keys |= MK_SHIFT;
+    if (state & GDK_CONTROL_MASK) keys |= MK_CONTROL;
+    return keys;
+}
+
+LPARAM PointOf(GtkWidget* w, double x, double y) {
+    const int f = ScaleFactor(w);
+    return MakePointParam(static_cast<int>(std::floor(x * f)), static_cast<int>(std::floor(y * f)));
+}
+
+GdkMonitor* MonitorOf(GtkWidget* w) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return nullptr;
+    if (w && gtk_widget_get_window(w)) return gdk_display_get_monitor_at_window(display, gtk_widget_get_window(w));
+    if (GdkMonitor* primary = gdk_display_get_primary_monitor(display)) return primary;
+    return gdk_display_get_n_monitors(display) > 0 ? gdk_display_get_monitor(display, 0) : nullptr;
+}
+
+const char* CursorName(const std::wstring& name) {
+    static const std::pair<const wchar_t*, const char*> kNames[] = {
+        {L"hand", "pointer"},         {L"ibeam", "text"},           {L"sizewe", "ew-resize"},
+        {L"sizens", "ns-resize"},     {L"sizenwse", "nwse-resize"}, {L"sizenesw", "nesw-resize"},
+        {L"sizeall", "move"},         {L"wait", "wait"},            {L"no", "not-allowed"},
+        {L"cross", "crosshair"},      {L"help", "help"},            {L"appstarting", "progress"},
+    };
+    for (const auto& [kit, css] : kNames)
+        if (name == kit) return css;
+    return nullptr;
+}
+
+struct PendingText {
+    std::weak_ptr<void> shared;
+    uint64_t seq = 0;  // 0: a caller's request, answered whatever came since
+    std::function<void(bool, const std::wstring&)> done;
+};
+
+}  // namespace
+
+// ---- GTK's entry points ----
+
+struct SGtkBackend::Signals {
+    static gboolean OnDraw(GtkWidget* w, cairo_t* cr, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        ++n->draws;
+        n->inDraw = true;
+        n->host->Paint();
+        n->inDraw = false;
+        CRenderTarget* target = n->host->GetBackBuffer();
+        if (!target) return TRUE;
+        cairo_surface_t* surface = target->GetSurface();
+        cairo_surface_flush(surface);
+        cairo_save(cr);
+        const int f = ScaleFactor(w);
+        if (f > 1) cairo_scale(cr, 1.0 / f, 1.0 / f);
+        if (n->alphaVisual) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        } else {
+            // Without a compositor the same picture, over white.
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+        }
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return TRUE;
+    }
+
+    static gboolean OnButtonPress(GtkWidget* w, GdkEventButton* e, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        // GDK's own double and triple presses: the kit counts clicks itself.
+        if (e->type != GDK_BUTTON_PRESS) return TRUE;
+        int dblTime = 400, dblDistance = 5;
+        g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &dblTime, "gtk-double-click-distance",
+                     &dblDistance, nullptr);
+        const bool dbl = !n->pressWasDouble && e->button == n->pressButton &&
+                         e->time - n->pressTime <= static_cast<guint32>(dblTime) &&
+                         std::fabs(e->x - n->pressX) <= dblDistance && std::fabs(e->y - n->pressY) <= dblDistance;
+        n->pressButton = e->button;
+        n->pressTime = e->time;
+        n->pressX = e->x;
+        n->pressY = e->y;
+        n->pressRootX = e->x_root;
+        n->pressRootY = e->y_root;
+        n->pressWasDouble = dbl;
+        UINT msg = 0;
+        WPARAM keys = MouseKeys(e->state);
+        switch (e->button) {
+            case 1:
+                msg = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+                keys |= MK_LBUTTON;
+                break;
+            case 2:
+                msg = WM_MBUTTONDOWN;
+                keys |= MK_MBUTTON;
+                break;
+            case 3:
+                msg = WM_RBUTTONDOWN;
+                keys |= MK_RBUTTON;
+                break;
+            default:
+                return FALSE;
+        }
+        n->backend->Deliver(n->hwnd, msg, keys, PointOf(w, e->x, e->y));
+        return TRUE;
+    }
+
+    static gboolean OnButtonRelease(GtkWidget* w, GdkEventButton* e, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        const UINT msg = e->button == 1 ? WM_LBUTTONUP : e->button == 2 ? WM_MBUTTONUP : e->button == 3 ? WM_RBUTTONUP : 0;
+        if (!msg) return FALSE;
+        WPARAM keys = MouseKeys(e->state);
+        keys &= ~(e->button == 1 ? MK_LBUTTON : e->button == 2 ? MK_MBUTTON : MK_RBUTTON);
+        n->backend->Deliver(n->hwnd, msg, keys, PointOf(w, e->x, e->y));
+        return TRUE;
+    }
+
+    static gboolean OnMotion(GtkWidget* w, GdkEventMotion* e, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        n->backend->Deliver(n->hwnd, WM_MOUSEMOVE, MouseKeys(e->state), PointOf(w, e->x, e->y));
+        return TRUE;
+    }
+
+    static gboolean OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        // Leaving into a child window, or a grab's own crossing, is not leaving.
+        if (e->detail == GDK_NOTIFY_INFERIOR || e->mode != GDK_CROSSING_NORMAL || n->captured) return FALSE;
+        n->backend->Deliver(n->hwnd, WM_MOUSELEAVE, 0, 0);
+        return FALSE;
+    }
+
+    static gboolean OnScroll(GtkWidget* w, GdkEventScroll* e, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        WPARAM keys = MouseKeys(e->state);
+        int delta = 0;
+        switch (e->direction) {
+            case GDK_SCROLL_UP: delta = 120; break;
+            case GDK_SCROLL_DOWN: delta = -120; break;
+            // A horizontal wheel is the vertical one with Shift held.
+            case GDK_SCROLL_LEFT: delta = 120; keys |= MK_SHIFT; break;
+            case GDK_SCROLL_RIGHT: delta = -120; keys |= MK_SHIFT; break;
+            case GDK_SCROLL_SMOOTH: {
+                double dx = 0, dy = 0;
+                gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(e), &dx, &dy);
+                if (std::fabs(dx) > std::fabs(dy)) {
+                    delta = static_cast<int>(std::lround(-dx * 120));
+                    keys |= MK_SHIFT;
+                } else {
+                    delta = static_cast<int>(std::lround(-dy * 120));
+                }
+                break;
+            }
+        }
+        if (delta == 0) return TRUE;
+        n->backend->Deliver(n->hwnd, WM_MOUSEWHEEL, MakeWParam(static_cast<uint32_t>(keys), static_cast<uint16_t>(delta)),
+                            PointOf(w, e->x, e->y));
+        return TRUE;
+    }
+
+    static gboolean OnKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        SGtkBackend* backend = n->backend;
+        const HWND hwnd = n->hwnd;
+        // While the input method composes, the keys are its own.
+        if (n->preediting && gtk_im_context_filter_keypress(n->im, e)) return TRUE;
+        const UINT vk = VirtualKeyFromKeyval(e->keyval);
+        const UINT mods = KitModifiersFromState(e->state);
+        if (vk) {
+            backend->Deliver(hwnd, (mods & kModAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, MakeKeyParam(mods));
+            n = backend->Find(hwnd);  // the key may have closed the window
+            if (!n) return TRUE;
+        }
+        if (gtk_im_context_filter_keypress(n->im, e)) return TRUE;
+        // Keys whose characters input methods do not commit.
+        const bool plain = !(mods & (kModCtrl | kModAlt));
+        if (plain && (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE))
+            backend->Deliver(hwnd, WM_CHAR, vk, MakeKeyParam(mods));
+        return TRUE;
+    }
+
+    static gboolean OnKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        if (gtk_im_context_filter_keypress(n->im, e)) return TRUE;
+        if (const UINT vk = VirtualKeyFromKeyval(e->keyval))
+            n->backend->Deliver(n->hwnd, WM_KEYUP, vk, MakeKeyParam(KitModifiersFromState(e->state)));
+        return TRUE;
+    }
+
+    static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        gtk_im_context_focus_in(n->im);
+        ::SendMessageW(n->hwnd, WM_SETFOCUS, 0, 0);
+        return FALSE;
+    }
+
+    static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        gtk_im_context_focus_out(n->im);
+        ::SendMessageW(n->hwnd, WM_KILLFOCUS, 0, 0);
+        return FALSE;
+    }
+
+    static gboolean OnConfigure(GtkWidget* w, GdkEventConfigure* e, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        const int f = ScaleFactor(w);
+        const CRect rect(e->x * f, e->y * f, (e->x + e->width) * f, (e->y + e->height) * f);
+        const HWND hwnd = n->hwnd;
+        if (rect != n->host->GetNativeRect()) {
+            // The window manager moved or sized the window: the host follows.
+            n->inConfigure = true;
+            n->host->MoveWindow(rect);
+            n->inConfigure = false;
+        }
+        if (Native* alive = n->backend->Find(hwnd)) alive->backend->CheckScale(alive);
+        return FALSE;
+    }
+
+    static void OnScaleFactor(GObject*, GParamSpec*, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        n->backend->CheckScale(n);
+    }
+
+    static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        n->minimized = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+        n->maximized = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+        return FALSE;
+    }
+
+    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+        // The host decides; GTK never destroys a host's window by itself.
+        auto* n = static_cast<Native*>(data);
+        n->backend->Deliver(n->hwnd, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+
+    static void OnDragData(GtkWidget* w, GdkDragContext*, gint x, gint y, GtkSelectionData* data, guint, guint,
+                           gpointer user) {
+        auto* n = static_cast<Native*>(user);
+        const int length = gtk_selection_data_get_length(data);
+        const guchar* bytes = gtk_selection_data_get_data(data);
+        gchar* target = gdk_atom_name(gtk_selection_data_get_target(data));
+        const bool uriList = target && g_strcmp0(target, "text/uri-list") == 0;
+        g_free(target);
+        if (!uriList || length <= 0 || !bytes) return;
+        const int f = ScaleFactor(w);
+        // GTK finishes the drop itself (GTK_DEST_DEFAULT_ALL).
+        n->backend->DeliverUriListDrop(n->hwnd, x * f, y * f,
+                                       std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)));
+    }
+
+    static void OnImCommit(GtkIMContext*, gchar* text, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        SGtkBackend* backend = n->backend;
+        const HWND hwnd = n->hwnd;
+        for (wchar_t c : platform::Utf8ToWide(text ? text : ""))
+            if (!backend->Deliver(hwnd, WM_CHAR, static_cast<WPARAM>(c), 0) && !backend->Find(hwnd)) return;
+    }
+
+    static void OnPreeditStart(GtkIMContext*, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        n->preediting = true;
+        n->backend->Deliver(n->hwnd, WM_IME_STARTCOMPOSITION, 0, 0);
+    }
+
+    static void OnPreeditChanged(GtkIMContext* im, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        gchar* text = nullptr;
+        gint cursor = 0;
+        gtk_im_context_get_preedit_string(im, &text, nullptr, &cursor);
+        SImeComposition composition;
+        composition.text = platform::Utf8ToWide(text ? text : "");
+        composition.cursor = cursor;
+        g_free(text);
+        n->backend->Deliver(n->hwnd, WM_IME_COMPOSITION, 0, reinterpret_cast<LPARAM>(&composition));
+    }
+
+    static void OnPreeditEnd(GtkIMContext*, gpointer data) {
+        auto* n = static_cast<Native*>(data);
+        n->preediting = false;
+        n->backend->Deliver(n->hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
+    }
+
+    static void OnClipboardOwnerChange(GtkClipboard* clipboard, GdkEvent*, gpointer data) {
+        auto* backend = static_cast<SGtkBackend*>(data);
+        auto* pending = new PendingText{backend->m_shared, ++backend->m_shared->clipboardSeq, nullptr};
+        gtk_clipboard_request_text(clipboard, &Signals::OnClipboardText, pending);
+    }
+
+    static void OnClipboardText(GtkClipboard*, const gchar* text, gpointer data) {
+        std::unique_ptr<PendingText> pending(static_cast<PendingText*>(data));
+        std::shared_ptr<Shared> shared = std::static_pointer_cast<Shared>(pending->shared.lock());
+        if (!shared || !shared->self) return;
+        const std::wstring wide = platform::Utf8ToWide(text ? text : "");
+        if (pending->seq != 0) {
+            // Only the newest fetch (or write) sets what a paste gets.
+            if (pending->seq != shared->clipboardSeq) return;
+            shared->self->m_clipboardText = wide;
+            shared->self->m_clipboardKnown = text != nullptr;
+            return;
+        }
+        if (pending->done) pending->done(text != nullptr, wide);
+    }
+
+    // Xft.dpi changed (a settings daemon, or the user): every window checks its scale.
+    static void OnXftDpi(GObject*, GParamSpec*, gpointer data) {
+        auto* backend = static_cast<SGtkBackend*>(data);
+        for (HWND hwnd : backend->GetWindows())
+            if (Native* n = backend->Find(hwnd)) backend->CheckScale(n);
+    }
+
+    struct ChooserRun {
+        SMessageLoop* loop;
+        int response;
+    };
+
+    static void OnChooserResponse(GtkDialog*, gint response, gpointer data) {
+        auto* run = static_cast<ChooserRun*>(data);
+        run->response = response;
+        run->loop->Quit(0);
+    }
+};
+
+// ---- life ----
+
+std::unique_ptr<SGtkBackend> SGtkBackend::Create(std::string* error) {
+    if (!gdk_display_get_default()) {
+        if (error) *error = "GTK is not initialised (no display)";
+        return nullptr;
+    }
+    if (GetMessageQueueFd() < 0) {
+        if (error) *error = "the thread's message queue could not be made";
+        return nullptr;
+    }
+    std::unique_ptr<SGtkBackend> backend(new SGtkBackend());
+    backend->m_shared = std::make_shared<Shared>();
+    backend->m_shared->self = backend.get();
+    backend->m_pump = std::make_shared<CGlibMessagePump>(g_main_context_default());
+    backend->m_previousPump = InstallMessagePump(backend->m_pump);
+    backend->m_previousBackend = SetThreadBackend(backend.get());
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    backend->m_ownerChangeHandler =
+        g_signal_connect(clipboard, "owner-change", G_CALLBACK(&Signals::OnClipboardOwnerChange), backend.get());
+    Signals::OnClipboardOwnerChange(clipboard, nullptr, backend.get());
+    backend->m_xftDpiHandler =
+        g_signal_connect(gtk_settings_get_default(), "notify::gtk-xft-dpi", G_CALLBACK(&Signals::OnXftDpi), backend.get());
+    return backend;
+}
+
+SGtkBackend::~SGtkBackend() {
+    m_shared->self = nullptr;
+    if (m_chooser) CancelFileChooser();
+    g_signal_handler_disconnect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), m_ownerChangeHandler);
+    g_signal_handler_disconnect(gtk_settings_get_default(), m_xftDpiHandler);
+    std::vector<HWND> left;
+    for (const auto& [hwnd, native] : m_natives) left.push_back(hwnd);
+    for (HWND hwnd : left) DestroyNativeWindow(hwnd);
+    if (GetThreadBackend() == this) SetThreadBackend(m_previousBackend);
+    InstallMessagePump(m_previousPump);
+}
+
+SGtkBackend::Native* SGtkBackend::Find(HWND hwnd) const {
+    auto it = m_natives.find(hwnd);
+    return it == m_natives.end() ? nullptr : it->second.get();
+}
+
+bool SGtkBackend::Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const Native* n = Find(hwnd);
+    if (!n || !n->enabled) return false;
+    MSG m{hwnd, msg, wParam, lParam};
+    if (SMessageLoop* loop = SMessageLoop::GetCurrent())
+        if (loop->PreTranslateMessage(&m)) return true;
+    return ::TrySendMessageW(hwnd, msg, wParam, lParam);
+}
+
+// ---- windows ----
+
+bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWindowParams& params) {
+    if (!host || m_natives.count(hwnd)) return false;
+    auto native = std::make_unique<Native>();
+    Native* n = native.get();
+    n->backend = this;
+    n->host = host;
+    n->hwnd = hwnd;
+    n->order = m_nextOrder++;
+    n->scale = host->GetScale();
+    GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    n->window = w;
+    gtk_window_set_decorated(GTK_WINDOW(w), FALSE);
+    gtk_widget_set_app_paintable(w, TRUE);
+    if (params.translucent) {
+        GdkScreen* screen = gtk_widget_get_screen(w);
+        GdkVisual* visual = gdk_screen_is_composited(screen) ? gdk_screen_get_rgba_visual(screen) : nullptr;
+        if (visual) {
+            gtk_widget_set_visual(w, visual);
+            n->alphaVisual = true;
+        }
+    }
+    if (params.toolWindow) {
+        gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w), TRUE);
+        gtk_window_set_skip_pager_hint(GTK_WINDOW(w), TRUE);
+    }
+    if (const Native* owner = Find(params.owner)) gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(owner->window));
+    gtk_window_set_keep_above(GTK_WINDOW(w), params.topMost);
+    gtk_window_set_title(GTK_WINDOW(w), platform::WideToUtf8(params.title).c_str());
+    gtk_widget_add_events(w, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                 GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
+                                 GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK |
+                                 GDK_STRUCTURE_MASK);
+    g_signal_connect(w, "draw", G_CALLBACK(&Signals::OnDraw), n);
+    g_signal_connect(w, "button-press-event", G_CALLBACK(&Signals::OnButtonPress), n);
+    g_signal_connect(w, "button-release-event", G_CALLBACK(&Signals::OnButtonRelease), n);
+    g_signal_connect(w, "motion-notify-event", G_CALLBACK(&Signals::OnMotion), n);
+    g_signal_connect(w, "leave-notify-event", G_CALLBACK(&Signals::OnLeave), n);
+    g_signal_connect(w, "scroll-event", G_CALLBACK(&Signals::OnScroll), n);
+    g_signal_connect(w, "key-press-event", G_CALLBACK(&Signals::OnKeyPress), n);
+    g_signal_connect(w, "key-release-event", G_CALLBACK(&Signals::OnKeyRelease), n);
+    g_signal_connect(w, "focus-in-event", G_CALLBACK(&Signals::OnFocusIn), n);
+    g_signal_connect(w, "focus-out-event", G_CALLBACK(&Signals::OnFocusOut), n);
+    g_signal_connect(w, "configure-event", G_CALLBACK(&Signals::OnConfigure), n);
+    g_signal_connect(w, "notify::scale-factor", G_CALLBACK(&Signals::OnScaleFactor), n);
+    g_signal_connect(w, "window-state-event", G_CALLBACK(&Signals::OnWindowState), n);
+    g_signal_connect(w, "delete-event", G_CALLBACK(&Signals::OnDelete), n);
+    g_signal_connect(w, "drag-data-received", G_CALLBACK(&Signals::OnDragData), n);
+    gtk_widget_realize(w);
+    n->im = gtk_im_multicontext_new();
+    gtk_im_context_set_client_window(n->im, gtk_widget_get_window(w));
+    g_signal_connect(n->im, "commit", G_CALLBACK(&Signals::OnImCommit), n);
+    g_signal_connect(n->im, "preedit-start", G_CALLBACK(&Signals::OnPreeditStart), n);
+    g_signal_connect(n->im, "preedit-changed", G_CALLBACK(&Signals::OnPreeditChanged), n);
+    g_signal_connect(n->im, "preedit-end", G_CALLBACK(&Signals::OnPreeditEnd), n);
+    m_natives[hwnd] = std::move(native);
+    const CSize minSize = host->GetMinSize();
+    if (minSize.cx > 0 || minSize.cy > 0) {
+        const int f = ScaleFactor(w);
+        GdkGeometry hints{};
+        hints.min_width = std::max(1, minSize.cx / f);
+        hints.min_height = std::max(1, minSize.cy / f);
+        gtk_window_set_geometry_hints(GTK_WINDOW(w), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    }
+    MoveNativeWindow(hwnd, params.rect);
+    return true;
+}
+
+void SGtkBackend::DestroyNativeWindow(HWND hwnd) {
+    auto it = m_natives.find(hwnd);
+    if (it == m_natives.end()) return;
+    std::unique_ptr<Native> n = std::move(it->second);
+    m_natives.erase(it);
+    if (n->captured) gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+    g_signal_handlers_disconnect_by_data(n->im, n.get());
+    gtk_im_context_set_client_window(n->im, nullptr);
+    g_object_unref(n->im);
+    g_signal_handlers_disconnect_by_data(n->window, n.get());
+    gtk_widget_destroy(n->window);
+}
+
+void SGtkBackend::ShowNativeWindow(HWND hwnd, bool show, bool activate) {
+    Native* n = Find(hwnd);
+    if (!n) return;
+    GtkWindow* window = GTK_WINDOW(n->window);
+    if (!show) {
+        gtk_widget_hide(n->window);
+        n->visible = false;
+        return;
+    }
+    // GTK forgets the position of a hidden window.
+    MoveNativeWindow(hwnd, n->host->GetNativeRect());
+    gtk_window_set_focus_on_map(window, activate);
+    gtk_widget_show(n->window);
+    n->visible = true;
+    if (activate) gtk_window_present(window);
+}
+
+void SGtkBackend::MoveNativeWindow(HWND hwnd, const CRect& rect) {
+    Native* n = Find(hwnd);
+    if (!n || n->inConfigure) return;
+    const int f = ScaleFactor(n->window);
+    gtk_window_move(GTK_WINDOW(n->window), rect.left / f, rect.top / f);
+    gtk_window_resize(GTK_WINDOW(n->window), std::max(1, rect.Width() / f), std::max(1, rect.Height() / f));
+}
+
+void SGtkBackend::SetNativeTitle(HWND hwnd, const std::wstring& title) {
+    if (Native* n = Find(hwnd)) gtk_window_set_title(GTK_WINDOW(n->window), platform::WideToUtf8(title).c_str());
+}
+
+void SGtkBackend::EnableNativeWindow(HWND hwnd, bool enable) {
+    if (Native* n = Find(hwnd)) n->enabled = enable;
+}
+
+void SGtkBackend::SetNativeTopMost(HWND hwnd, bool topMost) {
+    if (Native* n = Find(hwnd)) gtk_window_set_keep_above(GTK_WINDOW(n->window), topMost);
+}
+
+void SGtkBackend::InvalidateNative(HWND hwnd, const CRect& dirty) {
+    Native* n = Find(hwnd);
+    if (!n || n->inDraw || !n->visible) return;
+    if (dirty.IsRectEmpty()) {
+        gtk_widget_queue_draw(n->window);
+        return;
+    }
+    const int f = ScaleFactor(n->window);
+    gtk_widget_queue_draw_area(n->window, dirty.left / f, dirty.top / f, (dirty.Width() + f - 1) / f + 1,
+                               (dirty.Height() + f - 1) / f + 1);
+}
+
+void SGtkBackend::SetNativeCapture(HWND hwnd, bool capture) {
+    Native* n = Find(hwnd);
+    if (!n || capture == n->captured) return;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    if (capture) {
+        GdkWindow* window = gtk_widget_get_window(n->window);
+        n->captured = window && gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr,
+                                              nullptr, nullptr) == GDK_GRAB_SUCCESS;
+    } else {
+        gdk_seat_ungrab(seat);
+        n->captured = false;
+    }
+}
+
+void SGtkBackend::SetCursor(HWND hwnd, const std::wstring& name) {
+    Native* n = Find(hwnd);
+    GdkWindow* window = n ? gtk_widget_get_window(n->window) : nullptr;
+    if (!window) return;
+    const char* css = CursorName(name);
+    GdkCursor* cursor = css ? gdk_cursor_new_from_name(gdk_window_get_display(window), css) : nullptr;
+    gdk_window_set_cursor(window, cursor);
+    if (cursor) g_object_unref(cursor);
+}
+
+int SGtkBackend::GetScale(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    GdkMonitor* monitor = MonitorOf(n ? n->window : nullptr);
+    const int factor = monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
+    // Xft.dpi as GTK sees it (1024ths of a dot per inch, per logical pixel).
+    int xftDpi = -1;
+    g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &xftDpi, nullptr);
+    const double dpi = xftDpi > 0 ? xftDpi / 1024.0 : 96.0;
+    return static_cast<int>(std::lround(factor * 100.0 * dpi / 96.0));
+}
+
+CRect SGtkBackend::GetWorkArea(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    GdkMonitor* monitor = MonitorOf(n ? n->window : nullptr);
+    if (!monitor) return IKitBackend::GetWorkArea(hwnd);
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    const int f = std::max(1, gdk_monitor_get_scale_factor(monitor));
+    return CRect(area.x * f, area.y * f, (area.x + area.width) * f, (area.y + area.height) * f);
+}
+
+void SGtkBackend::CheckScale(Native* n) {
+    const int percent = NormalizeScale(GetScale(n->hwnd));
+    if (percent == n->scale) return;
+    n->scale = percent;
+    const HWND hwnd = n->hwnd;
+    const uint32_t dpi = static_cast<uint32_t>(percent * 96 / 100);
+    ::SendMessageW(hwnd, WM_DPICHANGED, MakeWParam(dpi, dpi), 0);
+    if (Find(hwnd)) ::SendMessageW(hwnd, UM_SETSCALE, static_cast<WPARAM>(percent), 0);
+}
+
+// ---- window states ----
+
+void SGtkBackend::MinimizeNative(HWND hwnd) {
+    if (Native* n = Find(hwnd)) gtk_window_iconify(GTK_WINDOW(n->window));
+}
+
+void SGtkBackend::MaximizeNative(HWND hwnd) {
+    if (Native* n = Find(hwnd)) gtk_window_maximize(GTK_WINDOW(n->window));
+}
+
+void SGtkBackend::RestoreNative(HWND hwnd) {
+    Native* n = Find(hwnd);
+    if (!n) return;
+    if (n->minimized) gtk_window_deiconify(GTK_WINDOW(n->window));
+    if (n->maximized) gtk_window_unmaximize(GTK_WINDOW(n->window));
+}
+
+bool SGtkBackend::IsNativeMinimized(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    return n && n->minimized;
+}
+
+bool SGtkBackend::IsNativeMaximized(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    return n && n->maximized;
+}
+
+bool SGtkBackend::BeginNativeMove(HWND hwnd) {
+    Native* n = Find(hwnd);
+    if (!n || !n->visible || n->pressButton == 0) return false;
+    // The press is the window manager's now: the kit sees no release.
+    if (n->captured) SetNativeCapture(hwnd, false);
+    gtk_window_begin_move_drag(GTK_WINDOW(n->window), static_cast<gint>(n->pressButton),
+                               static_cast<gint>(n->pressRootX), static_cast<gint>(n->pressRootY), n->pressTime);
+    return true;
+}
+
+bool SGtkBackend::PresentNative(HWND hwnd) {
+    Native* n = Find(hwnd);
+    if (!n) return false;
+    if (n->minimized) gtk_window_deiconify(GTK_WINDOW(n->window));
+    if (!n->visible) ShowNativeWindow(hwnd, true, true);
+    gtk_window_present(GTK_WINDOW(n->window));
+    if (GdkWindow* window = gtk_widget_get_window(n->window)) gdk_window_raise(window);
+    return true;
+}
+
+// ---- input method ----
+
+void SGtkBackend::SetImeCursorRect(HWND hwnd, const CRect& rect) {
+    Native* n = Find(hwnd);
+    if (!n) return;
+    const int f = ScaleFactor(n->window);
+    GdkRectangle area{rect.left / f, rect.top / f, std::max(1, rect.Width() / f), std::max(1, rect.Height() / f)};
+    gtk_im_context_set_cursor_location(n->im, &area);
+}
+
+// ---- clipboard ----
+
+bool SGtkBackend::SetClipboardText(const std::wstring& text) {
+    const std::string utf8 = platform::WideToUtf8(text);
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.c_str(), static_cast<gint>(utf8.size()));
+    gtk_clipboard_set_can_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), nullptr, 0);
+    m_clipboardText = text;
+    m_clipboardKnown = true;
+    ++m_shared->clipboardSeq;  // fetches still under way are older than this
+    return true;
+}
+
+bool SGtkBackend::GetClipboardText(std::wstring* text) {
+    if (!m_clipboardKnown) return false;
+    *text = m_clipboardText;
+    return true;
+}
+
+void SGtkBackend::RequestClipboardText(std::function<void(bool, const std::wstring&)> done) {
+    auto* pending = new PendingText{m_shared, 0, std::move(done)};
+    gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &Signals::OnClipboardText, pending);
+}
+
+// ---- drops ----
+
+bool SGtkBackend::RegisterDropTarget(HWND hwnd) {
+    Native* n = Find(hwnd);
+    if (!n) return false;
+    static GtkTargetEntry uriList{const_cast<gchar*>("text/uri-list"), 0, 0};
+    gtk_drag_dest_set(n->window, GTK_DEST_DEFAULT_ALL, &uriList, 1, GDK_ACTION_COPY);
+    return true;
+}
+
+bool SGtkBackend::DeliverUriListDrop(HWND hwnd, int x, int y, const std::string& uriList) {
+    Native* n = Find(hwnd);
+    if (!n || !n->enabled) return false;
+    const std::vector<std::wstring> paths = LocalPathsFromUriList(uriList);
+    if (paths.empty()) return false;
+    return n->host->DropFiles(paths, CPoint(x, y));
+}
+
+// ---- file chooser ----
+
+bool SGtkBackend::ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) {
+    if (m_chooser || !paths) return false;
+    const Native* owner = Find(request.owner);
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        nullptr, owner ? GTK_WINDOW(owner->window) : nullptr,
+        request.pickFolders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
+        GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    gtk_file_chooser_set_select_multiple(chooser, request.multiSelect);
+    for (const auto& [name, patterns] : request.filters) {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, platform::WideToUtf8(name).c_str());
+        size_t start = 0;
+        while (start <= patterns.size()) {
+            size_t end = patterns.find(L';', start);
+            if (end == std::wstring::npos) end = patterns.size();
+            std::wstring one = patterns.substr(start, end - start);
+            one.erase(0, one.find_first_not_of(L' '));
+            one.erase(one.find_last_not_of(L' ') + 1);
+            if (!one.empty()) gtk_file_filter_add_pattern(filter, platform::WideToUtf8(one).c_str());
+            start = end + 1;
+        }
+        gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the floating reference
+    }
+    if (!request.initialFolder.empty())
+        gtk_file_chooser_set_current_folder(chooser, platform::WideToUtf8(request.initialFolder).c_str());
+
+    SHostWnd* ownerHost = SHostWnd::FromHwnd(request.owner);
+    const bool ownerWasEnabled = ownerHost && ownerHost->IsNativeEnabled();
+    if (ownerWasEnabled) ownerHost->EnableNativeWindow(false);
+
+    SMessageLoop loop(SMessageLoop::Kind::Nested);
+    Signals::ChooserRun run{&loop, GTK_RESPONSE_CANCEL};
+    g_signal_connect(dialog, "response", G_CALLBACK(&Signals::OnChooserResponse), &run);
+    m_chooser = dialog;
+    m_chooserRun = &run;
+    m_chooserAnswer.reset();
+    gtk_widget_show(dialog);
+    // A nested loop of the kit: sends to this thread are served while the user picks.
+    loop.Run();
+    m_chooser = nullptr;
+    m_chooserRun = nullptr;
+    g_signal_handlers_disconnect_by_data(dialog, &run);
+
+    bool chosen = false;
+    if (run.response == GTK_RESPONSE_ACCEPT) {
+        paths->clear();
+        if (m_chooserAnswer) {
+            *paths = *m_chooserAnswer;
+        } else {
+            GSList* files = gtk_file_chooser_get_filenames(chooser);
+            for (GSList* it = files; it; it = it->next) {
+                paths->push_back(platform::Utf8ToWide(static_cast<const char*>(it->data)));
+                g_free(it->data);
+            }
+            g_slist_free(files);
+        }
+        chosen = !paths->empty();
+    }
+    m_chooserAnswer.reset();
+    gtk_widget_destroy(dialog);
+    if (ownerWasEnabled)
+        if (SHostWnd* o = SHostWnd::FromHwnd(request.owner)) o->EnableNativeWindow(true);
+    return chosen;
+}
+
+bool SGtkBackend::CancelFileChooser() {
+    if (!m_chooser) return false;
+    gtk_dialog_response(GTK_DIALOG(m_chooser), GTK_RESPONSE_CANCEL);
+    return true;
+}
+
+bool SGtkBackend::AnswerFileChooser(const std::vector<std::wstring>& paths) {
+    if (!m_chooser) return false;
+    m_chooserAnswer = paths;
+    // Not through gtk_dialog_response: the chooser holds an accept back until
+    // its own selection was checked, which these paths are not.
+    Signals::OnChooserResponse(GTK_DIALOG(m_chooser), GTK_RESPONSE_ACCEPT, m_chooserRun);
+    return true;
+}
+
+bool SGtkBackend::IsFileChooserOpen() const { return m_chooser != nullptr; }
+
+// ---- inspection ----
+
+bool SGtkBackend::HasWindow(HWND hwnd) const { return Find(hwnd) != nullptr; }
+
+bool SGtkBackend::IsNativeVisible(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    return n && n->visible;
+}
+
+bool SGtkBackend::IsComposited(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    return n && n->alphaVisual;
+}
+
+int SGtkBackend::GetDrawCount(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    return n ? n->draws : 0;
+}
+
+void* SGtkBackend::GetNativeWidget(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    return n ? n->window : nullptr;
+}
+
+void* SGtkBackend::GetImContext(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    return n ? n->im : nullptr;
+}
+
+std::vector<HWND> SGtkBackend::GetWindows() const {
+    std::vector<std::pair<uint64_t, HWND>> ordered;
+    for (const auto& [hwnd, n] : m_natives) ordered.emplace_back(n->order, hwnd);
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<HWND> out;
+    for (const auto& [order, hwnd] : ordered) out.push_back(hwnd);
+    return out;
+}
+
+}  // namespace SOUI

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/kit/IKitBackend.h"
+
+class CGlibMessagePump;
+class IMessagePump;
+
+namespace SOUI {
+
+// The window kit's back end on GTK3 for the thread that creates it (the UI
+// thread, after SGtkStartup::Init). Creating it installs the message layer's
+// GLib pump on the thread, so every loop of the kit (the main loop, each
+// dialog's nested loop) waits in GLib and serves GTK's events, and any GLib
+// loop (a library's nested one) serves the message queue; it also makes
+// itself the thread's back end. Destroying it undoes both.
+//
+// One undecorated GtkWindow per host, painted from the host's ARGB back
+// buffer: with an alpha visual when the host is translucent and the screen
+// is composited, else opaque over white. Input becomes the kit's messages to
+// the host's HWND, through the innermost loop's message filters, in client
+// pixels of the back buffer; input to a disabled window is dropped. Text
+// comes through a GtkIMContext per window: committed text as WM_CHAR, the
+// pre-edit as the messages of SImeComposition.h.
+//
+// The scale of a window is the GDK scale factor of its monitor times Xft.dpi
+// over 96, in percent; when it changes (the window moved to another monitor,
+// Xft.dpi changed) the host gets WM_DPICHANGED (both words of wParam: the new
+// dots per inch), then UM_SETSCALE with the normalised percent.
+//
+// The clipboard never waits: its text is fetched asynchronously whenever
+// another client takes it over, and GetClipboardText answers what was
+// fetched last. The file chooser runs in a nested loop of the kit, so
+// cross-thread sends are served while it is open; CancelFileChooser ends
+// it from outside.
+//
+// UI thread only; not copyable. Windows must be destroyed before it.
+class SGtkBackend : public IKitBackend {
+public:
+    // Null (with the reason) when GTK is not initialised or the thread's queue cannot be made.
+    static std::unique_ptr<SGtkBackend> Create(std::string* error = nullptr);
+    ~SGtkBackend() override;
+    SGtkBackend(const SGtkBackend&) = delete;
+    SGtkBackend& operator=(const SGtkBackend&) = delete;
+
+    // ---- IKitBackend ----
+    bool CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWindowParams& params) override;
+    void DestroyNativeWindow(HWND hwnd) override;
+    void ShowNativeWindow(HWND hwnd, bool show, bool activate) override;
+    void MoveNativeWindow(HWND hwnd, const CRect& rect) override;
+    void SetNativeTitle(HWND hwnd, const std::wstring& title) override;
+    void EnableNativeWindow(HWND hwnd, bool enable) override;
+    void SetNativeTopMost(HWND hwnd, bool topMost) override;
+    void InvalidateNative(HWND hwnd, const CRect& dirty) override;
+    void SetNativeCapture(HWND hwnd, bool capture) override;
+    void SetCursor(HWND hwnd, const std::wstring& name) override;
+    int GetScale(HWND hwnd) const override;
+    CRect GetWorkArea(HWND hwnd) const override;
+    bool SetClipboardText(const std::wstring& text) override;
+    bool GetClipboardText(std::wstring* text) override;
+    bool RegisterDropTarget(HWND hwnd) override;
+    bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
+    void SetImeCursorRect(HWND hwnd, const CRect& rect) override;
+
+    // ---- window states the kit's captions ask for ----
+    void MinimizeNative(HWND hwnd);
+    void MaximizeNative(HWND hwnd);
+    void RestoreNative(HWND hwnd);
+    bool IsNativeMinimized(HWND hwnd) const;
+    bool IsNativeMaximized(HWND hwnd) const;
+    // Hands the window to the window manager's move, from the last button press on it.
+    bool BeginNativeMove(HWND hwnd);
+    // Raises the window above the others and gives it the keyboard.
+    bool PresentNative(HWND hwnd);
+
+    // ---- services ----
+    // The clipboard's text, fetched without waiting; `done` runs later on this thread.
+    void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done);
+    // Ends an open file chooser as cancelled; false when none is open.
+    bool CancelFileChooser();
+    // Ends an open file chooser as if the user picked these paths; false when none is open.
+    bool AnswerFileChooser(const std::vector<std::wstring>& paths);
+    bool IsFileChooserOpen() const;
+    // A "text/uri-list" dropped at the point (client pixels): the local paths
+    // go to the host; a list with anything else is refused (false).
+    bool DeliverUriListDrop(HWND hwnd, int x, int y, const std::string& uriList);
+
+    // ---- inspection (tests, screenshots) ----
+    bool HasWindow(HWND hwnd) const;
+    bool IsNativeVisible(HWND hwnd) const;
+    bool IsComposited(HWND hwnd) const;
+    // How many times GTK drew the window so far.
+    int GetDrawCount(HWND hwnd) const;
+    // The GtkWindow (GtkWidget*) of a host, or null.
+    void* GetNativeWidget(HWND hwnd) const;
+    // The window's GtkIMContext, or null.
+    void* GetImContext(HWND hwnd) const;
+    // Hosts in order of creation.
+    std::vector<HWND> GetWindows() const;
+
+    struct Native;  // one per host window, in the .cpp
+
+private:
+    SGtkBackend() = default;
+    Native* Find(HWND hwnd) const;
+    bool Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void CheckScale(Native* native);
+
+    struct Signals;  // GTK's entry points, in the .cpp
+    struct Shared;   // what outlives this object in pending GTK callbacks
+    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<CGlibMessagePump> m_pump;
+    std::shared_ptr<::IMessagePump> m_previousPump;
+    IKitBackend* m_previousBackend = nullptr;
+    std::map<HWND, std::unique_ptr<Native>> m_natives;
+    uint64_t m_nextOrder = 0;
+    std::wstring m_clipboardText;
+    bool m_clipboardKnown = false;  // a text was written or fetched
+    unsigned long m_ownerChangeHandler = 0;
+    unsigned long m_xftDpiHandler = 0;
+    void* m_chooser = nullptr;  // the open GtkFileChooserDialog
+    void* m_chooserRun = nullptr;  // its run's state
+    std::optional<std::vector<std::wstring>> m_chooserAnswer;  // AnswerFileChooser's paths
+};
+
+}  // namespace SOUI

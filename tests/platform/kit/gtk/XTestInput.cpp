@@ -1,0 +1,28 @@
+#include "tests/platform/kit/gtk/XTestInput.h"
+
+#include <gdk/gdkx.h>
+#include <X11/extensions/XTest.h>
+
+namespace XTestInput {
+namespace {
+
+Display* XDisplay() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+}  // namespace
+
+void MovePointer(int screenX, int screenY) {
+    XTestFakeMotionEvent(XDisplay(), -1, screenX, screenY, CurrentTime);
+    XFlush(XDisplay());
+}
+
+void Button(unsigned button, bool down) {
+    XTestFakeButtonEvent(XDisplay(), button, down, CurrentTime);
+    XFlush(XDisplay());
+}
+
+void Key(unsigned long keysym, bool down) {
+    XTestFakeKeyEvent(XDisplay(), XKeysymToKeycode(XDisplay(), keysym), down, CurrentTime);
+    XFlush(XDisplay());
+}
+
+}  // namespace XTestInput
