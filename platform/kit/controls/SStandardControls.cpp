@@ -1,0 +1,30 @@
+#include "platform/kit/controls/SStandardControls.h"
+
+#include "platform/kit/SObjectFactory.h"
+#include "platform/kit/controls/SButton.h"
+#include "platform/kit/controls/SCheckBox.h"
+#include "platform/kit/controls/SIconWnd.h"
+#include "platform/kit/controls/SImageButton.h"
+#include "platform/kit/controls/SImageWnd.h"
+#include "platform/kit/controls/SLink.h"
+#include "platform/kit/controls/SProgress.h"
+#include "platform/kit/controls/SRadioBox.h"
+#include "platform/kit/controls/SSliderBar.h"
+#include "platform/kit/controls/SStatic.h"
+
+namespace SOUI {
+
+void RegisterStandardControls(SObjectFactory& factory) {
+    factory.RegisterWindowClass<SStatic>();
+    factory.RegisterWindowClass<SLink>();
+    factory.RegisterWindowClass<SButton>();
+    factory.RegisterWindowClass<SImageButton>();
+    factory.RegisterWindowClass<SCheckBox>();
+    factory.RegisterWindowClass<SRadioBox>();
+    factory.RegisterWindowClass<SProgress>();
+    factory.RegisterWindowClass<SSliderBar>();
+    factory.RegisterWindowClass<SImageWnd>();
+    factory.RegisterWindowClass<SIconWnd>();
+}
+
+}  // namespace SOUI
