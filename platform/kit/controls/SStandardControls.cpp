@@ -9,6 +9,8 @@
 #include "platform/kit/controls/SLink.h"
 #include "platform/kit/controls/SProgress.h"
 #include "platform/kit/controls/SRadioBox.h"
+#include "platform/kit/controls/SScrollBar.h"
+#include "platform/kit/controls/SScrollView.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/kit/controls/SStatic.h"
 
@@ -25,6 +27,8 @@ void RegisterStandardControls(SObjectFactory& factory) {
     factory.RegisterWindowClass<SSliderBar>();
     factory.RegisterWindowClass<SImageWnd>();
     factory.RegisterWindowClass<SIconWnd>();
+    factory.RegisterWindowClass<SScrollBar>();
+    factory.RegisterWindowClass<SScrollView>();
 }
 
 }  // namespace SOUI
