@@ -13,6 +13,8 @@
 #include "platform/kit/controls/SScrollView.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/kit/controls/SStatic.h"
+#include "platform/kit/controls/STabCtrl.h"
+#include "platform/kit/controls/STabPage.h"
 
 namespace SOUI {
 
@@ -29,6 +31,8 @@ void RegisterStandardControls(SObjectFactory& factory) {
     factory.RegisterWindowClass<SIconWnd>();
     factory.RegisterWindowClass<SScrollBar>();
     factory.RegisterWindowClass<SScrollView>();
+    factory.RegisterWindowClass<STabCtrl>();
+    factory.RegisterWindowClass<STabPage>();
 }
 
 }  // namespace SOUI
