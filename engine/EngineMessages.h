@@ -4,7 +4,8 @@
 
 // Window messages between the engine, its tasks and the windows. Sent ones
 // block the sender until the handler returns; the receiver of a heap record
-// frees it unless the send came back undelivered.
+// frees it unless the send came back undelivered. A posted heap record is the
+// message's payload: the message layer frees it, never the receiver.
 
 // Caption bar -> main window, post: show the main window normally.
 inline constexpr UINT WM_SHOW_MAIN = WM_USER + 141;  // 1165
@@ -31,8 +32,9 @@ inline constexpr UINT WM_TEXT_LIMIT = WM_USER + 213;  // 1237
 inline constexpr UINT WM_LONG_ROW_PROGRESS = WM_USER + 214;  // 1238
 // Main window: shows an error text (wParam a wide text). Nothing sends it.
 inline constexpr UINT WM_SHOW_ERROR_TEXT = WM_USER + 215;  // 1239
-// File choosers -> main window, post. wParam heap list of paths (receiver
-// frees), lParam a constant feature name.
+// File choosers -> main window, post. wParam heap list of paths, posted as the
+// message's payload (PostMessageWithPayload): the message layer frees it after
+// the handler, or when the window is gone; lParam a constant feature name.
 inline constexpr UINT WM_IMPORT_FILES = WM_USER + 216;  // 1240
 // Import dialog -> main window, post. wParam the dialog's failed list, lParam its feature name.
 inline constexpr UINT WM_IMPORT_FAILED = WM_USER + 217;  // 1241

@@ -1,14 +1,10 @@
 #include "foundation/CMainThreadDispatcher.h"
 
-#include <chrono>
-
 namespace {
-
-constexpr auto kWindowPollInterval = std::chrono::milliseconds(100);
 
 // Runs a pending record of the manager and removes it; false when the manager
 // no longer has it pending.
-bool RunAndRemove(CMgrMainThreadTask& manager, const MainThreadTaskRecord* record) {
+bool RunAndRemove(IMainThreadTaskOwner& manager, const MainThreadTaskRecord* record) {
     const std::optional<MainThreadTaskRecord> claimed = manager.ClaimPending(record);
     if (!claimed) return false;
     CMainThreadDispatcher::RunRecord(*claimed);
@@ -26,8 +22,11 @@ CMainThreadDispatcher& CMainThreadDispatcher::Instance() {
 CMainThreadDispatcher::CMainThreadDispatcher() : m_mainThread(std::this_thread::get_id()) {}
 
 void CMainThreadDispatcher::SetHwnd(HWND hwnd) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_hwnd = hwnd;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hwnd = hwnd;
+    }
+    m_windowSet.notify_all();
 }
 
 HWND CMainThreadDispatcher::GetHwnd() const {
@@ -35,7 +34,12 @@ HWND CMainThreadDispatcher::GetHwnd() const {
     return m_hwnd;
 }
 
-void CMainThreadDispatcher::RegisterManager(CMgrMainThreadTask* manager, bool add) {
+void CMainThreadDispatcher::SetWindowWaitLimit(std::chrono::milliseconds limit) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_windowWaitLimit = limit;
+}
+
+void CMainThreadDispatcher::RegisterManager(IMainThreadTaskOwner* manager, bool add) {
     if (manager == nullptr) return;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (add) {
@@ -45,7 +49,7 @@ void CMainThreadDispatcher::RegisterManager(CMgrMainThreadTask* manager, bool ad
     }
 }
 
-CMgrMainThreadTask* CMainThreadDispatcher::FindManager(int managerId) const {
+IMainThreadTaskOwner* CMainThreadDispatcher::FindManager(int managerId) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_managers.find(managerId);
     return it == m_managers.end() ? nullptr : it->second;
@@ -54,7 +58,7 @@ CMgrMainThreadTask* CMainThreadDispatcher::FindManager(int managerId) const {
 void CMainThreadDispatcher::Enqueue(int managerId, MainThreadTaskRecord* record) {
     if (record == nullptr) return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_queue[managerId][record->taskId] = Queued{record, record->synchronous};
+    m_queue[managerId][record->taskId] = record->synchronous;
 }
 
 size_t CMainThreadDispatcher::GetQueuedCount() const {
@@ -74,48 +78,69 @@ int CMainThreadDispatcher::RunRecord(const MainThreadTaskRecord& record) {
     return 0;
 }
 
+HWND CMainThreadDispatcher::WaitForWindow() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_windowSet.wait_for(lock, m_windowWaitLimit, [this] { return m_hwnd != nullptr; });
+    return m_hwnd;
+}
+
+void CMainThreadDispatcher::Deliver(HWND hwnd, int managerId, std::shared_ptr<MainThreadTaskRecord> record,
+                                    bool synchronous) {
+    const auto wParam = static_cast<WPARAM>(managerId);
+    const auto lParam = reinterpret_cast<LPARAM>(record.get());
+    if (synchronous) {
+        // `record` keeps the address taken until the send returns.
+        SendMessageW(hwnd, WM_MAIN_THREAD_TASK, wParam, lParam);
+    } else {
+        PostMessageWithPayload(hwnd, WM_MAIN_THREAD_TASK, wParam, lParam,
+                               CMessagePayload::Adopt(std::make_unique<std::shared_ptr<MainThreadTaskRecord>>(
+                                   std::move(record))));
+    }
+}
+
 void CMainThreadDispatcher::Post(int managerId, MainThreadTaskRecord* record, bool synchronous) {
     if (record == nullptr) return;
+    IMainThreadTaskOwner* manager = FindManager(managerId);
     HWND hwnd = GetHwnd();
     if (hwnd == nullptr && synchronous && std::this_thread::get_id() == m_mainThread) {
         // The record belongs to its manager: when the manager is gone, so is the record.
-        if (CMgrMainThreadTask* manager = FindManager(managerId)) RunAndRemove(*manager, record);
+        if (manager) RunAndRemove(*manager, record);
         return;
     }
-    if (hwnd == nullptr && synchronous) {
-        // FIXME: this waits for a window without limit, as the desktop version did.
-        while ((hwnd = GetHwnd()) == nullptr) std::this_thread::sleep_for(kWindowPollInterval);
-    }
+    if (hwnd == nullptr && synchronous) hwnd = WaitForWindow();
     if (hwnd == nullptr) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue[managerId][record->taskId] = Queued{record, synchronous};
+        Enqueue(managerId, record);
         return;
     }
-    const auto wParam = static_cast<WPARAM>(managerId);
-    const auto lParam = reinterpret_cast<LPARAM>(record);
-    if (synchronous) {
-        SendMessageW(hwnd, WM_MAIN_THREAD_TASK, wParam, lParam);
-    } else {
-        PostMessageW(hwnd, WM_MAIN_THREAD_TASK, wParam, lParam);
+    if (!manager) return;
+    if (std::shared_ptr<MainThreadTaskRecord> pending = manager->FindPending(record->taskId)) {
+        Deliver(hwnd, managerId, std::move(pending), synchronous);
     }
 }
 
 void CMainThreadDispatcher::Flush() {
-    std::map<int, std::map<int, Queued>> queue;
+    std::map<int, std::map<int, bool>> queue;
+    HWND hwnd = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_hwnd == nullptr) return;
+        hwnd = m_hwnd;
         queue.swap(m_queue);
     }
-    for (const auto& [managerId, records] : queue) {
-        if (FindManager(managerId) == nullptr) continue;
-        for (const auto& [taskId, queued] : records) Post(managerId, queued.record, queued.synchronous);
+    for (const auto& [managerId, tasks] : queue) {
+        IMainThreadTaskOwner* manager = FindManager(managerId);
+        if (manager == nullptr) continue;
+        for (const auto& [taskId, synchronous] : tasks) {
+            if (std::shared_ptr<MainThreadTaskRecord> pending = manager->FindPending(taskId)) {
+                Deliver(hwnd, managerId, std::move(pending), synchronous);
+            }
+        }
     }
 }
 
 LRESULT CMainThreadDispatcher::OnTaskMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_MAIN_THREAD_TASK || hwnd == nullptr || hwnd != GetHwnd()) return 0;
-    CMgrMainThreadTask* manager = FindManager(static_cast<int>(wParam));
+    IMainThreadTaskOwner* manager = FindManager(static_cast<int>(wParam));
     if (manager == nullptr) return 0;
     return RunAndRemove(*manager, reinterpret_cast<const MainThreadTaskRecord*>(lParam)) ? 1 : 0;
 }

@@ -8,8 +8,8 @@ namespace {
 
 std::atomic<int> s_lastId{0};
 
-std::unique_ptr<MainThreadTaskRecord> NewRecord(int kind, int param1, int param2, int param3, bool synchronous) {
-    auto record = std::make_unique<MainThreadTaskRecord>();
+std::shared_ptr<MainThreadTaskRecord> NewRecord(int kind, int param1, int param2, int param3, bool synchronous) {
+    auto record = std::make_shared<MainThreadTaskRecord>();
     record->kind = kind;
     record->param1 = param1;
     record->param2 = param2;
@@ -28,8 +28,8 @@ CMgrMainThreadTask::CMgrMainThreadTask() : m_id(NextId()) {
 
 CMgrMainThreadTask::~CMgrMainThreadTask() {
     CMainThreadDispatcher::Instance().RegisterManager(this, false);
-    std::map<int, std::unique_ptr<MainThreadTaskRecord>> pending;
-    std::map<int, std::unique_ptr<MainThreadTaskRecord>> running;
+    RecordMap pending;
+    RecordMap running;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         pending.swap(m_pending);
@@ -53,18 +53,24 @@ int CMgrMainThreadTask::PostFunctionTask(std::function<int(int, int, int)> funct
     return Post(std::move(record));
 }
 
-int CMgrMainThreadTask::Post(std::unique_ptr<MainThreadTaskRecord> record) {
+int CMgrMainThreadTask::Post(std::shared_ptr<MainThreadTaskRecord> record) {
     record->owner = this;
     record->taskId = NextId();
     const int taskId = record->taskId;
-    const bool synchronous = record->synchronous;
-    MainThreadTaskRecord* raw = record.get();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_pending[taskId] = std::move(record);
+        m_pending[taskId] = record;
     }
-    CMainThreadDispatcher::Instance().Post(m_id, raw, synchronous);
+    // `record` stays alive through the call even when another thread removes
+    // the task meanwhile.
+    CMainThreadDispatcher::Instance().Post(m_id, record.get(), record->synchronous);
     return taskId;
+}
+
+std::shared_ptr<MainThreadTaskRecord> CMgrMainThreadTask::FindPending(int taskId) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_pending.find(taskId);
+    return it == m_pending.end() ? nullptr : it->second;
 }
 
 bool CMgrMainThreadTask::IsPending(int taskId) const {
@@ -88,8 +94,8 @@ int CMgrMainThreadTask::MoveToRunning(int taskId) {
 }
 
 bool CMgrMainThreadTask::RemoveTask(int taskId) {
-    std::unique_ptr<MainThreadTaskRecord> pending;
-    std::unique_ptr<MainThreadTaskRecord> running;
+    std::shared_ptr<MainThreadTaskRecord> pending;
+    std::shared_ptr<MainThreadTaskRecord> running;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (auto it = m_pending.find(taskId); it != m_pending.end()) {
@@ -105,8 +111,8 @@ bool CMgrMainThreadTask::RemoveTask(int taskId) {
 }
 
 bool CMgrMainThreadTask::RemoveAll() {
-    std::map<int, std::unique_ptr<MainThreadTaskRecord>> pending;
-    std::map<int, std::unique_ptr<MainThreadTaskRecord>> running;
+    RecordMap pending;
+    RecordMap running;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         pending.swap(m_pending);

@@ -6,29 +6,7 @@
 #include <mutex>
 #include <optional>
 
-// A task posted to the UI thread on behalf of its owner.
-class ITaskCallback {
-public:
-    virtual ~ITaskCallback() = default;
-    virtual int Run(int param1, int param2, int param3) = 0;
-};
-
-class CMgrMainThreadTask;
-
-// One posted task; owned by its manager from posting until it ran or was removed.
-struct MainThreadTaskRecord {
-    enum Kind { kCallbackObject = 0, kFunction = 1 };
-
-    CMgrMainThreadTask* owner = nullptr;
-    int kind = kCallbackObject;
-    int taskId = 0;
-    int param1 = 0;
-    int param2 = 0;
-    int param3 = 0;
-    std::shared_ptr<ITaskCallback> callback;
-    std::function<int(int, int, int)> function;
-    bool synchronous = false;
-};
+#include "foundation/MainThreadTaskRecord.h"
 
 // The registry of the tasks one owner has posted to the UI thread
 // (CMainThreadDispatcher carries them there). Ids of managers and tasks come
@@ -37,12 +15,12 @@ struct MainThreadTaskRecord {
 // Thread-safe: its own mutex guards both maps and is never held while a task
 // runs. Destruction runs every task still pending, once, on the destroying
 // thread, and drops the ones running elsewhere without running them.
-class CMgrMainThreadTask {
+class CMgrMainThreadTask : public IMainThreadTaskOwner {
 public:
     CMgrMainThreadTask();
     CMgrMainThreadTask(const CMgrMainThreadTask&) = delete;
     CMgrMainThreadTask& operator=(const CMgrMainThreadTask&) = delete;
-    virtual ~CMgrMainThreadTask();
+    ~CMgrMainThreadTask() override;
 
     // Records the task as pending and hands it to the dispatcher; the task id.
     int PostObjectTask(std::shared_ptr<ITaskCallback> callback, int param1, int param2, int param3,
@@ -52,28 +30,32 @@ public:
 
     bool IsPending(int taskId) const;
     int GetPendingCount() const;
-    int GetId() const { return m_id; }
+    int GetId() const override { return m_id; }
+    std::shared_ptr<MainThreadTaskRecord> FindPending(int taskId) const override;
 
     // Moves a pending record to the running ones; 0.
     int MoveToRunning(int taskId);
     // Deletes the record wherever it is; true.
-    bool RemoveTask(int taskId);
+    bool RemoveTask(int taskId) override;
     // Deletes every record; true.
     bool RemoveAll();
 
     // When the record is (by address) still pending: moves it to the running
     // ones and returns a copy to run, so that removing the record meanwhile
     // cannot pull it away under the runner. The record is not touched otherwise.
-    std::optional<MainThreadTaskRecord> ClaimPending(const MainThreadTaskRecord* record);
+    std::optional<MainThreadTaskRecord> ClaimPending(const MainThreadTaskRecord* record) override;
 
     // The next id of the process-wide counter.
     static int NextId();
 
 private:
-    int Post(std::unique_ptr<MainThreadTaskRecord> record);
+    int Post(std::shared_ptr<MainThreadTaskRecord> record);
+
+    using RecordMap = std::map<int, std::shared_ptr<MainThreadTaskRecord>>;
 
     const int m_id;
     mutable std::mutex m_mutex;
-    std::map<int, std::unique_ptr<MainThreadTaskRecord>> m_pending;  // guarded by m_mutex
-    std::map<int, std::unique_ptr<MainThreadTaskRecord>> m_running;  // guarded by m_mutex
+    // The manager's references; a task message on its way holds another.
+    RecordMap m_pending;  // guarded by m_mutex
+    RecordMap m_running;  // guarded by m_mutex
 };

@@ -66,7 +66,7 @@ bool CPlayPcm::Play(const std::wstring& path) {
                       OnStreamCallback, m_state.get()) != paNoError) {
         return false;
     }
-    m_stream = stream;
+    m_stream.reset(stream);
     if (Pa_StartStream(stream) != paNoError) {
         Close();
         return false;
@@ -75,17 +75,13 @@ bool CPlayPcm::Play(const std::wstring& path) {
 }
 
 void CPlayPcm::Stop() {
-    if (m_stream && Pa_IsStreamStopped(m_stream) == 0) Pa_StopStream(m_stream);
+    if (m_stream && Pa_IsStreamStopped(m_stream.get()) == 0) Pa_StopStream(m_stream.get());
 }
 
-void CPlayPcm::Close() {
-    if (!m_stream) return;
-    Pa_CloseStream(m_stream);
-    m_stream = nullptr;
-}
+void CPlayPcm::Close() { m_stream.reset(); }
 
 bool CPlayPcm::IsActive() const {
-    return m_stream && Pa_IsStreamActive(m_stream) > 0;
+    return m_stream && Pa_IsStreamActive(m_stream.get()) > 0;
 }
 
 bool CPlayPcm::IsFinished() const {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "media/UniquePaStream.h"
+
 // Plays a PCM work file (16000 Hz, 16-bit little-endian, mono) on the default
 // output device through PortAudio, which the caller has initialised.
 //
@@ -44,6 +46,7 @@ public:
     };
 
 private:
-    void* m_stream = nullptr;  // PaStream*
+    // Declared after the state its callback reads, so the stream goes first.
     std::unique_ptr<PlaybackState> m_state;
+    UniquePaStream m_stream;
 };

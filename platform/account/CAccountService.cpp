@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/win/AtomicFileWrite.h"
+
 #ifndef TVC_PRODUCT_VERSION
 #define TVC_PRODUCT_VERSION "1.0.0.0"
 #endif
@@ -128,27 +130,18 @@ std::string CAccountService::LoadOrCreateInstallId()
     std::string folder = path.substr(0, path.rfind('/'));
     if (!MakeFolders(folder))
         return id;
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return id;
-    std::string line = id + "\n";
-    bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (written) {
-        if (existing.empty() && ::link(temp.c_str(), path.c_str()) != 0 && errno == EEXIST) {
-            // Another process made it first: its id wins.
-            std::string theirs = ReadFirstLine(path);
-            if (IsId(theirs))
-                id = theirs;
-            else
-                ::rename(temp.c_str(), path.c_str());
-        } else if (!existing.empty()) {
-            // A malformed file is replaced as a whole.
-            ::rename(temp.c_str(), path.c_str());
-        }
+    const std::string line = id + "\n";
+    if (!existing.empty()) {
+        // A malformed file is replaced as a whole.
+        WriteFileAtomically(path, line, 0600, AtomicWriteMode::Replace);
+    } else if (!WriteFileAtomically(path, line, 0600, AtomicWriteMode::CreateNew) && errno == EEXIST) {
+        // Another process made it first: its id wins, unless it is malformed.
+        std::string theirs = ReadFirstLine(path);
+        if (IsId(theirs))
+            id = theirs;
+        else
+            WriteFileAtomically(path, line, 0600, AtomicWriteMode::Replace);
     }
-    ::unlink(temp.c_str());
     return id;
 }
 

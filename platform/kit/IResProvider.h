@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kit/SRefBase.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,22 +11,12 @@
 // list. UI thread only unless a provider says otherwise.
 namespace SOUI {
 
-class IResProvider {
+class IResProvider : public SRefBase {
 public:
     virtual ~IResProvider() = default;
     virtual bool HasResource(std::wstring_view type, std::wstring_view name) const = 0;
     // The resource's bytes, or nothing when it is not there or cannot be read.
     virtual std::optional<std::string> GetRawBuffer(std::wstring_view type, std::wstring_view name) const = 0;
-
-    long AddRef() { return ++m_refs; }
-    long Release() {
-        long left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
-
-private:
-    long m_refs = 1;
 };
 
 }  // namespace SOUI

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kit/IResProvider.h"
+#include "platform/kit/IToolTip.h"
 #include "platform/kit/ITranslator.h"
 #include "platform/kit/SAutoRefPtr.h"
 #include "platform/kit/SLayoutSize.h"
@@ -26,7 +27,6 @@ class xml_node;
 namespace SOUI {
 
 class IKitBackend;
-class IToolTipFactory;
 class SMessageLoop;
 
 // The kit's application object: one per process, made on the UI thread before

@@ -19,7 +19,7 @@ std::unordered_map<HWND, SHostWnd*>& Hosts() {
     return hosts;
 }
 
-bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL; }
+bool IsMouseMessage(UINT msg) { return (msg >= WM_MOUSEMOVE && msg <= WM_MOUSEWHEEL) || msg == WM_MOUSELEAVE; }
 
 int SizePixels(const SLayoutSize& s, int scale) { return s.ToPixels(scale); }
 
@@ -30,8 +30,9 @@ SHostWnd::SHostWnd(std::wstring layoutName) : m_layoutName(std::move(layoutName)
 }
 
 SHostWnd::~SHostWnd() {
-    *m_alive = false;
+    // The window goes first, with its clean-up (the derived parts are gone by now).
     if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+    *m_alive = false;
     if (m_ownStylesPushed)
         if (SApplication* app = SApplication::getSingletonPtr()) app->RemoveStylePool(m_ownStyles.get());
     m_deferred.clear();
@@ -236,9 +237,21 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     switch (msg) {
         case WM_CREATE:
             result = BuildFromLayout() ? 0 : -1;
+            if (SApplication* app = SApplication::getSingletonPtr(); app && app->GetToolTipFactory() && !m_toolTip) {
+                m_toolTip = app->GetToolTipFactory()->CreateToolTip(m_hWnd);
+                m_toolTipFromFactory = m_toolTip != nullptr;
+                if (m_toolTip)
+                    if (SMessageLoop* loop = GetMsgLoop()) loop->AddMessageFilter(m_toolTip);
+            }
             return 1;
         case WM_DESTROY:
             OnHostDestroyed();
+            if (m_toolTip && m_toolTipFromFactory) {
+                if (SMessageLoop* loop = GetMsgLoop()) loop->RemoveMessageFilter(m_toolTip);
+                if (SApplication* app = SApplication::getSingletonPtr(); app && app->GetToolTipFactory())
+                    app->GetToolTipFactory()->DestroyToolTip(m_toolTip);
+                m_toolTip = nullptr;
+            }
             for (const auto& [id, timer] : m_controlTimers)
                 if (IKitBackend* backend = GetThreadBackend()) backend->KillTimer(m_hWnd, id);
             m_controlTimers.clear();
@@ -327,6 +340,12 @@ void SHostWnd::UpdateHover(SWindow* hit, CPoint pt) {
     m_hover = now;
     if (old) old->SSendMessage(WM_MOUSELEAVE);
     if (hit) hit->SSendMessage(WM_MOUSEHOVER, 0, MakePointParam(pt.x, pt.y));
+    if (m_toolTip) {
+        if (hit)
+            m_toolTip->UpdateTip(TIPID{now, 0}, hit->GetWindowRect(), hit->GetToolTipAt(pt), SWindow::GetScale());
+        else
+            m_toolTip->ClearTip();
+    }
 }
 
 bool SHostWnd::DispatchKey(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kit/ISwndContainer.h"
+#include "platform/kit/IToolTip.h"
 #include "platform/kit/SMessageLoop.h"
 #include "platform/kit/SStylePool.h"
 #include "platform/kit/SWindow.h"
@@ -89,6 +90,11 @@ public:
     void AddEventHandler(int eventId, int senderId, std::function<bool(EventArgs*)> handler);
     // The loop that delivers this window's input (the application's unless a subclass runs its own).
     virtual SMessageLoop* GetMsgLoop();
+    // The host's tooltip: made by the application's tooltip factory at
+    // WM_CREATE and added to the filters of the host's loop. SetToolTip
+    // replaces it (the caller then owns what it took out; null for none).
+    IToolTip* GetToolTip() const { return m_toolTip; }
+    IToolTip* SetToolTip(IToolTip* tip) { return std::exchange(m_toolTip, tip); }
     // Files dropped at the point (client pixels): the control under it, then its parents.
     bool DropFiles(const std::vector<std::wstring>& paths, CPoint pt);
 
@@ -189,6 +195,8 @@ private:
         std::function<bool(EventArgs*)> fn;
     };
     std::vector<EventHandler> m_eventHandlers;
+    IToolTip* m_toolTip = nullptr;
+    bool m_toolTipFromFactory = false;
     int m_dispatchDepth = 0;
     std::vector<SAutoRefPtr<SWindow>> m_deferred;
 };

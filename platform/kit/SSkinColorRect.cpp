@@ -33,7 +33,7 @@ SSkinObjBase* SSkinColorRect::MakeScaledCopy(int scale) const {
     CopyBaseTo(copy, scale);
     for (int i = 0; i < 4; ++i) copy->m_colors[i] = m_colors[i];
     copy->m_border = m_border;
-    auto s = [&](int v) { return ScaleValue(static_cast<float>(v) * 100.0f / static_cast<float>(m_scale), scale); };
+    auto s = [&](int v) { return ScaleLength(v, scale); };
     copy->m_borderWidth = m_borderWidth > 0 ? std::max(1, s(m_borderWidth)) : 0;
     copy->m_radius = CSize(s(m_radius.cx), s(m_radius.cy));
     return copy;

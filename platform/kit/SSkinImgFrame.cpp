@@ -12,7 +12,7 @@ void SSkinImgFrame::DrawState(CRenderTarget* rt, const CRect& rect, int state, u
 SSkinObjBase* SSkinImgFrame::MakeScaledCopy(int scale) const {
     auto* copy = new SSkinImgFrame();
     CopyImgListTo(copy, scale);
-    auto s = [&](int v) { return ScaleValue(static_cast<float>(v) * 100.0f / static_cast<float>(m_scale), scale); };
+    auto s = [&](int v) { return ScaleLength(v, scale); };
     copy->m_margin = CRect(s(m_margin.left), s(m_margin.top), s(m_margin.right), s(m_margin.bottom));
     return copy;
 }

@@ -49,8 +49,8 @@ void SSkinImgList::CopyImgListTo(SSkinImgList* other, int scale) const {
     if (!m_image) return;
     // Scale each frame to a whole number of pixels so that frames stay aligned.
     CSize frame = StateRect(0).Size();
-    const int fw = ScaleValue(static_cast<float>(frame.cx) * 100.0f / static_cast<float>(m_scale), scale);
-    const int fh = ScaleValue(static_cast<float>(frame.cy) * 100.0f / static_cast<float>(m_scale), scale);
+    const int fw = ScaleLength(frame.cx, scale);
+    const int fh = ScaleLength(frame.cy, scale);
     // Frame by frame, so that no frame's filter reaches into its neighbour.
     BitmapPtr scaled = CKitBitmap::Create(m_vertical ? fw : fw * m_states, m_vertical ? fh * m_states : fh);
     RenderTargetPtr rt = CRenderTarget::CreateForBitmap(scaled);

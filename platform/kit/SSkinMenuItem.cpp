@@ -25,7 +25,7 @@ void SSkinMenuItem::DrawSeparator(CRenderTarget* rt, const CRect& rect, uint8_t 
 SSkinObjBase* SSkinMenuItem::MakeScaledCopy(int scale) const {
     auto* copy = new SSkinMenuItem();
     CopyBaseTo(copy, scale);
-    auto s = [&](int v) { return ScaleValue(static_cast<float>(v) * 100.0f / static_cast<float>(m_scale), scale); };
+    auto s = [&](int v) { return ScaleLength(v, scale); };
     copy->m_normal = m_normal;
     copy->m_hover = m_hover;
     copy->m_disable = m_disable;

@@ -40,6 +40,10 @@ protected:
     // A new skin of this kind with the settings of this one at `scale` (one reference).
     virtual SSkinObjBase* MakeScaledCopy(int scale) const { return nullptr; }
     void CopyBaseTo(SSkinObjBase* other, int scale) const;
+    // A length of this skin (pixels at its own scale) at another scale.
+    int ScaleLength(int value, int scale) const {
+        return ScaleValue(static_cast<float>(value) * 100.0f / static_cast<float>(m_scale), scale);
+    }
     HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
 
     int m_scale = 100;

@@ -32,7 +32,7 @@ SSkinObjBase* SSkinScrollbar::MakeScaledCopy(int scale) const {
     CopyImgListTo(copy, scale);
     if (m_image) {
         // The grid has rows as well as columns: scale the whole bitmap.
-        auto s = [&](int v) { return ScaleValue(static_cast<float>(v) * 100.0f / static_cast<float>(m_scale), scale); };
+        auto s = [&](int v) { return ScaleLength(v, scale); };
         copy->m_image = m_image->Scale(s(m_image->GetWidth()), s(m_image->GetHeight()), kFilterHigh);
         copy->m_margin = CRect(s(m_margin.left), s(m_margin.top), s(m_margin.right), s(m_margin.bottom));
     }

@@ -26,7 +26,7 @@ void SSkinShadow::DrawState(CRenderTarget* rt, const CRect& rect, int state, uin
 SSkinObjBase* SSkinShadow::MakeScaledCopy(int scale) const {
     auto* copy = new SSkinShadow();
     CopyBaseTo(copy, scale);
-    auto s = [&](int v) { return ScaleValue(static_cast<float>(v) * 100.0f / static_cast<float>(m_scale), scale); };
+    auto s = [&](int v) { return ScaleLength(v, scale); };
     copy->m_color = m_color;
     copy->m_background = m_background;
     copy->m_size = s(m_size);

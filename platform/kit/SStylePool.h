@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/kit/SRefBase.h"
+
 #include <map>
 #include <string>
 #include <utility>
@@ -18,7 +20,7 @@ namespace SOUI {
 
 using SStyleAttrs = std::vector<std::pair<std::wstring, std::wstring>>;
 
-class SStylePool {
+class SStylePool : public SRefBase {
 public:
     // Adds the element's classes (a later class of the same name replaces an earlier one).
     // Returns how many were read.
@@ -29,16 +31,9 @@ public:
     const SStyleAttrs* Find(const std::wstring& name) const;
     void Set(const std::wstring& name, SStyleAttrs attrs);
 
-    long AddRef() { return ++m_refs; }
-    long Release() {
-        long left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
 
 private:
     std::map<std::wstring, SStyleAttrs> m_classes;
-    long m_refs = 1;
 };
 
 }  // namespace SOUI

@@ -607,7 +607,11 @@ void SWindow::OnClick() {}
 
 void SWindow::RenderTree(CRenderTarget* rt, const CRect& dirty) {
     if (!m_visible || m_rcWindow.IsRectEmpty() || (m_rcWindow & dirty).IsRectEmpty()) return;
-    rt->PushClipRect(m_rcWindow);
+    const CSize round(m_round[0].ToPixels(m_scale), m_round[1].ToPixels(m_scale));
+    if (round.cx > 0 || round.cy > 0)
+        rt->PushClipRoundRect(m_rcWindow, round);
+    else
+        rt->PushClipRect(m_rcWindow);
     const bool layer = m_alpha < 255;
     if (layer) rt->PushLayer(m_alpha);
     BeforePaint(rt);
@@ -775,6 +779,20 @@ HRESULT SWindow::OnAttribute(const std::wstring& name, const std::wstring& value
         return S_OK;
     }
     if (name == L"ncskin") return S_FALSE;
+    if (name == L"round") {
+        std::vector<std::wstring> parts = SplitTrimmed(value, L',');
+        if (parts.size() != 1 && parts.size() != 2) return E_FAIL;
+        SLayoutSize r[2];
+        for (size_t i = 0; i < parts.size(); ++i) {
+            std::optional<SLayoutSize> s = SLayoutSize::Parse(parts[i]);
+            // -1 (no rounding) is allowed as the dialogs pass it.
+            if (!s || (s->value < 0 && !s->IsWrapContent())) return E_FAIL;
+            r[i] = s->IsWrapContent() ? SLayoutSize() : *s;
+        }
+        m_round[0] = r[0];
+        m_round[1] = parts.size() == 2 ? r[1] : r[0];
+        return S_OK;
+    }
     if (name == L"colorbkgnd") return colorAttr(m_colorBkgnd);
     if (name == L"colorborder") return colorAttr(m_colorBorder);
     if (name == L"colortext") return colorAttr(m_textColors[0]);

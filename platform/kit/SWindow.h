@@ -272,6 +272,7 @@ private:
     bool m_dotted = false;
     bool m_multiLines = false;
     uint8_t m_alpha = 255;
+    SLayoutSize m_round[2];  // corner radii of the window's clip ("round")
 
     SEventSet m_events;
 };

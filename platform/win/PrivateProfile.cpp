@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/win/AtomicFileWrite.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/UniqueFd.h"
 
@@ -38,26 +39,6 @@ std::wstring_view TrimBlanks(std::wstring_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
-}
-
-// Flushes the folder entry of a renamed file, so the rename itself survives a crash.
-void SyncFolder(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const CUniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.IsValid()) fsync(fd.Get());
-}
-
-// The file a write goes to: the target of a link, so that the rename replaces
-// the file and keeps the link; the path itself otherwise (also for a dangling link).
-std::string WriteTarget(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string target = resolved;
-    std::free(resolved);
-    return target;
 }
 
 // One line of the file: its text without the line end, and the line end it had.
@@ -177,32 +158,8 @@ public:
         for (const ProfileLine& line : m_lines) text += line.text + line.end;
         const std::string bytes = Encode(text);
 
-        const size_t slash = path.rfind('/');
-        std::string pattern = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".";
-        pattern += (slash == std::string::npos ? path : path.substr(slash + 1)) + ".XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        const int fd = mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0) return false;
-        bool ok = fchmod(fd, m_mode) == 0;
-        size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-            if (put < 0 && errno == EINTR) continue;
-            if (put < 0) ok = false;
-            else done += static_cast<size_t>(put);
-        }
-        ok = ok && fsync(fd) == 0;
-        int error = errno;
-        close(fd);
-        if (ok && rename(name.data(), path.c_str()) == 0) {
-            SyncFolder(path);
-            return true;
-        }
-        if (ok) error = errno;
-        unlink(name.data());
-        errno = error;
-        return false;
+        // errno tells the failure.
+        return WriteFileAtomically(path, bytes, m_mode);
     }
 
 private:
@@ -361,7 +318,8 @@ bool WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, cons
         return false;
     }
     std::lock_guard lock(s_profileMutex);
-    const std::string path = WriteTarget(platform::WideToUtf8(fileName));
+    // Through a link: the helper writes the link's target and keeps the link.
+    const std::string path = platform::WideToUtf8(fileName);
     CProfileDocument document;
     if (!document.Load(path)) return false;
     if (key == nullptr) {

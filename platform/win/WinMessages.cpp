@@ -353,6 +353,9 @@ int GetMessageQueueFd() {
 bool DispatchPendingMessages(int* exitCode) {
     QueuePtr self = CurrentQueuePtr();
     if (!self) return true;
+    // A wake-up is news for whichever loop tests its condition next; left set
+    // it would keep the descriptor readable for the main loop that drives us.
+    self->ClearWake();
     for (int handled = 0; handled < kMaxDispatchBurst; ++handled) {
         Queue::Item item = self->Take();
         if (item.kind == Queue::Item::Kind::None) return true;

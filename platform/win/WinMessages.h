@@ -117,8 +117,9 @@ std::shared_ptr<IMessagePump> GetMessagePump();
 // make it readable. It belongs to the queue.
 int GetMessageQueueFd();
 
-// Handles everything that waits now without blocking. Returns false when a
-// quit request was taken (its code in *exitCode); true otherwise.
+// Handles everything that waits now without blocking, and clears a wake-up
+// (every loop tests its condition again after a message anyway). Returns
+// false when a quit request was taken (its code in *exitCode); true otherwise.
 bool DispatchPendingMessages(int* exitCode = nullptr);
 
 // Blocks the calling thread until done() is true, serving incoming sends

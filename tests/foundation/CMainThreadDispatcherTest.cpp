@@ -1,8 +1,12 @@
 #include "foundation/CMainThreadDispatcher.h"
 
+#include "foundation/CMgrMainThreadTask.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -31,7 +35,10 @@ protected:
         ASSERT_EQ(CMainThreadDispatcher::Instance().GetMainThreadId(), std::this_thread::get_id());
         CMainThreadDispatcher::Instance().SetHwnd(nullptr);
     }
-    void TearDown() override { CMainThreadDispatcher::Instance().SetHwnd(nullptr); }
+    void TearDown() override {
+        CMainThreadDispatcher::Instance().SetHwnd(nullptr);
+        CMainThreadDispatcher::Instance().SetWindowWaitLimit(std::chrono::seconds(10));
+    }
 
     // Records the parameters of each run and the thread it ran on.
     std::function<int(int, int, int)> Recorder() {
@@ -160,4 +167,64 @@ TEST_F(CMainThreadDispatcherTest, SynchronousPostFromAnotherThreadRunsOnTheWindo
     EXPECT_EQ(runs, std::vector<int>{456});
     EXPECT_EQ(threads, std::vector<std::thread::id>{std::this_thread::get_id()});
     EXPECT_EQ(pendingAfter, 0);
+}
+
+TEST_F(CMainThreadDispatcherTest, SynchronousPosterOnAnotherThreadWaitsForTheWindowWithoutPolling) {
+    TargetWindow window;
+    CMgrMainThreadTask manager;
+    CMainThreadDispatcher::Instance().SetWindowWaitLimit(std::chrono::seconds(20));
+    std::atomic<bool> done{false};
+    std::promise<void> started;
+    std::thread worker([&] {
+        started.set_value();
+        manager.PostFunctionTask(Recorder(), 7, 0, 0, true);
+        done = true;
+        PostMessageW(window.Get(), WM_NULL, 0, 0);
+    });
+    started.get_future().wait();
+    // The window may come before or after the worker starts waiting: either
+    // way its send arrives.
+    CMainThreadDispatcher::Instance().SetHwnd(window.Get());
+    bool timedOut = false;
+    HWND timer = CreateMessageWindow([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_TIMER) timedOut = true;
+        return 0;
+    });
+    SetTimer(timer, 1, 20000);
+    RunModalLoop([&] { return done.load() || timedOut; });
+    worker.join();
+    DestroyWindow(timer);
+    ASSERT_FALSE(timedOut);
+    EXPECT_EQ(runs, std::vector<int>{700});
+    EXPECT_EQ(threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+}
+
+TEST_F(CMainThreadDispatcherTest, SynchronousPosterGivesUpWaitingAndQueuesTheTask) {
+    CMgrMainThreadTask manager;
+    CMainThreadDispatcher::Instance().SetWindowWaitLimit(std::chrono::milliseconds(1));
+    const size_t queuedBefore = CMainThreadDispatcher::Instance().GetQueuedCount();
+    int id = 0;
+    std::thread([&] { id = manager.PostFunctionTask(Recorder(), 8, 0, 0, true); }).join();
+    EXPECT_TRUE(manager.IsPending(id));
+    EXPECT_EQ(CMainThreadDispatcher::Instance().GetQueuedCount(), queuedBefore + 1);
+    TargetWindow window;
+    CMainThreadDispatcher::Instance().SetHwnd(window.Get());
+    CMainThreadDispatcher::Instance().Flush();  // sends it, on this thread: runs at once
+    EXPECT_EQ(runs, std::vector<int>{800});
+    EXPECT_FALSE(manager.IsPending(id));
+}
+
+TEST_F(CMainThreadDispatcherTest, TaskMessageDroppedWithItsWindowLeavesTheTaskPending) {
+    CMgrMainThreadTask manager;
+    int id = 0;
+    {
+        TargetWindow window;
+        CMainThreadDispatcher::Instance().SetHwnd(window.Get());
+        id = manager.PostFunctionTask(Recorder(), 9, 0, 0, false);
+    }  // the message goes with the window, and its reference to the record
+    CMainThreadDispatcher::Instance().SetHwnd(nullptr);
+    ASSERT_TRUE(DispatchPendingMessages());
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(manager.IsPending(id));
+    EXPECT_TRUE(manager.RemoveTask(id));
 }

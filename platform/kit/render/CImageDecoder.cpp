@@ -119,8 +119,12 @@ AVPixelFormat PlainFormat(AVPixelFormat format, bool* fullRange) {
     }
 }
 
-// A decoded picture as a premultiplied kit bitmap.
-BitmapPtr FrameToBitmap(const AVFrame* frame) {
+enum class ZeroAlpha { Transparent, Opaque };
+
+// A decoded picture as a premultiplied kit bitmap. With ZeroAlpha::Opaque a
+// picture whose every alpha is 0 is taken as one without alpha: 32-bit BMPs
+// mostly leave the fourth byte 0, and Windows shows them opaque.
+BitmapPtr FrameToBitmap(const AVFrame* frame, ZeroAlpha zeroAlpha = ZeroAlpha::Transparent) {
     const int width = frame->width;
     const int height = frame->height;
     if (width <= 0 || height <= 0 || width > CKitBitmap::kMaxSide || height > CKitBitmap::kMaxSide ||
@@ -145,6 +149,12 @@ BitmapPtr FrameToBitmap(const AVFrame* frame) {
     uint8_t* dst[4] = {straight.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {width * 4, 0, 0, 0};
     if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, height, dst, dstStride) != height) return nullptr;
+    if (zeroAlpha == ZeroAlpha::Opaque) {
+        bool anyAlpha = false;
+        for (size_t i = 3; i < straight.size() && !anyAlpha; i += 4) anyAlpha = straight[i] != 0;
+        if (!anyAlpha)
+            for (size_t i = 3; i < straight.size(); i += 4) straight[i] = 0xFF;
+    }
     return CKitBitmap::CreateFromStraightBits(straight.data(), width, height);
 }
 
@@ -159,7 +169,7 @@ BitmapPtr DecodeStill(AVCodecID id, const void* data, size_t size) {
     if (avcodec_send_packet(context.get(), packet.get()) < 0) return nullptr;
     avcodec_send_packet(context.get(), nullptr);
     if (avcodec_receive_frame(context.get(), frame.get()) < 0) return nullptr;
-    return FrameToBitmap(frame.get());
+    return FrameToBitmap(frame.get(), id == AV_CODEC_ID_BMP ? ZeroAlpha::Opaque : ZeroAlpha::Transparent);
 }
 
 // The delay of each image of a GIF in file order, from its graphic control
@@ -231,11 +241,14 @@ std::vector<CImageFrame> DecodeGif(const void* data, size_t size) {
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
     if (!context || !packet || !frame) return frames;
+    int64_t pixels = 0;
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         const bool sent = packet->stream_index == 0 && avcodec_send_packet(context.get(), packet.get()) >= 0;
         av_packet_unref(packet.get());
         if (!sent) break;
         while (avcodec_receive_frame(context.get(), frame.get()) >= 0) {
+            pixels += int64_t(frame->width) * frame->height;
+            if (pixels > CImageDecoder::kMaxAnimationPixels) return frames;
             BitmapPtr bitmap = FrameToBitmap(frame.get());
             av_frame_unref(frame.get());
             if (!bitmap) return frames;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,15 @@ public:
 
     // Every frame in order, each the full picture as it shows at that point
     // (earlier frames composed under it as the GIF asks). A still image gives one
-    // frame with delay 0. A GIF damaged after some good frames gives those frames.
+    // frame with delay 0. A GIF damaged after some good frames gives those frames;
+    // so does one whose frames together exceed kMaxAnimationPixels.
     static std::vector<CImageFrame> DecodeFrames(const void* data, size_t size);
     static std::vector<CImageFrame> DecodeFramesFile(const std::string& utf8Path);
     static std::vector<CImageFrame> DecodeFramesFile(const std::wstring& path);
 
+    // All frames of one animation together hold at most this many pixels
+    // (256 MiB of bitmaps); frames beyond are dropped.
+    static constexpr int64_t kMaxAnimationPixels = int64_t(1) << 26;
     // Files larger than this are refused unread (bytes).
     static constexpr size_t kMaxFileBytes = size_t(256) << 20;
 };

@@ -31,8 +31,8 @@ public:
 
     // A transparent bitmap.
     static BitmapPtr Create(int width, int height);
-    // A copy of width x height premultiplied ARGB pixels; stride is the byte
-    // distance between rows in bits (0: width x 4). Null bits give null.
+    // A copy of width x height premultiplied ARGB pixels; stride: bytes from one
+    // row of bits to the next (0: width x 4). Null bits give null.
     static BitmapPtr CreateFromBits(const void* bits, int width, int height, int stride = 0);
     // A copy of straight-alpha ARGB pixels (0xAARRGGBB per pixel), premultiplied here.
     static BitmapPtr CreateFromStraightBits(const void* bits, int width, int height, int stride = 0);

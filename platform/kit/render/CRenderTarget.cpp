@@ -488,4 +488,21 @@ CSize CRenderTarget::MeasureText(const std::wstring& text) const {
 
 int CRenderTarget::GetLineHeight() const { return MeasureText(L"").cy; }
 
+std::vector<int> CRenderTarget::GetTextOffsets(const std::wstring& text) const {
+    const CTextLayout layout(text, m_font.get(), DT_SINGLELINE | DT_NOPREFIX, CRect());
+    std::vector<int> offsets;
+    offsets.reserve(text.size() + 1);
+    // Pango counts in UTF-8 bytes; a wide character is one code point.
+    const char* utf8 = pango_layout_get_text(layout.Get());
+    int byteIndex = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        PangoRectangle pos;
+        pango_layout_index_to_pos(layout.Get(), byteIndex, &pos);
+        offsets.push_back(PANGO_PIXELS(pos.x));
+        if (i < text.size()) byteIndex = int(g_utf8_next_char(utf8 + byteIndex) - utf8);
+    }
+    offsets.back() = std::max(offsets.back(), layout.GetSize().cx);
+    return offsets;
+}
+
 }  // namespace SOUI

@@ -32,8 +32,9 @@ using RenderTargetPtr = CRefPtr<CRenderTarget>;
 // 9-grid bitmaps, text through Pango with the kit's DT_* flags. State: a
 // selected font and text colour, a viewport origin, and one stack holding clips
 // (PushClip*, PopClip) and layers (PushLayer, PopLayer) that must be popped in
-// the order they were pushed; each clip narrows the one below it (RGN_AND) or,
-// with RGN_COPY, replaces it.
+// the order they were pushed. A clip narrows the one below it (RGN_AND), takes
+// its shape out of it (RGN_DIFF) or replaces it (RGN_COPY); RGN_OR and RGN_XOR
+// cannot widen a clip and narrow it like RGN_AND.
 //
 // Single-threaded: one target is used by one thread at a time. Drawing calls on
 // a target whose surface could not be made do nothing.
@@ -139,6 +140,10 @@ public:
     CSize MeasureText(const std::wstring& text) const;
     // The height of a line of the selected font.
     int GetLineHeight() const;
+    // Where each character of one line of text starts, in pixels from the
+    // line's left, plus where the text ends: text.size() + 1 values (caret
+    // positions and hit-testing of edit controls).
+    std::vector<int> GetTextOffsets(const std::wstring& text) const;
 
 private:
     enum class StackKind { Clip, Layer };

@@ -21,7 +21,9 @@ typedef struct _GSource GSource;
 // one it is kept and posted again when a loop of the message layer next waits
 // here, so it ends that loop.
 //
-// Made and used on the thread whose queue it serves, which must be able to
+// Its source serves the queue from construction to destruction, installed or
+// not: keep one per thread, the installed one. Made and used on the thread
+// whose queue it serves, which must be able to
 // acquire the context; Wake from any thread.
 class CGlibMessagePump : public IMessagePump {
 public:

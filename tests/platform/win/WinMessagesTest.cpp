@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/win/ScopedPump.h"
 #include "tests/support/BoundedLoop.h"
 
 namespace {
@@ -60,7 +61,9 @@ struct JoiningThread {
     }
 };
 
-TEST(WinMessages, HandlesAreWindowsUntilDestroyed) {
+class WinMessages : public PumpTest {};
+
+TEST_P(WinMessages, HandlesAreWindowsUntilDestroyed) {
     RecordingWindow window;
     ASSERT_NE(window.hwnd, nullptr);
     EXPECT_TRUE(IsWindow(window.hwnd));
@@ -83,7 +86,7 @@ TEST(WinMessages, HandlesAreWindowsUntilDestroyed) {
     EXPECT_NE(next.hwnd, old) << "handles are not reused";
 }
 
-TEST(WinMessages, SendOnOwnerThreadIsDirectAndReentrant) {
+TEST_P(WinMessages, SendOnOwnerThreadIsDirectAndReentrant) {
     RecordingWindow window;
     window.extra = [&](HWND h, UINT m, WPARAM w, LPARAM) -> LRESULT {
         if (m == kSendBack && w < 3) return SendMessageW(h, kSendBack, w + 1, 0) * 10;
@@ -93,7 +96,7 @@ TEST(WinMessages, SendOnOwnerThreadIsDirectAndReentrant) {
     EXPECT_EQ(window.Count(kSendBack), 4);
 }
 
-TEST(WinMessages, CrossThreadSendBlocksUntilOwnerHandlesIt) {
+TEST_P(WinMessages, CrossThreadSendBlocksUntilOwnerHandlesIt) {
     RecordingWindow window;
     std::atomic<bool> sent{false};
     LRESULT reply = -1;
@@ -112,7 +115,7 @@ TEST(WinMessages, CrossThreadSendBlocksUntilOwnerHandlesIt) {
     EXPECT_EQ(window.seen[0].lParam, 5);
 }
 
-TEST(WinMessages, WorkerSendIsHandledInsideNestedModalLoop) {
+TEST_P(WinMessages, WorkerSendIsHandledInsideNestedModalLoop) {
     RecordingWindow window;
     std::atomic<bool> workerDone{false};
     bool innerSawPing = false;
@@ -135,13 +138,14 @@ TEST(WinMessages, WorkerSendIsHandledInsideNestedModalLoop) {
     EXPECT_TRUE(innerSawPing);
 }
 
-TEST(WinMessages, OwnerWaitingInItsOwnSendServesIncomingSends) {
+TEST_P(WinMessages, OwnerWaitingInItsOwnSendServesIncomingSends) {
     // Main thread window A; helper thread window B. A's thread sends to B, and
     // B's handler sends back to A while A's thread is still waiting.
     RecordingWindow a;
     std::promise<HWND> bReady;
     std::atomic<bool> stop{false};
-    JoiningThread helper([&] {
+    JoiningThread helper([&, kind = GetParam()] {
+        ScopedPump pump(kind);
         HWND b = CreateMessageWindow([&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
             if (m == kSendBack) return SendMessageW(a.hwnd, kPing, w, 0) + 100;
             return 0;
@@ -161,7 +165,7 @@ TEST(WinMessages, OwnerWaitingInItsOwnSendServesIncomingSends) {
     PostMessageW(b, WM_NULL, 0, 0);
 }
 
-TEST(WinMessages, SendToDestroyedWindowReturnsUndeliveredAtOnce) {
+TEST_P(WinMessages, SendToDestroyedWindowReturnsUndeliveredAtOnce) {
     HWND gone = CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; });
     DestroyWindow(gone);
     auto result = std::async(std::launch::async, [gone] {
@@ -174,7 +178,7 @@ TEST(WinMessages, SendToDestroyedWindowReturnsUndeliveredAtOnce) {
     EXPECT_EQ(PostMessageW(gone, kPing, 0, 0), 0);
 }
 
-TEST(WinMessages, WaitingSendIsAnsweredWhenItsWindowIsDestroyed) {
+TEST_P(WinMessages, WaitingSendIsAnsweredWhenItsWindowIsDestroyed) {
     // The owner never runs a loop: destroying the window must release the sender.
     HWND target = CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; });
     std::atomic<bool> queued{false};
@@ -190,7 +194,7 @@ TEST(WinMessages, WaitingSendIsAnsweredWhenItsWindowIsDestroyed) {
     EXPECT_FALSE(result.get());
 }
 
-TEST(WinMessages, ThreadThatEndedTakesNoMessages) {
+TEST_P(WinMessages, ThreadThatEndedTakesNoMessages) {
     HWND orphan = std::async(std::launch::async, [] {
         return CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; });
     }).get();
@@ -198,11 +202,12 @@ TEST(WinMessages, ThreadThatEndedTakesNoMessages) {
     EXPECT_FALSE(TrySendMessageW(orphan, kPing, 0, 0));
 }
 
-TEST(WinMessages, ClosedQueueAnswersWaitingSends) {
+TEST_P(WinMessages, ClosedQueueAnswersWaitingSends) {
     std::promise<HWND> ready;
     std::promise<void> release;
     bool delivered = true;
-    JoiningThread owner([&] {
+    JoiningThread owner([&, kind = GetParam()] {
+        ScopedPump pump(kind);
         HWND h = CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; });
         ready.set_value(h);
         // Wait until the send is queued, then stop taking messages.
@@ -217,7 +222,7 @@ TEST(WinMessages, ClosedQueueAnswersWaitingSends) {
     EXPECT_FALSE(IsWindow(h));
 }
 
-TEST(WinMessages, LoopEndsWhenAHandlerClosesTheQueue) {
+TEST_P(WinMessages, LoopEndsWhenAHandlerClosesTheQueue) {
     HWND h = CreateMessageWindow([](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
         if (m == kPing) CloseMessageQueue();
         return 0;
@@ -232,7 +237,7 @@ TEST(WinMessages, LoopEndsWhenAHandlerClosesTheQueue) {
     EXPECT_EQ(fresh.Count(kPing), 1);
 }
 
-TEST(WinMessages, PostedMessagesArriveInOrderFromAnyThread) {
+TEST_P(WinMessages, PostedMessagesArriveInOrderFromAnyThread) {
     RecordingWindow window;
     std::async(std::launch::async, [h = window.hwnd] {
         for (WPARAM i = 0; i < 50; ++i) EXPECT_EQ(PostMessageW(h, kPing, i, 0), 1);
@@ -241,7 +246,7 @@ TEST(WinMessages, PostedMessagesArriveInOrderFromAnyThread) {
     for (size_t i = 0; i < window.seen.size(); ++i) EXPECT_EQ(window.seen[i].wParam, i);
 }
 
-TEST(WinMessages, QuitEndsMainLoopWithCodeAndPassesThroughModalLoops) {
+TEST_P(WinMessages, QuitEndsMainLoopWithCodeAndPassesThroughModalLoops) {
     RecordingWindow window;
     ModalLoopEnd inner = ModalLoopEnd::Condition;
     window.extra = [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
@@ -266,7 +271,7 @@ TEST(WinMessages, QuitEndsMainLoopWithCodeAndPassesThroughModalLoops) {
     DestroyWindow(guard);
 }
 
-TEST(WinMessages, TimersTickThroughTheQueueAndStop) {
+TEST_P(WinMessages, TimersTickThroughTheQueueAndStop) {
     RecordingWindow window;
     int innerTicks = 0;
     window.extra = [&](HWND h, UINT m, WPARAM w, LPARAM) -> LRESULT {
@@ -285,7 +290,7 @@ TEST(WinMessages, TimersTickThroughTheQueueAndStop) {
     EXPECT_EQ(SetTimer(nullptr, 1, 10), 0u);
 }
 
-TEST(WinMessages, DescriptorSignalsWaitingWorkAndDispatchDrainsIt) {
+TEST_P(WinMessages, DescriptorSignalsWaitingWorkAndDispatchDrainsIt) {
     RecordingWindow window;
     const int fd = GetMessageQueueFd();
     ASSERT_GE(fd, 0);
@@ -313,7 +318,7 @@ TEST(WinMessages, DescriptorSignalsWaitingWorkAndDispatchDrainsIt) {
     EXPECT_EQ(code, 4);
 }
 
-TEST(WinMessages, ReplacedHandlerCanChainToThePreviousOne) {
+TEST_P(WinMessages, ReplacedHandlerCanChainToThePreviousOne) {
     RecordingWindow window;
     std::vector<UINT> hooked;
     WindowHandler previous;
@@ -333,7 +338,7 @@ TEST(WinMessages, ReplacedHandlerCanChainToThePreviousOne) {
     EXPECT_FALSE(SetWindowHandler(nullptr, previous));
 }
 
-TEST(WinMessages, WaitServingSendsServesSendsUntilWoken) {
+TEST_P(WinMessages, WaitServingSendsServesSendsUntilWoken) {
     RecordingWindow window;
     const uint64_t me = GetQueueThreadId();
     std::atomic<bool> done{false};
@@ -345,5 +350,7 @@ TEST(WinMessages, WaitServingSendsServesSendsUntilWoken) {
     WaitServingSends([&] { return done.load(); });
     EXPECT_EQ(window.Count(kPing), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pumps, WinMessages, testing::Values(PumpKind::Poll, PumpKind::Glib), PumpName);
 
 }  // namespace

@@ -89,6 +89,20 @@ TEST(CImageDecoderTest, KeepsAlphaPremultipliedAndRowOrder) {
     EXPECT_EQ(fromBmp->GetPixel(2, 1), 0xFF000000u);
 }
 
+TEST(CImageDecoderTest, ThirtyTwoBitBmpWithoutAlphaIsOpaque) {
+    const std::string noAlpha = MakeBmp32(2, 1, {0x00102030u, 0x00405060u});
+    BitmapPtr opaque = CImageDecoder::Decode(noAlpha.data(), noAlpha.size());
+    ASSERT_TRUE(opaque);
+    EXPECT_EQ(opaque->GetPixel(0, 0), 0xFF102030u);
+    EXPECT_EQ(opaque->GetPixel(1, 0), 0xFF405060u);
+    // A picture that does use its alpha keeps it.
+    const std::string withAlpha = MakeBmp32(2, 1, {0x00102030u, 0x80804020u});
+    BitmapPtr translucent = CImageDecoder::Decode(withAlpha.data(), withAlpha.size());
+    ASSERT_TRUE(translucent);
+    EXPECT_EQ(translucent->GetPixel(0, 0), 0u);
+    EXPECT_EQ(translucent->GetPixel(1, 0), 0x80402010u);
+}
+
 TEST(CImageDecoderTest, GifGivesEveryFrameWithItsStoredDelay) {
     const std::string gif = ThreeFrameGif();
     const std::vector<CImageFrame> frames = CImageDecoder::DecodeFrames(gif.data(), gif.size());

@@ -195,6 +195,20 @@ TEST(CRenderTargetTextTest, FontStylesAndAlphaChangeTheInk) {
     EXPECT_EQ(ink(Font(20), 0, 1), 0);
 }
 
+TEST(CRenderTargetTextTest, OffsetsGiveEveryCharacterItsPlace) {
+    RenderTargetPtr target = TextTarget(10, 10);
+    const std::wstring text = L"中a文b";
+    const std::vector<int> offsets = target->GetTextOffsets(text);
+    ASSERT_EQ(offsets.size(), text.size() + 1);
+    EXPECT_EQ(offsets.front(), 0);
+    EXPECT_EQ(offsets.back(), target->MeasureText(text).cx);
+    for (size_t i = 1; i < offsets.size(); ++i) EXPECT_GT(offsets[i], offsets[i - 1]) << i;
+    EXPECT_NEAR(offsets[1], 20, 1);                       // an ideograph is one em
+    EXPECT_LT(offsets[2] - offsets[1], offsets[1]);       // a Latin letter is narrower
+    EXPECT_EQ(offsets[1], target->MeasureText(L"中").cx);
+    EXPECT_EQ(target->GetTextOffsets(L""), std::vector<int>{0});
+}
+
 TEST(CRenderTargetTextTest, TextOutDrawsOneLineAtItsTopLeft) {
     RenderTargetPtr target = TextTarget(200, 50);
     target->TextOut(50, 10, kChinese);

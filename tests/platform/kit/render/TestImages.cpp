@@ -91,8 +91,12 @@ std::string MakeGif(int width, int height, const uint32_t (&palette)[4], const s
     return out;
 }
 
-std::string MakeBmp(int width, int height, const std::vector<uint32_t>& rgb) {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
+namespace {
+
+// A bottom-up BMP of the given bits per pixel (24: B, G, R; 32: B, G, R, A).
+std::string MakeBmpOfDepth(int width, int height, const std::vector<uint32_t>& pixels, int bits) {
+    const int bytesPerPixel = bits / 8;
+    const int rowBytes = (width * bytesPerPixel + 3) / 4 * 4;
     const uint32_t pixelBytes = uint32_t(rowBytes) * height;
     std::string out = "BM";
     Put32(out, 14 + 40 + pixelBytes);
@@ -102,7 +106,7 @@ std::string MakeBmp(int width, int height, const std::vector<uint32_t>& rgb) {
     Put32(out, uint32_t(width));
     Put32(out, uint32_t(height));  // positive: bottom-up
     Put16(out, 1);
-    Put16(out, 24);
+    Put16(out, bits);
     Put32(out, 0);  // no compression
     Put32(out, pixelBytes);
     Put32(out, 2835);
@@ -112,15 +116,23 @@ std::string MakeBmp(int width, int height, const std::vector<uint32_t>& rgb) {
     for (int y = height - 1; y >= 0; --y) {
         std::string row;
         for (int x = 0; x < width; ++x) {
-            const uint32_t px = rgb[size_t(y) * width + x];
-            row += char(px & 0xFF);
-            row += char((px >> 8) & 0xFF);
-            row += char((px >> 16) & 0xFF);
+            const uint32_t px = pixels[size_t(y) * width + x];
+            for (int i = 0; i < bytesPerPixel; ++i) row += char((px >> (8 * i)) & 0xFF);
         }
         row.resize(size_t(rowBytes), '\0');
         out += row;
     }
     return out;
+}
+
+}  // namespace
+
+std::string MakeBmp(int width, int height, const std::vector<uint32_t>& rgb) {
+    return MakeBmpOfDepth(width, height, rgb, 24);
+}
+
+std::string MakeBmp32(int width, int height, const std::vector<uint32_t>& argb) {
+    return MakeBmpOfDepth(width, height, argb, 32);
 }
 
 std::string MakeJpeg(int width, int height, uint32_t rgb) {

@@ -21,6 +21,8 @@ struct GifFrame {
 std::string MakeGif(int width, int height, const uint32_t (&palette)[4], const std::vector<GifFrame>& frames);
 // A 24-bit bottom-up BMP of 0xRRGGBB pixels, row by row from the top.
 std::string MakeBmp(int width, int height, const std::vector<uint32_t>& rgb);
+// A 32-bit BMP (BI_RGB) of 0xAARRGGBB pixels, row by row from the top.
+std::string MakeBmp32(int width, int height, const std::vector<uint32_t>& argb);
 // A JPEG of one colour (0xRRGGBB), encoded by FFmpeg.
 std::string MakeJpeg(int width, int height, uint32_t rgb);
 // A PNG of the bitmap through CPngWriter.

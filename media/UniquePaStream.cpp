@@ -1,0 +1,7 @@
+#include "media/UniquePaStream.h"
+
+#include <portaudio.h>
+
+void PaStreamCloser::operator()(void* stream) const {
+    if (stream) Pa_CloseStream(stream);
+}
