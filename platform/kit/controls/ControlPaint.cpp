@@ -1,5 +1,6 @@
 #include "platform/kit/controls/ControlPaint.h"
 
+#include "platform/kit/SApplication.h"
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
@@ -12,6 +13,17 @@ void DrawControlText(CRenderTarget* rt, const FontPtr& font, CColor color, const
     rt->DrawText(text, rect, format);
     rt->SetTextColor(oldColor);
     rt->SelectFont(oldFont);
+}
+
+SkinPtr FindNamedSkin(const std::wstring& name, int scale) {
+    SApplication* app = SApplication::getSingletonPtr();
+    if (name.empty() || !app) return {};
+    return app->GetSkinPool().GetSkin(name, scale);
+}
+
+bool IsKnownSkinName(const std::wstring& name) {
+    SApplication* app = SApplication::getSingletonPtr();
+    return name.empty() || (app && app->GetSkinPool().HasSkin(name));
 }
 
 }  // namespace SOUI

@@ -36,11 +36,7 @@ double SProgress::Fraction() const {
     return m_max > m_min ? double(m_value - m_min) / double(m_max - m_min) : 0.0;
 }
 
-SSkinObjBase* SProgress::FindSkin(const std::wstring& name) const {
-    if (name.empty()) return nullptr;
-    SApplication* app = SApplication::getSingletonPtr();
-    return app ? app->GetSkinPool().GetSkin(name, GetScale()).get() : nullptr;
-}
+SSkinObjBase* SProgress::FindSkin(const std::wstring& name) const { return FindNamedSkin(name, GetScale()).get(); }
 
 HRESULT SProgress::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     auto intAttr = [&](int& target) {
@@ -50,8 +46,7 @@ HRESULT SProgress::OnAttribute(const std::wstring& name, const std::wstring& val
         return S_OK;
     };
     auto skinAttr = [&](std::wstring& target) {
-        SApplication* app = SApplication::getSingletonPtr();
-        if (!value.empty() && (!app || !app->GetSkinPool().HasSkin(value))) return E_FAIL;
+        if (!IsKnownSkinName(value)) return E_FAIL;
         target = value;
         return S_OK;
     };

@@ -7,6 +7,7 @@
 #include "platform/kit/controls/SImageButton.h"
 #include "platform/kit/controls/SImageWnd.h"
 #include "platform/kit/controls/SLink.h"
+#include "platform/kit/controls/SListBox.h"
 #include "platform/kit/controls/SProgress.h"
 #include "platform/kit/controls/SRadioBox.h"
 #include "platform/kit/controls/SScrollBar.h"
@@ -33,6 +34,7 @@ void RegisterStandardControls(SObjectFactory& factory) {
     factory.RegisterWindowClass<SScrollView>();
     factory.RegisterWindowClass<STabCtrl>();
     factory.RegisterWindowClass<STabPage>();
+    factory.RegisterWindowClass<SListBox>();
 }
 
 }  // namespace SOUI
