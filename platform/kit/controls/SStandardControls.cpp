@@ -3,6 +3,7 @@
 #include "platform/kit/SObjectFactory.h"
 #include "platform/kit/controls/SButton.h"
 #include "platform/kit/controls/SCheckBox.h"
+#include "platform/kit/controls/SComboBox.h"
 #include "platform/kit/controls/SIconWnd.h"
 #include "platform/kit/controls/SImageButton.h"
 #include "platform/kit/controls/SImageWnd.h"
@@ -35,6 +36,7 @@ void RegisterStandardControls(SObjectFactory& factory) {
     factory.RegisterWindowClass<STabCtrl>();
     factory.RegisterWindowClass<STabPage>();
     factory.RegisterWindowClass<SListBox>();
+    factory.RegisterWindowClass<SComboBox>();
 }
 
 }  // namespace SOUI

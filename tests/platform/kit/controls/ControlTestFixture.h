@@ -29,6 +29,25 @@ public:
     std::vector<std::wstring> TakeEvents() { return std::exchange(events, {}); }
 };
 
+inline constexpr UINT kRunScript = WM_USER + 300;
+
+// A host that runs a script from inside whatever loop is running when its
+// posted message arrives (the menu's), and records the commands it gets.
+class SScriptHost : public SEventLogHost {
+public:
+    using SEventLogHost::SEventLogHost;
+    std::function<void()> script;
+    std::vector<WPARAM> commands;
+    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+        if (msg == kRunScript) {
+            if (script) script();
+            return 1;
+        }
+        if (msg == WM_COMMAND) commands.push_back(wp);
+        return SEventLogHost::ProcessWindowMessage(hwnd, msg, wp, lp, result);
+    }
+};
+
 // A PNG of w x h pixels painted by fill(x, y) (ARGB).
 inline std::string MakeTestPng(int w, int h, const std::function<uint32_t(int, int)>& fill) {
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
@@ -48,12 +67,23 @@ protected:
     // Makes and shows a host from the layout's XML (the <SOUI> element).
     SEventLogHost& MakeHost(const std::string& xml) {
         AddResource(L"LAYOUT", L"ctl", xml);
-        m_host = std::make_unique<SEventLogHost>(L"LAYOUT:ctl");
+        m_host = std::make_unique<SScriptHost>(L"LAYOUT:ctl");
         EXPECT_NE(m_host->Create(), nullptr);
         m_host->ShowWindow(SW_SHOW);
         return *m_host;
     }
     HWND Hwnd() const { return m_host->GetHwnd(); }
+    // Runs the script from inside the next loop that serves this thread's
+    // posts (a drop-down's or a menu's), then presses Esc there, so that a
+    // script that failed to close the loop cannot leave it running.
+    void RunInNextLoop(std::function<void()> script) {
+        auto* host = static_cast<SScriptHost*>(m_host.get());
+        host->script = [this, script] {
+            script();
+            m_backend.PressKey(Hwnd(), VK_ESCAPE);
+        };
+        ::PostMessageW(Hwnd(), kRunScript, 0, 0);
+    }
     template <typename T>
     T* Find(const wchar_t* name) const {
         return m_host->FindChildByName2<T>(name);

@@ -7,25 +7,6 @@
 namespace SOUI {
 namespace {
 
-constexpr UINT kRunScript = WM_USER + 300;
-
-// A host that runs a script from inside whatever loop is running when its
-// posted message arrives (the menu's), and records the commands it gets.
-class SScriptHost : public SEventLogHost {
-public:
-    using SEventLogHost::SEventLogHost;
-    std::function<void()> script;
-    std::vector<WPARAM> commands;
-    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
-        if (msg == kRunScript) {
-            if (script) script();
-            return 1;
-        }
-        if (msg == WM_COMMAND) commands.push_back(wp);
-        return SEventLogHost::ProcessWindowMessage(hwnd, msg, wp, lp, result);
-    }
-};
-
 class MenuTest : public ControlTest {
 protected:
     MenuTest() {
