@@ -1,3 +1,4 @@
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/controls/SComboBase.h"
 
 #include <algorithm>
@@ -64,14 +65,8 @@ int SComboBase::DropDown() {
 }
 
 HRESULT SComboBase::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    auto sizeAttr = [&](SLayoutSize& target) {
-        std::optional<SLayoutSize> s = SLayoutSize::Parse(value);
-        if (!s || s->value < 0) return E_FAIL;
-        target = *s;
-        return S_OK;
-    };
-    if (name == L"dropheight") return sizeAttr(m_dropHeight);
-    if (name == L"dropdownmaxwidth" || name == L"dropdwonmaxwidth") return sizeAttr(m_dropMaxWidth);
+    if (name == L"dropheight") return ParseSizeAttr(value, m_dropHeight);
+    if (name == L"dropdownmaxwidth" || name == L"dropdwonmaxwidth") return ParseSizeAttr(value, m_dropMaxWidth);
     if (name == L"dropdownwrapcontent" || name == L"dropdwonwrapcontent") {
         m_dropWrapContent = ParseBool(value);
         return S_FALSE;

@@ -1,3 +1,4 @@
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/controls/SListBox.h"
 
 #include <algorithm>
@@ -156,33 +157,16 @@ CSize SListBox::GetDesiredSize(int wid, int hei) {
 }
 
 HRESULT SListBox::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    auto sizeAttr = [&](SLayoutSize& target) {
-        std::optional<SLayoutSize> s = SLayoutSize::Parse(value);
-        if (!s || s->value < 0) return E_FAIL;
-        target = *s;
-        return S_OK;
-    };
-    auto colorAttr = [&](CColor& target) {
-        std::optional<CColor> c = ParseKitColor(value);
-        if (!c) return E_FAIL;
-        target = *c;
-        return S_OK;
-    };
-    auto skinAttr = [&](std::wstring& target) {
-        if (!IsKnownSkinName(value)) return E_FAIL;
-        target = value;
-        return S_OK;
-    };
-    if (name == L"itemheight") return sizeAttr(m_itemHeight);
-    if (name == L"textindent") return sizeAttr(m_textIndent);
-    if (name == L"sbwidth") return sizeAttr(m_sbWidth);
-    if (name == L"itemskin") return skinAttr(m_itemSkin);
-    if (name == L"iconskin") return skinAttr(m_iconSkin);
-    if (name == L"sbskin") return skinAttr(m_sbSkin);
-    if (name == L"coloritembkgnd") return colorAttr(m_colorItem);
-    if (name == L"coloritemhoverbkgnd") return colorAttr(m_colorItemHover);
-    if (name == L"coloritemselbkgnd") return colorAttr(m_colorItemSel);
-    if (name == L"colortextsel") return colorAttr(m_colorTextSel);
+    if (name == L"itemheight") return ParseSizeAttr(value, m_itemHeight);
+    if (name == L"textindent") return ParseSizeAttr(value, m_textIndent);
+    if (name == L"sbwidth") return ParseSizeAttr(value, m_sbWidth);
+    if (name == L"itemskin") return ParseSkinAttr(value, m_itemSkin);
+    if (name == L"iconskin") return ParseSkinAttr(value, m_iconSkin);
+    if (name == L"sbskin") return ParseSkinAttr(value, m_sbSkin);
+    if (name == L"coloritembkgnd") return ParseColorAttr(value, m_colorItem);
+    if (name == L"coloritemhoverbkgnd") return ParseColorAttr(value, m_colorItemHover);
+    if (name == L"coloritemselbkgnd") return ParseColorAttr(value, m_colorItemSel);
+    if (name == L"colortextsel") return ParseColorAttr(value, m_colorTextSel);
     if (name == L"cursel") {
         std::optional<int> v = ParseInt(value);
         if (!v || *v < -1) return E_FAIL;

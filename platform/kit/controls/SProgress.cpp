@@ -1,3 +1,4 @@
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/controls/SProgress.h"
 
 #include <algorithm>
@@ -45,19 +46,14 @@ HRESULT SProgress::OnAttribute(const std::wstring& name, const std::wstring& val
         target = *v;
         return S_OK;
     };
-    auto skinAttr = [&](std::wstring& target) {
-        if (!IsKnownSkinName(value)) return E_FAIL;
-        target = value;
-        return S_OK;
-    };
     HRESULT hr = S_FALSE;
     if (name == L"min") hr = intAttr(m_min);
     else if (name == L"max") hr = intAttr(m_max);
     else if (name == L"value") hr = intAttr(m_value);
     else if (name == L"vertical") m_vertical = ParseBool(value), hr = S_OK;
     else if (name == L"showpercent") m_showPercent = ParseBool(value), hr = S_OK;
-    else if (name == L"bkgndskin") return skinAttr(m_bkgndSkin);
-    else if (name == L"posskin") return skinAttr(m_posSkin);
+    else if (name == L"bkgndskin") return ParseSkinAttr(value, m_bkgndSkin);
+    else if (name == L"posskin") return ParseSkinAttr(value, m_posSkin);
     else if (name == L"colorbar") {
         std::optional<CColor> c = ParseKitColor(value);
         if (!c) return E_FAIL;

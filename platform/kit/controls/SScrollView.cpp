@@ -1,3 +1,4 @@
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/controls/SScrollView.h"
 
 #include <algorithm>
@@ -44,12 +45,6 @@ SScrollBar* SScrollView::GetScrollBar(bool vertical) const { return m_bars[verti
 CPoint SScrollView::GetScrollPos() const { return m_pos; }
 
 HRESULT SScrollView::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    auto sizeAttr = [&](SLayoutSize& target) {
-        std::optional<SLayoutSize> s = SLayoutSize::Parse(value);
-        if (!s || s->value < 0) return E_FAIL;
-        target = *s;
-        return S_OK;
-    };
     if (name == L"viewsize") {
         std::vector<std::wstring> parts = SplitTrimmed(value, L',');
         if (parts.size() != 2) return E_FAIL;
@@ -70,12 +65,12 @@ HRESULT SScrollView::OnAttribute(const std::wstring& name, const std::wstring& v
         for (auto& bar : m_bars) bar->SetAttribute(L"skin", value, loading);
         return S_OK;
     }
-    if (name == L"sbwidth") return sizeAttr(m_sbWidth);
+    if (name == L"sbwidth") return ParseSizeAttr(value, m_sbWidth);
     if (name == L"sbvisible") {
         m_sbVisible = ParseBool(value);
         return S_OK;
     }
-    if (name == L"scrollstep") return sizeAttr(m_step);
+    if (name == L"scrollstep") return ParseSizeAttr(value, m_step);
     if (name == L"layout" || name == L"gravity" || name == L"interval") {
         const HRESULT hr = m_view->SetAttribute(name, value, loading);
         if (hr == E_FAIL) return hr;

@@ -1,3 +1,4 @@
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/controls/SSliderBar.h"
 
 #include <algorithm>
@@ -13,20 +14,14 @@ namespace SOUI {
 SSliderBar::SSliderBar() { SetAttribute(L"focusable", L"1"); }
 
 HRESULT SSliderBar::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    auto sizeAttr = [&](SLayoutSize& target) {
-        std::optional<SLayoutSize> s = SLayoutSize::Parse(value);
-        if (!s || s->value < 0) return E_FAIL;
-        target = *s;
-        return S_OK;
-    };
     if (name == L"thumbskin") {
         SApplication* app = SApplication::getSingletonPtr();
         if (!value.empty() && (!app || !app->GetSkinPool().HasSkin(value))) return E_FAIL;
         m_thumbSkin = value;
         return S_OK;
     }
-    if (name == L"thumbsize") return sizeAttr(m_thumbSize);
-    if (name == L"railsize") return sizeAttr(m_railSize);
+    if (name == L"thumbsize") return ParseSizeAttr(value, m_thumbSize);
+    if (name == L"railsize") return ParseSizeAttr(value, m_railSize);
     return SProgress::OnAttribute(name, value, loading);
 }
 
