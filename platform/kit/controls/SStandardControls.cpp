@@ -4,6 +4,7 @@
 #include "platform/kit/controls/SButton.h"
 #include "platform/kit/controls/SCheckBox.h"
 #include "platform/kit/controls/SComboBox.h"
+#include "platform/kit/controls/SHeaderCtrl.h"
 #include "platform/kit/controls/SIconWnd.h"
 #include "platform/kit/controls/SImageButton.h"
 #include "platform/kit/controls/SImageWnd.h"
@@ -37,6 +38,7 @@ void RegisterStandardControls(SObjectFactory& factory) {
     factory.RegisterWindowClass<STabPage>();
     factory.RegisterWindowClass<SListBox>();
     factory.RegisterWindowClass<SComboBox>();
+    factory.RegisterWindowClass<SHeaderCtrl>();
 }
 
 }  // namespace SOUI
