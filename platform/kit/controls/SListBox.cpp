@@ -177,11 +177,13 @@ HRESULT SListBox::OnAttribute(const std::wstring& name, const std::wstring& valu
 }
 
 void SListBox::OnInitFinished(pugi::xml_node node) {
+    // "curSel" names a row of the layout's list, read before the rows.
+    const int layoutSel = m_curSel;
     for (pugi::xml_node item : node.child("items").children("item")) {
         AddString(platform::Utf8ToWide(item.attribute("text").value()), item.attribute("icon").as_int(-1),
                   static_cast<LPARAM>(item.attribute("data").as_llong(0)));
     }
-    if (m_curSel >= GetCount()) m_curSel = -1;
+    m_curSel = layoutSel < GetCount() ? layoutSel : -1;
 }
 
 BOOL SListBox::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

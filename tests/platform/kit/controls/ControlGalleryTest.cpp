@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "platform/kit/controls/STabCtrl.h"
 #include "tests/platform/kit/controls/ControlTestFixture.h"
 
 namespace SOUI {
@@ -45,11 +46,29 @@ TEST_F(ControlTest, GalleryWindowPaintsEveryControl) {
               <text text="第五行 The fifth line"/>
             </scrollview>
           </page>
-          <page title="音视频"/>
+          <page title="音视频" padding="16,14,16,14" layout="vbox" interval="12">
+            <header size="-2,30" colorBkgnd="#F3F5F8">
+              <items><item width="200" text="文件名"/><item width="90" text="时长"/><item width="120" text="状态"/></items>
+            </header>
+            <listbox name="lst" size="-2,120" itemHeight="28" curSel="1" colorBorder="#E3E7ED" padding="1">
+              <items><item text="会议录音.mp3"/><item text="访谈 第二部分.wav"/><item text="课程视频.mp4"/>
+                <item text="播客.m4a"/><item text="采访.flac"/></items>
+            </listbox>
+            <window size="-2,-1" layout="hbox" interval="10" gravity="center">
+              <text text="输出目录"/>
+              <combobox size="220,30" curSel="0"><items><item text="桌面"/><item text="文档"/></items></combobox>
+            </window>
+          </page>
           <page title="长文本"/>
         </tabctrl>
       </root></SOUI>)");
     m_backend.MouseMove(Hwnd(), 200, 150);
+    if (const char* path = std::getenv("TVC_KIT_GALLERY2")) {
+        m_host->FindChildByName2<STabCtrl>(L"tab")->SetCurSel(1);
+        m_backend.MouseMove(Hwnd(), 100, 160);
+        EXPECT_TRUE(m_backend.SaveScreenshot(Hwnd(), path));
+        m_host->FindChildByName2<STabCtrl>(L"tab")->SetCurSel(0);
+    }
     BitmapPtr shot = m_backend.Capture(Hwnd());
     ASSERT_TRUE(shot);
     if (const char* path = std::getenv("TVC_KIT_GALLERY")) EXPECT_TRUE(m_backend.SaveScreenshot(Hwnd(), path));

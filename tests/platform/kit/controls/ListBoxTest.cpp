@@ -10,6 +10,7 @@ const char kLayout[] = R"(<SOUI size="200,120"><root colorBkgnd="#FFFFFF">
       <items><item text="zero" data="100"/><item text="one"/><item text="two"/><item text="three"/>
         <item text="four"/><item text="five"/><item text="six"/><item text="seven"/></items>
     </listbox>
+    <listbox name="preset" pos="0,0,10,10" curSel="1"><items><item text="a"/><item text="b"/></items></listbox>
   </root></SOUI>)";
 
 struct SelLog {
@@ -37,6 +38,7 @@ TEST_F(ControlTest, ListBoxSelectsByClickKeysAndWheel) {
     ASSERT_EQ(lb->GetCount(), 8);
     EXPECT_EQ(lb->GetItemData(0), 100);
     EXPECT_EQ(lb->GetCurSel(), -1);
+    EXPECT_EQ(Find<SListBox>(L"preset")->GetCurSel(), 1);
     SelLog log;
     log.refuse = 2;
     lb->SubscribeEvent(EVT_LB_SELCHANGING, Subscriber(&SelLog::OnChanging, &log));
