@@ -10,6 +10,7 @@
 #include "platform/kit/controls/SImageWnd.h"
 #include "platform/kit/controls/SLink.h"
 #include "platform/kit/controls/SListBox.h"
+#include "platform/kit/controls/SListView.h"
 #include "platform/kit/controls/SProgress.h"
 #include "platform/kit/controls/SRadioBox.h"
 #include "platform/kit/controls/SScrollBar.h"
@@ -39,6 +40,7 @@ void RegisterStandardControls(SObjectFactory& factory) {
     factory.RegisterWindowClass<SListBox>();
     factory.RegisterWindowClass<SComboBox>();
     factory.RegisterWindowClass<SHeaderCtrl>();
+    factory.RegisterWindowClass<SListView>();
 }
 
 }  // namespace SOUI

@@ -1,0 +1,222 @@
+#include "platform/kit/controls/SListView.h"
+
+#include <algorithm>
+
+#include "platform/kit/SEventArgs.h"
+#include "platform/kit/controls/ControlAttr.h"
+#include "platform/kit/controls/SControlColors.h"
+#include "platform/kit/controls/SItemPanel.h"
+#include "platform/kit/render/CRenderTarget.h"
+
+namespace SOUI {
+namespace {
+
+constexpr int kWheelDelta = 120;
+
+}  // namespace
+
+SListView::SListView() { SetAttribute(L"focusable", L"1"); }
+
+SListView::~SListView() {
+    if (m_adapter) m_adapter->unregisterDataSetObserver(this);
+}
+
+void SListView::SetAdapter(ILvAdapter* adapter) {
+    if (m_adapter) m_adapter->unregisterDataSetObserver(this);
+    m_adapter = adapter;
+    if (m_adapter) m_adapter->registerDataSetObserver(this);
+    m_sel = -1;
+    m_bar.SetPos(0);
+    onChanged();
+}
+
+void SListView::onChanged() {
+    // Every visible panel goes back to its pool; the next layout refills the rows.
+    for (auto& [row, panel] : m_visible) {
+        panel->SetVisible(false, false);
+        m_pools[panel->GetViewType()].emplace_back(panel);
+    }
+    m_visible.clear();
+    const int count = m_adapter ? m_adapter->getCount() : 0;
+    if (m_sel >= count) m_sel = -1;
+    RequestRelayout();
+    Invalidate();
+}
+
+pugi::xml_node SListView::TemplateFor(int viewType) const {
+    pugi::xml_node root = m_template.document_element();
+    if (m_adapter && m_adapter->getViewTypeCount() > 1) {
+        int i = 0;
+        for (pugi::xml_node child : root.children())
+            if (child.type() == pugi::node_element && i++ == viewType) return child;
+    }
+    return root;
+}
+
+SItemPanel* SListView::TakePanel(int viewType) {
+    auto& pool = m_pools[viewType];
+    if (!pool.empty()) {
+        SAutoRefPtr<SItemPanel> panel = pool.back();
+        pool.pop_back();
+        return panel.get();
+    }
+    SAutoRefPtr<SItemPanel> panel = SAutoRefPtr<SItemPanel>::Adopt(new SItemPanel());
+    panel->SetViewType(viewType);
+    InsertChild(panel.get());
+    pugi::xml_node tmpl = TemplateFor(viewType);
+    if (tmpl) panel->InitFromXml(tmpl);
+    panel->SubscribeEvent(EVT_ITEMPANEL_CLICK, Subscriber(&SListView::OnPanelClick, this));
+    m_all.push_back(panel);
+    return panel.get();
+}
+
+size_t SListView::GetPanelCount() const { return m_all.size(); }
+
+SItemPanel* SListView::GetItemPanel(int index) const {
+    auto it = m_visible.find(index);
+    return it == m_visible.end() ? nullptr : it->second;
+}
+
+void SListView::UpdateChildrenPosition() { LayoutRows(); }
+
+void SListView::LayoutRows() {
+    const CRect client = GetClientRect();
+    const int count = m_adapter ? m_adapter->getCount() : 0;
+    const int h = std::max(1, GetItemHeight());
+    const int sb = m_sbWidth.ToPixels(GetScale());
+    m_bar.SetRange(count * h, client.Height());
+    m_bar.SetRect(CRect(client.right - sb, client.top, client.right, client.bottom));
+    CRect list = client;
+    if (m_bar.IsNeeded()) list.right -= sb;
+    const int pos = m_bar.GetPos();
+    const int first = pos / h;
+    const int last = std::min(count - 1, (pos + list.Height() - 1) / h);
+    std::map<int, SItemPanel*> visible;
+    // Rows still shown keep their panels; the others return to the pools first, so that they can be reused.
+    for (auto& [row, panel] : m_visible) {
+        if (row >= first && row <= last && m_adapter->getItemViewType(row) == panel->GetViewType()) {
+            visible[row] = panel;
+        } else {
+            panel->SetVisible(false, false);
+            m_pools[panel->GetViewType()].emplace_back(panel);
+        }
+    }
+    for (int row = first; row <= last; ++row) {
+        SItemPanel* panel = nullptr;
+        if (auto it = visible.find(row); it != visible.end()) {
+            panel = it->second;
+        } else {
+            panel = TakePanel(m_adapter->getItemViewType(row));
+            panel->SetItemIndex(row);
+            panel->SetVisible(true, false);
+            m_adapter->getView(row, panel, TemplateFor(panel->GetViewType()));
+            visible[row] = panel;
+        }
+        panel->Move(CRect(list.left, list.top + row * h - pos, list.right, list.top + (row + 1) * h - pos));
+    }
+    m_visible = std::move(visible);
+}
+
+bool SListView::SetSel(int index) {
+    const int count = m_adapter ? m_adapter->getCount() : 0;
+    if (index < -1 || index >= count) return false;
+    m_sel = index;
+    Invalidate();
+    return true;
+}
+
+void SListView::SelectByUser(int index) {
+    if (index == m_sel) return;
+    EventLVSelChanging changing(this);
+    changing.oldSel = m_sel;
+    changing.newSel = index;
+    FireEvent(changing);
+    if (changing.cancel) return;
+    const int old = m_sel;
+    SetSel(index);
+    EventLVSelChanged changed(this);
+    changed.oldSel = old;
+    changed.newSel = index;
+    FireEvent(changed);
+}
+
+bool SListView::OnPanelClick(EventArgs* evt) {
+    SetFocus();  // the keys move the selection after a click on a row
+    if (auto* panel = dynamic_cast<SItemPanel*>(evt->sender)) SelectByUser(panel->GetItemIndex());
+    return false;  // the host may want the click too
+}
+
+bool SListView::SetScrollPos(int pos) {
+    if (!m_bar.SetPos(pos)) return false;
+    LayoutRows();
+    Invalidate();
+    return true;
+}
+
+void SListView::EnsureVisible(int index) {
+    const int h = GetItemHeight(), page = GetClientRect().Height();
+    if (index * h < m_bar.GetPos()) SetScrollPos(index * h);
+    else if ((index + 1) * h > m_bar.GetPos() + page) SetScrollPos((index + 1) * h - page);
+}
+
+HRESULT SListView::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
+    if (name == L"itemheight") return ParseSizeAttr(value, m_itemHeight);
+    if (name == L"sbwidth") return ParseSizeAttr(value, m_sbWidth);
+    if (name == L"colorselbkgnd") return ParseColorAttr(value, m_colorSel);
+    return SWindow::OnAttribute(name, value, loading);
+}
+
+void SListView::OnInitFinished(pugi::xml_node node) {
+    if (pugi::xml_node tmpl = node.child("template")) m_template.append_copy(tmpl);
+}
+
+BOOL SListView::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const CPoint pt(PointParamX(lParam), PointParamY(lParam));
+    switch (msg) {
+        case WM_MOUSEWHEEL: {
+            if (!m_bar.IsNeeded()) return 0;
+            const int delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
+            int notches = delta / kWheelDelta;
+            if (notches == 0) notches = delta > 0 ? 1 : -1;
+            SetScrollPos(m_bar.GetPos() - notches * 3 * GetItemHeight());
+            return 1;
+        }
+        case WM_LBUTTONDOWN:
+            SetFocus();
+            SetCapture();
+            if (m_bar.OnLButtonDown(pt)) SetScrollPos(m_bar.GetPos()), LayoutRows();
+            Invalidate();
+            return 1;
+        case WM_MOUSEMOVE:
+            if (m_bar.OnMouseMove(pt)) {
+                LayoutRows();
+                Invalidate();
+            }
+            return 1;
+        case WM_LBUTTONUP:
+            m_bar.OnLButtonUp();
+            ReleaseCapture();
+            Invalidate();
+            return 1;
+        case WM_KEYDOWN: {
+            const int count = m_adapter ? m_adapter->getCount() : 0;
+            if (wParam == VK_DOWN && m_sel + 1 < count) SelectByUser(m_sel + 1);
+            else if (wParam == VK_UP && m_sel > 0) SelectByUser(m_sel - 1);
+            else return 0;
+            EnsureVisible(m_sel);
+            return 1;
+        }
+        default:
+            return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+    }
+}
+
+void SListView::BeforePaint(CRenderTarget* rt) {
+    SWindow::BeforePaint(rt);
+    if (SItemPanel* panel = GetItemPanel(m_sel))
+        rt->FillSolidRect(panel->GetWindowRect(), m_colorSel.IsNone() ? ControlColors::kSelection : m_colorSel);
+}
+
+void SListView::AfterPaint(CRenderTarget* rt) { m_bar.Draw(rt, nullptr, false); }
+
+}  // namespace SOUI
