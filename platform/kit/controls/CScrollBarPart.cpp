@@ -55,6 +55,13 @@ int CScrollBarPart::PosFromThumbStart(int thumbStart) const {
     return int(std::lround(double(offset) * GetMaxPos() / travel));
 }
 
+int CScrollBarPart::WheelNotches(WPARAM wParam) {
+    constexpr int kWheelDelta = 120;
+    const int delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
+    const int notches = delta / kWheelDelta;
+    return notches != 0 ? notches : (delta > 0 ? 1 : delta < 0 ? -1 : 0);
+}
+
 bool CScrollBarPart::OnLButtonDown(CPoint pt) {
     if (!IsNeeded() || !m_rect.PtInRect(pt)) return false;
     const CRect thumb = GetThumbRect();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/kit/render/CRect.h"
+#include "platform/win/WinTypes.h"
 
 namespace SOUI {
 
@@ -38,6 +39,10 @@ public:
     bool OnMouseMove(CPoint pt);
     void OnLButtonUp() { m_dragging = false; }
     bool IsDragging() const { return m_dragging; }
+
+    // The wheel notches of a WM_MOUSEWHEEL (positive: away from the user);
+    // a partial notch counts as one.
+    static int WheelNotches(WPARAM wParam);
 
     // hot: the pointer is over the bar (a darker thumb).
     void Draw(CRenderTarget* rt, const SSkinScrollbar* skin, bool hot) const;

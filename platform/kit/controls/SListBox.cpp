@@ -18,7 +18,6 @@ namespace {
 
 constexpr UINT VK_HOME = 0x24;
 constexpr UINT VK_END = 0x23;
-constexpr int kWheelDelta = 120;
 
 }  // namespace
 
@@ -234,9 +233,7 @@ BOOL SListBox::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
             return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
         case WM_MOUSEWHEEL: {
             if (!m_bar.IsNeeded()) return 0;
-            const int delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
-            int notches = delta / kWheelDelta;
-            if (notches == 0) notches = delta > 0 ? 1 : -1;
+            const int notches = CScrollBarPart::WheelNotches(wParam);
             if (m_bar.SetPos(m_bar.GetPos() - notches * 3 * GetItemHeight())) Invalidate();
             return 1;
         }

@@ -11,7 +11,6 @@
 namespace SOUI {
 namespace {
 
-constexpr int kWheelDelta = 120;
 
 }  // namespace
 
@@ -175,9 +174,7 @@ BOOL SListView::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     switch (msg) {
         case WM_MOUSEWHEEL: {
             if (!m_bar.IsNeeded()) return 0;
-            const int delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
-            int notches = delta / kWheelDelta;
-            if (notches == 0) notches = delta > 0 ? 1 : -1;
+            const int notches = CScrollBarPart::WheelNotches(wParam);
             SetScrollPos(m_bar.GetPos() - notches * 3 * GetItemHeight());
             return 1;
         }

@@ -7,13 +7,13 @@
 
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SEventArgs.h"
+#include "platform/kit/controls/CScrollBarPart.h"
 #include "platform/kit/controls/SScrollBar.h"
 
 namespace SOUI {
 namespace {
 
 constexpr WPARAM kWheelShift = 0x0004;  // MK_SHIFT in the wheel message's key state
-constexpr int kWheelDelta = 120;
 
 int ViewExtent(const SLayoutSize& spec, int port, int content, int scale) {
     if (spec.IsMatchParent()) return port;
@@ -181,12 +181,10 @@ bool SScrollView::OnBarScroll(EventArgs* evt) {
 
 BOOL SScrollView::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (msg == WM_MOUSEWHEEL) {
-        const int delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
         const bool canV = m_viewSize.cy > m_viewPort.Height(), canH = m_viewSize.cx > m_viewPort.Width();
         const bool vertical = canV && !(wParam & kWheelShift);
         if (!(vertical ? canV : canH)) return 0;
-        int notches = delta / kWheelDelta;
-        if (notches == 0) notches = delta > 0 ? 1 : -1;
+        const int notches = CScrollBarPart::WheelNotches(wParam);
         const int step = m_step.ToPixels(GetScale());
         SetScrollPos(vertical, (vertical ? m_pos.y : m_pos.x) - notches * step);
         return 1;
