@@ -9,11 +9,6 @@
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
-namespace {
-
-
-}  // namespace
-
 SListView::SListView() { SetAttribute(L"focusable", L"1"); }
 
 SListView::~SListView() {
