@@ -9,6 +9,7 @@
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
+
 SListView::SListView() { SetAttribute(L"focusable", L"1"); }
 
 SListView::~SListView() {
