@@ -79,37 +79,46 @@ void SListView::LayoutRows() {
     const int count = m_adapter ? m_adapter->getCount() : 0;
     const int h = std::max(1, GetItemHeight());
     const int sb = m_sbWidth.ToPixels(GetScale());
-    m_bar.SetRange(count * h, client.Height());
-    m_bar.SetRect(CRect(client.right - sb, client.top, client.right, client.bottom));
+    // Whether the bar is needed depends on the columns, which depend on the bar: try without it first.
+    int cols = std::max(1, GetColumnCount(client.Width()));
+    m_bar.SetRange((count + cols - 1) / cols * h, client.Height());
     CRect list = client;
-    if (m_bar.IsNeeded()) list.right -= sb;
+    if (m_bar.IsNeeded()) {
+        list.right -= sb;
+        cols = std::max(1, GetColumnCount(list.Width()));
+        m_bar.SetRange((count + cols - 1) / cols * h, client.Height());
+    }
+    m_bar.SetRect(CRect(client.right - sb, client.top, client.right, client.bottom));
+    const int itemWidth = GetItemWidth(list.Width());
     const int pos = m_bar.GetPos();
-    const int first = pos / h;
-    const int last = std::min(count - 1, (pos + list.Height() - 1) / h);
+    const int first = pos / h * cols;
+    const int last = std::min(count - 1, ((pos + list.Height() - 1) / h + 1) * cols - 1);
     std::map<int, SItemPanel*> visible;
-    // Rows still shown keep their panels; the others return to the pools first, so that they can be reused.
-    for (auto& [row, panel] : m_visible) {
-        if (row >= first && row <= last && m_adapter->getItemViewType(row) == panel->GetViewType()) {
-            visible[row] = panel;
+    // Items still shown keep their panels; the others return to the pools first, so that they can be reused.
+    for (auto& [item, panel] : m_visible) {
+        if (item >= first && item <= last && m_adapter->getItemViewType(item) == panel->GetViewType()) {
+            visible[item] = panel;
         } else {
             panel->SetVisible(false, false);
             m_pools[panel->GetViewType()].emplace_back(panel);
         }
     }
-    for (int row = first; row <= last; ++row) {
+    for (int item = first; item <= last; ++item) {
         SItemPanel* panel = nullptr;
-        if (auto it = visible.find(row); it != visible.end()) {
+        if (auto it = visible.find(item); it != visible.end()) {
             panel = it->second;
         } else {
-            panel = TakePanel(m_adapter->getItemViewType(row));
-            panel->SetItemIndex(row);
+            panel = TakePanel(m_adapter->getItemViewType(item));
+            panel->SetItemIndex(item);
             panel->SetVisible(true, false);
-            m_adapter->getView(row, panel, TemplateFor(panel->GetViewType()));
-            visible[row] = panel;
+            m_adapter->getView(item, panel, TemplateFor(panel->GetViewType()));
+            visible[item] = panel;
         }
-        panel->Move(CRect(list.left, list.top + row * h - pos, list.right, list.top + (row + 1) * h - pos));
+        const int top = list.top + item / cols * h - pos, left = list.left + item % cols * itemWidth;
+        panel->Move(CRect(left, top, left + itemWidth, top + h));
     }
     m_visible = std::move(visible);
+    m_columns = cols;
 }
 
 bool SListView::SetSel(int index) {
@@ -150,8 +159,9 @@ bool SListView::SetScrollPos(int pos) {
 
 void SListView::EnsureVisible(int index) {
     const int h = GetItemHeight(), page = GetClientRect().Height();
-    if (index * h < m_bar.GetPos()) SetScrollPos(index * h);
-    else if ((index + 1) * h > m_bar.GetPos() + page) SetScrollPos((index + 1) * h - page);
+    const int line = index / std::max(1, m_columns);
+    if (line * h < m_bar.GetPos()) SetScrollPos(line * h);
+    else if ((line + 1) * h > m_bar.GetPos() + page) SetScrollPos((line + 1) * h - page);
 }
 
 HRESULT SListView::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
@@ -193,9 +203,15 @@ BOOL SListView::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
             return 1;
         case WM_KEYDOWN: {
             const int count = m_adapter ? m_adapter->getCount() : 0;
-            if (wParam == VK_DOWN && m_sel + 1 < count) SelectByUser(m_sel + 1);
-            else if (wParam == VK_UP && m_sel > 0) SelectByUser(m_sel - 1);
+            const int cols = std::max(1, m_columns);
+            int target = -1;
+            if (wParam == VK_DOWN) target = m_sel < 0 ? 0 : m_sel + cols;
+            else if (wParam == VK_UP) target = m_sel - cols;
+            else if (wParam == VK_RIGHT && cols > 1) target = m_sel + 1;
+            else if (wParam == VK_LEFT && cols > 1) target = m_sel - 1;
             else return 0;
+            if (target < 0 || target >= count) return 1;
+            SelectByUser(target);
             EnsureVisible(m_sel);
             return 1;
         }

@@ -52,6 +52,11 @@ public:
     void UpdateChildrenPosition() override;
 
 protected:
+    // Items per line and an item's width for a list area of that width (a
+    // list view: one item as wide as the list; a tile view: a grid).
+    virtual int GetColumnCount(int listWidth) const { return 1; }
+    virtual int GetItemWidth(int listWidth) const { return listWidth; }
+
     HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     BOOL ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnInitFinished(pugi::xml_node node) override;
@@ -76,6 +81,7 @@ private:
     SLayoutSize m_sbWidth = SLayoutSize::Dp(10);
     CColor m_colorSel = CColor::None();
     CScrollBarPart m_bar{true};
+    int m_columns = 1;  // items per line at the last layout
 };
 
 }  // namespace SOUI

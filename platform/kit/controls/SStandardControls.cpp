@@ -19,6 +19,7 @@
 #include "platform/kit/controls/SStatic.h"
 #include "platform/kit/controls/STabCtrl.h"
 #include "platform/kit/controls/STabPage.h"
+#include "platform/kit/controls/STileView.h"
 
 namespace SOUI {
 
@@ -41,6 +42,7 @@ void RegisterStandardControls(SObjectFactory& factory) {
     factory.RegisterWindowClass<SComboBox>();
     factory.RegisterWindowClass<SHeaderCtrl>();
     factory.RegisterWindowClass<SListView>();
+    factory.RegisterWindowClass<STileView>();
 }
 
 }  // namespace SOUI

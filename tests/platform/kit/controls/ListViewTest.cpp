@@ -2,6 +2,7 @@
 
 #include "platform/kit/controls/SItemPanel.h"
 #include "platform/kit/controls/SListView.h"
+#include "platform/kit/controls/STileView.h"
 #include "tests/platform/kit/controls/ControlTestFixture.h"
 
 namespace SOUI {
@@ -90,6 +91,37 @@ TEST_F(ControlTest, ListViewSelectsRowsByClickAndKeys) {
     EXPECT_EQ(lv->GetScrollPos(), 80);
     EXPECT_FALSE(lv->SetSel(99));
     lv->SetAdapter(nullptr);
+}
+
+// Tiles of 40 x 20 in a 130-pixel wide view: three per line (the bar takes 10 pixels).
+TEST_F(ControlTest, TileViewLaysItemsOutInAGrid) {
+    SEventLogHost& host = MakeHost(R"(<SOUI size="200,120"><root colorBkgnd="#FFFFFF">
+        <tileview name="tv" pos="0,0,130,60" itemWidth="40" itemHeight="20" sbWidth="10">
+          <template><row><text name="label" pos="0,0,-0,-0"/></row><heading><text name="label" pos="0,0,-0,-0"/></heading></template>
+        </tileview>
+      </root></SOUI>)");
+    STileView* tv = Find<STileView>(L"tv");
+    RowAdapter adapter;
+    adapter.count = 20;
+    tv->SetAdapter(&adapter);
+    host.Paint();
+    ASSERT_NE(tv->GetItemPanel(4), nullptr);
+    EXPECT_EQ(tv->GetItemPanel(4)->GetWindowRect(), CRect(40, 20, 80, 40));
+    EXPECT_EQ(tv->GetItemPanel(9), nullptr);  // the fourth line is below the view
+    m_backend.Click(Hwnd(), 100, 30);  // line 1, column 2: item 5
+    EXPECT_EQ(tv->GetSel(), 5);
+    struct Row {
+        UINT vk;
+        int sel;
+    } rows[] = {{VK_DOWN, 8}, {VK_LEFT, 7}, {VK_UP, 4}, {VK_RIGHT, 5}, {VK_DOWN, 8}, {VK_DOWN, 11}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.sel);
+        m_backend.PressKey(Hwnd(), r.vk);
+        EXPECT_EQ(tv->GetSel(), r.sel);
+    }
+    EXPECT_EQ(tv->GetScrollPos(), 20);  // line 3 scrolled into view
+    EXPECT_EQ(tv->SetAttribute(L"itemWidth", L"0"), E_FAIL);
+    tv->SetAdapter(nullptr);
 }
 
 }  // namespace
