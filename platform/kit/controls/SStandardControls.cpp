@@ -4,6 +4,7 @@
 #include "platform/kit/controls/SButton.h"
 #include "platform/kit/controls/SCheckBox.h"
 #include "platform/kit/controls/SComboBox.h"
+#include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SHeaderCtrl.h"
 #include "platform/kit/controls/SIconWnd.h"
 #include "platform/kit/controls/SImageButton.h"
@@ -43,6 +44,8 @@ void RegisterStandardControls(SObjectFactory& factory) {
     factory.RegisterWindowClass<SHeaderCtrl>();
     factory.RegisterWindowClass<SListView>();
     factory.RegisterWindowClass<STileView>();
+    factory.RegisterWindowClass<SEdit>();
+    factory.RegisterWindowClass<SEdit>(L"richedit");
 }
 
 }  // namespace SOUI
