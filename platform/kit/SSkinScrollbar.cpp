@@ -30,12 +30,23 @@ void SSkinScrollbar::DrawState(CRenderTarget* rt, const CRect& rect, int state, 
 SSkinObjBase* SSkinScrollbar::MakeScaledCopy(int scale) const {
     auto* copy = new SSkinScrollbar();
     CopyImgListTo(copy, scale);
-    if (m_image) {
-        // The grid has rows as well as columns: scale the whole bitmap.
-        auto s = [&](int v) { return ScaleLength(v, scale); };
-        copy->m_image = m_image->Scale(s(m_image->GetWidth()), s(m_image->GetHeight()), kFilterHigh);
-        copy->m_margin = CRect(s(m_margin.left), s(m_margin.top), s(m_margin.right), s(m_margin.bottom));
+    if (!m_image) return copy;
+    // The grid has rows as well as columns: scale cell by cell, so that no
+    // part's filter reaches into its neighbour.
+    auto s = [&](int v) { return ScaleLength(v, scale); };
+    const int rows = m_image->GetHeight() >= m_image->GetWidth() * 2 ? 8 : 4;
+    const int cw = m_image->GetWidth() / 4, ch = m_image->GetHeight() / rows;
+    const int ncw = s(cw), nch = s(ch);
+    BitmapPtr scaled = CKitBitmap::Create(ncw * 4, nch * rows);
+    if (RenderTargetPtr rt = CRenderTarget::CreateForBitmap(scaled)) {
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < 4; ++col)
+                rt->DrawBitmapEx(CRect(col * ncw, row * nch, (col + 1) * ncw, (row + 1) * nch), m_image.get(),
+                                 CRect(col * cw, row * ch, (col + 1) * cw, (row + 1) * ch),
+                                 MakeExpandMode(kExpandStretch, kFilterHigh));
     }
+    copy->m_image = scaled;
+    copy->m_margin = CRect(s(m_margin.left), s(m_margin.top), s(m_margin.right), s(m_margin.bottom));
     return copy;
 }
 

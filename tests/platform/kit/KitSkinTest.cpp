@@ -1,0 +1,65 @@
+#include "tests/platform/kit/KitTestFixture.h"
+
+#include <pugixml.hpp>
+
+#include "platform/kit/SSkinScrollbar.h"
+#include "platform/kit/render/CPngWriter.h"
+#include "platform/kit/render/CRenderTarget.h"
+
+namespace SOUI {
+namespace {
+
+using KitSkinTest = KitTest;
+
+TEST_F(KitSkinTest, ScrollbarPartsAtOneHundredFiftyPercentKeepTheirOwnColours) {
+    // Four state columns by four part rows of 8 x 8, each cell its own colour.
+    const int w = 32, h = 32;
+    std::vector<uint32_t> pixels(w * h);
+    auto cellColour = [](int col, int row) { return 0xFF000000u | (col * 60u) << 16 | (row * 60u) << 8 | 0x20u; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels[y * w + x] = cellColour(x / 8, y / 8);
+    BitmapPtr bmp = CKitBitmap::CreateFromStraightBits(pixels.data(), w, h);
+    std::vector<uint8_t> png = CPngWriter::Encode(*bmp);
+    AddResource(L"PNG", L"sb", std::string(png.begin(), png.end()));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<skin><scrollbar name="sb" src="PNG:sb" margin="2,2,2,2"/></skin>)"));
+    ASSERT_EQ(m_app.GetSkinPool().LoadSkins(doc.first_child()), 1);
+    SkinPtr skin = m_app.GetSkinPool().GetSkin(L"sb", 150);
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->GetScale(), 150);
+    EXPECT_EQ(m_app.GetSkinPool().GetSkin(L"sb", 150), skin);  // the copy is kept
+    auto* bar = dynamic_cast<SSkinScrollbar*>(skin.get());
+    ASSERT_NE(bar, nullptr);
+    RenderTargetPtr rt = CRenderTarget::Create(12, 12);
+    for (int part = 0; part < 4; ++part) {
+        for (int state = 0; state < 4; ++state) {
+            SCOPED_TRACE(testing::Message() << "part " << part << " state " << state);
+            rt->Clear();
+            bar->DrawPart(rt.get(), CRect(0, 0, 12, 12), static_cast<SSkinScrollbar::Part>(part), state, true);
+            BitmapPtr shot = rt->Snapshot();
+            // Every pixel of the part, edges included, is its cell's colour.
+            EXPECT_EQ(shot->GetPixel(0, 0), cellColour(state, part));
+            EXPECT_EQ(shot->GetPixel(11, 11), cellColour(state, part));
+            EXPECT_EQ(shot->GetPixel(6, 6), cellColour(state, part));
+        }
+    }
+    EXPECT_EQ(m_app.GetSkinPool().GetSkin(L"nosuch", 100), SkinPtr());
+    EXPECT_TRUE(LogContains(L"unknown skin nosuch"));
+}
+
+TEST_F(KitSkinTest, SkinStateIndexForWindowStates) {
+    struct Row {
+        DWORD state;
+        int states;
+        int index;
+    } rows[] = {{WndState_Normal, 4, 0}, {WndState_Hover, 4, 1}, {WndState_Hover | WndState_PushDown, 4, 2},
+                {WndState_Disable | WndState_Hover, 4, 3}, {WndState_Check, 8, 4}, {WndState_Check | WndState_Hover, 8, 5},
+                {WndState_Hover, 1, 0}, {WndState_Disable, 3, 0}, {WndState_PushDown, 2, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.state << " of " << r.states);
+        EXPECT_EQ(SkinStateIndex(r.state, r.states), r.index);
+    }
+}
+
+}  // namespace
+}  // namespace SOUI
