@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include <pango/pango.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SEventArgs.h"
@@ -373,11 +374,15 @@ void SEdit::OnPaint(CRenderTarget* rt) {
         } while (pango_layout_iter_next_line(iter));
         pango_layout_iter_free(iter);
     }
-    FontPtr oldFont = rt->SelectFont(font);
-    CColor oldColor = rt->SetTextColor(IsDisabled(true) ? ControlColors::kTextDisabled : GetTextColor());
-    rt->DrawText(m_text, rc, format);
-    rt->SetTextColor(oldColor);
-    rt->SelectFont(oldFont);
+    // The layout measured above is drawn as it is: one layout of the text per paint.
+    if (cairo_t* cr = rt->GetCairo(); cr && !m_text.empty()) {
+        const CColor color = IsDisabled(true) ? ControlColors::kTextDisabled : GetTextColor();
+        cairo_save(cr);
+        cairo_set_source_rgba(cr, color.Red() / 255.0, color.Green() / 255.0, color.Blue() / 255.0, color.Alpha() / 255.0);
+        cairo_move_to(cr, origin.x, origin.y);
+        pango_cairo_show_layout(cr, layout.Get());
+        cairo_restore(cr);
+    }
     if (IsFocused() && !IsReadOnly()) {
         PangoRectangle pos;
         pango_layout_index_to_pos(layout.Get(), ByteIndex(m_text, m_caret), &pos);

@@ -59,7 +59,10 @@ TEST_F(ControlTest, GalleryWindowPaintsEveryControl) {
               <combobox size="220,30" curSel="0"><items><item text="桌面"/><item text="文档"/></items></combobox>
             </window>
           </page>
-          <page title="长文本"/>
+          <page title="长文本" padding="16,14,16,14" layout="vbox" interval="12">
+            <edit name="one" size="-2,32" text="单行输入 Single line"/>
+            <edit name="multi" size="-2,150" multiLines="1" text="多行文本：把需要转换成语音的文字粘贴在这里，支持自动换行。The multi-line box wraps long lines at the edge of the box."/>
+          </page>
         </tabctrl>
       </root></SOUI>)");
     m_backend.MouseMove(Hwnd(), 200, 150);
@@ -67,6 +70,11 @@ TEST_F(ControlTest, GalleryWindowPaintsEveryControl) {
         m_host->FindChildByName2<STabCtrl>(L"tab")->SetCurSel(1);
         m_backend.MouseMove(Hwnd(), 100, 160);
         EXPECT_TRUE(m_backend.SaveScreenshot(Hwnd(), path));
+        m_host->FindChildByName2<STabCtrl>(L"tab")->SetCurSel(2);
+        m_host->FindChildByName(L"multi")->SetFocus();
+        m_host->FindChildByName(L"multi")->SSendMessage(0x00B1 /* EM_SETSEL */, 5, 12);
+        std::string third = std::string(path) + ".edit.png";
+        EXPECT_TRUE(m_backend.SaveScreenshot(Hwnd(), third));
         m_host->FindChildByName2<STabCtrl>(L"tab")->SetCurSel(0);
     }
     BitmapPtr shot = m_backend.Capture(Hwnd());
