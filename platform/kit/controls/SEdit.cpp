@@ -148,7 +148,7 @@ int SEdit::OffsetAt(CPoint pt) const {
     const CRect rc = TextRect();
     FontPtr font = GetFont();
     CTextLayout layout(m_text, font.get(), EditFormat(IsMultiLine(), m_wordWrap), rc);
-    const CPoint origin = layout.GetOrigin();
+    const CPoint origin(layout.GetOrigin().x - m_scrollX, layout.GetOrigin().y);
     int index = 0, trailing = 0;
     pango_layout_xy_to_index(layout.Get(), (pt.x - origin.x) * PANGO_SCALE, (pt.y - origin.y) * PANGO_SCALE, &index,
                              &trailing);
@@ -352,7 +352,19 @@ void SEdit::OnPaint(CRenderTarget* rt) {
         }
     }
     CTextLayout layout(m_text, font.get(), format, rc);
-    const CPoint origin = layout.GetOrigin();
+    if (IsMultiLine()) {
+        m_scrollX = 0;
+    } else {
+        // Keep the caret inside the box: shift the line left as far as needed, and no further.
+        PangoRectangle caret;
+        pango_layout_index_to_pos(layout.Get(), ByteIndex(m_text, m_caret), &caret);
+        const int caretX = layout.GetOrigin().x + caret.x / PANGO_SCALE - rc.left;
+        const int textWidth = layout.GetSize().cx;
+        if (caretX - m_scrollX > rc.Width() - 1) m_scrollX = caretX - rc.Width() + 1;
+        if (caretX - m_scrollX < 0) m_scrollX = caretX;
+        m_scrollX = std::clamp(m_scrollX, 0, std::max(0, textWidth - rc.Width() + 1));
+    }
+    const CPoint origin(layout.GetOrigin().x - m_scrollX, layout.GetOrigin().y);
     int start = 0, end = 0;
     GetSel(&start, &end);
     if (start < end) {

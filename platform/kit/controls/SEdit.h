@@ -93,6 +93,7 @@ private:
     int m_limit = 0;  // characters; 0: no limit
     bool m_wordWrap = true;
     bool m_dragging = false;
+    mutable int m_scrollX = 0;  // pixels a single-line box's text is shifted left to show the caret
     std::wstring m_cueText;
     CColor m_cueColor = CColor(0xA0, 0xA6, 0xAF);
     struct UndoStep {

@@ -150,5 +150,22 @@ TEST_F(ControlTest, EditPlacesTheCaretWhereClicked) {
     EXPECT_EQ(end, 6);
 }
 
+TEST_F(ControlTest, SingleLineEditScrollsToKeepTheCaretInView) {
+    MakeHost(kLayout);
+    SEdit* ed = Find<SEdit>(L"ed");
+    ed->SetLimitText(0);
+    ed->SetWindowText(L"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
+    ed->SetFocus();
+    ed->SSendMessage(EM_SETSEL, 30, 30);
+    m_host->Paint();
+    // A click at the right edge lands at the end, not in the middle of the text.
+    m_backend.Click(Hwnd(), 190, 15);
+    EXPECT_GE(ed->GetCaretPos(), 28);
+    m_backend.PressKey(Hwnd(), 0x24 /* VK_HOME */);
+    m_host->Paint();
+    m_backend.Click(Hwnd(), 10, 15);
+    EXPECT_LE(ed->GetCaretPos(), 1);
+}
+
 }  // namespace
 }  // namespace SOUI
