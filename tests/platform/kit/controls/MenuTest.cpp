@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "platform/kit/controls/SMenu.h"
+#include "platform/kit/controls/SMenuEx.h"
 #include "platform/kit/controls/SMenuHost.h"
 #include "tests/platform/kit/controls/ControlTestFixture.h"
 
@@ -112,6 +113,15 @@ TEST_F(MenuTest, CodeAddsGreysAndNotifiesTheOwner) {
               }),
               0u);
     EXPECT_EQ(m_owner->commands, std::vector<WPARAM>{14});
+}
+
+TEST_F(MenuTest, ExtendedMenuTakesItsFrameAndAlpha) {
+    AddResource(L"SMENUEX", L"page", R"(<menu itemHeight="40" minWidth="128" alpha="220" colorText="#555555"/>)");
+    SMenuEx menu;
+    ASSERT_TRUE(menu.LoadMenu(L"SMENUEX:page"));
+    EXPECT_EQ(menu.GetStyle().alpha, 220);
+    for (int id : {45, 46, 47}) EXPECT_TRUE(menu.AppendMenu(MF_STRING, id, L"item", id - 45));
+    EXPECT_EQ(Track(menu, [&] { ClickMenu(4 + 40 + 20); }), 46u);
 }
 
 TEST_F(MenuTest, MenuStaysInsideTheWorkArea) {
