@@ -14,6 +14,7 @@
 #include "platform/kit/SSkinScrollbar.h"
 #include "platform/kit/SSkinShadow.h"
 #include "platform/kit/SWindow.h"
+#include "platform/kit/controls/SStandardControls.h"
 #include "platform/kit/render/CImageDecoder.h"
 #include "platform/win/UnicodeCodec.h"
 
@@ -58,6 +59,7 @@ void SApplication::RegisterSystemClasses() {
     m_factory.RegisterSkinClass<SSkinShadow>();
     m_factory.RegisterSkinClass<SSkinScrollbar>();
     m_factory.RegisterSkinClass<SSkinMenuItem>();
+    RegisterStandardControls(m_factory);
 }
 
 // ---- resources ----

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "platform/kit/SKitDefs.h"
+#include "platform/kit/SLayoutSize.h"
+#include "platform/kit/render/CColor.h"
+
+// Attribute values the standard controls share. Each answers S_OK and sets
+// the target when the value is well formed, else E_FAIL and leaves it.
+namespace SOUI {
+
+// A size that is not negative ("10", "4dp", "2px").
+HRESULT ParseSizeAttr(const std::wstring& value, SLayoutSize& target);
+HRESULT ParseColorAttr(const std::wstring& value, CColor& target);
+// Empty (no skin) or the name of a skin of the pool.
+HRESULT ParseSkinAttr(const std::wstring& value, std::wstring& target);
+
+}  // namespace SOUI

@@ -1,0 +1,195 @@
+#include "platform/kit/controls/ControlAttr.h"
+#include "platform/kit/controls/SScrollView.h"
+
+#include <algorithm>
+
+#include <pugixml.hpp>
+
+#include "platform/kit/SApplication.h"
+#include "platform/kit/SEventArgs.h"
+#include "platform/kit/controls/CScrollBarPart.h"
+#include "platform/kit/controls/SScrollBar.h"
+
+namespace SOUI {
+namespace {
+
+constexpr WPARAM kWheelShift = 0x0004;  // MK_SHIFT in the wheel message's key state
+
+int ViewExtent(const SLayoutSize& spec, int port, int content, int scale) {
+    if (spec.IsMatchParent()) return port;
+    if (spec.IsWrapContent()) return content;
+    return spec.ToPixels(scale);
+}
+
+}  // namespace
+
+SScrollView::SScrollView() {
+    m_viewSpec[0] = SLayoutSize{SLayoutSize::kMatchParent, LayoutUnit::Px};
+    m_viewSpec[1] = SLayoutSize{SLayoutSize::kWrapContent, LayoutUnit::Px};
+    m_view = SAutoRefPtr<SWindow>::Adopt(new SWindow());
+    m_view->SetAttribute(L"msgTransparent", L"1");
+    InsertChild(m_view.get());
+    for (int i = 0; i < 2; ++i) {
+        m_bars[i] = SAutoRefPtr<SScrollBar>::Adopt(new SScrollBar());
+        m_bars[i]->SetVertical(i == 1);
+        m_bars[i]->SetVisible(false, false);
+        m_bars[i]->SubscribeEvent(EVT_SCROLL, Subscriber(&SScrollView::OnBarScroll, this));
+        InsertChild(m_bars[i].get());
+    }
+}
+
+SScrollView::~SScrollView() = default;
+
+SScrollBar* SScrollView::GetScrollBar(bool vertical) const { return m_bars[vertical ? 1 : 0].get(); }
+
+CPoint SScrollView::GetScrollPos() const { return m_pos; }
+
+HRESULT SScrollView::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
+    if (name == L"viewsize") {
+        std::vector<std::wstring> parts = SplitTrimmed(value, L',');
+        if (parts.size() != 2) return E_FAIL;
+        SLayoutSize spec[2];
+        for (int i = 0; i < 2; ++i) {
+            std::optional<SLayoutSize> s = SLayoutSize::Parse(parts[i]);
+            if (!s || (s->value < 0 && !s->IsSpecial())) return E_FAIL;
+            spec[i] = *s;
+        }
+        m_viewSpec[0] = spec[0];
+        m_viewSpec[1] = spec[1];
+        return S_OK;
+    }
+    if (name == L"sbskin") {
+        SApplication* app = SApplication::getSingletonPtr();
+        if (!value.empty() && (!app || !app->GetSkinPool().HasSkin(value))) return E_FAIL;
+        m_sbSkin = value;
+        for (auto& bar : m_bars) bar->SetAttribute(L"skin", value, loading);
+        return S_OK;
+    }
+    if (name == L"sbwidth") return ParseSizeAttr(value, m_sbWidth);
+    if (name == L"sbvisible") {
+        m_sbVisible = ParseBool(value);
+        return S_OK;
+    }
+    if (name == L"scrollstep") return ParseSizeAttr(value, m_step);
+    if (name == L"layout" || name == L"gravity" || name == L"interval") {
+        const HRESULT hr = m_view->SetAttribute(name, value, loading);
+        if (hr == E_FAIL) return hr;
+    }
+    return SWindow::OnAttribute(name, value, loading);
+}
+
+void SScrollView::OnInitFinished(pugi::xml_node node) { m_view->CreateChildren(node); }
+
+void SScrollView::AdoptStrayChildren() {
+    std::vector<SAutoRefPtr<SWindow>> strays;
+    for (size_t i = 0; i < GetChildrenCount(); ++i) {
+        SWindow* child = GetChild(i);
+        if (child != m_view.get() && child != m_bars[0].get() && child != m_bars[1].get())
+            strays.emplace_back(child);
+    }
+    for (auto& child : strays) {
+        RemoveChild(child.get());
+        m_view->InsertChild(child.get());
+    }
+}
+
+CSize SScrollView::MeasureView(CSize port) {
+    const bool wrapW = m_viewSpec[0].IsWrapContent(), wrapH = m_viewSpec[1].IsWrapContent();
+    const int w = ViewExtent(m_viewSpec[0], port.cx, 0, GetScale());
+    CSize content;
+    if (wrapW || wrapH) content = m_view->GetDesiredSize(wrapW ? -1 : w, -1);
+    return CSize(ViewExtent(m_viewSpec[0], port.cx, content.cx, GetScale()),
+                 ViewExtent(m_viewSpec[1], port.cy, content.cy, GetScale()));
+}
+
+CSize SScrollView::GetDesiredSize(int wid, int hei) {
+    const CRect pad = GetStylePadding();
+    const int inner = wid < 0 ? -1 : std::max(0, wid - pad.left - pad.right);
+    CSize content = m_view->GetDesiredSize(inner, -1);
+    if (!m_viewSpec[0].IsSpecial()) content.cx = m_viewSpec[0].ToPixels(GetScale());
+    if (!m_viewSpec[1].IsSpecial()) content.cy = m_viewSpec[1].ToPixels(GetScale());
+    CSize out(content.cx + pad.left + pad.right, content.cy + pad.top + pad.bottom);
+    const SLayoutParam& lp = GetLayoutParam();
+    if (lp.widthSet && !lp.width.IsSpecial()) out.cx = lp.width.ToPixels(GetScale());
+    if (lp.heightSet && !lp.height.IsSpecial()) out.cy = lp.height.ToPixels(GetScale());
+    return out;
+}
+
+void SScrollView::UpdateChildrenPosition() {
+    AdoptStrayChildren();
+    const CRect client = GetClientRect();
+    const int sb = m_sbVisible ? m_sbWidth.ToPixels(GetScale()) : 0;
+    CRect port = client;
+    CSize view = MeasureView(port.Size());
+    bool needV = view.cy > port.Height(), needH = false;
+    if (needV && sb) {
+        port.right -= sb;
+        view = MeasureView(port.Size());
+    }
+    needH = view.cx > port.Width();
+    if (needH && sb) {
+        port.bottom -= sb;
+        view = MeasureView(port.Size());
+        if (!needV && view.cy > port.Height()) {
+            needV = true;
+            port.right -= sb;
+            view = MeasureView(port.Size());
+        }
+    }
+    m_viewPort = port;
+    m_viewSize = view;
+    m_bars[1]->SetRange(view.cy, port.Height());
+    m_bars[0]->SetRange(view.cx, port.Width());
+    m_bars[1]->Move(CRect(port.right, client.top, client.right, port.bottom));
+    m_bars[0]->Move(CRect(client.left, port.bottom, port.right, client.bottom));
+    m_bars[1]->SetVisible(needV && sb > 0, false);
+    m_bars[0]->SetVisible(needH && sb > 0, false);
+    m_pos.x = std::clamp(m_pos.x, 0, std::max(0, view.cx - port.Width()));
+    m_pos.y = std::clamp(m_pos.y, 0, std::max(0, view.cy - port.Height()));
+    m_bars[0]->SetPos(m_pos.x);
+    m_bars[1]->SetPos(m_pos.y);
+    PlaceView();
+}
+
+void SScrollView::PlaceView() {
+    m_view->Move(CRect(CPoint(m_viewPort.left - m_pos.x, m_viewPort.top - m_pos.y), m_viewSize));
+}
+
+bool SScrollView::SetScrollPos(bool vertical, int pos) {
+    const int max = vertical ? m_viewSize.cy - m_viewPort.Height() : m_viewSize.cx - m_viewPort.Width();
+    pos = std::clamp(pos, 0, std::max(0, max));
+    int& current = vertical ? m_pos.y : m_pos.x;
+    if (pos == current) return false;
+    current = pos;
+    m_bars[vertical ? 1 : 0]->SetPos(pos);
+    PlaceView();
+    Invalidate();
+    EventScroll e(this);
+    e.vertical = vertical;
+    e.pos = pos;
+    FireEvent(e);
+    return true;
+}
+
+bool SScrollView::OnScroll(bool vertical, UINT code, int pos) { return SetScrollPos(vertical, pos); }
+
+bool SScrollView::OnBarScroll(EventArgs* evt) {
+    auto* e = static_cast<EventScroll*>(evt);
+    SetScrollPos(e->vertical, e->pos);
+    return true;
+}
+
+BOOL SScrollView::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (msg == WM_MOUSEWHEEL) {
+        const bool canV = m_viewSize.cy > m_viewPort.Height(), canH = m_viewSize.cx > m_viewPort.Width();
+        const bool vertical = canV && !(wParam & kWheelShift);
+        if (!(vertical ? canV : canH)) return 0;
+        const int notches = CScrollBarPart::WheelNotches(wParam);
+        const int step = m_step.ToPixels(GetScale());
+        SetScrollPos(vertical, (vertical ? m_pos.y : m_pos.x) - notches * step);
+        return 1;
+    }
+    return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+}
+
+}  // namespace SOUI
