@@ -19,7 +19,7 @@ namespace SOUI {
 
 // A clickable control: a click fires EVT_CMD; dropped files are kept.
 class SGtkTestButton : public SWindow {
-    SOUI_CLASS_NAME(SGtkTestButton, SWindow, L"button")
+    SOUI_CLASS_NAME(SGtkTestButton, SWindow, L"gtktestbutton")
 
 public:
     std::vector<std::wstring> dropped;

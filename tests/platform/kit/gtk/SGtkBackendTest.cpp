@@ -23,8 +23,8 @@ constexpr UINT kRunScript = WM_USER + 100;
 constexpr UINT kWorkerAsk = WM_USER + 101;
 
 const char* const kLayout = R"(<SOUI size="240,120" title="gtk kit test"><root colorBkgnd="#FFFFFF">
-    <button name="btn_a" pos="10,10,110,40" colorBkgnd="#3366CC"/>
-    <button name="btn_b" pos="120,10,230,40" colorBkgnd="#CC3333"/>
+    <gtktestbutton name="btn_a" pos="10,10,110,40" colorBkgnd="#3366CC"/>
+    <gtktestbutton name="btn_b" pos="120,10,230,40" colorBkgnd="#CC3333"/>
     <window name="txt" pos="10,50,230,110" text="中文测试 gtk" font="face:微软雅黑,size:20" colorText="#000000"/>
   </root></SOUI>)";
 

@@ -24,7 +24,7 @@ class SGtkDropTest : public GtkKitTest {};
 
 TEST_F(SGtkDropTest, AFileDraggedFromAnotherClientReachesTheControlUnderThePointer) {
     AddResource(L"LAYOUT", L"d", R"(<SOUI size="200,100"><root colorBkgnd="#FFFFFF">
-        <button name="left" pos="0,0,100,100"/><button name="right" pos="100,0,200,100"/>
+        <gtktestbutton name="left" pos="0,0,100,100"/><gtktestbutton name="right" pos="100,0,200,100"/>
       </root></SOUI>)");
     SHostWnd host(L"LAYOUT:d");
     ASSERT_NE(host.Create(nullptr, 400, 100), nullptr);

@@ -13,7 +13,7 @@ protected:
         GtkKitTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         AddResource(L"LAYOUT", L"a", R"(<SOUI size="120,60" title="甲"><root colorBkgnd="#FFFFFF">
-            <window name="box" pos="0,0,60,60"><button name="leaf" pos="0,0,20,20"/></window>
+            <window name="box" pos="0,0,60,60"><gtktestbutton name="leaf" pos="0,0,20,20"/></window>
           </root></SOUI>)");
         AddResource(L"LAYOUT", L"b", R"(<SOUI size="100,50" title="乙" toolWindow="1"/>)");
     }
