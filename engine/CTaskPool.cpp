@@ -451,10 +451,17 @@ bool CTaskPool::Resume(const std::wstring& id) {
     return true;
 }
 
+std::vector<std::shared_ptr<ITask>> CTaskPool::SnapshotQueue() const {
+    std::lock_guard lock(m_queueLock);
+    std::vector<std::shared_ptr<ITask>> tasks;
+    for (int i = 0; i < m_queue.Size(); ++i) tasks.push_back(m_queue.At(i));
+    return tasks;
+}
+
 void CTaskPool::PauseAll() {
-    for (int i = 0;; ++i) {
-        std::shared_ptr<ITask> task = GetAt(i);
-        if (!task) break;
+    // A task whose run ends meanwhile leaves the queue and shifts the later
+    // ones down: walk a snapshot, so that none is skipped.
+    for (const std::shared_ptr<ITask>& task : SnapshotQueue()) {
         if (RequestPause(task)) DoPause(task);
     }
     SpawnIfNotFull();
@@ -463,9 +470,8 @@ void CTaskPool::PauseAll() {
 void CTaskPool::ResumeAll() {
     // A paused task resumes into the slot it kept; a held one waits again
     // and RequestResume finds it a worker when a slot is free.
-    for (int i = 0;; ++i) {
-        std::shared_ptr<ITask> task = GetAt(i);
-        if (!task) break;
+    // A resumed task may end and leave the queue at once: walk a snapshot.
+    for (const std::shared_ptr<ITask>& task : SnapshotQueue()) {
         if (RequestResume(task)) DoResume(task);
     }
 }

@@ -112,6 +112,8 @@ private:
     void JoinAll();
 
     std::shared_ptr<ITask> FindFirstWithStateLocked(uint32_t bits) const;
+    // The queued tasks in queue order, taken under the queue lock.
+    std::vector<std::shared_ptr<ITask>> SnapshotQueue() const;
     void RemoveTaskLocked(const std::shared_ptr<ITask>& task);
 
     // First step of a stop; true when the task left the queue.
