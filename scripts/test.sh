@@ -10,7 +10,10 @@ bash "$root/scripts/install-deps.sh"
 
 configure_and_build() {
   local dir=$1 target=$2; shift 2
-  cmake -S "$root" -B "$root/build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  # -O1 with line tables only: the sanitizers' usual level, and about half the compile time of
+  # -O2 -g for the Beast and Asio sources, which matters on a two-core machine.
+  cmake -S "$root" -B "$root/build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" "$@" >/dev/null
   cmake --build "$root/build/$dir" --target "$target" -j "$jobs"
 }
 
