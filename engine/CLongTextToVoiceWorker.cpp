@@ -100,12 +100,12 @@ bool CLongTextToVoiceWorker::LoadText(std::wstring* text) {
     std::wstring ext = m_job.ext;
     StrLowerAscii(ext);
     std::wstring path = m_job.path;
+    std::wstring reason;
     if (ext != L"txt") {
         // The job reserves its text work file empty: only one with content holds a conversion
         // (the converter writes it complete or not at all).
         if (m_job.textFile.empty())
             return false;
-        std::wstring reason;
         if (GetFileSizeByName(m_job.textFile) <= 0 &&
             (!CreateFolderPath(GetFileDir(m_job.textFile, false)) ||
              !ConvertDocument(m_job.path, m_job.textFile, stop, reason))) {
@@ -117,7 +117,6 @@ bool CLongTextToVoiceWorker::LoadText(std::wstring* text) {
         path = m_job.textFile;
     }
     ReportProgress(kProgressTextRead, kProgressTotal);
-    std::wstring reason;
     if (ReadTextFileWide(path, *text, reason) == kTextEncodingUnopenable) {
         m_errorText = reason;
         return false;

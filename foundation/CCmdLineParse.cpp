@@ -103,7 +103,8 @@ bool MatchOption(const std::wstring& text, size_t start, std::wstring& key, std:
         size_t quotedEnd = 0;
         if (ReadQuoted(text, eq + 1, content, quotedEnd)) {
             key = text.substr(start, eq - start);
-            takeValue(eq + 1);
+            value = L'"' + content + L'"';
+            end = quotedEnd;
             return true;
         }
     }

@@ -11,6 +11,7 @@
 #include "platform/kit/gtk/SGtkUriList.h"
 #include "platform/kit/gtk/SImeComposition.h"
 #include "platform/kit/render/CKitBitmap.h"
+#include "tests/platform/kit/SScriptedDialog.h"
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
 #include "platform/win/UnicodeCodec.h"
 #include "tests/platform/kit/gtk/XTestInput.h"
@@ -19,35 +20,11 @@
 namespace SOUI {
 namespace {
 
-constexpr UINT kRunScript = WM_USER + 100;
-constexpr UINT kWorkerAsk = WM_USER + 101;
-
 const char* const kLayout = R"(<SOUI size="240,120" title="gtk kit test"><root colorBkgnd="#FFFFFF">
     <gtktestbutton name="btn_a" pos="10,10,110,40" colorBkgnd="#3366CC"/>
     <gtktestbutton name="btn_b" pos="120,10,230,40" colorBkgnd="#CC3333"/>
     <window name="txt" pos="10,50,230,110" text="中文测试 gtk" font="face:微软雅黑,size:20" colorText="#000000"/>
   </root></SOUI>)";
-
-// A dialog that runs a script from inside its own modal loop.
-class SScriptDialog : public SHostDialog {
-public:
-    using SHostDialog::SHostDialog;
-    std::function<void(SScriptDialog&)> script;
-    std::function<LRESULT(WPARAM)> onWorkerAsk;
-
-    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
-        if (msg == WM_INITDIALOG) PostMessageW(hwnd, kRunScript, 0, 0);
-        if (msg == kRunScript) {
-            if (script) script(*this);
-            return 1;
-        }
-        if (msg == kWorkerAsk && onWorkerAsk) {
-            result = onWorkerAsk(wp);
-            return 1;
-        }
-        return SHostDialog::ProcessWindowMessage(hwnd, msg, wp, lp, result);
-    }
-};
 
 class SGtkBackendTest : public GtkKitTest {
 protected:
@@ -220,11 +197,11 @@ TEST_F(SGtkBackendTest, AWorkersSendIsServedInsideADialogInsideADialog) {
     std::atomic<LRESULT> reply{0};
     std::thread worker;
     bool bothShown = false;
-    SScriptDialog outer(L"LAYOUT:dlg");
+    SScriptedDialog outer(L"LAYOUT:dlg");
     outer.onWorkerAsk = [](WPARAM wp) { return static_cast<LRESULT>(wp * 2); };
-    outer.script = [&](SScriptDialog& o) {
-        SScriptDialog inner(L"LAYOUT:dlg");
-        inner.script = [&](SScriptDialog& i) {
+    outer.script = [&](SScriptedDialog& o) {
+        SScriptedDialog inner(L"LAYOUT:dlg");
+        inner.script = [&](SScriptedDialog& i) {
             // Both dialogs are real windows now; GTK keeps serving them in the nested loop.
             bothShown = m_backend->IsNativeVisible(o.GetHwnd()) && m_backend->IsNativeVisible(i.GetHwnd());
             const HWND target = o.GetHwnd();
