@@ -15,7 +15,7 @@ packages=(
   libjsoncpp-dev libpugixml-dev
   portaudio19-dev libasound2-dev libasound2-plugins
   libopencore-amrnb-dev
-  # the window kit's painting: cairo, Pango, fontconfig and the CJK faces that stand in for the design's
+  # the window kit's painting: cairo, Pango, fontconfig and the CJK faces that stand in for Windows faces
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-noto-cjk fonts-wqy-zenhei
   libglib2.0-dev  # the GLib pump of the message layer
   libgtk-3-dev  # the window kit's GTK back end

@@ -19,7 +19,7 @@ inline constexpr UINT UM_SETLANGUAGE = 2025;   // the translator changed
 inline constexpr UINT UM_SETCOLORIZE = 2026;   // wParam: colourise value (0xAARRGGBB)
 inline constexpr UINT UM_CONTROL_TIMER = 6456; // wParam: the control's timer id
 
-// Input and window messages the kit handles (numbers as the Windows design uses them).
+// Input and window messages the kit handles (the Win32 numbers).
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;

@@ -95,12 +95,12 @@ bool ParseRange(const std::string& range, size_t size, size_t& first, size_t& la
 {
     if (range.rfind("bytes=", 0) != 0)
         return false;
-    const std::string spec = range.substr(6);
-    const size_t dash = spec.find('-');
-    if (dash == std::string::npos || dash == 0 || spec.find(',') != std::string::npos)
+    const std::string bounds = range.substr(6);
+    const size_t dash = bounds.find('-');
+    if (dash == std::string::npos || dash == 0 || bounds.find(',') != std::string::npos)
         return false;
-    first = std::stoull(spec.substr(0, dash));
-    last = dash + 1 < spec.size() ? std::stoull(spec.substr(dash + 1)) : size - 1;
+    first = std::stoull(bounds.substr(0, dash));
+    last = dash + 1 < bounds.size() ? std::stoull(bounds.substr(dash + 1)) : size - 1;
     return first < size && first <= last && last < size;
 }
 

@@ -15,17 +15,17 @@ namespace {
 
 constexpr WPARAM kWheelShift = 0x0004;  // MK_SHIFT in the wheel message's key state
 
-int ViewExtent(const SLayoutSize& spec, int port, int content, int scale) {
-    if (spec.IsMatchParent()) return port;
-    if (spec.IsWrapContent()) return content;
-    return spec.ToPixels(scale);
+int ViewExtent(const SLayoutSize& extent, int port, int content, int scale) {
+    if (extent.IsMatchParent()) return port;
+    if (extent.IsWrapContent()) return content;
+    return extent.ToPixels(scale);
 }
 
 }  // namespace
 
 SScrollView::SScrollView() {
-    m_viewSpec[0] = SLayoutSize{SLayoutSize::kMatchParent, LayoutUnit::Px};
-    m_viewSpec[1] = SLayoutSize{SLayoutSize::kWrapContent, LayoutUnit::Px};
+    m_viewExtent[0] = SLayoutSize{SLayoutSize::kMatchParent, LayoutUnit::Px};
+    m_viewExtent[1] = SLayoutSize{SLayoutSize::kWrapContent, LayoutUnit::Px};
     m_view = SAutoRefPtr<SWindow>::Adopt(new SWindow());
     m_view->SetAttribute(L"msgTransparent", L"1");
     InsertChild(m_view.get());
@@ -48,14 +48,14 @@ HRESULT SScrollView::OnAttribute(const std::wstring& name, const std::wstring& v
     if (name == L"viewsize") {
         std::vector<std::wstring> parts = SplitTrimmed(value, L',');
         if (parts.size() != 2) return E_FAIL;
-        SLayoutSize spec[2];
+        SLayoutSize extents[2];
         for (int i = 0; i < 2; ++i) {
             std::optional<SLayoutSize> s = SLayoutSize::Parse(parts[i]);
             if (!s || (s->value < 0 && !s->IsSpecial())) return E_FAIL;
-            spec[i] = *s;
+            extents[i] = *s;
         }
-        m_viewSpec[0] = spec[0];
-        m_viewSpec[1] = spec[1];
+        m_viewExtent[0] = extents[0];
+        m_viewExtent[1] = extents[1];
         return S_OK;
     }
     if (name == L"sbskin") {
@@ -94,20 +94,20 @@ void SScrollView::AdoptStrayChildren() {
 }
 
 CSize SScrollView::MeasureView(CSize port) {
-    const bool wrapW = m_viewSpec[0].IsWrapContent(), wrapH = m_viewSpec[1].IsWrapContent();
-    const int w = ViewExtent(m_viewSpec[0], port.cx, 0, GetScale());
+    const bool wrapW = m_viewExtent[0].IsWrapContent(), wrapH = m_viewExtent[1].IsWrapContent();
+    const int w = ViewExtent(m_viewExtent[0], port.cx, 0, GetScale());
     CSize content;
     if (wrapW || wrapH) content = m_view->GetDesiredSize(wrapW ? -1 : w, -1);
-    return CSize(ViewExtent(m_viewSpec[0], port.cx, content.cx, GetScale()),
-                 ViewExtent(m_viewSpec[1], port.cy, content.cy, GetScale()));
+    return CSize(ViewExtent(m_viewExtent[0], port.cx, content.cx, GetScale()),
+                 ViewExtent(m_viewExtent[1], port.cy, content.cy, GetScale()));
 }
 
 CSize SScrollView::GetDesiredSize(int wid, int hei) {
     const CRect pad = GetStylePadding();
     const int inner = wid < 0 ? -1 : std::max(0, wid - pad.left - pad.right);
     CSize content = m_view->GetDesiredSize(inner, -1);
-    if (!m_viewSpec[0].IsSpecial()) content.cx = m_viewSpec[0].ToPixels(GetScale());
-    if (!m_viewSpec[1].IsSpecial()) content.cy = m_viewSpec[1].ToPixels(GetScale());
+    if (!m_viewExtent[0].IsSpecial()) content.cx = m_viewExtent[0].ToPixels(GetScale());
+    if (!m_viewExtent[1].IsSpecial()) content.cy = m_viewExtent[1].ToPixels(GetScale());
     CSize out(content.cx + pad.left + pad.right, content.cy + pad.top + pad.bottom);
     const SLayoutParam& lp = GetLayoutParam();
     if (lp.widthSet && !lp.width.IsSpecial()) out.cx = lp.width.ToPixels(GetScale());

@@ -4,7 +4,7 @@
 
 namespace SOUI {
 
-// What a font is made of. The face is the design's name ("微软雅黑", "Arial");
+// What a font is made of. The face is the name a layout gives ("微软雅黑", "Arial");
 // CFontFaceMap decides what installed face draws it. The size is the character
 // height in pixels, already at the window's scale (the kit's "size:14" at
 // 150 % arrives here as 21).

@@ -16,10 +16,10 @@ namespace SOUI {
 
 namespace {
 
-// Faces of the design and of Windows dialogs that the alias maps. Windows
-// programs of the design's kind name Chinese and Latin faces alike; all of them
-// are drawn with the CJK families, whose Latin letters match the design's
-// default face better than a Latin family would.
+// Windows faces that layouts and dialogs name, which the alias maps. Chinese
+// Windows programs name Chinese and Latin faces alike; all of them are drawn
+// with the CJK families, whose Latin letters match the usual default face
+// ("微软雅黑") better than a Latin family would.
 const wchar_t* const kMappedFaces[] = {
     L"微软雅黑", L"Microsoft YaHei", L"Microsoft YaHei UI", L"微软正黑体", L"Microsoft JhengHei",
     L"黑体",     L"SimHei",          L"宋体",               L"SimSun",     L"新宋体",

@@ -7,7 +7,7 @@ typedef struct _PangoFontMap PangoFontMap;
 
 namespace SOUI {
 
-// Maps the font faces of the design (Windows faces: "微软雅黑", "宋体", "Arial",
+// Maps the font faces layouts name (Windows faces: "微软雅黑", "宋体", "Arial",
 // ...) to faces installed on Linux: Noto Sans CJK SC first, then WenQuanYi Zen Hei.
 // The mapping is a fontconfig alias held in a configuration of our own (the
 // system configuration plus the alias), so it needs nothing installed in the
@@ -19,7 +19,7 @@ namespace SOUI {
 // because Pango font maps are not thread-safe.
 class CFontFaceMap {
 public:
-    // The installed families that stand in for the design's faces, best first.
+    // The installed families that stand in for those faces, best first.
     static const char* const kCjkFamilies[];
     static const int kCjkFamilyCount;
 

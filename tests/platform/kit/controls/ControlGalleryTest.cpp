@@ -8,7 +8,7 @@ namespace {
 
 // One window holding each standard control, painted headless. With
 // TVC_KIT_GALLERY set to a file path the picture is written there as PNG,
-// for a person to look at.
+// for a person to look at (TVC_KIT_GALLERY150: the same at 150 percent).
 TEST_F(ControlTest, GalleryWindowPaintsEveryControl) {
     AddResource(L"ICON_LOGO", L"16", MakeTestPng(24, 24, [](int x, int y) {
                     const int dx = x - 12, dy = y - 12;
@@ -76,6 +76,11 @@ TEST_F(ControlTest, GalleryWindowPaintsEveryControl) {
         std::string third = std::string(path) + ".edit.png";
         EXPECT_TRUE(m_backend.SaveScreenshot(Hwnd(), third));
         m_host->FindChildByName2<STabCtrl>(L"tab")->SetCurSel(0);
+    }
+    if (const char* path = std::getenv("TVC_KIT_GALLERY150")) {
+        SendMessageW(Hwnd(), UM_SETSCALE, 150, 0);
+        EXPECT_TRUE(m_backend.SaveScreenshot(Hwnd(), path));
+        SendMessageW(Hwnd(), UM_SETSCALE, 100, 0);
     }
     BitmapPtr shot = m_backend.Capture(Hwnd());
     ASSERT_TRUE(shot);
