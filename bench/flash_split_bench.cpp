@@ -65,10 +65,9 @@ Measure RunSplit(const std::string& source) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         CFlashRecognizer recognizer(Utf82Unicode(source));
-        recognizer.SetSplitter([](const std::wstring& path, const std::atomic<bool>& stop,
-                                  const std::function<void(double)>& progress, std::wstring* error) {
-            return CVoiceToTextWorker::SplitIntoChunks(path, stop, progress, error, 0);
-        });
+        recognizer.SetSplitter(
+            [](const std::wstring& path, const std::atomic<bool>& stop, const std::function<void(double)>& progress,
+               std::wstring* error) { return CVoiceToTextWorker::SplitIntoChunks(path, stop, progress, error, 0); });
         const std::vector<std::wstring> chunks = recognizer.SplitSource(Utf82Unicode(source));
         const std::string error = Unicode2Utf8(recognizer.GetErrorText());
         std::fprintf(stderr, "SplitSource: %zu chunk(s) %s\n", chunks.size(), error.c_str());
@@ -99,9 +98,9 @@ int main() {
     }
 
     const Measure split = RunSplit(source);
-    const Measure ffmpeg = RunProgram({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", source,
-                                       "-vn", "-ac", "1", "-ar", "16000", "-sample_fmt", "fltp", "-c:a",
-                                       "libmp3lame", "-b:a", "160k", ffmpegTarget});
+    const Measure ffmpeg =
+        RunProgram({"/usr/bin/ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", source, "-vn", "-ac", "1", "-ar",
+                    "16000", "-sample_fmt", "fltp", "-c:a", "libmp3lame", "-b:a", "160k", ffmpegTarget});
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     if (!split.ok || !ffmpeg.ok) {

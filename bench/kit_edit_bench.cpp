@@ -29,7 +29,8 @@ void BM_EditKeystroke5000Chinese(benchmark::State& state) {
     auto* edit = host.FindChildByName2<SEdit>(L"ed");
     std::wstring text;
     const std::wstring sample = L"文本转语音把文字变成声音，字幕和转写也在这里完成。";
-    while (text.size() < 5000) text += sample;
+    while (text.size() < 5000)
+        text += sample;
     text.resize(5000);
     edit->SetWindowText(text);
     edit->SetFocus();

@@ -26,9 +26,11 @@ std::string Layout() {
                 xml += "<window name=\"" + name + "\" size=\"-1,-2\" text=\"文字语音 " + name +
                        "\" colorText=\"#444444\" valign=\"middle\"/>";
             else if (col % 3 == 1)
-                xml += "<window name=\"" + name + "\" size=\"90,-2\" skin=\"skin_btn\" text=\"开始转换\" align=\"center\"/>";
+                xml += "<window name=\"" + name +
+                       "\" size=\"90,-2\" skin=\"skin_btn\" text=\"开始转换\" align=\"center\"/>";
             else
-                xml += "<window name=\"" + name + "\" size=\"0,-2\" weight=\"1\" colorBkgnd=\"#F2F6FA\" colorBorder=\"#DDDDDD\"/>";
+                xml += "<window name=\"" + name +
+                       "\" size=\"0,-2\" weight=\"1\" colorBkgnd=\"#F2F6FA\" colorBorder=\"#DDDDDD\"/>";
         }
         xml += "</window>";
     }
@@ -64,7 +66,8 @@ void BM_Repaint(benchmark::State& state) {
     SHostWnd host(L"LAYOUT:bench");
     host.Create();
     host.ShowWindow(SW_SHOW);
-    for (auto _ : state) host.Redraw();
+    for (auto _ : state)
+        host.Redraw();
 }
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
 

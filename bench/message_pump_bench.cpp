@@ -75,7 +75,8 @@ private:
 };
 
 LRESULT QuitOn(UINT message) {
-    if (message == WM_QUIT) PostQuitMessage(0);
+    if (message == WM_QUIT)
+        PostQuitMessage(0);
     return 0;
 }
 
@@ -85,20 +86,23 @@ void BM_SendRoundTrip(benchmark::State& state, Pump pump) {
         return m == kPing ? static_cast<LRESULT>(w) + 1 : QuitOn(m);
     });
     WPARAM i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(SendMessageW(owner.Get(), kPing, i++, 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SendMessageW(owner.Get(), kPing, i++, 0));
 }
 
 void BM_PostToHandle(benchmark::State& state, Pump pump) {
     ThreadPump installed(pump);
     std::atomic<bool> answered{false};
     HWND self = CreateMessageWindow([&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
-        if (m == kPong) answered = true;
+        if (m == kPong)
+            answered = true;
         return 0;
     });
     std::atomic<int64_t> postedAt{0};  // ns of steady_clock
     int64_t latencyNs = 0;             // the owner's, read after each answer
     OwnerThread owner(pump, [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
-        if (m != kPing) return QuitOn(m);
+        if (m != kPing)
+            return QuitOn(m);
         latencyNs += Clock::now().time_since_epoch().count() - postedAt.load();
         PostMessageW(self, kPong, 0, 0);
         return 0;

@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -34,8 +33,7 @@ void WriteTone(const std::string& path, int seconds, double hz, bool speechLike)
         for (int i = 0; i < kPcmSampleRate; ++i) {
             const std::int64_t n = static_cast<std::int64_t>(s) * kPcmSampleRate + i;
             const bool silent = speechLike && (n / 12800) % 2 == 1;
-            second[i] =
-                silent ? 0 : static_cast<std::int16_t>(9000 * std::sin(2 * M_PI * hz * n / kPcmSampleRate));
+            second[i] = silent ? 0 : static_cast<std::int16_t>(9000 * std::sin(2 * M_PI * hz * n / kPcmSampleRate));
         }
         std::fwrite(second.data(), sizeof(std::int16_t), second.size(), file.get());
     }
@@ -48,7 +46,8 @@ struct Inputs {
     Inputs() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/pcm-mix-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data())) std::abort();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
         folder = pattern;
         voice = folder + "/voice.pcm";
         music = folder + "/music.pcm";
@@ -69,10 +68,10 @@ Inputs& GetInputs() {
 
 void BM_MixPcmFileLoopDucking(benchmark::State& state) {
     Inputs& in = GetInputs();
-    const std::wstring voice = Utf82Unicode(in.voice), music = Utf82Unicode(in.music),
-                       out = Utf82Unicode(in.output);
+    const std::wstring voice = Utf82Unicode(in.voice), music = Utf82Unicode(in.music), out = Utf82Unicode(in.output);
     for (auto _ : state) {
-        if (!MixPcmFileLoop(voice, music, out, true)) state.SkipWithError("mix failed");
+        if (!MixPcmFileLoop(voice, music, out, true))
+            state.SkipWithError("mix failed");
     }
     state.SetBytesProcessed(state.iterations() * kVoiceBytes);
 }
@@ -90,7 +89,8 @@ void BM_FfmpegAmix(benchmark::State& state) {
     args.insert(args.end(), raw.begin(), raw.end());
     args.push_back(Utf82Unicode("file:" + in.output));
     for (auto _ : state) {
-        if (!RunExeWait(L"/usr/bin/ffmpeg", args)) state.SkipWithError("ffmpeg failed");
+        if (!RunExeWait(L"/usr/bin/ffmpeg", args))
+            state.SkipWithError("ffmpeg failed");
     }
     state.SetBytesProcessed(state.iterations() * kVoiceBytes);
 }

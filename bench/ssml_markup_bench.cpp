@@ -55,7 +55,8 @@ void BM_UnclosedPolyphoneMarkers(benchmark::State& state) {
 BENCHMARK(BM_UnclosedPolyphoneMarkers)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond);
 
 void BM_SplitBody(benchmark::State& state) {
-    const std::wstring body = BuildSsmlBody(Repeat(L"你好，世界[1s]行[=hang2]<break time='", state.range(0)), 0, 0).text;
+    const std::wstring body =
+        BuildSsmlBody(Repeat(L"你好，世界[1s]行[=hang2]<break time='", state.range(0)), 0, 0).text;
     for (auto _ : state) {
         CountingSink sink;
         SplitSegmentIntoRequests(body, L"", sink);

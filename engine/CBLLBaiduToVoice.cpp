@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr const char* kRawPcmFormat = "4";      // "aue": raw PCM, 16 kHz, 16-bit
-constexpr size_t kMaxErrorCharacters = 1000;    // an error page is cut to this for the log
-constexpr size_t kMinMaskedLength = 4;          // shorter values would mask ordinary words
+constexpr const char* kRawPcmFormat = "4";    // "aue": raw PCM, 16 kHz, 16-bit
+constexpr size_t kMaxErrorCharacters = 1000;  // an error page is cut to this for the log
+constexpr size_t kMinMaskedLength = 4;        // shorter values would mask ordinary words
 constexpr const wchar_t* kMask = L"***";
 
 bool IsSuccessStatus(long status) { return status >= 200 && status < 300; }

@@ -18,38 +18,31 @@ constexpr const wchar_t* kTypesPath = L"Index/VoiceChange/getVoiceType?";
 constexpr const wchar_t* kVoicesPath = L"Index/VoiceChange/getVoiceData?";
 constexpr const wchar_t* kProductId = L"430";
 
-std::wstring WideMember(const Json::Value& object, const char* name)
-{
+std::wstring WideMember(const Json::Value& object, const char* name) {
     std::string text;
     return JsonStringMember(object, name, text) ? Utf82Unicode(text) : std::wstring();
 }
 
-int64_t NumberMember(const Json::Value& object, const char* name)
-{
+int64_t NumberMember(const Json::Value& object, const char* name) {
     int64_t value = 0;
     return JsonInt64Member(object, name, value) ? value : 0;
 }
 
-bool SameVoice(const CDalAnchor& a, const CDalAnchor& b)
-{
+bool SameVoice(const CDalAnchor& a, const CDalAnchor& b) {
     return a.displayName == b.displayName && a.apiVoiceName == b.apiVoiceName;
 }
 
-bool HoldsAllOrPopular(const std::wstring& name)
-{
+bool HoldsAllOrPopular(const std::wstring& name) {
     return name.find(L"全部") != std::wstring::npos || name.find(L"热门") != std::wstring::npos;
 }
 
-} // namespace
+}  // namespace
 
 CDalAnchorArray::CDalAnchorArray(CAccountService* account)
-    : m_account(account ? account : &CAccountService::Instance())
-{
-}
+    : m_account(account ? account : &CAccountService::Instance()) {}
 
 bool CDalAnchorArray::FetchResult(const wchar_t* path, const wchar_t* extraName, const std::wstring& extraValue,
-                                  Json::Value* result) const
-{
+                                  Json::Value* result) const {
     auto settings = CServiceSettings::Current();
     if (settings->webServiceUrl.empty())
         return false;
@@ -68,8 +61,8 @@ bool CDalAnchorArray::FetchResult(const wchar_t* path, const wchar_t* extraName,
     signing += L"\",\"version_information\":\"" + version + L"\"}" + key;
     const std::wstring sign = Md5HexOfWString(signing, HexCase::Upper);
 
-    std::wstring query = std::wstring(path) + L"install=" + install + L"&m_id=" + machine +
-                         L"&version_information=" + version + L"&nonce_str=" + nonce;
+    std::wstring query = std::wstring(path) + L"install=" + install + L"&m_id=" + machine + L"&version_information=" +
+                         version + L"&nonce_str=" + nonce;
     if (extra)
         query += L"&" + std::wstring(extraName) + L"=" + extraValue;
     query += L"&sign=" + sign;
@@ -87,8 +80,7 @@ bool CDalAnchorArray::FetchResult(const wchar_t* path, const wchar_t* extraName,
     return true;
 }
 
-bool CDalAnchorArray::FetchVoiceTypes()
-{
+bool CDalAnchorArray::FetchVoiceTypes() {
     m_categoryTypes.clear();
     m_facetTypes.clear();
     Json::Value result;
@@ -106,8 +98,7 @@ bool CDalAnchorArray::FetchVoiceTypes()
     return true;
 }
 
-std::vector<CDalAnchor> CDalAnchorArray::FetchVoiceData(const CDalVoiceType& type, bool facet)
-{
+std::vector<CDalAnchor> CDalAnchorArray::FetchVoiceData(const CDalVoiceType& type, bool facet) {
     std::vector<CDalAnchor> voices;
     Json::Value result;
     if (!FetchResult(kVoicesPath, L"vc_list", std::to_wstring(type.vc_id), &result))
@@ -130,8 +121,7 @@ std::vector<CDalAnchor> CDalAnchorArray::FetchVoiceData(const CDalVoiceType& typ
     return voices;
 }
 
-int CDalAnchorArray::Load()
-{
+int CDalAnchorArray::Load() {
     m_categories.clear();
     if (!FetchVoiceTypes())
         return 1;
@@ -188,8 +178,7 @@ int CDalAnchorArray::Load()
     return 1;
 }
 
-CDalAnchor CDalAnchorArray::FindAnchor(const std::wstring& displayName, const std::wstring& apiName) const
-{
+CDalAnchor CDalAnchorArray::FindAnchor(const std::wstring& displayName, const std::wstring& apiName) const {
     if (displayName.empty() && apiName.empty())
         return {};
     for (const auto& [name, list] : m_categories) {
@@ -204,23 +193,19 @@ CDalAnchor CDalAnchorArray::FindAnchor(const std::wstring& displayName, const st
     return {};
 }
 
-std::wstring CDalAnchorArray::GetApiNameByUiName(const std::wstring& name) const
-{
+std::wstring CDalAnchorArray::GetApiNameByUiName(const std::wstring& name) const {
     return FindAnchor(name, {}).apiVoiceName;
 }
 
-std::wstring CDalAnchorArray::GetUiNameByApiName(const std::wstring& name) const
-{
+std::wstring CDalAnchorArray::GetUiNameByApiName(const std::wstring& name) const {
     return FindAnchor({}, name).displayName;
 }
 
-std::wstring CDalAnchorArray::GetHeadImageByUiName(const std::wstring& name) const
-{
+std::wstring CDalAnchorArray::GetHeadImageByUiName(const std::wstring& name) const {
     return FindAnchor(name, {}).head_img;
 }
 
-void CDalAnchorArray::SplitAnchorName(const std::wstring& text, std::wstring& displayName, std::wstring& apiName)
-{
+void CDalAnchorArray::SplitAnchorName(const std::wstring& text, std::wstring& displayName, std::wstring& apiName) {
     const size_t lp = text.rfind(L'(');
     const size_t rp = text.rfind(L')');
     if (lp != std::wstring::npos && rp != std::wstring::npos && lp < rp) {
@@ -232,8 +217,7 @@ void CDalAnchorArray::SplitAnchorName(const std::wstring& text, std::wstring& di
     }
 }
 
-std::vector<CAnchorLabel> CDalAnchorArray::ParseLabels(const std::wstring& text)
-{
+std::vector<CAnchorLabel> CDalAnchorArray::ParseLabels(const std::wstring& text) {
     std::vector<CAnchorLabel> labels;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -265,8 +249,7 @@ std::vector<CAnchorLabel> CDalAnchorArray::ParseLabels(const std::wstring& text)
     return labels;
 }
 
-bool CDalAnchorArray::ListHoldsId(const std::wstring& list, const std::wstring& id)
-{
+bool CDalAnchorArray::ListHoldsId(const std::wstring& list, const std::wstring& id) {
     std::vector<std::wstring> items;
     SplitString(list, L",", items, false);
     for (const std::wstring& item : items) {

@@ -9,7 +9,7 @@
 class CAccountService;
 namespace Json {
 class Value;
-}
+}  // namespace Json
 
 // The voice catalogue, fetched from the maker's web service with two signed GET requests:
 // the voice types, then the voices of each type. Voices are filed under category names: a

@@ -37,14 +37,18 @@ public:
         const int replaced = m_jobs.IndexOf(job.path);
         std::set<std::wstring> taken;
         for (int i = 0; i < m_jobs.Size(); ++i) {
-            if (i == replaced) continue;
+            if (i == replaced)
+                continue;
             for (std::wstring* file : m_jobs.At(i).WorkFiles())
-                if (!file->empty()) taken.insert(*file);
+                if (!file->empty())
+                    taken.insert(*file);
         }
         for (std::wstring* file : job.WorkFiles()) {
-            if (file->empty() || !taken.count(*file)) continue;
+            if (file->empty() || !taken.count(*file))
+                continue;
             // This job's own reservation of the name is an empty file; drop it.
-            if (GetFileSizeByName(*file) == 0) DeleteFileIfExists(*file);
+            if (GetFileSizeByName(*file) == 0)
+                DeleteFileIfExists(*file);
             *file = FreeWorkName(*file, taken);
             taken.insert(*file);
         }
@@ -79,7 +83,8 @@ public:
         for (int i = 0; i < m_jobs.Size(); ++i) {
             const JOB& job = m_jobs.At(i);
             if constexpr (requires { job.started; }) {
-                if (job.started != 0) continue;
+                if (job.started != 0)
+                    continue;
             }
             return job;
         }
@@ -89,14 +94,16 @@ public:
     bool Set(const std::wstring& key, const JOB& job) {
         std::lock_guard lock(m_mutex);
         const int i = m_jobs.IndexOf(key);
-        if (i < 0) return false;
+        if (i < 0)
+            return false;
         m_jobs.At(i) = job;
         return true;
     }
 
     bool SetAt(int i, const JOB& job) {
         std::lock_guard lock(m_mutex);
-        if (!InRange(i)) return false;
+        if (!InRange(i))
+            return false;
         m_jobs.At(i) = job;
         return true;
     }
@@ -115,7 +122,8 @@ public:
 
     void Clear() {
         std::lock_guard lock(m_mutex);
-        for (int i = 0; i < m_jobs.Size(); ++i) m_jobs.At(i).DeleteWorkFiles();
+        for (int i = 0; i < m_jobs.Size(); ++i)
+            m_jobs.At(i).DeleteWorkFiles();
         m_jobs.Clear();
     }
 
@@ -150,12 +158,14 @@ public:
     void SetStatus(const std::wstring& key, int status) {
         std::lock_guard lock(m_mutex);
         const int i = m_jobs.IndexOf(key);
-        if (i >= 0) m_jobs.At(i).status = status;
+        if (i >= 0)
+            m_jobs.At(i).status = status;
     }
 
     void SetStatusAt(int i, int status) {
         std::lock_guard lock(m_mutex);
-        if (InRange(i)) m_jobs.At(i).status = status;
+        if (InRange(i))
+            m_jobs.At(i).status = status;
     }
 
     void SetAllStatus(int status) {
@@ -181,24 +191,28 @@ private:
     template <typename CHANGE>
     void ForEachJob(CHANGE change) {
         std::lock_guard lock(m_mutex);
-        for (int i = 0; i < m_jobs.Size(); ++i) change(m_jobs.At(i));
+        for (int i = 0; i < m_jobs.Size(); ++i)
+            change(m_jobs.At(i));
     }
 
     bool InRange(int i) const { return i >= 0 && i < m_jobs.Size(); }
 
     void RemoveLocked(int i) {
-        if (!InRange(i)) return;
+        if (!InRange(i))
+            return;
         m_jobs.At(i).DeleteWorkFiles();
         m_jobs.RemoveAt(i);
     }
 
     double ExchangeProgress(int i, double progress) {
-        if (!InRange(i)) return 0;
+        if (!InRange(i))
+            return 0;
         return std::exchange(m_jobs.At(i).progress, progress);
     }
 
     int ExchangeActionState(int i, int state) {
-        if (!InRange(i)) return -2;
+        if (!InRange(i))
+            return -2;
         return std::exchange(m_jobs.At(i).actionState, state);
     }
 
@@ -212,9 +226,11 @@ private:
         const std::wstring ext = hasExt ? path.substr(dot) : std::wstring();
         for (int n = 0;; ++n) {
             const std::wstring candidate = stem + L"(" + std::to_wstring(n) + L")" + ext;
-            if (taken.count(candidate)) continue;
+            if (taken.count(candidate))
+                continue;
             std::wstring reserved = MakeUniqueFilePath(candidate, false);
-            if (!taken.count(reserved)) return reserved;
+            if (!taken.count(reserved))
+                return reserved;
             // Reserved on disk but named by another listed job: the empty file
             // is ours and must not stay behind.
             DeleteFileIfExists(reserved);

@@ -34,9 +34,12 @@ bool IsBlank(const std::wstring& text) {
 
 }  // namespace
 
-CLongTextToVoiceWorker::CLongTextToVoiceWorker(const CAudioFormatSettings& settings, const CLongTextJob& job,
-                                               Mode mode, IEngineContext* context)
-    : m_context(context), m_mode(mode), m_job(job), m_settings(settings) {}
+CLongTextToVoiceWorker::CLongTextToVoiceWorker(const CAudioFormatSettings& settings, const CLongTextJob& job, Mode mode,
+                                               IEngineContext* context)
+    : m_context(context),
+      m_mode(mode),
+      m_job(job),
+      m_settings(settings) {}
 
 std::vector<std::wstring> CLongTextToVoiceWorker::CutIntoChunks(const std::wstring& text) {
     std::vector<std::wstring> chunks;
@@ -106,9 +109,8 @@ bool CLongTextToVoiceWorker::LoadText(std::wstring* text) {
         // (the converter writes it complete or not at all).
         if (m_job.textFile.empty())
             return false;
-        if (GetFileSizeByName(m_job.textFile) <= 0 &&
-            (!CreateFolderPath(GetFileDir(m_job.textFile, false)) ||
-             !ConvertDocument(m_job.path, m_job.textFile, stop, reason))) {
+        if (GetFileSizeByName(m_job.textFile) <= 0 && (!CreateFolderPath(GetFileDir(m_job.textFile, false)) ||
+                                                       !ConvertDocument(m_job.path, m_job.textFile, stop, reason))) {
             // The converter's reason, so that "Error.log" says why the document was not read.
             if (!IsStopped())
                 m_errorText = reason;
@@ -192,8 +194,7 @@ int CLongTextToVoiceWorker::MixAndConvert() {
     const bool ducking = m_settings.m_ducking != 0;
     bool mixed = false;
     if (decoded) {
-        if (!m_settings.m_loop &&
-            GetFileSizeByName(m_job.srcPcmFile) > GetFileSizeByName(m_settings.m_musicPcmFile)) {
+        if (!m_settings.m_loop && GetFileSizeByName(m_job.srcPcmFile) > GetFileSizeByName(m_settings.m_musicPcmFile)) {
             // The music plays once and the voice goes on alone after it.
             mixed = MixPcmFile(m_job.srcPcmFile, m_settings.m_musicPcmFile, m_job.mixPcmFile, ducking);
         } else {

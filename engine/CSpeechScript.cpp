@@ -51,7 +51,8 @@ void CSpeechScript::Clear() {
 
 CAnchorParam CSpeechScript::Get(int position) const {
     std::lock_guard lock(m_mutex);
-    if (position < 0 || position >= m_segments.Size()) return CAnchorParam();
+    if (position < 0 || position >= m_segments.Size())
+        return CAnchorParam();
     return m_segments.At(position);
 }
 
@@ -63,14 +64,16 @@ int CSpeechScript::RemoveAt(int position) {
 
 bool CSpeechScript::Update(int position, const CAnchorParam& segment) {
     std::lock_guard lock(m_mutex);
-    if (position < 0 || position >= m_segments.Size()) return false;
+    if (position < 0 || position >= m_segments.Size())
+        return false;
     m_segments.At(position) = segment;
     return true;
 }
 
 int CSpeechScript::Prepare() {
     const int count = Count();
-    if (count == 0) return 0;
+    if (count == 0)
+        return 0;
     // The flags come with each body, so that two scripts preparing at once never see each
     // other's markers.
     bool pauses = false;

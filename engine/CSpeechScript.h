@@ -45,10 +45,10 @@ public:
     std::wstring GetOutputPath() const;
     void SetOutputPath(const std::wstring& path);
 
-    int headPause = 0;          // seconds of silence before the speech
-    int tailPause = 0;          // seconds after it, while the music goes on
-    int ducking = 0;            // lower the music wherever the voice sounds
-    double musicVolume = 1.0;   // volume factor for decoding the music
+    int headPause = 0;         // seconds of silence before the speech
+    int tailPause = 0;         // seconds after it, while the music goes on
+    int ducking = 0;           // lower the music wherever the voice sounds
+    double musicVolume = 1.0;  // volume factor for decoding the music
     int addMusic = 0;
     int loopMusic = 0;
     int hasPauseMarks = 0;      // as met by the last Prepare

@@ -15,7 +15,8 @@ namespace {
 // `set` and answers true.
 bool Transition(ITask& task, uint32_t from, uint32_t clear, uint32_t set) {
     CTaskStateLock lock(task);
-    if (!task.HasAll(from)) return false;
+    if (!task.HasAll(from))
+        return false;
     task.RemoveState(clear);
     task.AddState(set);
     return true;
@@ -45,7 +46,8 @@ void CTaskPool::SetMaxWorkers(int n) { m_counters.SetMaxActive(std::max(n, 1)); 
 
 std::shared_ptr<ITask> CTaskPool::FindFirstWithStateLocked(uint32_t bits) const {
     for (int i = 0; i < m_queue.Size(); ++i) {
-        if (m_queue.At(i)->HasAll(bits)) return m_queue.At(i);
+        if (m_queue.At(i)->HasAll(bits))
+            return m_queue.At(i);
     }
     return nullptr;
 }
@@ -61,7 +63,8 @@ void CTaskPool::RemoveTaskLocked(const std::shared_ptr<ITask>& task) {
 
 std::shared_ptr<ITask> CTaskPool::GetAt(int index) const {
     std::lock_guard lock(m_queueLock);
-    if (index < 0 || index >= m_queue.Size()) return nullptr;
+    if (index < 0 || index >= m_queue.Size())
+        return nullptr;
     return m_queue.At(index);
 }
 
@@ -112,9 +115,7 @@ bool CTaskPool::IsBusy(bool includePaused) const {
 
 // ---- Workers ----
 
-bool CTaskPool::ReserveWorkerLocked() {
-    return m_counters.EnterIfSlotFree();
-}
+bool CTaskPool::ReserveWorkerLocked() { return m_counters.EnterIfSlotFree(); }
 
 bool CTaskPool::SpawnIfNotFull() {
     bool spawn = false;
@@ -142,7 +143,8 @@ bool CTaskPool::StartWorker() {
         } catch (const std::exception&) {
         }
     }
-    if (started) return true;
+    if (started)
+        return true;
     // No thread: give the count back. Its tasks wait for the next worker.
     CStateUtil left;
     {
@@ -154,8 +156,10 @@ bool CTaskPool::StartWorker() {
 }
 
 void CTaskPool::LeaveAndNotify(CStateUtil left) {
-    if (left.HasState(CWorkerCounters::kNoActive)) Notify(WM_POOL_IDLE);
-    if (left.HasState(CWorkerCounters::kNoThreads)) Notify(WM_POOL_EMPTY);
+    if (left.HasState(CWorkerCounters::kNoActive))
+        Notify(WM_POOL_IDLE);
+    if (left.HasState(CWorkerCounters::kNoThreads))
+        Notify(WM_POOL_EMPTY);
 }
 
 void CTaskPool::WorkerMain(Worker* self) {
@@ -172,7 +176,8 @@ void CTaskPool::WorkerMain(Worker* self) {
             }
             task = FindFirstWithStateLocked(ITask::kResumeRequested);
             resume = task != nullptr;
-            if (!task) task = FindFirstWithStateLocked(ITask::kWaiting);
+            if (!task)
+                task = FindFirstWithStateLocked(ITask::kWaiting);
             if (!task) {
                 // Decided under the queue lock: an Add after this sees the
                 // worker gone and starts another.
@@ -196,11 +201,13 @@ void CTaskPool::WorkerMain(Worker* self) {
         self->finished = true;
         joiner = m_joiner;
     }
-    if (joiner) WakeThread(joiner);
+    if (joiner)
+        WakeThread(joiner);
 }
 
 void CTaskPool::StartTask(const std::shared_ptr<ITask>& task) {
-    if (!Transition(*task, ITask::kWaiting, ITask::kWaiting, ITask::kStarted)) return;
+    if (!Transition(*task, ITask::kWaiting, ITask::kWaiting, ITask::kStarted))
+        return;
     task->RunOnCurrentThread();
     // The run is over, so a pause made or asked for meanwhile is moot; a task
     // counted as paused counts as active again, as this thread goes on.
@@ -210,7 +217,8 @@ void CTaskPool::StartTask(const std::shared_ptr<ITask>& task) {
         wasPaused = task->HasAll(ITask::kPaused);
         task->RemoveState(ITask::kPauseRequested | ITask::kPaused | ITask::kResumeRequested);
     }
-    if (wasPaused) m_counters.ResumeOne();
+    if (wasPaused)
+        m_counters.ResumeOne();
     RemoveTask(task);
 }
 
@@ -228,7 +236,8 @@ void CTaskPool::ReapFinishedThreads() {
         }
     }
     for (auto& worker : finished) {
-        if (worker->thread.joinable()) worker->thread.join();
+        if (worker->thread.joinable())
+            worker->thread.join();
     }
 }
 
@@ -252,8 +261,10 @@ void CTaskPool::JoinAll() {
         line << L"线程取消： id " << worker->thread.get_id() << L"\n";
         DebugOutput(line.str());
         Worker* w = worker.get();
-        if (me) WaitServingSends([w] { return w->finished.load(); });
-        if (worker->thread.joinable()) worker->thread.join();
+        if (me)
+            WaitServingSends([w] { return w->finished.load(); });
+        if (worker->thread.joinable())
+            worker->thread.join();
     }
 }
 
@@ -265,28 +276,33 @@ void CTaskPool::Notify(UINT message) {
         hwnd = m_notifyWindow;
         notifier = m_notifier;
     }
-    if (!hwnd || !IsWindow(hwnd)) return;
+    if (!hwnd || !IsWindow(hwnd))
+        return;
     PostMessageW(hwnd, message, reinterpret_cast<WPARAM>(notifier.get()), reinterpret_cast<LPARAM>(this));
 }
 
 void CTaskPool::Add(const std::wstring& id, std::shared_ptr<ITask> task, bool noStart) {
-    if (!task) return;
+    if (!task)
+        return;
     ReapFinishedThreads();
     bool spawn = false;
     {
         std::lock_guard lock(m_queueLock);
-        if (m_queue.Contains(id)) return;
+        if (m_queue.Contains(id))
+            return;
         m_queue.Set(id, std::move(task));
         spawn = !noStart && ReserveWorkerLocked();
     }
-    if (spawn) StartWorker();
+    if (spawn)
+        StartWorker();
 }
 
 void CTaskPool::SpawnWhileWaiting() {
     for (;;) {
         {
             std::lock_guard lock(m_queueLock);
-            if (!FindFirstWithStateLocked(ITask::kWaiting) || !ReserveWorkerLocked()) return;
+            if (!FindFirstWithStateLocked(ITask::kWaiting) || !ReserveWorkerLocked())
+                return;
         }
         StartWorker();
     }
@@ -332,7 +348,8 @@ void CTaskPool::FinishStop(const std::shared_ptr<ITask>& task, bool withCode, in
         m_counters.ResumeOne();
         task->Resume();
     }
-    if (!stopped) return;
+    if (!stopped)
+        return;
     if (withCode) {
         task->StopWithCode(code);
     } else {
@@ -342,7 +359,8 @@ void CTaskPool::FinishStop(const std::shared_ptr<ITask>& task, bool withCode, in
 
 bool CTaskPool::StopOne(const std::wstring& id, bool withCode, int code) {
     std::shared_ptr<ITask> task = GetById(id);
-    if (!task) return false;
+    if (!task)
+        return false;
     RequestStop(task);
     FinishStop(task, withCode, code);
     return true;
@@ -357,7 +375,8 @@ bool CTaskPool::StopEvery(bool wait, bool withCode, int code) {
     // started task stays queued and is asked again on every visit.
     for (int i = 0;;) {
         std::shared_ptr<ITask> task = GetAt(i);
-        if (!task) break;
+        if (!task)
+            break;
         const bool left = RequestStop(task);
         FinishStop(task, withCode, code);
         i = left ? 0 : i + 1;
@@ -386,7 +405,8 @@ bool CTaskPool::RequestPause(const std::shared_ptr<ITask>& task) {
         task->RemoveState(ITask::kResumeRequested);  // the pending resume is cancelled
         return false;
     }
-    if (task->GetState() & (ITask::kStopRequested | ITask::kStopped | ITask::kPaused)) return false;
+    if (task->GetState() & (ITask::kStopRequested | ITask::kStopped | ITask::kPaused))
+        return false;
     task->AddState(ITask::kPauseRequested);
     return true;
 }
@@ -394,7 +414,8 @@ bool CTaskPool::RequestPause(const std::shared_ptr<ITask>& task) {
 void CTaskPool::DoPause(const std::shared_ptr<ITask>& task) {
     // Counted only when this step paused it: a run that ended meanwhile took
     // the request back.
-    if (!Transition(*task, ITask::kPauseRequested, ITask::kPauseRequested, ITask::kPaused)) return;
+    if (!Transition(*task, ITask::kPauseRequested, ITask::kPauseRequested, ITask::kPaused))
+        return;
     task->Suspend();
     bool spawn = false;
     {
@@ -404,13 +425,16 @@ void CTaskPool::DoPause(const std::shared_ptr<ITask>& task) {
         // own, as its run may go on until it reaches its next pause point.
         spawn = m_queue.Size() > m_counters.PausedCount() && ReserveWorkerLocked();
     }
-    if (spawn) StartWorker();
+    if (spawn)
+        StartWorker();
 }
 
 bool CTaskPool::Pause(const std::wstring& id) {
     std::shared_ptr<ITask> task = GetById(id);
-    if (!task) return false;
-    if (RequestPause(task)) DoPause(task);
+    if (!task)
+        return false;
+    if (RequestPause(task))
+        DoPause(task);
     return true;
 }
 
@@ -437,24 +461,28 @@ bool CTaskPool::RequestResume(const std::shared_ptr<ITask>& task) {
 }
 
 void CTaskPool::DoResume(const std::shared_ptr<ITask>& task) {
-    if (!Transition(*task, ITask::kResumeRequested, ITask::kResumeRequested | ITask::kPaused, ITask::kResumed)) return;
+    if (!Transition(*task, ITask::kResumeRequested, ITask::kResumeRequested | ITask::kPaused, ITask::kResumed))
+        return;
     m_counters.ResumeOne();
     task->Resume();
 }
 
 bool CTaskPool::Resume(const std::wstring& id) {
     std::shared_ptr<ITask> task = GetById(id);
-    if (!task) return false;
+    if (!task)
+        return false;
     // When full, the resume stays requested and the next worker that looks
     // for work completes it.
-    if (RequestResume(task)) DoResume(task);
+    if (RequestResume(task))
+        DoResume(task);
     return true;
 }
 
 std::vector<std::shared_ptr<ITask>> CTaskPool::SnapshotQueue() const {
     std::lock_guard lock(m_queueLock);
     std::vector<std::shared_ptr<ITask>> tasks;
-    for (int i = 0; i < m_queue.Size(); ++i) tasks.push_back(m_queue.At(i));
+    for (int i = 0; i < m_queue.Size(); ++i)
+        tasks.push_back(m_queue.At(i));
     return tasks;
 }
 
@@ -462,7 +490,8 @@ void CTaskPool::PauseAll() {
     // A task whose run ends meanwhile leaves the queue and shifts the later
     // ones down: walk a snapshot, so that none is skipped.
     for (const std::shared_ptr<ITask>& task : SnapshotQueue()) {
-        if (RequestPause(task)) DoPause(task);
+        if (RequestPause(task))
+            DoPause(task);
     }
     SpawnIfNotFull();
 }
@@ -472,6 +501,7 @@ void CTaskPool::ResumeAll() {
     // and RequestResume finds it a worker when a slot is free.
     // A resumed task may end and leave the queue at once: walk a snapshot.
     for (const std::shared_ptr<ITask>& task : SnapshotQueue()) {
-        if (RequestResume(task)) DoResume(task);
+        if (RequestResume(task))
+            DoResume(task);
     }
 }

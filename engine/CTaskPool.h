@@ -130,7 +130,7 @@ private:
 
     std::mutex m_threadLock;
     std::vector<std::unique_ptr<Worker>> m_threads;  // guarded by m_threadLock
-    uint64_t m_joiner = 0;  // guarded by m_threadLock: queue id of a thread in JoinAll
+    uint64_t m_joiner = 0;                           // guarded by m_threadLock: queue id of a thread in JoinAll
 
     CWorkerCounters m_counters;
 
@@ -138,6 +138,6 @@ private:
     QxVector<std::wstring, std::shared_ptr<ITask>> m_queue;  // guarded by m_queueLock
 
     std::mutex m_notifyLock;
-    HWND m_notifyWindow = nullptr;      // guarded by m_notifyLock
+    HWND m_notifyWindow = nullptr;     // guarded by m_notifyLock
     std::shared_ptr<void> m_notifier;  // guarded by m_notifyLock
 };

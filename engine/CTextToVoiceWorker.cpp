@@ -40,7 +40,10 @@ CNlsSynthesisItem MakeSynthesisItem(const CAnchorParam& segment) {
 class CTextToVoiceWorker::CRequestSink : public ISpeechRequestSink {
 public:
     CRequestSink(CTextToVoiceWorker& worker, const CAnchorParam& segment, int index, double progressStep)
-        : m_worker(worker), m_segment(segment), m_index(index), m_progressStep(progressStep) {}
+        : m_worker(worker),
+          m_segment(segment),
+          m_index(index),
+          m_progressStep(progressStep) {}
 
     bool SendRequest(const std::wstring& ssml, double consumed) override {
         const double percent = (m_index + std::clamp(consumed, 0.0, 1.0)) * m_progressStep;
@@ -59,7 +62,10 @@ private:
 };
 
 CTextToVoiceWorker::CTextToVoiceWorker(CSpeechScript* script, int mode, int kind, IEngineContext* context)
-    : m_script(script), m_mode(mode), m_budget(mode == kModeTrial ? kTrialBudget : 0), m_kind(kind),
+    : m_script(script),
+      m_mode(mode),
+      m_budget(mode == kModeTrial ? kTrialBudget : 0),
+      m_kind(kind),
       m_context(context) {}
 
 CTextToVoiceWorker::~CTextToVoiceWorker() = default;
@@ -257,8 +263,7 @@ int CTextToVoiceWorker::MixAndConvert() {
 
     const bool ducking = script.ducking != 0;
     bool mixed = false;
-    if (!script.loopMusic &&
-        GetFileSizeByName(script.voicePcmFile) > GetFileSizeByName(script.musicPcmFile)) {
+    if (!script.loopMusic && GetFileSizeByName(script.voicePcmFile) > GetFileSizeByName(script.musicPcmFile)) {
         // The music plays once and the voice goes on alone after it.
         mixed = MixPcmFile(script.voicePcmFile, script.musicPcmFile, script.mixPcmFile, ducking);
     } else {

@@ -18,8 +18,7 @@ namespace {
 
 constexpr std::wstring_view kDelimiters = L",.:;\"!?\uFF0C\u3002\uFF1A\uFF1B\u201C\u201D\uFF01\uFF1F";
 
-bool IsCut(wchar_t mark, wchar_t next)
-{
+bool IsCut(wchar_t mark, wchar_t next) {
     if (kDelimiters.find(mark) == std::wstring_view::npos)
         return false;
     // Inside a run of full stops only the last one ends the piece.
@@ -27,22 +26,22 @@ bool IsCut(wchar_t mark, wchar_t next)
 }
 
 // A value between 0 and RAND_MAX, as the service's salt.
-int DrawSalt()
-{
+int DrawSalt() {
     thread_local std::mt19937 generator{std::random_device{}()};
     return std::uniform_int_distribution<int>(0, RAND_MAX)(generator);
 }
 
-} // namespace
+}  // namespace
 
 CTranslateWorker::CTranslateWorker(const std::wstring& sourceText, const std::wstring& appId, const std::wstring& key,
                                    const std::string& to, int tries)
-    : m_to(to), m_sourceText(sourceText), m_appId(appId), m_key(key), m_tries(std::clamp(tries, kMinTries, kMaxTries))
-{
-}
+    : m_to(to),
+      m_sourceText(sourceText),
+      m_appId(appId),
+      m_key(key),
+      m_tries(std::clamp(tries, kMinTries, kMaxTries)) {}
 
-size_t CTranslateWorker::PieceLength(const std::wstring& text, size_t start)
-{
+size_t CTranslateWorker::PieceLength(const std::wstring& text, size_t start) {
     if (start >= text.size())
         return 0;
     const size_t chunk = std::min(kChunkLength, text.size() - start);
@@ -55,8 +54,7 @@ size_t CTranslateWorker::PieceLength(const std::wstring& text, size_t start)
     return chunk;
 }
 
-int CTranslateWorker::Run()
-{
+int CTranslateWorker::Run() {
     if (m_sourceText.empty())
         return 0;
     size_t position = 0;
@@ -72,8 +70,7 @@ int CTranslateWorker::Run()
     return m_result.empty() ? 0 : 1;
 }
 
-int CTranslateWorker::TranslateChunk(const std::wstring& piece)
-{
+int CTranslateWorker::TranslateChunk(const std::wstring& piece) {
     const auto settings = CServiceSettings::Current();
     if (settings->translateUrl.empty())
         return 0;
@@ -83,8 +80,8 @@ int CTranslateWorker::TranslateChunk(const std::wstring& piece)
     const std::string sign = Md5HexOfString(appId + text + salt + Unicode2Utf8(m_key), HexCase::Lower);
     // Every value is encoded: the service's own values come out unchanged, and an app id or a
     // language code can never add a parameter of its own.
-    const std::string url = settings->translateUrl + "?q=" + UrlEncode(text, false) + "&from=" +
-                            UrlEncode(m_from, false) + "&to=" + UrlEncode(m_to, false) +
+    const std::string url = settings->translateUrl + "?q=" + UrlEncode(text, false) +
+                            "&from=" + UrlEncode(m_from, false) + "&to=" + UrlEncode(m_to, false) +
                             "&appid=" + UrlEncode(appId, false) + "&salt=" + salt + "&sign=" + sign;
 
     CCurlFanyiQuery query(url, "", 0, 0, false);
@@ -113,8 +110,7 @@ int CTranslateWorker::TranslateChunk(const std::wstring& piece)
     return 1;
 }
 
-int CTranslateWorker::LoadSourceFile()
-{
+int CTranslateWorker::LoadSourceFile() {
     std::wstring text;
     if (m_sourceFile.empty() || !ReadFileAsUtf16(m_sourceFile, text))
         return 0;

@@ -21,20 +21,19 @@ constexpr int kProgressConverted = 99;
 
 }  // namespace
 
-CVoiceToTextWorker::CVoiceToTextWorker(const CMediaTextJob& job, const std::wstring& language,
-                                       IEngineContext* context)
-    : m_job(job), m_language(language), m_context(context),
+CVoiceToTextWorker::CVoiceToTextWorker(const CMediaTextJob& job, const std::wstring& language, IEngineContext* context)
+    : m_job(job),
+      m_language(language),
+      m_context(context),
       m_recognizer(std::make_unique<CFlashRecognizer>(job.path)) {
     m_recognizer->SetGateway(context->GetRecognitionGateway());
-    m_recognizer->SetTokenSource(
-        [context](const std::string& id, const std::string& secret, std::string* token) {
-            return context->EnsureSpeechToken(id, secret, token);
-        });
-    // The chunk limit is read when the split runs.
-    m_recognizer->SetSplitter([this](const std::wstring& source, const std::atomic<bool>& stop,
-                                     const std::function<void(double)>& progress, std::wstring* error) {
-        return SplitIntoChunks(source, stop, progress, error, m_chunkLimit);
+    m_recognizer->SetTokenSource([context](const std::string& id, const std::string& secret, std::string* token) {
+        return context->EnsureSpeechToken(id, secret, token);
     });
+    // The chunk limit is read when the split runs.
+    m_recognizer->SetSplitter(
+        [this](const std::wstring& source, const std::atomic<bool>& stop, const std::function<void(double)>& progress,
+               std::wstring* error) { return SplitIntoChunks(source, stop, progress, error, m_chunkLimit); });
     m_recognizer->SetProgressCallback([this](int percent) {
         if (m_progress)
             m_progress->OnVoiceItemProgressCapped(m_job.path, percent, 100);
@@ -125,7 +124,8 @@ int CVoiceToTextWorker::Run() {
     if (IsStopped())
         return End();
     std::wstring reason;
-    if (!ConvertDocument(m_job.textFile, m_job.outputFile, [this] { return IsStopped(); }, reason)) {
+    if (!ConvertDocument(
+            m_job.textFile, m_job.outputFile, [this] { return IsStopped(); }, reason)) {
         m_recognizer->SetErrorText(IsStopped() ? L"操作中断" : WithReason(L"输出文件格式转换失败", reason));
         return End();
     }
@@ -137,8 +137,7 @@ int CVoiceToTextWorker::Run() {
     return 1;
 }
 
-std::vector<std::wstring> CVoiceToTextWorker::SplitIntoChunks(const std::wstring& source,
-                                                              const std::atomic<bool>& stop,
+std::vector<std::wstring> CVoiceToTextWorker::SplitIntoChunks(const std::wstring& source, const std::atomic<bool>& stop,
                                                               const std::function<void(double)>& progress,
                                                               std::wstring* error, int64_t chunkLimit) {
     CAudioChunkSplitter splitter(&stop);

@@ -53,8 +53,8 @@ public:
     // The recogniser's splitter: the media module cuts source into chunks of chunkLimit
     // samples (0: the full limit) in the "pcm" work folder.
     static std::vector<std::wstring> SplitIntoChunks(const std::wstring& source, const std::atomic<bool>& stop,
-                                                     const std::function<void(double)>& progress,
-                                                     std::wstring* error, int64_t chunkLimit);
+                                                     const std::function<void(double)>& progress, std::wstring* error,
+                                                     int64_t chunkLimit);
 
 private:
     // Reads a set into the recogniser, refetching the sets first when asked; 0 when the

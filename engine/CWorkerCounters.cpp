@@ -4,8 +4,10 @@ CStateUtil CWorkerCounters::ChangeLocked(int threads, int active) {
     m_threads += threads;
     m_active += active;
     CStateUtil result;
-    if (m_active <= 0) result.AddState(kNoActive);
-    if (m_threads <= 0) result.AddState(kNoThreads);
+    if (m_active <= 0)
+        result.AddState(kNoActive);
+    if (m_threads <= 0)
+        result.AddState(kNoThreads);
     return result;
 }
 
@@ -35,7 +37,8 @@ CStateUtil CWorkerCounters::RemoveActive() { return PauseOne(); }
 
 bool CWorkerCounters::EnterIfSlotFree() {
     std::lock_guard lock(m_mutex);
-    if (m_threads >= m_maxActive) return false;
+    if (m_threads >= m_maxActive)
+        return false;
     ChangeLocked(1, 1);
     return true;
 }

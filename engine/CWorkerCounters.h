@@ -14,14 +14,14 @@ public:
     static constexpr uint32_t kNoActive = 1;
     static constexpr uint32_t kNoThreads = 2;
 
-    CStateUtil Enter();      // threads +1, active +1
+    CStateUtil Enter();  // threads +1, active +1
     // Enter, when a slot is free: a paused worker keeps its slot (its task is
     // only asked to wait and may still be running), so slots are counted by
     // threads, not by active workers. False, nothing counted, when none is free.
     bool EnterIfSlotFree();
-    CStateUtil Leave();      // active -1, threads -1
-    CStateUtil PauseOne();   // active -1
-    CStateUtil ResumeOne();  // active +1
+    CStateUtil Leave();         // active -1, threads -1
+    CStateUtil PauseOne();      // active -1
+    CStateUtil ResumeOne();     // active +1
     CStateUtil AddActive();     // active +1
     CStateUtil RemoveActive();  // active -1
 

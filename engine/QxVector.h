@@ -56,7 +56,8 @@ public:
     // Gives the value of `key` a further key. False when newKey is taken or key unknown.
     bool AddKey(const KEY& key, const KEY& newKey) {
         auto it = m_index.find(key);
-        if (it == m_index.end() || m_index.count(newKey)) return false;
+        if (it == m_index.end() || m_index.count(newKey))
+            return false;
         const int position = it->second;
         m_index.emplace(newKey, position);
         return true;
@@ -64,7 +65,8 @@ public:
 
     // Maps a further key to a position. False when the key is taken or the position is out of range.
     bool AddKeyAt(int index, const KEY& key) {
-        if (index < 0 || index >= Size() || m_index.count(key)) return false;
+        if (index < 0 || index >= Size() || m_index.count(key))
+            return false;
         m_index.emplace(key, index);
         return true;
     }
@@ -73,18 +75,21 @@ public:
     std::vector<KEY> Keys() const {
         std::vector<KEY> keys;
         keys.reserve(m_index.size());
-        for (const auto& entry : m_index) keys.push_back(entry.first);
+        for (const auto& entry : m_index)
+            keys.push_back(entry.first);
         return keys;
     }
 
     void RemoveAt(int index) {
-        if (index < 0 || index >= Size()) return;
+        if (index < 0 || index >= Size())
+            return;
         for (auto it = m_index.begin(); it != m_index.end();) {
             if (it->second == index) {
                 it = m_index.erase(it);
                 continue;
             }
-            if (it->second > index) --it->second;
+            if (it->second > index)
+                --it->second;
             ++it;
         }
         m_values.erase(m_values.begin() + index);
@@ -102,7 +107,8 @@ public:
 private:
     int PositionOrThrow(const KEY& key) const {
         const int position = IndexOf(key);
-        if (position < 0) throw CQxVectorKeyError();
+        if (position < 0)
+            throw CQxVectorKeyError();
         return position;
     }
 

@@ -80,8 +80,7 @@ private:
             // At least one character, then the first "'>", one character and "</phoneme>".
             const size_t value = at + kPhonemeOpen.size();
             const size_t close = m_phonemeClose.From(value + 1);
-            return close != npos && m_lineBreakAfterPhoneme.From(value) > close ? close + 3 + kPhonemeEnd.size()
-                                                                                 : npos;
+            return close != npos && m_lineBreakAfterPhoneme.From(value) > close ? close + 3 + kPhonemeEnd.size() : npos;
         }
         return npos;
     }
@@ -117,7 +116,9 @@ private:
 class CSegmentCutter {
 public:
     CSegmentCutter(const std::wstring& body, const std::wstring& emotion, ISpeechRequestSink& sink)
-        : m_body(body), m_emotion(emotion), m_sink(sink) {}
+        : m_body(body),
+          m_emotion(emotion),
+          m_sink(sink) {}
 
     int Run() {
         if (m_body.find(L"<break time=") == std::wstring::npos &&
@@ -171,8 +172,8 @@ private:
     int CutLongRun(const std::wstring& text, const std::wstring& tail, DelimiterSet delimiters) {
         for (size_t p = 0; p < text.size() && !m_sink.IsStopped();) {
             size_t remaining = text.size() - p;
-            std::wstring piece = remaining > kMaxRequestCharacters ? text.substr(p, kMaxRequestCharacters)
-                                                                   : text.substr(p) + tail;
+            std::wstring piece =
+                remaining > kMaxRequestCharacters ? text.substr(p, kMaxRequestCharacters) : text.substr(p) + tail;
             size_t cut = FindLastSentenceDelimiter(piece, delimiters);
             std::wstring request = cut == std::wstring::npos ? piece : piece.substr(0, cut + 1);
             p += request.size();

@@ -20,9 +20,7 @@ size_t SkipDigits(const std::wstring& text, size_t at) {
 }
 
 // End of "s]" at `at`, or npos.
-size_t AfterPauseClose(const std::wstring& text, size_t at) {
-    return text.compare(at, 2, L"s]") == 0 ? at + 2 : npos;
-}
+size_t AfterPauseClose(const std::wstring& text, size_t at) { return text.compare(at, 2, L"s]") == 0 ? at + 2 : npos; }
 
 // Each matcher looks at a '[' at `at` and returns the end of the marker starting there, or npos;
 // *value (when given) gets the marker's captured value.
@@ -111,11 +109,21 @@ std::wstring EscapeAttribute(const std::wstring& value) {
     out.reserve(value.size());
     for (wchar_t c : value) {
         switch (c) {
-        case L'&': out += L"&amp;"; break;
-        case L'\'': out += L"&apos;"; break;
-        case L'"': out += L"&quot;"; break;
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
+        case L'&':
+            out += L"&amp;";
+            break;
+        case L'\'':
+            out += L"&apos;";
+            break;
+        case L'"':
+            out += L"&quot;";
+            break;
+        case L'<':
+            out += L"&lt;";
+            break;
+        case L'>':
+            out += L"&gt;";
+            break;
         default:
             if (IsLineTerminator(c))
                 out += L"&#" + std::to_wstring(static_cast<unsigned>(c)) + L";";
@@ -188,8 +196,8 @@ std::wstring ReplacePolyphoneMarks(const std::wstring& text, bool* replaced) {
     if (replaced)
         *replaced = false;
     std::wstring out;
-    size_t copied = 0;     // text before this is in out
-    size_t close = npos;   // once searched: the first ']' at or after the last searched start
+    size_t copied = 0;    // text before this is in out
+    size_t close = npos;  // once searched: the first ']' at or after the last searched start
     bool closeSearched = false;
     for (size_t open = text.find(L"[=", 1); open != npos; open = text.find(L"[=", open + 1)) {
         // The character before the marker belongs to the text after the previous match.

@@ -9,12 +9,14 @@ namespace {
 
 // A unique work path in the folder, or empty when the folder is unknown.
 std::wstring ReserveWorkFile(const std::wstring& folder, const std::wstring& name) {
-    if (folder.empty()) return {};
+    if (folder.empty())
+        return {};
     return MakeUniqueFilePath(folder + name, false);
 }
 
 void DeleteIfNamed(const std::wstring& path) {
-    if (!path.empty()) DeleteFileIfExists(path);
+    if (!path.empty())
+        DeleteFileIfExists(path);
 }
 
 // The name a job shows: the source's name, with its extension when it has one.
@@ -25,13 +27,15 @@ std::wstring JobName(const std::wstring& title, const std::wstring& ext) {
 std::vector<FileTypeInfo> RowsWhere(bool (*keep)(const FileTypeInfo&)) {
     std::vector<FileTypeInfo> rows;
     for (const FileTypeInfo& row : GetFileTypeTable())
-        if (keep(row)) rows.push_back(row);
+        if (keep(row))
+            rows.push_back(row);
     return rows;
 }
 
 std::set<std::wstring> ExtensionsOf(const std::vector<FileTypeInfo>& rows) {
     std::set<std::wstring> exts;
-    for (const FileTypeInfo& row : rows) exts.insert(row.ext);
+    for (const FileTypeInfo& row : rows)
+        exts.insert(row.ext);
     return exts;
 }
 
@@ -70,23 +74,25 @@ void CMediaTextJob::DeleteWorkFiles() {
 
 const std::vector<FileTypeInfo>& GetFileTypeTable() {
     static const std::vector<FileTypeInfo> table = {
-        {0, L"txt", L"LONG_TEXT", 0, 1},  {1, L"doc", L"LONG_TEXT", 0, 1}, {2, L"docx", L"LONG_TEXT", 0, 1},
-        {3, L"mp3", L"AUDIO", 1, 1},      {4, L"m4a", L"AUDIO", 1, 1},     {5, L"wav", L"AUDIO", 1, 1},
-        {6, L"amr", L"AUDIO", 1, 1},      {7, L"mp4", L"VIDEO", 1, 0},     {8, L"avi", L"VIDEO", 1, 0},
-        {9, L"mpeg", L"VIDEO", 1, 0},     {10, L"wmv", L"VIDEO", 1, 0},
+        {0, L"txt", L"LONG_TEXT", 0, 1}, {1, L"doc", L"LONG_TEXT", 0, 1}, {2, L"docx", L"LONG_TEXT", 0, 1},
+        {3, L"mp3", L"AUDIO", 1, 1},     {4, L"m4a", L"AUDIO", 1, 1},     {5, L"wav", L"AUDIO", 1, 1},
+        {6, L"amr", L"AUDIO", 1, 1},     {7, L"mp4", L"VIDEO", 1, 0},     {8, L"avi", L"VIDEO", 1, 0},
+        {9, L"mpeg", L"VIDEO", 1, 0},    {10, L"wmv", L"VIDEO", 1, 0},
     };
     return table;
 }
 
 FileTypeInfo FindFileTypeById(int id) {
     for (const FileTypeInfo& row : GetFileTypeTable())
-        if (row.id == id) return row;
+        if (row.id == id)
+            return row;
     return {};
 }
 
 FileTypeInfo FindFileTypeByExt(const std::wstring& ext) {
     for (const FileTypeInfo& row : GetFileTypeTable())
-        if (row.ext == ext) return row;
+        if (row.ext == ext)
+            return row;
     return {};
 }
 

@@ -23,8 +23,8 @@ constexpr int ACTION_CANCEL = 0;
 constexpr int ACTION_RERUN = -1;
 
 struct CLongTextItem {
-    std::wstring name;      // title + "." + extension as written
-    std::wstring path;      // full input path, the job's key
+    std::wstring name;  // title + "." + extension as written
+    std::wstring path;  // full input path, the job's key
     std::wstring sizeText;
     int64_t size = 0;
     double progress = 0;

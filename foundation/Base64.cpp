@@ -9,7 +9,8 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 
 constexpr std::array<unsigned char, 256> MakeDecodeTable() {
     std::array<unsigned char, 256> table{};
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<unsigned char>(i);
     return table;
 }
 
@@ -21,9 +22,11 @@ void Base64AppendGroup(std::string& out, std::string_view chars, size_t byteCoun
     unsigned bits = 0;
     for (size_t k = 0; k < 4; ++k) {
         bits <<= 6;
-        if (k < chars.size()) bits |= kDecodeTable[static_cast<unsigned char>(chars[k])];
+        if (k < chars.size())
+            bits |= kDecodeTable[static_cast<unsigned char>(chars[k])];
     }
-    for (size_t k = 0; k < byteCount && k < 3; ++k) out += char((bits >> (16 - 8 * k)) & 0xFF);
+    for (size_t k = 0; k < byteCount && k < 3; ++k)
+        out += char((bits >> (16 - 8 * k)) & 0xFF);
 }
 
 std::string Base64EncodeBytes(const void* bytes, size_t length) {
@@ -61,7 +64,8 @@ bool IsBase64Char(char c) {
 
 std::string Base64DecodeStr(std::string_view text) {
     size_t end = 0;
-    while (end < text.size() && IsBase64Char(text[end])) ++end;
+    while (end < text.size() && IsBase64Char(text[end]))
+        ++end;
     std::string out;
     out.reserve(end / 4 * 3 + 2);
     for (size_t i = 0; i < end; i += 4) {

@@ -23,13 +23,15 @@ bool IsFileMode(std::string_view mode) {
     while (letters < mode.size() && std::string_view("abwrt").find(mode[letters]) != std::string_view::npos) {
         ++letters;
     }
-    if (letters < 1 || letters > 2) return false;
+    if (letters < 1 || letters > 2)
+        return false;
     const std::string_view rest = mode.substr(letters);
     return rest.empty() || rest == "+";
 }
 
 bool SetMode(std::string& slot, std::string_view mode) {
-    if (!IsFileMode(mode)) return false;
+    if (!IsFileMode(mode))
+        return false;
     std::lock_guard lock(s_modeMutex);
     slot = std::string(mode);
     return true;
@@ -41,7 +43,7 @@ std::string Mode(const std::string& slot) {
 }
 
 bool Exists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
 
@@ -56,7 +58,8 @@ int ReadBlocks(FILE* file, const std::function<bool(std::string_view)>& consume)
     char block[kBlockBytes];
     size_t n;
     while ((n = fread(block, 1, sizeof block, file)) > 0) {
-        if (!consume(std::string_view(block, n))) return -1;
+        if (!consume(std::string_view(block, n)))
+            return -1;
     }
     return ferror(file) ? -1 : 0;
 }
@@ -65,15 +68,19 @@ int ReadBlocks(FILE* file, const std::function<bool(std::string_view)>& consume)
 // receives each block and a flag for the last call (an empty block).
 int Convert(const std::string& source, const std::string& destination,
             const std::function<bool(std::string_view block, bool last, FILE* out)>& convert) {
-    if (!Exists(source)) return -2;
+    if (!Exists(source))
+        return -2;
     UniqueFile in = Open(source, Mode(s_readMode));
-    if (!in) return -1;
+    if (!in)
+        return -1;
     UniqueFile out = Open(destination, Mode(s_writeMode));
-    if (!out) return -1;
+    if (!out)
+        return -1;
     if (ReadBlocks(in.get(), [&](std::string_view block) { return convert(block, false, out.get()); }) != 0) {
         return -1;
     }
-    if (!convert({}, true, out.get())) return -1;
+    if (!convert({}, true, out.get()))
+        return -1;
     return fclose(out.release()) == 0 ? 0 : -1;
 }
 
@@ -99,11 +106,14 @@ private:
 class CStreamDecoder {
 public:
     std::string Feed(std::string_view text, bool last) {
-        if (m_stopped) return {};
+        if (m_stopped)
+            return {};
         size_t valid = 0;
-        while (valid < text.size() && IsBase64Char(text[valid])) ++valid;
+        while (valid < text.size() && IsBase64Char(text[valid]))
+            ++valid;
         m_pending.append(text.substr(0, valid));
-        if (valid < text.size()) m_stopped = true;
+        if (valid < text.size())
+            m_stopped = true;
         const size_t whole = (last || m_stopped) ? m_pending.size() : m_pending.size() / 4 * 4;
         std::string bytes = Base64DecodeStr(std::string_view(m_pending).substr(0, whole));
         m_pending.erase(0, whole);
@@ -136,17 +146,22 @@ int Base64DecodeFileToFile(const std::string& source, const std::string& destina
 }
 
 int Base64DecodeStrToFile(std::string_view text, const std::string& destination) {
-    if (text.empty()) return -1;
+    if (text.empty())
+        return -1;
     UniqueFile out = Open(destination, Mode(s_writeMode));
-    if (!out) return -1;
-    if (!WriteAll(out.get(), Base64DecodeStr(text))) return -1;
+    if (!out)
+        return -1;
+    if (!WriteAll(out.get(), Base64DecodeStr(text)))
+        return -1;
     return fclose(out.release()) == 0 ? 0 : -1;
 }
 
 std::string Base64EncodeFileToStr(const std::string& source) {
-    if (!Exists(source)) return "-2";
+    if (!Exists(source))
+        return "-2";
     UniqueFile in = Open(source, Mode(s_readMode));
-    if (!in) return "-1";
+    if (!in)
+        return "-1";
     CStreamEncoder encoder;
     std::string text;
     if (ReadBlocks(in.get(), [&](std::string_view block) {

@@ -76,7 +76,8 @@ std::wstring CBase64Ex::DecodeString(std::wstring_view text) { return DecodeW(Un
 
 bool CBase64Ex::DecodeToFile(std::wstring_view text, std::wstring_view path) {
     const std::wstring decoded = DecodeString(text);
-    if (decoded.empty()) return false;
+    if (decoded.empty())
+        return false;
     const std::string bytes = WideToUtf16LeBytes(decoded);
     if (!WriteWholeFile(std::wstring(path), bytes.data(), bytes.size())) {
         const std::wstring pathText(path);

@@ -29,14 +29,16 @@ constexpr size_t kOutputTailBytes = 4096;
 // the last blank standing for the terminating zero.
 size_t JoinedLength(const std::vector<std::wstring>& pieces) {
     size_t n = 0;
-    for (const std::wstring& p : pieces) n += p.size() + 1;
+    for (const std::wstring& p : pieces)
+        n += p.size() + 1;
     return n == 0 ? 1 : n;
 }
 
 std::wstring Join(const std::vector<std::wstring>& pieces) {
     std::wstring text;
     for (size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) text += L' ';
+        if (i > 0)
+            text += L' ';
         text += pieces[i];
     }
     return text;
@@ -49,7 +51,8 @@ bool IsHttpAddress(const std::wstring& text) {
 }  // namespace
 
 CChildProcess::~CChildProcess() {
-    if (!m_process.IsValid()) return;
+    if (!m_process.IsValid())
+        return;
     int exitCode = 0;
     Wait(true, exitCode);
 }
@@ -81,67 +84,81 @@ int CChildProcess::Start(const std::string& path, std::vector<std::string> argv,
         options.stdOutput = fds[1];
     }
     const SpawnResult result = CProcess::Spawn(path, argv, options, m_process, &m_startError);
-    if (result != SpawnResult::Started) m_outputRead.Reset();
+    if (result != SpawnResult::Started)
+        m_outputRead.Reset();
     switch (result) {
-        case SpawnResult::Started: return kStarted;
-        case SpawnResult::NotFound: return kProgramNotFound;
-        case SpawnResult::Failed: break;
+    case SpawnResult::Started:
+        return kStarted;
+    case SpawnResult::NotFound:
+        return kProgramNotFound;
+    case SpawnResult::Failed:
+        break;
     }
     return kStartFailed;
 }
 
-int CChildProcess::Create(const std::wstring& program, const std::vector<std::wstring>& args,
-                          ChildShow /*show*/) {
+int CChildProcess::Create(const std::wstring& program, const std::vector<std::wstring>& args, ChildShow /*show*/) {
     std::vector<std::wstring> pieces;
     pieces.reserve(args.size() + 1);
     pieces.push_back(program);
     pieces.insert(pieces.end(), args.begin(), args.end());
-    if (JoinedLength(pieces) > kMaxCommandLine) return kStartFailed;
+    if (JoinedLength(pieces) > kMaxCommandLine)
+        return kStartFailed;
     m_commandLine = Join(pieces);
 
     std::vector<std::string> argv;
     argv.reserve(pieces.size());
-    for (const std::wstring& p : pieces) argv.push_back(Unicode2Utf8(p));
+    for (const std::wstring& p : pieces)
+        argv.push_back(Unicode2Utf8(p));
     const std::string path = ResolveProgramPath(argv.front());
     return Start(path, std::move(argv), StartKind::Child);
 }
 
-int CChildProcess::ShellOpen(const std::wstring& file, const std::vector<std::wstring>& args,
-                             ChildShow /*show*/) {
-    if (JoinedLength(args) > kMaxShellParameters) return kStartFailed;
+int CChildProcess::ShellOpen(const std::wstring& file, const std::vector<std::wstring>& args, ChildShow /*show*/) {
+    if (JoinedLength(args) > kMaxShellParameters)
+        return kStartFailed;
     m_commandLine = Join(args);
 
     const std::string target = Unicode2Utf8(file);
     const std::string program = ResolveProgramPath(target);
     if (!program.empty()) {
         std::vector<std::string> argv{target};
-        for (const std::wstring& a : args) argv.push_back(Unicode2Utf8(a));
+        for (const std::wstring& a : args)
+            argv.push_back(Unicode2Utf8(a));
         return Start(program, std::move(argv), StartKind::Desktop);
     }
     // Documents, folders and web addresses have no arguments of their own.
-    if (!args.empty()) return kStartFailed;
-    if (!IsHttpAddress(file) && !PathIsExist(file)) return kProgramNotFound;
+    if (!args.empty())
+        return kStartFailed;
+    if (!IsHttpAddress(file) && !PathIsExist(file))
+        return kProgramNotFound;
     const std::string opener = ResolveProgramPath("xdg-open");
-    if (opener.empty()) return kStartFailed;
+    if (opener.empty())
+        return kStartFailed;
     return Start(opener, {"xdg-open", target}, StartKind::Desktop);
 }
 
 bool CChildProcess::Wait(bool wait, int& exitCode) {
-    if (!m_process.IsValid()) return true;
-    if (!wait) return WaitFor(0, exitCode);
-    if (m_stop) return WaitOrStop(m_stop, exitCode);
+    if (!m_process.IsValid())
+        return true;
+    if (!wait)
+        return WaitFor(0, exitCode);
+    if (m_stop)
+        return WaitOrStop(m_stop, exitCode);
     return WaitExit(-1, exitCode);
 }
 
 bool CChildProcess::WaitFor(unsigned int milliseconds, int& exitCode) {
-    if (!m_process.IsValid()) return true;
+    if (!m_process.IsValid())
+        return true;
     return WaitExit(milliseconds > static_cast<unsigned int>(INT_MAX) ? INT_MAX : static_cast<int>(milliseconds),
                     exitCode);
 }
 
 bool CChildProcess::WaitExit(int timeoutMs, int& exitCode) {
     int code = 0;
-    if (!WaitCollecting(timeoutMs, code)) return false;
+    if (!WaitCollecting(timeoutMs, code))
+        return false;
     exitCode = m_terminated ? kTerminatedExitCode : code;
     return true;
 }
@@ -158,11 +175,13 @@ bool CChildProcess::WaitCollecting(int timeoutMs, int& code) {
         int step = kOutputPollMs;
         if (timeoutMs >= 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) return false;
+            if (left.count() <= 0)
+                return false;
             step = std::min<int>(step, static_cast<int>(left.count()));
         }
         pollfd p{m_outputRead.Get(), POLLIN, 0};
-        if (poll(&p, 1, step) > 0 && !DrainOutput()) m_outputRead.Reset();  // end of output
+        if (poll(&p, 1, step) > 0 && !DrainOutput())
+            m_outputRead.Reset();  // end of output
     }
     int left = timeoutMs;
     if (timeoutMs >= 0) {
@@ -183,7 +202,8 @@ bool CChildProcess::DrainOutput() {
             }
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         return n < 0;  // nothing more for now (EAGAIN); 0 is the end of the output
     }
 }
@@ -192,7 +212,8 @@ std::string CChildProcess::GetLastOutputLine() const {
     // Progress lines end in '\r', ordinary ones in '\n'.
     const char* const kBlank = " \t\r\n";
     const size_t end = m_outputTail.find_last_not_of(kBlank);
-    if (end == std::string::npos) return {};
+    if (end == std::string::npos)
+        return {};
     const size_t start = m_outputTail.find_last_of("\r\n", end);
     const std::string line = m_outputTail.substr(start == std::string::npos ? 0 : start + 1,
                                                  end + 1 - (start == std::string::npos ? 0 : start + 1));
@@ -201,10 +222,12 @@ std::string CChildProcess::GetLastOutputLine() const {
 }
 
 bool CChildProcess::WaitOrStop(const std::function<bool()>& stop, int& exitCode) {
-    if (!m_process.IsValid()) return true;
+    if (!m_process.IsValid())
+        return true;
     int code = 0;
     while (!WaitCollecting(kStopPollMs, code)) {
-        if (m_process.HasEnded()) break;
+        if (m_process.HasEnded())
+            break;
         if (stop && stop()) {
             m_stopped = true;
             Terminate();
@@ -216,8 +239,10 @@ bool CChildProcess::WaitOrStop(const std::function<bool()>& stop, int& exitCode)
 }
 
 bool CChildProcess::Terminate() {
-    if (!m_process.IsValid() || m_process.HasEnded()) return true;
-    if (!m_process.Terminate(kTerminateGraceMs)) return false;
+    if (!m_process.IsValid() || m_process.HasEnded())
+        return true;
+    if (!m_process.Terminate(kTerminateGraceMs))
+        return false;
     m_terminated = true;
     int code = 0;
     WaitCollecting(kReapAfterKillMs, code);

@@ -47,16 +47,14 @@ public:
     // Starts program (a path, or a bare name found next to the executable or in
     // PATH) with the arguments. The joined text "program arg1 arg2" is kept as
     // the command line; over kMaxCommandLine - 1 characters nothing starts.
-    int Create(const std::wstring& program, const std::vector<std::wstring>& args,
-               ChildShow show = ChildShow::Hidden);
+    int Create(const std::wstring& program, const std::vector<std::wstring>& args, ChildShow show = ChildShow::Hidden);
 
     // Opens a file the way the desktop would: an executable file runs with the
     // arguments; an existing file or folder, or an http(s) address, without
     // arguments goes to the desktop's opener (xdg-open) as its one argument.
     // The joined arguments are kept as the command line; over
     // kMaxShellParameters - 1 characters nothing starts.
-    int ShellOpen(const std::wstring& file, const std::vector<std::wstring>& args,
-                  ChildShow show = ChildShow::Hidden);
+    int ShellOpen(const std::wstring& file, const std::vector<std::wstring>& args, ChildShow show = ChildShow::Hidden);
 
     // wait=false tests without waiting; wait=true waits without limit, or until
     // the stop condition fires (the child is then ended, see Terminate). False

@@ -10,7 +10,8 @@ namespace {
 
 std::wstring Lower(const std::wstring& text) {
     std::wstring out = text;
-    for (wchar_t& c : out) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    for (wchar_t& c : out)
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
     return out;
 }
 
@@ -18,7 +19,8 @@ bool IsBlank(wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
 
 std::wstring StripQuotes(const std::wstring& value) {
     const size_t first = value.find_first_not_of(L'"');
-    if (first == std::wstring::npos) return std::wstring();
+    if (first == std::wstring::npos)
+        return std::wstring();
     const size_t last = value.find_last_not_of(L'"');
     return value.substr(first, last - first + 1);
 }
@@ -57,7 +59,8 @@ bool ReadQuoted(const std::wstring& text, size_t open, std::wstring& content, si
             ++backslashes;
             ++i;
         }
-        if (i == text.size()) return false;
+        if (i == text.size())
+            return false;
         if (text[i] != L'"') {
             content.append(backslashes, L'\\');
             content += text[i++];
@@ -82,8 +85,10 @@ bool ReadQuoted(const std::wstring& text, size_t open, std::wstring& content, si
 // the value. A quoted value is kept with its quotes around the unescaped text.
 bool MatchOption(const std::wstring& text, size_t start, std::wstring& key, std::wstring& value, size_t& end) {
     size_t runEnd = start;
-    while (runEnd < text.size() && !IsBlank(text[runEnd])) ++runEnd;
-    if (runEnd - start < 2) return false;
+    while (runEnd < text.size() && !IsBlank(text[runEnd]))
+        ++runEnd;
+    if (runEnd - start < 2)
+        return false;
     auto takeValue = [&](size_t at) {
         std::wstring content;
         size_t quotedEnd = 0;
@@ -93,7 +98,8 @@ bool MatchOption(const std::wstring& text, size_t start, std::wstring& key, std:
             return;
         }
         size_t stop = at;
-        while (stop < text.size() && !IsBlank(text[stop])) ++stop;
+        while (stop < text.size() && !IsBlank(text[stop]))
+            ++stop;
         value = text.substr(at, stop - at);
         end = stop;
     };
@@ -115,8 +121,10 @@ bool MatchOption(const std::wstring& text, size_t start, std::wstring& key, std:
         return true;
     }
     size_t after = runEnd;
-    while (after < text.size() && IsBlank(text[after])) ++after;
-    if (after == text.size() || text[after] != L'=') return false;
+    while (after < text.size() && IsBlank(text[after]))
+        ++after;
+    if (after == text.size() || text[after] != L'=')
+        return false;
     key = text.substr(start, runEnd - start);
     takeValue(after + 1);
     return true;
@@ -126,7 +134,8 @@ template <class Char>
 std::wstring JoinArguments(int argc, const Char* const* argv) {
     std::wstring line;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1) line += L' ';
+        if (i > 1)
+            line += L' ';
         if constexpr (std::is_same_v<Char, wchar_t>) {
             line += argv[i];
         } else {
@@ -167,9 +176,11 @@ bool CCmdLineParse::Parse(const std::wstring& text) {
 }
 
 bool CCmdLineParse::GetValue(const std::wstring& key, std::wstring& value) const {
-    if (key.empty()) return false;
+    if (key.empty())
+        return false;
     const auto it = m_options.find(Lower(key));
-    if (it == m_options.end()) return false;
+    if (it == m_options.end())
+        return false;
     value = TrimBlank(StripQuotes(it->second));
     return true;
 }
@@ -179,7 +190,8 @@ void CCmdLineParse::SetValue(const std::wstring& key, const std::wstring& value)
 void CCmdLineParse::BuildCmdLine(std::wstring& out) const {
     out.clear();
     for (const auto& [key, value] : m_options) {
-        if (!out.empty()) out += L' ';
+        if (!out.empty())
+            out += L' ';
         out += key;
         out += L"=\"";
         out += EscapeQuoted(StripQuotes(value));

@@ -7,7 +7,8 @@ bool SendCopyData(const CCopyDataRecord& record, HWND hwnd, WPARAM wParam) {
 }
 
 bool SendCopyDataEx(const void* data, uint32_t size, HWND hwnd, WPARAM wParam) {
-    if (hwnd == nullptr) return false;
+    if (hwnd == nullptr)
+        return false;
     COPYDATASTRUCT copy;
     copy.dwData = 0;
     copy.cbData = size;

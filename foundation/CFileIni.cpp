@@ -19,10 +19,13 @@ namespace {
 // '+' skipped, so that std::from_chars reads what the C run-time would.
 std::string NumberText(const std::wstring& value) {
     size_t start = value.find_first_not_of(L" \t");
-    if (start == std::wstring::npos) return std::string();
-    if (value[start] == L'+') ++start;
+    if (start == std::wstring::npos)
+        return std::string();
+    if (value[start] == L'+')
+        ++start;
     std::string text;
-    for (size_t i = start; i < value.size() && value[i] < 0x80; ++i) text.push_back(static_cast<char>(value[i]));
+    for (size_t i = start; i < value.size() && value[i] < 0x80; ++i)
+        text.push_back(static_cast<char>(value[i]));
     return text;
 }
 
@@ -32,11 +35,15 @@ Integer ParseInteger(const std::wstring& value) {
     long long number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error == std::errc::result_out_of_range) {
-        return !text.empty() && text[0] == '-' ? std::numeric_limits<Integer>::min() : std::numeric_limits<Integer>::max();
+        return !text.empty() && text[0] == '-' ? std::numeric_limits<Integer>::min()
+                                               : std::numeric_limits<Integer>::max();
     }
-    if (error != std::errc()) return 0;
-    if (number > std::numeric_limits<Integer>::max()) return std::numeric_limits<Integer>::max();
-    if (number < std::numeric_limits<Integer>::min()) return std::numeric_limits<Integer>::min();
+    if (error != std::errc())
+        return 0;
+    if (number > std::numeric_limits<Integer>::max())
+        return std::numeric_limits<Integer>::max();
+    if (number < std::numeric_limits<Integer>::min())
+        return std::numeric_limits<Integer>::min();
     return static_cast<Integer>(number);
 }
 
@@ -50,7 +57,8 @@ double ParseDouble(const std::wstring& value) {
 std::wstring FixedText(double value) {
     char buffer[512];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    if (error != std::errc()) return L"0.000000";
+    if (error != std::errc())
+        return L"0.000000";
     return std::wstring(buffer, end);
 }
 
@@ -60,16 +68,15 @@ void CFileIni::SetFile(const std::wstring& path) {
     m_filePath = path;
     // O_EXCL: a file that appears in the meantime is left alone.
     const int fd = open(PathToSystem(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     const char bom[] = {'\xFF', '\xFE'};
     const ssize_t written = write(fd, bom, sizeof bom);
     (void)written;  // an empty file is read and written as UTF-16LE all the same
     close(fd);
 }
 
-void CFileIni::SetSection(const std::wstring& section) {
-    m_section = section;
-}
+void CFileIni::SetSection(const std::wstring& section) { m_section = section; }
 
 std::wstring CFileIni::ReadValue(const std::wstring& key) const {
     std::wstring value;
@@ -129,7 +136,8 @@ bool CFileIni::WriteString(const std::wstring& key, const std::wstring& value) {
 }
 
 bool CFileIni::WriteString(const std::wstring& key, const wchar_t* value) {
-    if (value != nullptr) return WriteString(key, std::wstring(value));
+    if (value != nullptr)
+        return WriteString(key, std::wstring(value));
     if (!WritePrivateProfileStringW(m_section.c_str(), key.c_str(), nullptr, m_filePath.c_str())) {
         m_errorText = L"CFileIni::WriteString: \"" + key + L"\" not deleted from \"" + m_filePath + L"\": " +
                       Utf82Unicode(std::strerror(errno));
@@ -138,35 +146,24 @@ bool CFileIni::WriteString(const std::wstring& key, const wchar_t* value) {
     return true;
 }
 
-bool CFileIni::WriteInt(const std::wstring& key, int value) {
-    return WriteString(key, std::to_wstring(value));
-}
+bool CFileIni::WriteInt(const std::wstring& key, int value) { return WriteString(key, std::to_wstring(value)); }
 
-bool CFileIni::WriteInt64(const std::wstring& key, int64_t value) {
-    return WriteString(key, std::to_wstring(value));
-}
+bool CFileIni::WriteInt64(const std::wstring& key, int64_t value) { return WriteString(key, std::to_wstring(value)); }
 
-bool CFileIni::WriteDouble(const std::wstring& key, double value) {
-    return WriteString(key, FixedText(value));
-}
+bool CFileIni::WriteDouble(const std::wstring& key, double value) { return WriteString(key, FixedText(value)); }
 
-bool CFileIni::WriteFloat(const std::wstring& key, float value) {
-    return WriteDouble(key, value);
-}
+bool CFileIni::WriteFloat(const std::wstring& key, float value) { return WriteDouble(key, value); }
 
-bool CFileIni::WriteBool(const std::wstring& key, bool value) {
-    return WriteString(key, value ? L"1" : L"0");
-}
+bool CFileIni::WriteBool(const std::wstring& key, bool value) { return WriteString(key, value ? L"1" : L"0"); }
 
-bool CFileIni::WriteByte(const std::wstring& key, int value) {
-    return WriteString(key, std::to_wstring(value & 0xFF));
-}
+bool CFileIni::WriteByte(const std::wstring& key, int value) { return WriteString(key, std::to_wstring(value & 0xFF)); }
 
 bool CFileIni::WriteStringList(const std::wstring& key, const std::vector<std::wstring>& list,
                                const std::wstring& separator) {
     std::wstring joined;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) joined += separator;
+        if (i > 0)
+            joined += separator;
         joined += list[i];
     }
     return WriteString(key, joined);
@@ -176,6 +173,7 @@ std::vector<std::wstring> CFileIni::SplitList(const std::wstring& text, const st
     std::vector<std::wstring> pieces;
     SplitString(text, delimiters, pieces, true);
     // Unlike SplitString, an empty rest after the last delimiter is a piece too.
-    if (text.empty() || delimiters.find(text.back()) != std::wstring::npos) pieces.emplace_back();
+    if (text.empty() || delimiters.find(text.back()) != std::wstring::npos)
+        pieces.emplace_back();
     return pieces;
 }

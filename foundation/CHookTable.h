@@ -18,8 +18,7 @@ public:
     // is `attached`) already hooks one. Else stores the owner's handlers for the
     // window, sets `attached` and returns 0; the first hook of the window puts
     // proc in front of the window's own handler. An empty handler takes no part.
-    int Attach(const void* owner, HWND& attached, HWND hwnd, Handler proc, Handler preHandler,
-               Handler postHandler);
+    int Attach(const void* owner, HWND& attached, HWND hwnd, Handler proc, Handler preHandler, Handler postHandler);
     // Removes the owner's handlers from its window and clears `attached`; when
     // the window's last pre-handler goes, its own handler comes back and the
     // window is forgotten. 0, also when the owner hooked nothing.

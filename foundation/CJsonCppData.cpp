@@ -6,7 +6,8 @@ namespace {
 
 Json::Value FlatObject(const CJsonCppData::StringMap& pairs) {
     Json::Value object(Json::objectValue);
-    for (const auto& [key, text] : pairs) object[Unicode2Utf8(key)] = Unicode2Utf8(text);
+    for (const auto& [key, text] : pairs)
+        object[Unicode2Utf8(key)] = Unicode2Utf8(text);
     return object;
 }
 
@@ -18,25 +19,31 @@ std::wstring CJsonCppData::ToString() const {
         return {};
     }
     Json::Value value;
-    for (const auto& [key, text] : m_strings) value[Unicode2Utf8(key)] = Unicode2Utf8(text);
+    for (const auto& [key, text] : m_strings)
+        value[Unicode2Utf8(key)] = Unicode2Utf8(text);
     for (const auto& [key, list] : m_objectArrays) {
         Json::Value array(Json::arrayValue);
         for (const auto& pairs : list) {
-            if (!pairs.empty()) array.append(FlatObject(pairs));
+            if (!pairs.empty())
+                array.append(FlatObject(pairs));
         }
         value[Unicode2Utf8(key)] = std::move(array);
     }
     for (const auto& [key, list] : m_stringArrays) {
         Json::Value array(Json::arrayValue);
-        for (const auto& text : list) array.append(Unicode2Utf8(text));
+        for (const auto& text : list)
+            array.append(Unicode2Utf8(text));
         value[Unicode2Utf8(key)] = std::move(array);
     }
     for (const auto& [key, pairs] : m_objects) {
-        if (!pairs.empty()) value[Unicode2Utf8(key)] = FlatObject(pairs);
+        if (!pairs.empty())
+            value[Unicode2Utf8(key)] = FlatObject(pairs);
     }
     for (const auto& pairs : m_rootObjects) {
-        if (pairs.empty()) continue;
-        if (!value.isNull() && !value.isArray()) return {};  // members and root objects cannot mix
+        if (pairs.empty())
+            continue;
+        if (!value.isNull() && !value.isArray())
+            return {};  // members and root objects cannot mix
         value.append(FlatObject(pairs));
     }
     return Utf82Unicode(WriteJsonText(value, JsonLayout::Compact));

@@ -13,24 +13,28 @@ bool CJsonCppReader::Parse(std::string_view text, Json::Value& value, std::strin
     try {
         Json::Value parsed;
         if (!m_reader->parse(text.data(), text.data() + text.size(), &parsed, &message)) {
-            if (error) *error = message;
+            if (error)
+                *error = message;
             return false;
         }
         value = std::move(parsed);
         return true;
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
+        if (error)
+            *error = e.what();
         return false;
     }
 }
 
 bool CJsonCppReader::CheckMember(const Json::Value& value, const std::string& key, std::string* error) {
     if (!value.isObject()) {
-        if (error) *error = "Error:json 不是对象";
+        if (error)
+            *error = "Error:json 不是对象";
         return false;
     }
     if (!value.isMember(key)) {
-        if (error) *error = "Error:json对象key不存在\r\n" + key;
+        if (error)
+            *error = "Error:json对象key不存在\r\n" + key;
         return false;
     }
     return true;
@@ -51,14 +55,30 @@ std::string StreamText(T number) {
 bool JsonValueToString(const Json::Value& value, std::string& text) {
     try {
         switch (value.type()) {
-        case Json::nullValue: text = "null"; return true;
-        case Json::intValue: text = std::to_string(value.asInt64()); return true;
-        case Json::uintValue: text = std::to_string(value.asUInt64()); return true;
-        case Json::realValue: text = StreamText(value.asDouble()); return true;
-        case Json::booleanValue: text = StreamText(value.asBool()); return true;
-        case Json::stringValue: text = value.asString(); return true;
-        case Json::arrayValue: text = "jcr_value_array"; return false;
-        case Json::objectValue: text = "jcr_value_object"; return false;
+        case Json::nullValue:
+            text = "null";
+            return true;
+        case Json::intValue:
+            text = std::to_string(value.asInt64());
+            return true;
+        case Json::uintValue:
+            text = std::to_string(value.asUInt64());
+            return true;
+        case Json::realValue:
+            text = StreamText(value.asDouble());
+            return true;
+        case Json::booleanValue:
+            text = StreamText(value.asBool());
+            return true;
+        case Json::stringValue:
+            text = value.asString();
+            return true;
+        case Json::arrayValue:
+            text = "jcr_value_array";
+            return false;
+        case Json::objectValue:
+            text = "jcr_value_object";
+            return false;
         }
         text = "jcr_value_unknown";
         return false;
@@ -71,10 +91,12 @@ bool JsonValueToString(const Json::Value& value, std::string& text) {
 bool JsonToStringMap(std::string_view utf8, std::map<std::wstring, std::wstring>& members) {
     CJsonCppReader reader;
     Json::Value root;
-    if (!reader.Parse(utf8, root) || !root.isObject()) return false;
+    if (!reader.Parse(utf8, root) || !root.isObject())
+        return false;
     for (const auto& name : root.getMemberNames()) {
         std::string text;
-        if (!JsonValueToString(root[name], text)) return false;
+        if (!JsonValueToString(root[name], text))
+            return false;
         members[Utf82Unicode(name)] = Utf82Unicode(text);
     }
     return true;

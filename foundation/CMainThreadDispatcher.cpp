@@ -6,7 +6,8 @@ namespace {
 // no longer has it pending.
 bool RunAndRemove(IMainThreadTaskOwner& manager, const MainThreadTaskRecord* record) {
     const std::optional<MainThreadTaskRecord> claimed = manager.ClaimPending(record);
-    if (!claimed) return false;
+    if (!claimed)
+        return false;
     CMainThreadDispatcher::RunRecord(*claimed);
     manager.RemoveTask(claimed->taskId);
     return true;
@@ -40,7 +41,8 @@ void CMainThreadDispatcher::SetWindowWaitLimit(std::chrono::milliseconds limit) 
 }
 
 void CMainThreadDispatcher::RegisterManager(IMainThreadTaskOwner* manager, bool add) {
-    if (manager == nullptr) return;
+    if (manager == nullptr)
+        return;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (add) {
         m_managers[manager->GetId()] = manager;
@@ -56,7 +58,8 @@ IMainThreadTaskOwner* CMainThreadDispatcher::FindManager(int managerId) const {
 }
 
 void CMainThreadDispatcher::Enqueue(int managerId, MainThreadTaskRecord* record) {
-    if (record == nullptr) return;
+    if (record == nullptr)
+        return;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_queue[managerId][record->taskId] = record->synchronous;
 }
@@ -64,7 +67,8 @@ void CMainThreadDispatcher::Enqueue(int managerId, MainThreadTaskRecord* record)
 size_t CMainThreadDispatcher::GetQueuedCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     size_t n = 0;
-    for (const auto& [id, records] : m_queue) n += records.size();
+    for (const auto& [id, records] : m_queue)
+        n += records.size();
     return n;
 }
 
@@ -92,27 +96,31 @@ void CMainThreadDispatcher::Deliver(HWND hwnd, int managerId, std::shared_ptr<Ma
         // `record` keeps the address taken until the send returns.
         SendMessageW(hwnd, WM_MAIN_THREAD_TASK, wParam, lParam);
     } else {
-        PostMessageWithPayload(hwnd, WM_MAIN_THREAD_TASK, wParam, lParam,
-                               CMessagePayload::Adopt(std::make_unique<std::shared_ptr<MainThreadTaskRecord>>(
-                                   std::move(record))));
+        PostMessageWithPayload(
+            hwnd, WM_MAIN_THREAD_TASK, wParam, lParam,
+            CMessagePayload::Adopt(std::make_unique<std::shared_ptr<MainThreadTaskRecord>>(std::move(record))));
     }
 }
 
 void CMainThreadDispatcher::Post(int managerId, MainThreadTaskRecord* record, bool synchronous) {
-    if (record == nullptr) return;
+    if (record == nullptr)
+        return;
     IMainThreadTaskOwner* manager = FindManager(managerId);
     HWND hwnd = GetHwnd();
     if (hwnd == nullptr && synchronous && std::this_thread::get_id() == m_mainThread) {
         // The record belongs to its manager: when the manager is gone, so is the record.
-        if (manager) RunAndRemove(*manager, record);
+        if (manager)
+            RunAndRemove(*manager, record);
         return;
     }
-    if (hwnd == nullptr && synchronous) hwnd = WaitForWindow();
+    if (hwnd == nullptr && synchronous)
+        hwnd = WaitForWindow();
     if (hwnd == nullptr) {
         Enqueue(managerId, record);
         return;
     }
-    if (!manager) return;
+    if (!manager)
+        return;
     if (std::shared_ptr<MainThreadTaskRecord> pending = manager->FindPending(record->taskId)) {
         Deliver(hwnd, managerId, std::move(pending), synchronous);
     }
@@ -123,13 +131,15 @@ void CMainThreadDispatcher::Flush() {
     HWND hwnd = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_hwnd == nullptr) return;
+        if (m_hwnd == nullptr)
+            return;
         hwnd = m_hwnd;
         queue.swap(m_queue);
     }
     for (const auto& [managerId, tasks] : queue) {
         IMainThreadTaskOwner* manager = FindManager(managerId);
-        if (manager == nullptr) continue;
+        if (manager == nullptr)
+            continue;
         for (const auto& [taskId, synchronous] : tasks) {
             if (std::shared_ptr<MainThreadTaskRecord> pending = manager->FindPending(taskId)) {
                 Deliver(hwnd, managerId, std::move(pending), synchronous);
@@ -139,8 +149,10 @@ void CMainThreadDispatcher::Flush() {
 }
 
 LRESULT CMainThreadDispatcher::OnTaskMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_MAIN_THREAD_TASK || hwnd == nullptr || hwnd != GetHwnd()) return 0;
+    if (message != WM_MAIN_THREAD_TASK || hwnd == nullptr || hwnd != GetHwnd())
+        return 0;
     IMainThreadTaskOwner* manager = FindManager(static_cast<int>(wParam));
-    if (manager == nullptr) return 0;
+    if (manager == nullptr)
+        return 0;
     return RunAndRemove(*manager, reinterpret_cast<const MainThreadTaskRecord*>(lParam)) ? 1 : 0;
 }

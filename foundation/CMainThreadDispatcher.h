@@ -73,9 +73,9 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_windowSet;  // with m_mutex: a target window was set
     const std::thread::id m_mainThread;
-    HWND m_hwnd = nullptr;                                          // guarded by m_mutex
-    std::chrono::milliseconds m_windowWaitLimit{10000};             // guarded by m_mutex
+    HWND m_hwnd = nullptr;                               // guarded by m_mutex
+    std::chrono::milliseconds m_windowWaitLimit{10000};  // guarded by m_mutex
     // manager id -> task id -> the task's synchronous flag
-    std::map<int, std::map<int, bool>> m_queue;                     // guarded by m_mutex
-    std::map<int, IMainThreadTaskOwner*> m_managers;                // guarded by m_mutex
+    std::map<int, std::map<int, bool>> m_queue;       // guarded by m_mutex
+    std::map<int, IMainThreadTaskOwner*> m_managers;  // guarded by m_mutex
 };

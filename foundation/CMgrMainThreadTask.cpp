@@ -36,18 +36,19 @@ CMgrMainThreadTask::~CMgrMainThreadTask() {
         running.swap(m_running);
     }
     // Outside the lock: a task may call back into this manager.
-    for (const auto& [id, record] : pending) CMainThreadDispatcher::RunRecord(*record);
+    for (const auto& [id, record] : pending)
+        CMainThreadDispatcher::RunRecord(*record);
 }
 
-int CMgrMainThreadTask::PostObjectTask(std::shared_ptr<ITaskCallback> callback, int param1, int param2,
-                                       int param3, bool synchronous) {
+int CMgrMainThreadTask::PostObjectTask(std::shared_ptr<ITaskCallback> callback, int param1, int param2, int param3,
+                                       bool synchronous) {
     auto record = NewRecord(MainThreadTaskRecord::kCallbackObject, param1, param2, param3, synchronous);
     record->callback = std::move(callback);
     return Post(std::move(record));
 }
 
-int CMgrMainThreadTask::PostFunctionTask(std::function<int(int, int, int)> function, int param1, int param2,
-                                         int param3, bool synchronous) {
+int CMgrMainThreadTask::PostFunctionTask(std::function<int(int, int, int)> function, int param1, int param2, int param3,
+                                         bool synchronous) {
     auto record = NewRecord(MainThreadTaskRecord::kFunction, param1, param2, param3, synchronous);
     record->function = std::move(function);
     return Post(std::move(record));
@@ -124,7 +125,8 @@ bool CMgrMainThreadTask::RemoveAll() {
 std::optional<MainThreadTaskRecord> CMgrMainThreadTask::ClaimPending(const MainThreadTaskRecord* record) {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
-        if (it->second.get() != record) continue;
+        if (it->second.get() != record)
+            continue;
         MainThreadTaskRecord copy = *it->second;
         m_running[it->first] = std::move(it->second);
         m_pending.erase(it);

@@ -23,8 +23,7 @@ public:
     ~CMgrMainThreadTask() override;
 
     // Records the task as pending and hands it to the dispatcher; the task id.
-    int PostObjectTask(std::shared_ptr<ITaskCallback> callback, int param1, int param2, int param3,
-                       bool synchronous);
+    int PostObjectTask(std::shared_ptr<ITaskCallback> callback, int param1, int param2, int param3, bool synchronous);
     int PostFunctionTask(std::function<int(int, int, int)> function, int param1, int param2, int param3,
                          bool synchronous);
 

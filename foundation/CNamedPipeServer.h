@@ -16,9 +16,9 @@
 // socket file is private to the user by its folder). Single-threaded.
 class CNamedPipeServer {
 public:
-    CNamedPipeServer(const std::wstring& name, uint32_t openMode = 0, uint32_t pipeMode = 0,
-                     uint32_t maxInstances = 1, uint32_t outBufferSize = 0, uint32_t inBufferSize = 0,
-                     uint32_t defaultTimeoutMs = 0, const void* securityAttributes = nullptr);
+    CNamedPipeServer(const std::wstring& name, uint32_t openMode = 0, uint32_t pipeMode = 0, uint32_t maxInstances = 1,
+                     uint32_t outBufferSize = 0, uint32_t inBufferSize = 0, uint32_t defaultTimeoutMs = 0,
+                     const void* securityAttributes = nullptr);
     CNamedPipeServer(const CNamedPipeServer&) = delete;
     CNamedPipeServer& operator=(const CNamedPipeServer&) = delete;
     ~CNamedPipeServer();

@@ -31,9 +31,12 @@ public:
     CRegEx() = default;
 
     bool ApplyDefaults(String& pattern, String& text) const {
-        if ((pattern.empty() && m_defaultPattern.empty()) || (text.empty() && m_defaultText.empty())) return false;
-        if (pattern.empty()) pattern = m_defaultPattern;
-        if (text.empty()) text = m_defaultText;
+        if ((pattern.empty() && m_defaultPattern.empty()) || (text.empty() && m_defaultText.empty()))
+            return false;
+        if (pattern.empty())
+            pattern = m_defaultPattern;
+        if (text.empty())
+            text = m_defaultText;
         return true;
     }
 
@@ -43,7 +46,8 @@ public:
     // always ends. True when at least one match was found; matches stored
     // before a failure stay in out.
     bool fetchAll(std::vector<Match>& out, String pattern, String text) {
-        if (!ApplyDefaults(pattern, text)) return false;
+        if (!ApplyDefaults(pattern, text))
+            return false;
         out.clear();
         try {
             const Regex re(pattern, boost::regex_constants::normal);
@@ -69,12 +73,14 @@ public:
 
     // The groups of the first match of pattern in text.
     bool fetch(Match& out, String pattern, String text) {
-        if (!ApplyDefaults(pattern, text)) return false;
+        if (!ApplyDefaults(pattern, text))
+            return false;
         try {
             // The pattern ends at its first NUL, as a C string would.
             const Regex re(pattern.c_str(), boost::regex_constants::normal);
             Results m;
-            if (!boost::regex_search(text.cbegin(), text.cend(), m, re, boost::match_default)) return false;
+            if (!boost::regex_search(text.cbegin(), text.cend(), m, re, boost::match_default))
+                return false;
             out = Groups(m);
             return true;
         } catch (...) {
@@ -87,16 +93,19 @@ public:
     // empty for no match or a group the pattern does not have.
     String FetchGroup(const String& pattern, const String& text, int group, const String& separator) {
         Match groups;
-        if (!fetch(groups, pattern, text)) return String();
+        if (!fetch(groups, pattern, text))
+            return String();
         if (group == -1) {
             String joined;
             for (size_t i = 0; i < groups.size(); ++i) {
-                if (i > 0) joined += separator;
+                if (i > 0)
+                    joined += separator;
                 joined += groups[i];
             }
             return joined;
         }
-        if (group >= 0 && static_cast<size_t>(group) < groups.size()) return groups[static_cast<size_t>(group)];
+        if (group >= 0 && static_cast<size_t>(group) < groups.size())
+            return groups[static_cast<size_t>(group)];
         return String();
     }
 
@@ -109,7 +118,8 @@ private:
     static Match Groups(const Results& m) {
         Match groups;
         groups.reserve(m.size());
-        for (size_t i = 0; i < m.size(); ++i) groups.push_back(m[i].matched ? m[i].str() : String());
+        for (size_t i = 0; i < m.size(); ++i)
+            groups.push_back(m[i].matched ? m[i].str() : String());
         return groups;
     }
 

@@ -19,7 +19,8 @@ const OsRelease& CachedOsRelease() {
         OsRelease r;
         for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
             std::ifstream in(path, std::ios::binary);
-            if (!in) continue;
+            if (!in)
+                continue;
             std::ostringstream text;
             text << in.rdbuf();
             r.text = text.str();
@@ -38,7 +39,8 @@ std::string Unquote(const std::string& raw) {
         const char quote = raw.front();
         std::string out;
         for (size_t i = 1; i + 1 < raw.size(); ++i) {
-            if (quote == '"' && raw[i] == '\\' && i + 2 < raw.size()) ++i;
+            if (quote == '"' && raw[i] == '\\' && i + 2 < raw.size())
+                ++i;
             out += raw[i];
         }
         return out;
@@ -51,13 +53,17 @@ std::map<std::string, std::string> ParseOsRelease(const std::string& text) {
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         const size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#') continue;
+        if (start == std::string::npos || line[start] == '#')
+            continue;
         const size_t eq = line.find('=', start);
-        if (eq == std::string::npos) continue;
+        if (eq == std::string::npos)
+            continue;
         std::string value = line.substr(eq + 1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+            value.pop_back();
         values[line.substr(start, eq - start)] = Unquote(value);
     }
     return values;
@@ -75,7 +81,8 @@ std::wstring CSysInfo::OsNameFromOsRelease(const std::string& text) {
     if (name.empty()) {
         name = find("NAME");
         const std::string version = find("VERSION");
-        if (!name.empty() && !version.empty()) name += " " + version;
+        if (!name.empty() && !version.empty())
+            name += " " + version;
     }
     return name.empty() ? std::wstring(L"unknown") : Utf82Unicode(name);
 }
@@ -83,16 +90,17 @@ std::wstring CSysInfo::OsNameFromOsRelease(const std::string& text) {
 bool CSysInfo::LoadOsRelease() { return CachedOsRelease().loaded; }
 
 std::wstring CSysInfo::GetOsName() {
-    if (!LoadOsRelease()) return L"unknown";
+    if (!LoadOsRelease())
+        return L"unknown";
     return OsNameFromOsRelease(CachedOsRelease().text);
 }
 
 bool CSysInfo::IsMachine64Bit(const std::string& machine) {
-    static const char* const k64[] = {"x86_64", "aarch64", "arm64",   "ppc64",     "ppc64le",
-                                      "s390x",  "riscv64", "mips64",  "loongarch64", "ia64",
-                                      "sparc64", "alpha"};
+    static const char* const k64[] = {"x86_64",  "aarch64", "arm64",       "ppc64", "ppc64le", "s390x",
+                                      "riscv64", "mips64",  "loongarch64", "ia64",  "sparc64", "alpha"};
     for (const char* m : k64) {
-        if (machine == m) return true;
+        if (machine == m)
+            return true;
     }
     return false;
 }

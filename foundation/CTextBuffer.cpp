@@ -27,7 +27,8 @@ uint32_t CTextBuffer::Reserve(uint32_t count) {
 
 void CTextBuffer::SetText(std::wstring_view text) {
     const size_t maxText = std::numeric_limits<uint32_t>::max() - 1;
-    if (text.size() > maxText) text = text.substr(0, maxText);
+    if (text.size() > maxText)
+        text = text.substr(0, maxText);
     Reserve(uint32_t(text.size() + 1));
     text.copy(m_block.get(), text.size());
     m_block[text.size()] = L'\0';

@@ -15,7 +15,8 @@ struct CDigestContext::State {
 
 CDigestContext::CDigestContext(Kind kind) : m_state(std::make_unique<State>()) {
     m_state->ctx = EVP_MD_CTX_new();
-    const bool ok = m_state->ctx && EVP_DigestInit_ex(m_state->ctx, kind == Kind::Md5 ? EVP_md5() : EVP_sha1(), nullptr);
+    const bool ok =
+        m_state->ctx && EVP_DigestInit_ex(m_state->ctx, kind == Kind::Md5 ? EVP_md5() : EVP_sha1(), nullptr);
     assert(ok && "libcrypto cannot start a digest");
     (void)ok;
 }
@@ -23,7 +24,8 @@ CDigestContext::CDigestContext(Kind kind) : m_state(std::make_unique<State>()) {
 CDigestContext::~CDigestContext() { EVP_MD_CTX_free(m_state->ctx); }
 
 void CDigestContext::Update(const void* data, size_t length) {
-    if (length > 0) EVP_DigestUpdate(m_state->ctx, data, length);
+    if (length > 0)
+        EVP_DigestUpdate(m_state->ctx, data, length);
 }
 
 void CDigestContext::FinalInto(unsigned char* out) {
@@ -52,12 +54,15 @@ Md5Digest MD5Buffer(const void* data, size_t length) {
 
 bool MD5File(std::wstring_view path, Md5Digest& digest) {
     UniqueFile file = OpenFile(path, "rb");
-    if (!file) return false;
+    if (!file)
+        return false;
     CMd5 md5;
     unsigned char block[1024];
     size_t n;
-    while ((n = fread(block, 1, sizeof block, file.get())) > 0) md5.Update(block, n);
-    if (ferror(file.get())) return false;
+    while ((n = fread(block, 1, sizeof block, file.get())) > 0)
+        md5.Update(block, n);
+    if (ferror(file.get()))
+        return false;
     digest = md5.Final();
     return true;
 }
@@ -81,7 +86,8 @@ std::wstring Md5HexOfWString(std::wstring_view text, HexCase hexCase) {
 
 std::wstring Md5HexOfFile(std::wstring_view path, HexCase hexCase) {
     Md5Digest digest{};
-    if (!MD5File(path, digest)) return {};
+    if (!MD5File(path, digest))
+        return {};
     const std::string hex = MD5DigestToHex(digest, hexCase);
     return std::wstring(hex.begin(), hex.end());
 }
@@ -111,18 +117,21 @@ bool HmacSha1(const void* key, size_t keyLength, const void* data, size_t dataLe
 std::string HmacSha1(std::string_view key, std::string_view data) {
     unsigned char mac[20];
     size_t length = sizeof mac;
-    if (!HmacSha1(key.data(), key.size(), data.data(), data.size(), mac, &length)) return {};
+    if (!HmacSha1(key.data(), key.size(), data.data(), data.size(), mac, &length))
+        return {};
     return std::string(reinterpret_cast<const char*>(mac), length);
 }
 
 void MD5Init(MD5Context& context) { context.md5 = std::make_unique<CMd5>(); }
 
 void MD5Update(MD5Context& context, const void* data, size_t length) {
-    if (context.md5) context.md5->Update(data, length);
+    if (context.md5)
+        context.md5->Update(data, length);
 }
 
 bool MD5Final(unsigned char digest[16], MD5Context& context) {
-    if (!context.md5) return false;
+    if (!context.md5)
+        return false;
     const Md5Digest result = context.md5->Final();
     std::copy(result.begin(), result.end(), digest);
     context.md5.reset();
@@ -132,11 +141,13 @@ bool MD5Final(unsigned char digest[16], MD5Context& context) {
 void Sha1Init(Sha1Context& context) { context.sha1 = std::make_unique<CSha1>(); }
 
 void Sha1Update(Sha1Context& context, const void* data, size_t length) {
-    if (context.sha1) context.sha1->Update(data, length);
+    if (context.sha1)
+        context.sha1->Update(data, length);
 }
 
 bool Sha1Final(unsigned char digest[20], Sha1Context& context) {
-    if (!context.sha1) return false;
+    if (!context.sha1)
+        return false;
     const Sha1Digest result = context.sha1->Final();
     std::copy(result.begin(), result.end(), digest);
     context.sha1.reset();
@@ -158,6 +169,7 @@ bool MDTestSuite() {
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
     bool all = true;
-    for (const auto& row : kSuite) all = Md5HexOfString(row.text, HexCase::Lower) == row.digest && all;
+    for (const auto& row : kSuite)
+        all = Md5HexOfString(row.text, HexCase::Lower) == row.digest && all;
     return all;
 }

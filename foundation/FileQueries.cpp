@@ -16,10 +16,12 @@ bool StatOf(const std::wstring& path, struct stat& info) {
 }
 
 bool CanOpenAlone(const std::wstring& path, int access) {
-    if (!IsPlainFile(path)) return false;
+    if (!IsPlainFile(path))
+        return false;
     // O_NONBLOCK: a file with a mandatory lease must not block the question.
     CUniqueFd fd(open(PathToSystem(path).c_str(), access | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.Get() < 0) return false;
+    if (fd.Get() < 0)
+        return false;
     return flock(fd.Get(), LOCK_EX | LOCK_NB) == 0;  // released when fd closes
 }
 
@@ -41,11 +43,12 @@ bool CanOpenExclusiveRead(const std::wstring& path) { return CanOpenAlone(path, 
 
 bool RenameFile(const std::wstring& path, const std::wstring& newName, std::wstring& newPath) {
     const std::wstring target = PathReplaceFileName(path, newName);
-    if (target.empty()) return false;
+    if (target.empty())
+        return false;
     newPath = target;
     // RENAME_NOREPLACE: a plain rename would silently replace a file of that name.
-    return renameat2(AT_FDCWD, PathToSystem(path).c_str(), AT_FDCWD, PathToSystem(target).c_str(),
-                     RENAME_NOREPLACE) == 0;
+    return renameat2(AT_FDCWD, PathToSystem(path).c_str(), AT_FDCWD, PathToSystem(target).c_str(), RENAME_NOREPLACE) ==
+           0;
 }
 
 bool RenameFile(const std::wstring& path, const std::wstring& newName) {
@@ -54,13 +57,15 @@ bool RenameFile(const std::wstring& path, const std::wstring& newName) {
 }
 
 std::wstring GetUniqueNameInFolder(const std::wstring& path) {
-    if (!PathIsExist(path)) return {};
+    if (!PathIsExist(path))
+        return {};
     const std::wstring stem = PathWithoutExtension(path);
     const std::wstring extension = path.substr(stem.size());
     for (int n = 2; n < 100000; ++n) {
         const std::wstring candidate = stem + L" (" + std::to_wstring(n) + L")" + extension;
         struct stat info {};
-        if (lstat(PathToSystem(candidate).c_str(), &info) != 0) return candidate;
+        if (lstat(PathToSystem(candidate).c_str(), &info) != 0)
+            return candidate;
     }
     return {};
 }

@@ -35,7 +35,8 @@ bool EmptyFolderAt(int dirFd, bool removeSubfolders) {
     bool all = true;
     while (const dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         struct stat info {};
         if (fstatat(dirfd(dir.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             all = false;
@@ -63,7 +64,8 @@ bool EmptyFolderAt(int dirFd, bool removeSubfolders) {
 
 bool GetCurrentDir(std::wstring& out) {
     std::unique_ptr<char, decltype(&std::free)> cwd(getcwd(nullptr, 0), &std::free);
-    if (!cwd) return false;
+    if (!cwd)
+        return false;
     out = Utf82Unicode(cwd.get());
     PathAddTrailingSlash(out);
     return true;
@@ -73,7 +75,8 @@ std::wstring GetTempDir() {
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
     char real[PATH_MAX];
-    if (realpath(folder.c_str(), real) == nullptr || !IsSystemFolder(real)) return {};
+    if (realpath(folder.c_str(), real) == nullptr || !IsSystemFolder(real))
+        return {};
     std::wstring out = Utf82Unicode(real);
     PathAddTrailingSlash(out);
     return out;
@@ -82,7 +85,8 @@ std::wstring GetTempDir() {
 bool MakeDirs(const std::wstring& path) {
     const std::string system = PathToSystem(path);
     for (size_t slash = system.find('/'); slash != std::string::npos; slash = system.find('/', slash + 1)) {
-        if (slash == 0) continue;
+        if (slash == 0)
+            continue;
         const std::string prefix = system.substr(0, slash + 1);
         if (!IsSystemFolder(prefix) && mkdir(prefix.c_str(), 0777) != 0 && !(errno == EEXIST && IsSystemFolder(prefix)))
             return false;
@@ -91,10 +95,12 @@ bool MakeDirs(const std::wstring& path) {
 }
 
 bool DeleteDirectory(const std::wstring& path, bool removeSubfolders) {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     const std::string system = PathToSystem(TrimTrailingSlash(path));
     const int dirFd = open(system.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dirFd < 0) return false;
+    if (dirFd < 0)
+        return false;
     EmptyFolderAt(dirFd, removeSubfolders);
     return rmdir(system.c_str()) == 0;
 }
@@ -121,9 +127,11 @@ bool HasDiskSpace(const std::wstring& path, uint64_t needed, uint64_t reserve) {
 }
 
 int CreateDirectoryRecursive(const std::string& path) {
-    if (path.empty()) return 22;
+    if (path.empty())
+        return 22;
     std::string folder = path;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
     return MakeSystemFolders(folder, 0777) ? 0 : -1;
 }
 
@@ -136,7 +144,9 @@ int CreateDirectoryTree(const std::wstring& path, bool ofFile) {
 
 std::wstring GetLocalAppDataFolder() { return GetCommonAppDataDir(); }
 
-std::wstring GetDocumentsFolder() { return TrimTrailingSlash(CSysSpecialFolder::GetFolder(CSysSpecialFolder::Folder::Documents)); }
+std::wstring GetDocumentsFolder() {
+    return TrimTrailingSlash(CSysSpecialFolder::GetFolder(CSysSpecialFolder::Folder::Documents));
+}
 
 std::wstring GetLocalAppDataDir() {
     std::wstring folder = GetLocalAppDataFolder();
@@ -147,9 +157,11 @@ std::wstring GetLocalAppDataDir() {
 namespace {
 
 std::wstring ProductFolderIn(const std::wstring& parent, bool create) {
-    if (parent.empty()) return {};
+    if (parent.empty())
+        return {};
     const std::wstring folder = TrimTrailingSlash(parent) + L"/" + kProductFolderName + L"/";
-    if (create && CreateDirectoryRecursive(folder) != 0) return {};
+    if (create && CreateDirectoryRecursive(folder) != 0)
+        return {};
     return folder;
 }
 

@@ -22,8 +22,7 @@ std::wstring TrimChars(const std::wstring& text, const std::wstring& set);
 // each through TrimBlank when trim is set. A leading separator or two in a row
 // give empty pieces; a trailing separator gives no empty last piece; an empty
 // text appends nothing.
-void SplitString(const std::wstring& text, const std::wstring& separators, std::vector<std::wstring>& list,
-                 bool trim);
+void SplitString(const std::wstring& text, const std::wstring& separators, std::vector<std::wstring>& list, bool trim);
 
 // A copy with the first occurrence of search replaced.
 std::wstring ReplaceFirst(const std::wstring& text, const std::wstring& search, const std::wstring& replacement);

@@ -26,7 +26,8 @@ size_t NameStart(const std::wstring& path) {
 // Position of the dot that starts the extension of the name at nameStart, or npos.
 size_t ExtensionDot(const std::wstring& path, size_t nameStart) {
     const size_t dot = path.rfind(L'.');
-    if (dot == std::wstring::npos || dot <= nameStart) return std::wstring::npos;
+    if (dot == std::wstring::npos || dot <= nameStart)
+        return std::wstring::npos;
     return dot;
 }
 
@@ -38,8 +39,10 @@ constexpr size_t kMaxNameBytes = NAME_MAX;
 // leaves the name as it is: no shortening can help then.
 std::wstring FitName(const std::wstring& folder, std::wstring base, const std::wstring& tail) {
     const size_t tailBytes = PathToSystem(tail).size();
-    if (tailBytes >= kMaxNameBytes) return folder + base + tail;
-    while (!base.empty() && PathToSystem(base).size() + tailBytes > kMaxNameBytes) base.pop_back();
+    if (tailBytes >= kMaxNameBytes)
+        return folder + base + tail;
+    while (!base.empty() && PathToSystem(base).size() + tailBytes > kMaxNameBytes)
+        base.pop_back();
     return folder + base + tail;
 }
 
@@ -52,7 +55,8 @@ Reservation Reserve(const std::wstring& candidate) {
         close(fd);
         return Reservation::Reserved;
     }
-    if (errno == EEXIST) return Reservation::Taken;
+    if (errno == EEXIST)
+        return Reservation::Taken;
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 ? Reservation::Taken : Reservation::Unavailable;
 }
@@ -62,7 +66,8 @@ Reservation Reserve(const std::wstring& candidate) {
 namespace {
 
 std::wstring UniquePathWithSuffix(const std::wstring& path, const std::wstring& suffix) {
-    if (path.empty()) return path;
+    if (path.empty())
+        return path;
     std::lock_guard lock(s_uniquePathMutex);
     const size_t nameStart = NameStart(path);
     const size_t dot = ExtensionDot(path, nameStart);
@@ -76,7 +81,8 @@ std::wstring UniquePathWithSuffix(const std::wstring& path, const std::wstring& 
     const std::wstring first = candidate;
     for (int n = 0; n < INT_MAX; ++n) {
         const Reservation reservation = Reserve(candidate);
-        if (reservation != Reservation::Taken) return candidate;
+        if (reservation != Reservation::Taken)
+            return candidate;
         do {
             const std::wstring counter = n > 0 ? L"(" + std::to_wstring(n - 1) + L")" : L"";
             candidate = FitName(folder, base, suffix + counter + extension);
@@ -94,14 +100,16 @@ std::wstring MakeUniqueFilePath(const std::wstring& path, bool addSuffix) {
 std::wstring MakeUniqueSdAudioPath(const std::wstring& path) { return UniquePathWithSuffix(path, L"_sdAudio"); }
 
 bool CreateFolderPath(const std::wstring& path) {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     std::lock_guard lock(s_folderPathMutex);
     return MakeSystemFolders(PathToSystem(path), 0777);
 }
 
 std::wstring GetFileDir(const std::wstring& path, bool keepSlash) {
     const size_t slash = path.rfind(L'/');
-    if (slash == std::wstring::npos) return std::wstring();
+    if (slash == std::wstring::npos)
+        return std::wstring();
     return path.substr(0, keepSlash ? slash + 1 : slash);
 }
 
@@ -121,7 +129,8 @@ int64_t GetFileSizeByPath(const std::wstring& path) {
 }
 
 bool FormatFileSize(int64_t size, std::wstring& text) {
-    if (size < 0) return false;
+    if (size < 0)
+        return false;
     static const wchar_t* const kUnits[] = {L"B", L"KB", L"MB", L"GB"};
     double value = static_cast<double>(size);
     size_t unit = 0;

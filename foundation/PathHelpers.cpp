@@ -24,9 +24,7 @@ size_t NameStart(const std::wstring& path) {
 
 }  // namespace
 
-std::string PathToSystem(const std::wstring& path) {
-    return Unicode2Utf8(path);
-}
+std::string PathToSystem(const std::wstring& path) { return Unicode2Utf8(path); }
 
 bool IsSystemFolder(const std::string& systemPath) {
     struct stat info {};
@@ -40,20 +38,25 @@ bool MakeSystemFolders(const std::string& systemPath, unsigned int mode) {
             !(errno == EEXIST && IsSystemFolder(prefix))) {
             return false;
         }
-        if (slash == std::string::npos) return true;
+        if (slash == std::string::npos)
+            return true;
     }
 }
 
 bool ReadWholeFile(const std::string& systemPath, std::string& bytes) {
     CUniqueFd fd(open(systemPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) return false;
+    if (fd.Get() < 0)
+        return false;
     std::string content;
     char chunk[16384];
     for (;;) {
         const ssize_t got = read(fd.Get(), chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
         content.append(chunk, static_cast<size_t>(got));
     }
     bytes = std::move(content);
@@ -66,42 +69,44 @@ std::wstring TrimTrailingSlash(const std::wstring& path) {
 }
 
 std::wstring PathRemoveTrailingSlash(std::wstring& path) {
-    if (!path.empty() && path.back() == L'/') path.pop_back();
+    if (!path.empty() && path.back() == L'/')
+        path.pop_back();
     return path;
 }
 
 void PathAddTrailingSlash(std::wstring& path) {
-    if (!path.empty() && path.back() != L'/') path.push_back(L'/');
+    if (!path.empty() && path.back() != L'/')
+        path.push_back(L'/');
 }
 
-void PathNormalizeDir(std::wstring& path) {
-    PathAddTrailingSlash(path);
-}
+void PathNormalizeDir(std::wstring& path) { PathAddTrailingSlash(path); }
 
 bool PathIsExist(const std::wstring& path) {
     struct stat info {};
     return !path.empty() && stat(PathToSystem(path).c_str(), &info) == 0;
 }
 
-bool PathIsDir(const std::wstring& path) {
-    return !path.empty() && IsSystemFolder(PathToSystem(path));
-}
+bool PathIsDir(const std::wstring& path) { return !path.empty() && IsSystemFolder(PathToSystem(path)); }
 
 bool GetModulePath(std::wstring& path) {
     std::vector<char> buffer(4096);
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return false;
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size())
+        return false;
     path = Utf82Unicode(std::string_view(buffer.data(), static_cast<size_t>(length)));
     return true;
 }
 
 bool GetModuleDir(std::wstring& path) {
     std::wstring module;
-    if (!GetModulePath(module)) return false;
+    if (!GetModulePath(module))
+        return false;
     const size_t slash = module.rfind(L'/');
-    if (slash == std::wstring::npos) return false;
+    if (slash == std::wstring::npos)
+        return false;
     module.resize(slash);
-    while (!module.empty() && module.back() == L'/') module.pop_back();
+    while (!module.empty() && module.back() == L'/')
+        module.pop_back();
     PathNormalizeDir(module);
     path = module.empty() ? L"/" : module;
     return true;
@@ -111,16 +116,19 @@ std::wstring PathGetFileName(const std::wstring& path, bool removeExtension) {
     std::wstring name = path.substr(NameStart(path));
     if (removeExtension) {
         const size_t dot = name.rfind(L'.');
-        if (dot != std::wstring::npos && dot > 0) name.resize(dot);
+        if (dot != std::wstring::npos && dot > 0)
+            name.resize(dot);
     }
     return name;
 }
 
 std::wstring PathGetExtension(const std::wstring& path) {
-    if (path.empty() || PathIsDir(path)) return std::wstring();
+    if (path.empty() || PathIsDir(path))
+        return std::wstring();
     const std::wstring name = path.substr(NameStart(path));
     const size_t dot = name.rfind(L'.');
-    if (dot == std::wstring::npos || dot == 0) return std::wstring();
+    if (dot == std::wstring::npos || dot == 0)
+        return std::wstring();
     return name.substr(dot);
 }
 
@@ -128,15 +136,24 @@ bool PathAppendName(const std::wstring& path, int mode, const std::wstring& name
     out.clear();
     try {
         std::wstring trimmed = path;
-        while (!trimmed.empty() && trimmed.back() == L'/') trimmed.pop_back();
-        const boost::filesystem::path full = boost::filesystem::absolute(boost::filesystem::path(PathToSystem(trimmed)));
+        while (!trimmed.empty() && trimmed.back() == L'/')
+            trimmed.pop_back();
+        const boost::filesystem::path full =
+            boost::filesystem::absolute(boost::filesystem::path(PathToSystem(trimmed)));
         const std::wstring stem = Utf82Unicode(full.stem().string());
         std::wstring newStem;
         switch (mode) {
-        case 0: newStem = name + stem; break;
-        case 1: newStem = stem + name; break;
-        case 2: newStem = name + stem + name; break;
-        default: throw std::invalid_argument("未知路径操作类型," + std::to_string(mode));
+        case 0:
+            newStem = name + stem;
+            break;
+        case 1:
+            newStem = stem + name;
+            break;
+        case 2:
+            newStem = name + stem + name;
+            break;
+        default:
+            throw std::invalid_argument("未知路径操作类型," + std::to_string(mode));
         }
         out = Utf82Unicode(full.parent_path().generic_string()) + L"/" + newStem +
               Utf82Unicode(full.extension().string());
@@ -148,15 +165,19 @@ bool PathAppendName(const std::wstring& path, int mode, const std::wstring& name
 }
 
 bool WriteWholeFile(const std::wstring& path, const void* bytes, size_t length) {
-    if (path.empty() || bytes == nullptr || length == 0) return false;
+    if (path.empty() || bytes == nullptr || length == 0)
+        return false;
     CUniqueFd fd(open(PathToSystem(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.Get() < 0) return false;
+    if (fd.Get() < 0)
+        return false;
     const auto* data = static_cast<const char*>(bytes);
     size_t done = 0;
     while (done < length) {
         const ssize_t put = write(fd.Get(), data + done, length - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
         done += static_cast<size_t>(put);
     }
     return true;
@@ -164,14 +185,16 @@ bool WriteWholeFile(const std::wstring& path, const void* bytes, size_t length) 
 
 int64_t GetFileSizeByName(const std::wstring& path) {
     struct stat info {};
-    if (path.empty() || stat(PathToSystem(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    if (path.empty() || stat(PathToSystem(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
     return static_cast<int64_t>(info.st_size);
 }
 
 bool DeleteFileIfExists(const std::wstring& path) {
     struct stat info {};
     const std::string systemPath = PathToSystem(path);
-    if (path.empty() || lstat(systemPath.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    if (path.empty() || lstat(systemPath.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
     return unlink(systemPath.c_str()) == 0;
 }
 
@@ -179,7 +202,8 @@ bool ReadTextFileChs(const std::wstring& path, std::wstring& text) {
     std::string bytes;
     std::wstring reason;
     // A text document: a regular file within the text bound, never a pipe or a device.
-    if (path.empty() || !ReadTextFileBytes(path, bytes, reason)) return false;
+    if (path.empty() || !ReadTextFileBytes(path, bytes, reason))
+        return false;
     text = Acsi2WideByte(bytes);
     return true;
 }
@@ -192,7 +216,8 @@ bool ReadFileAsUtf16(const std::wstring& path, std::wstring& text) {
         return false;
     }
     std::string_view view(bytes);
-    if (view.starts_with("\xFF\xFE")) view.remove_prefix(2);
+    if (view.starts_with("\xFF\xFE"))
+        view.remove_prefix(2);
     text = Utf16LeBytesToWide(view);
     return true;
 }

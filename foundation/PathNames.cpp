@@ -29,13 +29,15 @@ size_t ExtensionStart(const std::wstring& path) {
 }  // namespace
 
 bool PathGetFullPath(const std::wstring& name, std::wstring& out) {
-    if (name.empty()) return false;
+    if (name.empty())
+        return false;
     try {
         const boost::filesystem::path full =
             boost::filesystem::absolute(boost::filesystem::path(PathToSystem(name))).lexically_normal();
         std::string text = full.generic_string();
         // lexically_normal keeps a "." for a trailing separator: "a/b/." means "a/b/".
-        if (text.size() > 2 && text.ends_with("/.")) text.pop_back();
+        if (text.size() > 2 && text.ends_with("/."))
+            text.pop_back();
         out = Utf82Unicode(text);
         return true;
     } catch (const std::exception&) {
@@ -44,10 +46,13 @@ bool PathGetFullPath(const std::wstring& name, std::wstring& out) {
 }
 
 void PathMakeCompareKey(std::wstring& path) {
-    if (path.empty()) return;
+    if (path.empty())
+        return;
     std::wstring full;
-    if (PathGetFullPath(path, full)) path = full;
-    if (path.size() > 1) PathRemoveTrailingSlash(path);
+    if (PathGetFullPath(path, full))
+        path = full;
+    if (path.size() > 1)
+        PathRemoveTrailingSlash(path);
 }
 
 std::wstring PathCompareKey(const std::wstring& path) {
@@ -59,23 +64,29 @@ std::wstring PathCompareKey(const std::wstring& path) {
 bool PathIsSame(const std::wstring& a, const std::wstring& b) {
     const std::wstring keyA = PathCompareKey(a);
     const std::wstring keyB = PathCompareKey(b);
-    if (keyA.empty() || keyB.empty()) return false;
-    if (keyA == keyB) return true;
-    struct stat infoA {}, infoB {};
+    if (keyA.empty() || keyB.empty())
+        return false;
+    if (keyA == keyB)
+        return true;
+    struct stat infoA {
+    }, infoB{};
     return stat(PathToSystem(keyA).c_str(), &infoA) == 0 && stat(PathToSystem(keyB).c_str(), &infoB) == 0 &&
            infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
 }
 
 bool PathSplit(const std::wstring& path, PathParts& parts) {
     std::wstring full;
-    if (!PathGetFullPath(path, full)) return false;
-    if (PathIsDir(full)) PathNormalizeDir(full);
+    if (!PathGetFullPath(path, full))
+        return false;
+    if (PathIsDir(full))
+        PathNormalizeDir(full);
     PathParts split;
     const size_t nameStart = NameStart(full);
     const size_t extension = ExtensionStart(full);
     split.folder = full.substr(0, nameStart);
     split.name = full.substr(nameStart, extension == std::wstring::npos ? std::wstring::npos : extension - nameStart);
-    if (extension != std::wstring::npos) split.extension = full.substr(extension);
+    if (extension != std::wstring::npos)
+        split.extension = full.substr(extension);
     const std::wstring folder = TrimTrailingSlash(split.folder);
     split.lastFolder = folder.substr(NameStart(folder));
     split.driveAndFolder = split.drive + split.folder;
@@ -85,14 +96,17 @@ bool PathSplit(const std::wstring& path, PathParts& parts) {
 
 std::wstring PathReplaceExtension(const std::wstring& path, const std::wstring& text) {
     PathParts parts;
-    if (!PathSplit(path, parts)) return {};
+    if (!PathSplit(path, parts))
+        return {};
     return parts.driveAndFolder + parts.name + text;
 }
 
 std::wstring PathGetParentDir(const std::wstring& path) {
-    if (path.size() <= 3 || PathIsDir(path)) return path;
+    if (path.size() <= 3 || PathIsDir(path))
+        return path;
     const size_t slash = path.rfind(L'/');
-    if (slash == std::wstring::npos) return {};
+    if (slash == std::wstring::npos)
+        return {};
     return path.substr(0, slash + 1);
 }
 
@@ -102,7 +116,8 @@ std::wstring PathWithoutExtension(const std::wstring& path) {
 }
 
 std::wstring PathReplaceFileName(const std::wstring& path, const std::wstring& newName) {
-    if (!PathIsExist(path) || !IsPlainName(newName)) return {};
+    if (!PathIsExist(path) || !IsPlainName(newName))
+        return {};
     const size_t extension = ExtensionStart(path);
     return path.substr(0, NameStart(path)) + newName +
            (extension == std::wstring::npos ? std::wstring() : path.substr(extension));

@@ -28,7 +28,8 @@ std::wstring GetCommonAppDataDir() {
 
 std::wstring GetDataFolder() {
     const std::wstring common = GetCommonAppDataDir();
-    if (common.empty()) return std::wstring();
+    if (common.empty())
+        return std::wstring();
     return TrimTrailingSlash(common) + L"/" + kProductFolderName + L"/";
 }
 
@@ -45,7 +46,8 @@ std::wstring GetCookieFilePath() {
 
 bool CreateDataFolders() {
     const std::wstring folder = GetDataFolder();
-    if (folder.empty()) return false;
+    if (folder.empty())
+        return false;
     const std::string data = PathToSystem(TrimTrailingSlash(folder));
     return MakeSystemFolders(data, 0700) && MakeSystemFolders(data + "/cookie", 0700);
 }
@@ -53,19 +55,25 @@ bool CreateDataFolders() {
 void ClearWorkFolders() {
     const std::wstring pcm = GetPcmFolder();
     const std::wstring temp = GetTempFolder();
-    if (!pcm.empty()) DeleteFilesInFolder(pcm);
-    if (!temp.empty()) DeleteFilesInFolder(temp);
+    if (!pcm.empty())
+        DeleteFilesInFolder(pcm);
+    if (!temp.empty())
+        DeleteFilesInFolder(temp);
 }
 
 bool DeleteFilesInFolder(const std::wstring& folder) {
     std::string path = PathToSystem(folder);
-    if (path.empty()) return true;
-    if (path.back() != '/') path.push_back('/');
+    if (path.empty())
+        return true;
+    if (path.back() != '/')
+        path.push_back('/');
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
-    if (!dir) return true;
+    if (!dir)
+        return true;
     while (const dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         struct stat info {};
         if (fstatat(dirfd(dir.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode)) {
             unlinkat(dirfd(dir.get()), name.c_str(), 0);
@@ -76,15 +84,19 @@ bool DeleteFilesInFolder(const std::wstring& folder) {
 
 std::wstring GetDesktopDir() {
     const std::string home = CSysSpecialFolder::ReadAbsoluteEnv("HOME");
-    if (home.empty()) return std::wstring();
+    if (home.empty())
+        return std::wstring();
     std::string desktop = CSysSpecialFolder::ReadUserDir("XDG_DESKTOP_DIR");
-    if (desktop.empty() && IsSystemFolder(home + "/Desktop")) desktop = home + "/Desktop";
-    if (desktop.empty()) desktop = home;
+    if (desktop.empty() && IsSystemFolder(home + "/Desktop"))
+        desktop = home + "/Desktop";
+    if (desktop.empty())
+        desktop = home;
     return Utf82Unicode(desktop);
 }
 
 std::wstring GetExeDir() {
     std::wstring dir;
-    if (!GetModuleDir(dir)) return std::wstring();
+    if (!GetModuleDir(dir))
+        return std::wstring();
     return dir == L"/" ? dir : TrimTrailingSlash(dir);
 }

@@ -27,9 +27,15 @@ std::string RandomStringA(size_t length) {
     text.reserve(length);
     for (size_t i = 0; i < length; ++i) {
         switch (RandomNumber(3)) {
-        case 0: text += char('A' + RandomNumber(26)); break;
-        case 1: text += char('a' + RandomNumber(26)); break;
-        default: text += char('0' + RandomNumber(10)); break;
+        case 0:
+            text += char('A' + RandomNumber(26));
+            break;
+        case 1:
+            text += char('a' + RandomNumber(26));
+            break;
+        default:
+            text += char('0' + RandomNumber(10));
+            break;
         }
     }
     return text;

@@ -6,7 +6,15 @@ bool IsForbidden(wchar_t c) {
     if (c < 0x20 || c == 0x7F)
         return true;
     switch (c) {
-    case L'/': case L'\\': case L':': case L'*': case L'?': case L'"': case L'<': case L'>': case L'|':
+    case L'/':
+    case L'\\':
+    case L':':
+    case L'*':
+    case L'?':
+    case L'"':
+    case L'<':
+    case L'>':
+    case L'|':
         return true;
     default:
         return false;

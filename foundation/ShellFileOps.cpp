@@ -31,8 +31,10 @@ bool Exists(const std::wstring& path) {
 // The destination to write: the given one, or with renameOnCollision the next
 // free name beside an existing one. Its folder is made. Empty on failure.
 std::wstring PrepareDestination(const std::wstring& destination, bool renameOnCollision) {
-    if (destination.empty() || CreateDirectoryTree(destination, true) != 0) return {};
-    if (renameOnCollision && Exists(destination)) return GetUniqueNameInFolder(destination);
+    if (destination.empty() || CreateDirectoryTree(destination, true) != 0)
+        return {};
+    if (renameOnCollision && Exists(destination))
+        return GetUniqueNameInFolder(destination);
     return destination;
 }
 
@@ -50,35 +52,44 @@ bool CopyTree(const std::wstring& source, const std::wstring& target) {
 }  // namespace
 
 bool ShellCopyFile(const std::wstring& source, const std::wstring& destination, bool renameOnCollision) {
-    if (source.empty() || !Exists(source) || PathIsSame(source, destination)) return false;
+    if (source.empty() || !Exists(source) || PathIsSame(source, destination))
+        return false;
     const std::wstring target = PrepareDestination(destination, renameOnCollision);
     return !target.empty() && CopyTree(source, target);
 }
 
 bool ShellMoveFile(const std::wstring& source, const std::wstring& destination, bool renameOnCollision) {
-    if (source.empty() || !Exists(source) || PathIsSame(source, destination)) return false;
+    if (source.empty() || !Exists(source) || PathIsSame(source, destination))
+        return false;
     const std::wstring target = PrepareDestination(destination, renameOnCollision);
-    if (target.empty()) return false;
-    if (rename(PathToSystem(source).c_str(), PathToSystem(target).c_str()) == 0) return true;
+    if (target.empty())
+        return false;
+    if (rename(PathToSystem(source).c_str(), PathToSystem(target).c_str()) == 0)
+        return true;
     // Another file system: copy, and remove the source only once the copy is whole.
     return errno == EXDEV && CopyTree(source, target) && ShellDeleteFile(source);
 }
 
 bool ShellDeleteFile(const std::wstring& path) {
-    if (path.empty() || !Exists(path)) return false;
+    if (path.empty() || !Exists(path))
+        return false;
     boost::system::error_code error;
     fs::remove_all(fs::path(PathToSystem(path)), error);  // never follows links
     return !error && !Exists(path);
 }
 
 bool ShellDeletePath(const std::wstring& path, bool permanent) {
-    if (permanent) return ShellDeleteFile(path);
+    if (permanent)
+        return ShellDeleteFile(path);
     std::wstring full;
-    if (!Exists(path) || !PathGetFullPath(path, full)) return false;
+    if (!Exists(path) || !PathGetFullPath(path, full))
+        return false;
     const std::wstring trash = GetLocalAppDataFolder();
-    if (trash.empty()) return false;
+    if (trash.empty())
+        return false;
     const std::wstring files = trash + L"/Trash/files/", info = trash + L"/Trash/info/";
-    if (CreateDirectoryRecursive(files) != 0 || CreateDirectoryRecursive(info) != 0) return false;
+    if (CreateDirectoryRecursive(files) != 0 || CreateDirectoryRecursive(info) != 0)
+        return false;
     // The record is made first, with O_EXCL: its name reserves the trash name.
     const std::wstring baseName = PathGetFileName(TrimTrailingSlash(full), false);
     for (int n = 1; n < 10000; ++n) {
@@ -86,7 +97,8 @@ bool ShellDeletePath(const std::wstring& path, bool permanent) {
         const std::string record = PathToSystem(info + name + L".trashinfo");
         CUniqueFd fd(open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (fd.Get() < 0) {
-            if (errno == EEXIST) continue;
+            if (errno == EEXIST)
+                continue;
             return false;
         }
         char when[32];
@@ -94,10 +106,12 @@ bool ShellDeletePath(const std::wstring& path, bool permanent) {
         tm local{};
         localtime_r(&now, &local);
         strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &local);
-        const std::string text = "[Trash Info]\nPath=" + platform::PercentEncode(Unicode2Utf8(TrimTrailingSlash(full)), "/") +
-                                 "\nDeletionDate=" + when + "\n";
+        const std::string text =
+            "[Trash Info]\nPath=" + platform::PercentEncode(Unicode2Utf8(TrimTrailingSlash(full)), "/") +
+            "\nDeletionDate=" + when + "\n";
         const bool written = write(fd.Get(), text.data(), text.size()) == ssize_t(text.size());
-        if (!written || rename(PathToSystem(TrimTrailingSlash(full)).c_str(), PathToSystem(files + name).c_str()) != 0) {
+        if (!written ||
+            rename(PathToSystem(TrimTrailingSlash(full)).c_str(), PathToSystem(files + name).c_str()) != 0) {
             unlink(record.c_str());
             return false;
         }

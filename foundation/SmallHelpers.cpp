@@ -43,13 +43,15 @@ bool HasWhitespace(std::wstring_view text) { return text.find_first_of(L"\n\r \t
 
 bool StripQuotedText(std::wstring& text) {
     const size_t lastQuote = text.rfind(L'"');
-    if (text.empty() || lastQuote == std::wstring::npos) return false;
+    if (text.empty() || lastQuote == std::wstring::npos)
+        return false;
     text = lastQuote > 0 ? text.substr(1, lastQuote - 1) : std::wstring();
     return !text.empty();
 }
 
 void FitImageSize(int& width, int& height) {
-    if (width <= 0 || height <= 0 || (width <= kFitWidth && height <= kFitHeight)) return;
+    if (width <= 0 || height <= 0 || (width <= kFitWidth && height <= kFitHeight))
+        return;
     // The smaller of the two ratios decides, computed in integers to avoid drift.
     if (int64_t(width) * kFitHeight >= int64_t(height) * kFitWidth) {
         height = int(int64_t(height) * kFitWidth / width);
@@ -72,7 +74,8 @@ std::string FormatTickDifferenceA(uint64_t first, uint64_t second) {
 
 std::wstring FormatUtc8Time(int64_t seconds) {
     tm parts{};
-    if (!BrokenDown(seconds, 8 * 3600, parts)) return {};
+    if (!BrokenDown(seconds, 8 * 3600, parts))
+        return {};
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d-%02d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
@@ -81,7 +84,8 @@ std::wstring FormatUtc8Time(int64_t seconds) {
 
 std::wstring FormatUtcDate(int64_t seconds) {
     tm parts{};
-    if (!BrokenDown(seconds, 0, parts)) return {};
+    if (!BrokenDown(seconds, 0, parts))
+        return {};
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%04d / %02d / %02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
     return Widen(buffer);
@@ -89,16 +93,21 @@ std::wstring FormatUtcDate(int64_t seconds) {
 
 int64_t UtcTimeStamp(int64_t seconds) {
     tm parts{};
-    if (!BrokenDown(seconds, 0, parts)) return 0;
+    if (!BrokenDown(seconds, 0, parts))
+        return 0;
     return ((((int64_t(parts.tm_year % 100) * 100 + parts.tm_mon + 1) * 100 + parts.tm_mday) * 100 + parts.tm_hour) *
-                100 + parts.tm_min) * 100 + parts.tm_sec;
+                100 +
+            parts.tm_min) *
+               100 +
+           parts.tm_sec;
 }
 
 std::wstring GetCounterText() { return std::to_wstring(s_counter.fetch_add(1)); }
 
 std::wstring WriteLogFile(const std::wstring& folder, std::string_view bytes) {
     tm parts{};
-    if (!BrokenDown(int64_t(time(nullptr)), 0, parts)) return {};
+    if (!BrokenDown(int64_t(time(nullptr)), 0, parts))
+        return {};
     char name[64];
     std::snprintf(name, sizeof name, "%04d%02d%02d%02d%02d%02d.log", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
@@ -106,7 +115,8 @@ std::wstring WriteLogFile(const std::wstring& folder, std::string_view bytes) {
     PathAddTrailingSlash(path);
     path += Widen(name);
     CUniqueFd fd(open(PathToSystem(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.Get() < 0) return {};
+    if (fd.Get() < 0)
+        return {};
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = write(fd.Get(), bytes.data() + done, bytes.size() - done);
@@ -120,13 +130,16 @@ std::wstring WriteLogFile(const std::wstring& folder, std::string_view bytes) {
 }
 
 bool MoveFileByCopy(const std::wstring& source, const std::wstring& target) {
-    if (source.empty() || PathIsDir(source) || PathIsDir(target) || PathIsSame(source, target)) return false;
-    if (!ShellCopyFile(source, target, false)) return false;
+    if (source.empty() || PathIsDir(source) || PathIsDir(target) || PathIsSame(source, target))
+        return false;
+    if (!ShellCopyFile(source, target, false))
+        return false;
     return DeleteFileIfExists(source);
 }
 
 bool IsFolderWritable(const std::wstring& folder) {
-    if (!PathIsDir(folder)) return false;
+    if (!PathIsDir(folder))
+        return false;
     std::wstring base = folder;
     PathAddTrailingSlash(base);
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -140,7 +153,8 @@ bool IsFolderWritable(const std::wstring& folder) {
                       int(now.tv_nsec / 1000000), attempt == 0 ? "" : std::to_string(attempt).c_str());
         const std::string path = PathToSystem(base + Widen(name));
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) continue;
+        if (fd < 0)
+            continue;
         close(fd);
         unlink(path.c_str());
         return true;
@@ -151,6 +165,7 @@ bool IsFolderWritable(const std::wstring& folder) {
 double GetDiskFreeShare(const std::wstring& path) {
     uint64_t freeBytes = 0, totalBytes = 0;
     std::wstring error;
-    if (!GetDiskSpace(path, freeBytes, totalBytes, error) || totalBytes == 0) return 0;
+    if (!GetDiskSpace(path, freeBytes, totalBytes, error) || totalBytes == 0)
+        return 0;
     return double(freeBytes) / double(totalBytes);
 }

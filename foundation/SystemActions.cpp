@@ -44,12 +44,14 @@ bool DefaultShutdown(int mode, bool force) {
     std::wstring program = L"systemctl";
     if (mode == 0) {
         const char* session = std::getenv("XDG_SESSION_ID");
-        if (session == nullptr || *session == '\0') return false;
+        if (session == nullptr || *session == '\0')
+            return false;
         program = L"loginctl";
         args = {L"terminate-session", Utf82Unicode(session)};
     } else {
         args = {mode == 1 ? L"poweroff" : L"reboot"};
-        if (force) args.push_back(L"--ignore-inhibitors");
+        if (force)
+            args.push_back(L"--ignore-inhibitors");
     }
     CChildProcess child;
     return StartDetached(child, child.Create(program, args));
@@ -59,7 +61,8 @@ bool DefaultShutdown(int mode, bool force) {
 // or a routable IPv6 address.
 bool DefaultNetworkProbe() {
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
+    if (getifaddrs(&list) != 0)
+        return false;
     bool online = false;
     for (const ifaddrs* entry = list; entry != nullptr && !online; entry = entry->ifa_next) {
         if (entry->ifa_addr == nullptr || (entry->ifa_flags & IFF_LOOPBACK) ||
@@ -104,14 +107,16 @@ bool OpenFolderInExplorer(ITipBox& tipBox, HWND owner, const std::wstring& folde
 }
 
 bool OpenExplorerSelect(const std::wstring& path) {
-    if (!PathIsExist(path)) return false;
+    if (!PathIsExist(path))
+        return false;
     const std::wstring folder = PathGetExtension(path).empty() ? path : GetFileDir(path, true);
     const FolderOpener opener = CopyHook(s_folderOpener);
     return opener ? opener(folder) : DefaultOpenFolder(folder);
 }
 
 bool ShutdownWindows(int mode, bool force) {
-    if (mode < 0 || mode > 2) return false;
+    if (mode < 0 || mode > 2)
+        return false;
     const ShutdownAction action = CopyHook(s_shutdownAction);
     return action ? action(mode, force) : DefaultShutdown(mode, force);
 }

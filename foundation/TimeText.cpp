@@ -21,15 +21,18 @@ std::wstring FormatLocalTime(const wchar_t* format) {
     localtime_r(&now.tv_sec, &local);
     std::wstring text = StrFormat(format, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                                   local.tm_min, local.tm_sec, int(now.tv_nsec / 1000000));
-    if (text.size() > kMaxLocalTimeChars) text.resize(kMaxLocalTimeChars);
+    if (text.size() > kMaxLocalTimeChars)
+        text.resize(kMaxLocalTimeChars);
     return text;
 }
 
 std::string FormatUtcTime(int64_t seconds) {
-    if (seconds < 0 || seconds >= kFirstSecondOf3001) return {};
+    if (seconds < 0 || seconds >= kFirstSecondOf3001)
+        return {};
     const time_t t = time_t(seconds);
     tm utc{};
-    if (!gmtime_r(&t, &utc)) return {};
+    if (!gmtime_r(&t, &utc))
+        return {};
     char buffer[64];
     const size_t n = strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &utc);
     return std::string(buffer, n);
@@ -44,7 +47,8 @@ std::wstring FormatTime(const struct tm& calendar) {
 std::wstring FormatTime(int64_t seconds) {
     const time_t t = time_t(seconds);
     tm local{};
-    if (seconds < 0 || !localtime_r(&t, &local)) return {};
+    if (seconds < 0 || !localtime_r(&t, &local))
+        return {};
     return FormatTime(local);
 }
 
@@ -58,7 +62,8 @@ bool GetLocalTimeValue(int64_t& value, bool reportError) {
     const time_t now = time(nullptr);
     tm local{};
     if (now == time_t(-1) || !localtime_r(&now, &local)) {
-        if (reportError) DebugLine(L"GetLocalTimeValue ErrorCode:%u", unsigned(errno));
+        if (reportError)
+            DebugLine(L"GetLocalTimeValue ErrorCode:%u", unsigned(errno));
         return false;
     }
     value = int64_t(now);

@@ -9,8 +9,10 @@ constexpr char kHexUpper[] = "0123456789ABCDEF";
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return c - 'A' + 10;
 }
 
@@ -34,9 +36,9 @@ void AppendEscaped(std::string& out, unsigned char byte) {
 constexpr std::string_view kUrlStructure = "/:?&=";
 
 struct EncodeRules {
-    std::string_view kept;    // punctuation copied as it is
-    const char* blank;        // what a blank becomes
-    bool plusIsEscaped;       // '+' -> "%2B" before any other rule
+    std::string_view kept;  // punctuation copied as it is
+    const char* blank;      // what a blank becomes
+    bool plusIsEscaped;     // '+' -> "%2B" before any other rule
 };
 
 std::string Encode(std::string_view text, bool urlMode, const EncodeRules& rules) {
@@ -68,7 +70,8 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 bool HasHighByte(std::string_view text) {
     for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
     }
     return false;
 }
@@ -80,7 +83,8 @@ std::string AnsiBytesToUtf8(std::string_view text) {
     while (true) {
         const size_t zero = text.find('\0', start);
         out += Acsi2Utf8(text.substr(start, zero == std::string_view::npos ? std::string_view::npos : zero - start));
-        if (zero == std::string_view::npos) break;
+        if (zero == std::string_view::npos)
+            break;
         out += '\0';
         start = zero + 1;
     }
@@ -89,13 +93,9 @@ std::string AnsiBytesToUtf8(std::string_view text) {
 
 }  // namespace
 
-std::string UrlEncode(std::string_view text, bool urlMode) {
-    return Encode(text, urlMode, {".-_*", "%20", true});
-}
+std::string UrlEncode(std::string_view text, bool urlMode) { return Encode(text, urlMode, {".-_*", "%20", true}); }
 
-std::string FormUrlEncode(std::string_view text, bool urlMode) {
-    return Encode(text, urlMode, {".-_~", "+", false});
-}
+std::string FormUrlEncode(std::string_view text, bool urlMode) { return Encode(text, urlMode, {".-_~", "+", false}); }
 
 std::string UrlDecode(std::string_view text) {
     std::string out;
@@ -152,7 +152,8 @@ std::string BuildQueryString(const std::map<std::string, std::string>& params, b
     std::string out;
     bool first = true;
     for (const auto& [key, value] : params) {
-        if (!first) out += '&';
+        if (!first)
+            out += '&';
         first = false;
         out += encode ? UrlEncode(key, false) : key;
         out += '=';
@@ -182,11 +183,13 @@ bool IsUtf8(std::string_view text) {
     for (char ch : text) {
         const auto b = static_cast<unsigned char>(ch);
         if (expected > 0) {
-            if (b < 0x80 || b > 0xBF) return false;
+            if (b < 0x80 || b > 0xBF)
+                return false;
             --expected;
             continue;
         }
-        if (b < 0x80) continue;
+        if (b < 0x80)
+            continue;
         sawNonAscii = true;
         if (b >= 0xC0 && b <= 0xDF) {
             expected = 1;

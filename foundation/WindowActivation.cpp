@@ -17,13 +17,15 @@ void SetBringToFrontFunction(std::function<void(HWND)> function) {
 }
 
 int BringToFrontIfWindow(HWND hwnd) {
-    if (!IsWindow(hwnd)) return 1;
+    if (!IsWindow(hwnd))
+        return 1;
     std::function<void(HWND)> bring;
     {
         std::lock_guard<std::mutex> lock(s_mutex);
         bring = s_bringToFront;
     }
     // Called outside the lock: the function talks to windows.
-    if (bring) bring(hwnd);
+    if (bring)
+        bring(hwnd);
     return 1;
 }

@@ -27,9 +27,7 @@ constexpr double kSplitPercent = 50.0;
 // of that step is already kept.
 constexpr int kHandlerFailed = AVERROR_EXTERNAL;
 
-int InterruptCallback(void* stop) {
-    return stop && static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
-}
+int InterruptCallback(void* stop) { return stop && static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; }
 
 }  // namespace
 
@@ -197,8 +195,7 @@ bool CAudioChunkSplitter::CRun::CreateFilterGraph() {
     FfSourceDescriptor source;
     FfInitAudioSource(&source, "in",
                       decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? decoder->ch_layout.u.mask : 0,
-                      decoder->ch_layout.nb_channels, decoder->sample_fmt, m_stream->time_base,
-                      decoder->sample_rate);
+                      decoder->ch_layout.nb_channels, decoder->sample_fmt, m_stream->time_base, decoder->sample_rate);
     FfSinkDescriptor sink;
     FfInitAudioSink(&sink, "out", kChunkSampleFormat);
     char description[160];

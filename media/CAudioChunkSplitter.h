@@ -20,14 +20,14 @@
 // leaves the text empty for the caller's own message.
 class CAudioChunkSplitter {
 public:
-    static constexpr int kSampleRate = 16000;                   // Hz, mono
-    static constexpr int64_t kBitRate = 160000;                 // bit/s
-    static constexpr int64_t kByteBudget = 95LL * 1048576;      // bytes per chunk
-    static constexpr int64_t kDurationBudget = 7140;            // seconds per chunk
+    static constexpr int kSampleRate = 16000;               // Hz, mono
+    static constexpr int64_t kBitRate = 160000;             // bit/s
+    static constexpr int64_t kByteBudget = 95LL * 1048576;  // bytes per chunk
+    static constexpr int64_t kDurationBudget = 7140;        // seconds per chunk
     // The smaller of the two budgets in samples: 4980.736 s of audio.
     static constexpr int64_t kChunkLimitSamples =
         std::min(static_cast<int64_t>(static_cast<double>(kByteBudget) / (kBitRate / 8) * kSampleRate),
-                 kDurationBudget * kSampleRate);
+                 kDurationBudget* kSampleRate);
     static_assert(kChunkLimitSamples == 79691776);
 
     // Receives the split's share of the row's progress, 0 to 50 percent.

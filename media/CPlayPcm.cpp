@@ -45,12 +45,15 @@ bool CPlayPcm::Play(const std::wstring& path) {
     m_state->finished.store(0);
 
     const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
-    if (device == paNoDevice) return false;
+    if (device == paNoDevice)
+        return false;
     const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
-    if (!info) return false;
+    if (!info)
+        return false;
 
     std::vector<std::int16_t> samples;
-    if (!LoadPcmFile(path, samples)) return false;
+    if (!LoadPcmFile(path, samples))
+        return false;
     m_state->samples = std::move(samples);
     m_state->position = 0;
 
@@ -75,35 +78,31 @@ bool CPlayPcm::Play(const std::wstring& path) {
 }
 
 void CPlayPcm::Stop() {
-    if (m_stream && Pa_IsStreamStopped(m_stream.get()) == 0) Pa_StopStream(m_stream.get());
+    if (m_stream && Pa_IsStreamStopped(m_stream.get()) == 0)
+        Pa_StopStream(m_stream.get());
 }
 
 void CPlayPcm::Close() { m_stream.reset(); }
 
-bool CPlayPcm::IsActive() const {
-    return m_stream && Pa_IsStreamActive(m_stream.get()) > 0;
-}
+bool CPlayPcm::IsActive() const { return m_stream && Pa_IsStreamActive(m_stream.get()) > 0; }
 
-bool CPlayPcm::IsFinished() const {
-    return m_state->finished.load() != 0;
-}
+bool CPlayPcm::IsFinished() const { return m_state->finished.load() != 0; }
 
-void CPlayPcm::SetFinished(int value) {
-    m_state->finished.store(value);
-}
+void CPlayPcm::SetFinished(int value) { m_state->finished.store(value); }
 
 bool CPlayPcm::LoadPcmFile(const std::wstring& path, std::vector<std::int16_t>& samples) {
     samples.clear();
     UniqueFile file = OpenFile(path, "rb");
-    if (!file) return false;
+    if (!file)
+        return false;
     // The size only sizes the buffer: a file that grows meanwhile is read no
     // further than that, one that shrinks gives what is there.
     samples.resize(static_cast<std::size_t>(GetFileSizeByPath(path) / 2));
     std::size_t got = 0;
     while (got < samples.size()) {
-        std::size_t n =
-            std::fread(samples.data() + got, sizeof(std::int16_t), samples.size() - got, file.get());
-        if (n == 0) break;
+        std::size_t n = std::fread(samples.data() + got, sizeof(std::int16_t), samples.size() - got, file.get());
+        if (n == 0)
+            break;
         got += n;
     }
     samples.resize(got);

@@ -66,7 +66,7 @@ int RunCodec(Item* item, Send send, Receive receive, Unref unref, const Handler&
     return rc == AVERROR(EAGAIN) ? 0 : rc;
 }
 
-} // namespace
+}  // namespace
 
 FfCodecContextPtr FfOpenDecoder(const AVCodecParameters* parameters, const AVDictionary* options) {
     return OpenCodec(CodecRole::Decoder, parameters, AVRational{0, 1}, AVRational{0, 1}, 0, options);

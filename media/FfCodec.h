@@ -25,9 +25,7 @@ FfCodecContextPtr FfOpenAudioEncoder(const AVCodecParameters* parameters, AVRati
                                      const AVDictionary* options);
 
 // Frees the context now (the owner would at the end of its scope).
-inline void FfFreeCodecContext(FfCodecContextPtr& context) {
-    context.reset();
-}
+inline void FfFreeCodecContext(FfCodecContextPtr& context) { context.reset(); }
 
 // Receives each frame (packet) a codec hands out, in order. The object is
 // borrowed for the call; move its reference out (av_frame_move_ref,

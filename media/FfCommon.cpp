@@ -20,9 +20,7 @@ int FfCopyDictionary(const AVDictionary* source, FfDictionaryPtr& copy) {
     return 0;
 }
 
-AVRational FfMakeRational(int numerator, int denominator) {
-    return AVRational{numerator, denominator};
-}
+AVRational FfMakeRational(int numerator, int denominator) { return AVRational{numerator, denominator}; }
 
 AVRational FfReduceRational(int64_t numerator, int64_t denominator) {
     AVRational result{0, 1};
@@ -30,9 +28,7 @@ AVRational FfReduceRational(int64_t numerator, int64_t denominator) {
     return result;
 }
 
-AVRational FfReduceRational(AVRational value) {
-    return FfReduceRational(value.num, value.den);
-}
+AVRational FfReduceRational(AVRational value) { return FfReduceRational(value.num, value.den); }
 
 std::string FfErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

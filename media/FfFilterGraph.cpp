@@ -14,9 +14,7 @@ extern "C" {
 
 namespace {
 
-std::string RationalText(AVRational value) {
-    return std::to_string(value.num) + "/" + std::to_string(value.den);
-}
+std::string RationalText(AVRational value) { return std::to_string(value.num) + "/" + std::to_string(value.den); }
 
 // The buffer filters at the open ends of a graph, one per FfMediaKind.
 struct EndFilters {
@@ -89,7 +87,7 @@ AVFilterContext* FindEnd(AVFilterGraph* graph, const std::string& label, const E
     return instance;
 }
 
-} // namespace
+}  // namespace
 
 void FfInitVideoSource(FfSourceDescriptor* source, const std::string& label, int width, int height, int pixelFormat,
                        AVRational timeBase, AVRational frameRate, AVRational pixelAspect) {
@@ -149,8 +147,8 @@ FfFilterGraphPtr FfCreateFilterGraphEx(const std::string& description, const std
     if (FfWithOptionsCopy(options, [&](AVDictionary** copy) { return av_opt_set_dict(graph.get(), copy); }) < 0)
         return nullptr;
 
-    FfFilterInOutPtr outputs; // the sources' open outputs
-    FfFilterInOutPtr inputs;  // the sinks' open inputs
+    FfFilterInOutPtr outputs;  // the sources' open outputs
+    FfFilterInOutPtr inputs;   // the sinks' open inputs
     for (const FfSourceDescriptor& source : sources) {
         if (AddSource(graph.get(), source, outputs) < 0)
             return nullptr;

@@ -16,24 +16,24 @@ enum class FfMediaKind : int { Video = 0, Audio = 1 };
 
 // One buffer source. Fields that its kind does not use are not read.
 struct FfSourceDescriptor {
-    int format = -1;            // pixel format (video) or sample format (audio)
-    int width = 0;              // pixels
-    int height = 0;             // pixels
-    uint64_t channelLayout = 0; // channel mask; 0 when the order is not a mask
-    int sampleRate = 0;         // samples per second
+    int format = -1;             // pixel format (video) or sample format (audio)
+    int width = 0;               // pixels
+    int height = 0;              // pixels
+    uint64_t channelLayout = 0;  // channel mask; 0 when the order is not a mask
+    int sampleRate = 0;          // samples per second
     int channels = 0;
-    AVRational timeBase{0, 1}; // of the frames that will be pushed
+    AVRational timeBase{0, 1};  // of the frames that will be pushed
     AVRational frameRate{0, 1};
     AVRational pixelAspect{0, 1};
-    std::string label; // name of the source inside the graph, e.g. "in"
-    int kind = -1;     // FfMediaKind
+    std::string label;  // name of the source inside the graph, e.g. "in"
+    int kind = -1;      // FfMediaKind
 };
 
 // One buffer sink: the one format it accepts.
 struct FfSinkDescriptor {
     int format = -1;
-    std::string label; // e.g. "out"
-    int kind = -1;     // FfMediaKind
+    std::string label;  // e.g. "out"
+    int kind = -1;      // FfMediaKind
 };
 
 void FfInitVideoSource(FfSourceDescriptor* source, const std::string& label, int width, int height, int pixelFormat,
@@ -61,9 +61,7 @@ FfFilterGraphPtr FfCreateMultiSourceGraph(const std::string& description,
                                           const std::vector<FfSourceDescriptor>& sources, const FfSinkDescriptor& sink,
                                           const AVDictionary* options);
 
-inline void FfFreeFilterGraph(FfFilterGraphPtr& graph) {
-    graph.reset();
-}
+inline void FfFreeFilterGraph(FfFilterGraphPtr& graph) { graph.reset(); }
 
 // Pushes a new reference of `frame` (the caller keeps its frame) into the
 // source named `label`; null marks the end of the stream. -22 when the graph

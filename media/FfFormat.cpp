@@ -17,9 +17,7 @@ namespace {
 // and other protocol prefixes out of a file name.
 constexpr char kFileProtocolOnly[] = "file";
 
-std::string FileUrl(const std::string& path) {
-    return "file:" + path;
-}
+std::string FileUrl(const std::string& path) { return "file:" + path; }
 
 bool ExtensionListHas(const AVOutputFormat* format, const char* extension) {
     return format->extensions && av_match_name(extension, format->extensions);
@@ -45,7 +43,7 @@ FfCodecParametersPtr NewStreamParameters(FfCodecContextPtr* encoder, AVMediaType
     return parameters;
 }
 
-} // namespace
+}  // namespace
 
 FfInputPtr FfOpenInput(const std::string& path, const AVInputFormat* format, const AVDictionary* options,
                        const AVIOInterruptCB* interrupt) {
@@ -119,7 +117,7 @@ FfOutputPtr FfCreateOutput(const std::string& path, const std::string& formatNam
     rc = av_dict_set(&whitelist, "protocol_whitelist", kFileProtocolOnly, 0);
     if (rc >= 0)
         rc = avio_open2(&output->pb, url.c_str(), AVIO_FLAG_WRITE, &output->interrupt_callback, &whitelist);
-    av_dict_free(&whitelist); // whatever the opening left in it
+    av_dict_free(&whitelist);  // whatever the opening left in it
     if (rc < 0)
         return nullptr;
     return output;

@@ -21,9 +21,7 @@
 FfInputPtr FfOpenInput(const std::string& path, const AVInputFormat* format, const AVDictionary* options,
                        const AVIOInterruptCB* interrupt = nullptr);
 // Closes the container now (the owner would at the end of its scope).
-inline void FfCloseInput(FfInputPtr& input) {
-    input.reset();
-}
+inline void FfCloseInput(FfInputPtr& input) { input.reset(); }
 int FfFindStreamInfo(AVFormatContext* input);
 // The first stream whose parameters are of `kind` (AVMediaType), or null.
 AVStream* FfFindStream(AVFormatContext* input, int kind);
@@ -36,9 +34,7 @@ int FfReadPacket(AVFormatContext* input, AVPacket* packet);
 // the name. Null on failure (an unknown container, a file that cannot be made).
 FfOutputPtr FfCreateOutput(const std::string& path, const std::string& formatName, const AVOutputFormat* outputFormat);
 // Closes the file and frees the container, e.g. before the file is used.
-inline void FfCloseOutput(FfOutputPtr& output) {
-    output.reset();
-}
+inline void FfCloseOutput(FfOutputPtr& output) { output.reset(); }
 int FfWriteHeader(AVFormatContext* output, const AVDictionary* options);
 int FfWriteTrailer(AVFormatContext* output);
 // Writes a new reference of `packet` (the caller keeps it) through the

@@ -77,7 +77,7 @@ std::vector<uint8_t*> SamplePointers(AVFrame* frame, int offset) {
     return pointers;
 }
 
-} // namespace
+}  // namespace
 
 int FfCheckVideoFrames(const AVFrame* source, const AVFrame* destination) {
     if (!source || !destination)

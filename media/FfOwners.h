@@ -76,12 +76,8 @@ using FfInputPtr = std::unique_ptr<AVFormatContext, FfInputDeleter>;
 using FfOutputPtr = std::unique_ptr<AVFormatContext, FfOutputDeleter>;
 
 // Allocating helpers: null when the allocation failed.
-inline FfFramePtr FfAllocFrame() {
-    return FfFramePtr(av_frame_alloc());
-}
-inline FfPacketPtr FfAllocPacket() {
-    return FfPacketPtr(av_packet_alloc());
-}
+inline FfFramePtr FfAllocFrame() { return FfFramePtr(av_frame_alloc()); }
+inline FfPacketPtr FfAllocPacket() { return FfPacketPtr(av_packet_alloc()); }
 inline FfAudioFifoPtr FfAllocAudioFifo(AVSampleFormat format, int channels, int samples) {
     return FfAudioFifoPtr(av_audio_fifo_alloc(format, channels, samples));
 }

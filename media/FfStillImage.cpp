@@ -121,18 +121,26 @@ bool SeekToEnd(AVFormatContext* input, AVStream* stream) {
     return avformat_seek_file(input, stream->index, INT64_MIN, end, INT64_MAX, AVSEEK_FLAG_BACKWARD) >= 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string FfOrientationFilter(int orientation) {
     switch (orientation) {
-        case 2: return "hflip";
-        case 3: return "transpose=dir=1,transpose=dir=1";
-        case 4: return "transpose=dir=1,transpose=dir=1,hflip";
-        case 5: return "transpose=dir=1,hflip";
-        case 6: return "transpose=dir=1";
-        case 7: return "transpose=dir=2,hflip";
-        case 8: return "transpose=dir=2";
-        default: return {};
+    case 2:
+        return "hflip";
+    case 3:
+        return "transpose=dir=1,transpose=dir=1";
+    case 4:
+        return "transpose=dir=1,transpose=dir=1,hflip";
+    case 5:
+        return "transpose=dir=1,hflip";
+    case 6:
+        return "transpose=dir=1";
+    case 7:
+        return "transpose=dir=2,hflip";
+    case 8:
+        return "transpose=dir=2";
+    default:
+        return {};
     }
 }
 
@@ -151,9 +159,7 @@ int FfGrabFirstLastFrames(const std::string& path, AVFrame* first, AVFrame* last
     AVCodecContext* decoder = opened.decoder.get();
 
     CFrameGrabber grabber(stream, last != nullptr);
-    const FfFrameHandler onFrame = [&](AVFrame* frame) {
-        return grabber.OnDecoded(frame);
-    };
+    const FfFrameHandler onFrame = [&](AVFrame* frame) { return grabber.OnDecoded(frame); };
     bool sought = false;
     for (;;) {
         rc = FfReadPacket(input, packet.get());

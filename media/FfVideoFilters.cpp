@@ -29,7 +29,7 @@ std::string PixelFormatName(int format) {
     return name ? name : "";
 }
 
-} // namespace
+}  // namespace
 
 int FfRunFrameGraph(const std::string& description, const std::vector<FfGraphInput>& inputs, int sinkFormat,
                     AVFrame* destination) {

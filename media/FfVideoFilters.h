@@ -13,7 +13,7 @@
 #include "media/FfOwners.h"
 
 struct FfGraphInput {
-    std::string label; // the source's name in the graph
+    std::string label;  // the source's name in the graph
     const AVFrame* frame;
 };
 

@@ -27,13 +27,9 @@ constexpr wchar_t kFilePrefix[] = L"file:";
 std::mutex s_folderMutex;
 std::wstring s_programFolder;  // guarded by s_folderMutex; empty: the executable's folder
 
-std::wstring FileArg(const std::wstring& path) {
-    return kFilePrefix + path;
-}
+std::wstring FileArg(const std::wstring& path) { return kFilePrefix + path; }
 
-std::wstring ProgramPath(const wchar_t* name) {
-    return GetMediaProgramFolder() + L"/" + name;
-}
+std::wstring ProgramPath(const wchar_t* name) { return GetMediaProgramFolder() + L"/" + name; }
 
 // "%f" of the C locale, whatever the process locale is.
 std::wstring FixedSix(double value) {
@@ -44,8 +40,7 @@ std::wstring FixedSix(double value) {
 
 // The start of every ffmpeg argument vector: overwrite, the input options, and
 // the source read as a local file only.
-std::vector<std::wstring> ReadingArgs(std::initializer_list<const wchar_t*> inputOptions,
-                                      const std::wstring& source) {
+std::vector<std::wstring> ReadingArgs(std::initializer_list<const wchar_t*> inputOptions, const std::wstring& source) {
     std::vector<std::wstring> args = {L"-y"};
     args.insert(args.end(), inputOptions.begin(), inputOptions.end());
     args.insert(args.end(), {L"-protocol_whitelist", L"file", L"-i", FileArg(source)});
@@ -72,7 +67,8 @@ std::wstring ErrnoText(int error) {
 }
 
 std::wstring StartFailure(const std::wstring& name, int code, int error) {
-    if (code == CChildProcess::kProgramNotFound) return name + L" cannot start: program not found";
+    if (code == CChildProcess::kProgramNotFound)
+        return name + L" cannot start: program not found";
     return name + L" cannot start: " + ErrnoText(error);
 }
 
@@ -81,11 +77,13 @@ std::wstring EndFailure(const std::wstring& name, int exitCode, int signal, cons
     if (signal != 0) {
         const char* abbreviation = sigabbrev_np(signal);
         text = name + L" was ended by signal " + std::to_wstring(signal);
-        if (abbreviation != nullptr) text += L" (SIG" + Utf82Unicode(abbreviation) + L")";
+        if (abbreviation != nullptr)
+            text += L" (SIG" + Utf82Unicode(abbreviation) + L")";
     } else {
         text = name + L" failed with exit code " + std::to_wstring(exitCode);
     }
-    if (!lastLine.empty()) text += L": " + Utf82Unicode(lastLine);
+    if (!lastLine.empty())
+        text += L": " + Utf82Unicode(lastLine);
     return text;
 }
 
@@ -107,7 +105,8 @@ bool ConvertInto(const std::wstring& source, const std::wstring& target, TargetF
         reason = L"cannot create the folder of " + target;
         return false;
     }
-    if (run(reason)) return true;
+    if (run(reason))
+        return true;
     DeleteFileIfExists(target);
     return false;
 }
@@ -116,7 +115,8 @@ bool ConvertInto(const std::wstring& source, const std::wstring& target, TargetF
 bool PcmHoldsAudio(const std::wstring& path, std::wstring& reason) {
     struct stat info {};
     // A missing or unreadable source is for the converter to report.
-    if (stat(PathToSystem(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size >= 2) return true;
+    if (stat(PathToSystem(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size >= 2)
+        return true;
     reason = L"the PCM file holds no audio: " + path;
     return false;
 }
@@ -131,14 +131,14 @@ void SetMediaProgramFolder(const std::wstring& folder) {
 std::wstring GetMediaProgramFolder() {
     {
         std::lock_guard lock(s_folderMutex);
-        if (!s_programFolder.empty()) return s_programFolder;
+        if (!s_programFolder.empty())
+            return s_programFolder;
     }
     const std::wstring folder = GetExeDir();
     return folder.empty() ? L"." : folder;
 }
 
-bool RunExeWait(const std::wstring& program, const std::vector<std::wstring>& args,
-                const StopCondition& stop) {
+bool RunExeWait(const std::wstring& program, const std::vector<std::wstring>& args, const StopCondition& stop) {
     std::wstring reason;
     return RunExeWait(program, args, stop, reason);
 }
@@ -171,11 +171,11 @@ bool RunExeWait(const std::wstring& program, const std::vector<std::wstring>& ar
     return true;
 }
 
-std::vector<std::wstring> BuildToPcmArgs(const std::wstring& source, const std::wstring& target,
-                                         double volume) {
+std::vector<std::wstring> BuildToPcmArgs(const std::wstring& source, const std::wstring& target, double volume) {
     std::vector<std::wstring> args = ReadingArgs({}, source);
     args.insert(args.end(), {L"-acodec", L"pcm_s16le", L"-f", L"s16le", L"-ac", L"1", L"-ar", L"16000"});
-    if (volume != 0) args.insert(args.end(), {L"-filter:a", L"volume = " + FixedSix(volume)});
+    if (volume != 0)
+        args.insert(args.end(), {L"-filter:a", L"volume = " + FixedSix(volume)});
     args.push_back(FileArg(target));
     return args;
 }
@@ -200,17 +200,15 @@ std::vector<std::wstring> BuildConvertArgs(const std::wstring& source, const std
     return args;
 }
 
-bool ConvertToPcm(const std::wstring& source, const std::wstring& target, double volume,
-                  const StopCondition& stop) {
+bool ConvertToPcm(const std::wstring& source, const std::wstring& target, double volume, const StopCondition& stop) {
     std::wstring reason;
     return ConvertToPcm(source, target, volume, stop, reason);
 }
 
 bool ConvertToPcm(const std::wstring& source, const std::wstring& target, double volume, const StopCondition& stop,
                   std::wstring& reason) {
-    return ConvertInto(source, target, TargetFolder::Existing, reason, [&](std::wstring& why) {
-        return RunFfmpeg(BuildToPcmArgs(source, target, volume), stop, why);
-    });
+    return ConvertInto(source, target, TargetFolder::Existing, reason,
+                       [&](std::wstring& why) { return RunFfmpeg(BuildToPcmArgs(source, target, volume), stop, why); });
 }
 
 bool ConvertPcmToAudio(const std::wstring& sourcePcm, const std::wstring& target, const StopCondition& stop) {
@@ -241,16 +239,18 @@ bool ConvertDocument(const std::wstring& source, const std::wstring& target, con
         }
         return ConvertInto(source, target, TargetFolder::Existing, reason, [&](std::wstring& why) {
             std::error_code ec;
-            if (std::filesystem::copy_file(Unicode2Utf8(source), Unicode2Utf8(target), ec)) return true;
+            if (std::filesystem::copy_file(Unicode2Utf8(source), Unicode2Utf8(target), ec))
+                return true;
             why = L"cannot copy " + source + L" to " + target + L": " + Utf82Unicode(ec.message());
             return false;
         });
     }
-    const std::wstring mode =
-        std::wstring(sourceIsText ? L"CTxt" : L"CWord") + (targetIsText ? L"2Txt" : L"2Word");
+    const std::wstring mode = std::wstring(sourceIsText ? L"CTxt" : L"CWord") + (targetIsText ? L"2Txt" : L"2Word");
     return ConvertInto(source, target, TargetFolder::Existing, reason, [&](std::wstring& why) {
-        if (!RunExeWait(ProgramPath(kDocumentConverter), {mode, source, target}, stop, why)) return false;
-        if (GetFileSizeByName(target) >= 0) return true;
+        if (!RunExeWait(ProgramPath(kDocumentConverter), {mode, source, target}, stop, why))
+            return false;
+        if (GetFileSizeByName(target) >= 0)
+            return true;
         why = std::wstring(kDocumentConverter) + L" wrote no target " + target;
         return false;
     });
@@ -259,19 +259,22 @@ bool ConvertDocument(const std::wstring& source, const std::wstring& target, con
 std::int64_t GetMediaDuration(const std::wstring& path) {
     // Opened as a local file only: a "path" naming a URL or a playlist of URLs opens nothing.
     FfInputPtr input = FfOpenInput(Unicode2Utf8(path), nullptr, nullptr);
-    if (!input) return 0;
-    if (FfFindStreamInfo(input.get()) < 0) return 0;
+    if (!input)
+        return 0;
+    if (FfFindStreamInfo(input.get()) < 0)
+        return 0;
     const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (stream < 0) return stream;
-    if (input->duration == AV_NOPTS_VALUE || input->duration <= 0) return 0;
+    if (stream < 0)
+        return stream;
+    if (input->duration == AV_NOPTS_VALUE || input->duration <= 0)
+        return 0;
     return input->duration / AV_TIME_BASE;
 }
 
 std::wstring FormatHms(std::int64_t seconds) {
-    if (seconds < 0) seconds = 0;
-    auto field = [](std::int64_t value) {
-        return value > 9 ? std::to_wstring(value) : L"0" + std::to_wstring(value);
-    };
+    if (seconds < 0)
+        seconds = 0;
+    auto field = [](std::int64_t value) { return value > 9 ? std::to_wstring(value) : L"0" + std::to_wstring(value); };
     return field(seconds / 3600) + L":" + field(seconds % 3600 / 60) + L":" + field(seconds % 3600 % 60);
 }
 
@@ -282,9 +285,8 @@ bool ConvertAudioToPcm(const std::wstring& source, const std::wstring& target, c
 
 bool ConvertAudioToPcm(const std::wstring& source, const std::wstring& target, const StopCondition& stop,
                        std::wstring& reason) {
-    return ConvertInto(source, target, TargetFolder::Create, reason, [&](std::wstring& why) {
-        return RunFfmpeg(BuildToPcmArgs(source, target, 0), stop, why);
-    });
+    return ConvertInto(source, target, TargetFolder::Create, reason,
+                       [&](std::wstring& why) { return RunFfmpeg(BuildToPcmArgs(source, target, 0), stop, why); });
 }
 
 bool ConvertMediaFile(const std::wstring& source, const std::wstring& target, const StopCondition& stop) {
@@ -294,7 +296,6 @@ bool ConvertMediaFile(const std::wstring& source, const std::wstring& target, co
 
 bool ConvertMediaFile(const std::wstring& source, const std::wstring& target, const StopCondition& stop,
                       std::wstring& reason) {
-    return ConvertInto(source, target, TargetFolder::Create, reason, [&](std::wstring& why) {
-        return RunFfmpeg(BuildConvertArgs(source, target), stop, why);
-    });
+    return ConvertInto(source, target, TargetFolder::Create, reason,
+                       [&](std::wstring& why) { return RunFfmpeg(BuildConvertArgs(source, target), stop, why); });
 }

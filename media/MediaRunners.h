@@ -35,14 +35,12 @@ void SetMediaProgramFolder(const std::wstring& folder);
 std::wstring GetMediaProgramFolder();
 
 // Starts program with args and waits; true when it ended with exit code 0.
-bool RunExeWait(const std::wstring& program, const std::vector<std::wstring>& args,
-                const StopCondition& stop = {});
+bool RunExeWait(const std::wstring& program, const std::vector<std::wstring>& args, const StopCondition& stop = {});
 bool RunExeWait(const std::wstring& program, const std::vector<std::wstring>& args, const StopCondition& stop,
                 std::wstring& reason);
 
 // Argument vectors of the ffmpeg runs, as the runners pass them.
-std::vector<std::wstring> BuildToPcmArgs(const std::wstring& source, const std::wstring& target,
-                                         double volume);
+std::vector<std::wstring> BuildToPcmArgs(const std::wstring& source, const std::wstring& target, double volume);
 std::vector<std::wstring> BuildPcmToAudioArgs(const std::wstring& sourcePcm, const std::wstring& target);
 std::vector<std::wstring> BuildConvertArgs(const std::wstring& source, const std::wstring& target);
 
@@ -55,8 +53,7 @@ bool ConvertToPcm(const std::wstring& source, const std::wstring& target, double
 // PCM work format to mp3, m4a, wav (16000 Hz, two identical channels) or amr
 // (8000 Hz mono, 12.2 kbit/s) by the target's extension. The target is deleted
 // on failure. A PCM file without one whole sample fails: there is no audio.
-bool ConvertPcmToAudio(const std::wstring& sourcePcm, const std::wstring& target,
-                       const StopCondition& stop = {});
+bool ConvertPcmToAudio(const std::wstring& sourcePcm, const std::wstring& target, const StopCondition& stop = {});
 bool ConvertPcmToAudio(const std::wstring& sourcePcm, const std::wstring& target, const StopCondition& stop,
                        std::wstring& reason);
 // txt to txt is a copy; otherwise build_3party with "CTxt2Word", "CWord2Txt" or
@@ -75,8 +72,7 @@ std::wstring FormatHms(std::int64_t seconds);
 // Two conversions no feature uses: any audio to PCM work format without a
 // volume filter, and any media file to another chosen by the extensions. Both
 // create the target's folder when it is missing.
-bool ConvertAudioToPcm(const std::wstring& source, const std::wstring& target,
-                       const StopCondition& stop = {});
+bool ConvertAudioToPcm(const std::wstring& source, const std::wstring& target, const StopCondition& stop = {});
 bool ConvertAudioToPcm(const std::wstring& source, const std::wstring& target, const StopCondition& stop,
                        std::wstring& reason);
 bool ConvertMediaFile(const std::wstring& source, const std::wstring& target, const StopCondition& stop = {});

@@ -29,8 +29,10 @@ long ReadMusic(std::FILE* music, std::int64_t musicBytes, std::int64_t& position
     std::size_t got = 0;
     while (got < want) {
         if (position >= musicBytes) {
-            if (end == MusicEnd::Stop) break;
-            if (std::fseek(music, 0, SEEK_SET) != 0) return -1;
+            if (end == MusicEnd::Stop)
+                break;
+            if (std::fseek(music, 0, SEEK_SET) != 0)
+                return -1;
             position = 0;
         }
         std::size_t chunk = want - got;
@@ -40,7 +42,8 @@ long ReadMusic(std::FILE* music, std::int64_t musicBytes, std::int64_t& position
         std::size_t n = std::fread(buffer + got, 1, chunk, music);
         if (n == 0) {
             // The file shrank under us: treat the rest as absent.
-            if (end == MusicEnd::Stop) break;
+            if (end == MusicEnd::Stop)
+                break;
             return -1;
         }
         got += n;
@@ -65,22 +68,26 @@ public:
         }
         fchmod(fd, 0644);
         m_file.reset(fdopen(fd, "wb"));
-        if (!m_file) close(fd);
+        if (!m_file)
+            close(fd);
     }
     PendingOutput(const PendingOutput&) = delete;
     PendingOutput& operator=(const PendingOutput&) = delete;
     ~PendingOutput() {
         m_file.reset();
-        if (!m_temp.empty()) unlink(m_temp.c_str());
+        if (!m_temp.empty())
+            unlink(m_temp.c_str());
     }
 
     std::FILE* Get() const { return m_file.get(); }
 
     bool Commit() {
-        if (!m_file) return false;
+        if (!m_file)
+            return false;
         bool ok = std::fflush(m_file.get()) == 0 && !std::ferror(m_file.get());
         ok = std::fclose(m_file.release()) == 0 && ok;
-        if (!ok || rename(m_temp.c_str(), m_target.c_str()) != 0) return false;
+        if (!ok || rename(m_temp.c_str(), m_target.c_str()) != 0)
+            return false;
         m_temp.clear();
         return true;
     }
@@ -98,20 +105,25 @@ std::int64_t OpenSize(std::FILE* file) {
 
 bool MixFiles(const std::wstring& voicePath, const std::wstring& musicPath, const std::wstring& outputPath,
               bool ducking, MusicEnd end) {
-    if (voicePath.empty() || musicPath.empty() || outputPath.empty()) return false;
+    if (voicePath.empty() || musicPath.empty() || outputPath.empty())
+        return false;
     // Writing over an input would destroy it before it is read.
-    if (IsSameExistingFile(outputPath, voicePath) || IsSameExistingFile(outputPath, musicPath)) return false;
+    if (IsSameExistingFile(outputPath, voicePath) || IsSameExistingFile(outputPath, musicPath))
+        return false;
     UniqueFile voice = OpenFile(voicePath, "rb");
     UniqueFile music = OpenFile(musicPath, "rb");
-    if (!voice || !music) return false;
+    if (!voice || !music)
+        return false;
     const std::int64_t voiceBytes = OpenSize(voice.get());
     // A music file of odd length ends with half a sample; looping it would shift
     // every later sample by one byte.
     const std::int64_t musicBytes = OpenSize(music.get()) & ~std::int64_t{1};
-    if (end == MusicEnd::Wrap && musicBytes == 0) return false;
+    if (end == MusicEnd::Wrap && musicBytes == 0)
+        return false;
 
     PendingOutput output(outputPath);
-    if (!output.Get()) return false;
+    if (!output.Get())
+        return false;
     std::vector<std::int16_t> voiceBlock(kBlockSamples);
     std::vector<std::int16_t> musicBlock(kBlockSamples);
     std::int64_t musicPosition = 0;
@@ -121,10 +133,12 @@ bool MixFiles(const std::wstring& voicePath, const std::wstring& musicPath, cons
                                            ? static_cast<std::size_t>(remaining)
                                            : kPcmMixBlockBytes;
         remaining -= static_cast<std::int64_t>(blockBytes);
-        if (std::fread(voiceBlock.data(), 1, blockBytes, voice.get()) != blockBytes) return false;
+        if (std::fread(voiceBlock.data(), 1, blockBytes, voice.get()) != blockBytes)
+            return false;
         const long musicRead = ReadMusic(music.get(), musicBytes, musicPosition, end,
                                          reinterpret_cast<char*>(musicBlock.data()), blockBytes);
-        if (musicRead < 0) return false;
+        if (musicRead < 0)
+            return false;
         if (musicRead > 0) {
             const auto mixBytes = static_cast<std::size_t>(musicRead);
             if (ducking && PcmHasSound(voiceBlock.data(), blockBytes)) {
@@ -132,7 +146,8 @@ bool MixFiles(const std::wstring& voicePath, const std::wstring& musicPath, cons
             }
             MixPcmPair(musicBlock.data(), voiceBlock.data(), mixBytes);
         }
-        if (std::fwrite(voiceBlock.data(), 1, blockBytes, output.Get()) != blockBytes) return false;
+        if (std::fwrite(voiceBlock.data(), 1, blockBytes, output.Get()) != blockBytes)
+            return false;
     }
     return output.Commit();
 }
@@ -144,18 +159,18 @@ bool MixPcmFile(const std::wstring& voicePath, const std::wstring& musicPath, co
     return MixFiles(voicePath, musicPath, outputPath, ducking, MusicEnd::Stop);
 }
 
-bool MixPcmFileLoop(const std::wstring& voicePath, const std::wstring& musicPath,
-                    const std::wstring& outputPath, bool ducking) {
+bool MixPcmFileLoop(const std::wstring& voicePath, const std::wstring& musicPath, const std::wstring& outputPath,
+                    bool ducking) {
     return MixFiles(voicePath, musicPath, outputPath, ducking, MusicEnd::Wrap);
 }
 
-void MixPcmStreams(const std::int16_t* const* buffers, int count, std::int16_t* output,
-                   std::size_t byteLength) {
+void MixPcmStreams(const std::int16_t* const* buffers, int count, std::int16_t* output, std::size_t byteLength) {
     double gain = 1.0;
     const std::size_t samples = byteLength / 2;
     for (std::size_t i = 0; i < samples; ++i) {
         int sum = 0;
-        for (int b = 0; b < count; ++b) sum += buffers[b][i];
+        for (int b = 0; b < count; ++b)
+            sum += buffers[b][i];
         int value = static_cast<int>(sum * gain);
         if (value > 32767) {
             gain = 32767.0 / value;
@@ -164,7 +179,8 @@ void MixPcmStreams(const std::int16_t* const* buffers, int count, std::int16_t* 
             gain = -32768.0 / value;
             value = -32768;
         }
-        if (gain < 1.0) gain += (1.0 - gain) / 32.0;
+        if (gain < 1.0)
+            gain += (1.0 - gain) / 32.0;
         output[i] = static_cast<std::int16_t>(value);
     }
 }
@@ -187,10 +203,13 @@ void ScalePcm(std::int16_t* samples, std::size_t byteLength, int repetitions, do
 
 bool PcmHasSound(const std::int16_t* samples, std::size_t byteLength) {
     const std::size_t count = byteLength / 2;
-    if (count == 0) return false;
+    if (count == 0)
+        return false;
     std::int64_t sum = 0;
-    for (std::size_t i = 0; i < count; ++i) sum += std::abs(static_cast<int>(samples[i]));
+    for (std::size_t i = 0; i < count; ++i)
+        sum += std::abs(static_cast<int>(samples[i]));
     const double mean = static_cast<double>(sum) / static_cast<double>(count);
-    if (mean <= 0.0) return false;
+    if (mean <= 0.0)
+        return false;
     return static_cast<int>(20.0 * std::log10(mean)) > 0;
 }

@@ -32,15 +32,14 @@ bool MixPcmFile(const std::wstring& voicePath, const std::wstring& musicPath, co
 
 // The music repeats from its start for as long as the voice lasts, or is cut
 // where the voice ends. An empty music file fails. True on success.
-bool MixPcmFileLoop(const std::wstring& voicePath, const std::wstring& musicPath,
-                    const std::wstring& outputPath, bool ducking);
+bool MixPcmFileLoop(const std::wstring& voicePath, const std::wstring& musicPath, const std::wstring& outputPath,
+                    bool ducking);
 
 // Sums sample i of every buffer into output[i] for byteLength / 2 samples with
 // an adaptive gain: an overflow clamps the sample and lowers the gain so that
 // the sum just fits; the gain then recovers towards 1 by 1/32 of the distance
 // per sample. The output may be one of the inputs.
-void MixPcmStreams(const std::int16_t* const* buffers, int count, std::int16_t* output,
-                   std::size_t byteLength);
+void MixPcmStreams(const std::int16_t* const* buffers, int count, std::int16_t* output, std::size_t byteLength);
 
 // MixPcmStreams of the music and the voice, written into the voice.
 void MixPcmPair(const std::int16_t* music, std::int16_t* voice, std::size_t byteLength);

@@ -3,5 +3,6 @@
 #include <portaudio.h>
 
 void PaStreamCloser::operator()(void* stream) const {
-    if (stream) Pa_CloseStream(stream);
+    if (stream)
+        Pa_CloseStream(stream);
 }

@@ -27,8 +27,7 @@ struct CipherCtxFree {
 };
 
 // GET of url under the service bounds; the body, or false when the transfer failed.
-bool FetchBody(const std::string& url, const CServiceSettings& settings, std::string& body)
-{
+bool FetchBody(const std::string& url, const CServiceSettings& settings, std::string& body) {
     CCurlHttpQuery query(url, "", 0, 0, false);
     query.UseServiceBounds(settings);
     if (!query.request())
@@ -37,15 +36,12 @@ bool FetchBody(const std::string& url, const CServiceSettings& settings, std::st
     return true;
 }
 
-} // namespace
+}  // namespace
 
 CCloudCredentials::CCloudCredentials(CAccountService* account)
-    : m_account(account ? account : &CAccountService::Instance())
-{
-}
+    : m_account(account ? account : &CAccountService::Instance()) {}
 
-std::string CCloudCredentials::SignedQuery(const std::string& key) const
-{
+std::string CCloudCredentials::SignedQuery(const std::string& key) const {
     const std::string install = Unicode2Utf8(m_account->GetInstallId());
     const std::string machine = Unicode2Utf8(m_account->GetMachineId());
     const std::string version = Unicode2Utf8(m_account->GetVersionInformation());
@@ -57,8 +53,7 @@ std::string CCloudCredentials::SignedQuery(const std::string& key) const
            "&sign=" + sign;
 }
 
-bool CCloudCredentials::FetchAccepted(const char* path, const CServiceSettings& settings, Json::Value& res) const
-{
+bool CCloudCredentials::FetchAccepted(const char* path, const CServiceSettings& settings, Json::Value& res) const {
     if (settings.appServerUrl.empty())
         return false;
     std::string body;
@@ -77,8 +72,7 @@ bool CCloudCredentials::FetchAccepted(const char* path, const CServiceSettings& 
     return true;
 }
 
-int CCloudCredentials::FetchAli()
-{
+int CCloudCredentials::FetchAli() {
     auto settings = CServiceSettings::Current();
     Json::Value res;
     if (!FetchAccepted(kAliPath, *settings, res))
@@ -110,8 +104,7 @@ int CCloudCredentials::FetchAli()
     return 1;
 }
 
-int CCloudCredentials::FetchBaidu()
-{
+int CCloudCredentials::FetchBaidu() {
     Json::Value res;
     if (!FetchAccepted(kBaiduPath, *CServiceSettings::Current(), res))
         return 0;
@@ -125,8 +118,7 @@ int CCloudCredentials::FetchBaidu()
     return 1;
 }
 
-std::string DecryptAccountValue(std::string_view base64Text, std::string_view key)
-{
+std::string DecryptAccountValue(std::string_view base64Text, std::string_view key) {
     if (key.size() != 32)
         return {};
     const std::string joined = Base64DecodeStr(base64Text);
@@ -151,13 +143,11 @@ std::string DecryptAccountValue(std::string_view base64Text, std::string_view ke
     return std::string(reinterpret_cast<const char*>(plain.data()), static_cast<size_t>(n1 + n2));
 }
 
-std::string DecryptAccountValue(std::string_view base64Text)
-{
+std::string DecryptAccountValue(std::string_view base64Text) {
     return DecryptAccountValue(base64Text, CServiceSettings::Current()->appServerKey);
 }
 
-int64_t GetServerTimestamp()
-{
+int64_t GetServerTimestamp() {
     auto settings = CServiceSettings::Current();
     if (settings->appServerUrl.empty())
         return 0;
@@ -178,8 +168,7 @@ int64_t GetServerTimestamp()
     }
 }
 
-int64_t ServerTimeOrLocal()
-{
+int64_t ServerTimeOrLocal() {
     int64_t now = GetServerTimestamp();
     return now != 0 ? now : static_cast<int64_t>(std::time(nullptr));
 }

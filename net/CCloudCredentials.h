@@ -8,7 +8,7 @@ class CAccountService;
 class CServiceSettings;
 namespace Json {
 class Value;
-}
+}  // namespace Json
 
 // One account set of the speech vendor (UTF-8).
 struct CAliAccountSet {
@@ -34,8 +34,8 @@ public:
     // 1 when the reply was accepted and the three Baidu values stored, 0 otherwise.
     int FetchBaidu();
 
-    CAliAccountSet first;   // reply member "trial"; always tried first
-    CAliAccountSet second;  // reply member "commercial"; the fall-back
+    CAliAccountSet first;          // reply member "trial"; always tried first
+    CAliAccountSet second;         // reply member "commercial"; the fall-back
     std::wstring translateAppId;   // filled by nothing
     std::wstring translateSecret;  // filled by nothing
     std::string BaiduAppID;

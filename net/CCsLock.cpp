@@ -1,14 +1,12 @@
 #include "net/CCsLock.h"
 
-void CCsLock::Lock()
-{
+void CCsLock::Lock() {
     m_mutex.lock();
     ++m_depth;
     m_owner = std::this_thread::get_id();
 }
 
-bool CCsLock::TryLock()
-{
+bool CCsLock::TryLock() {
     if (!m_mutex.try_lock())
         return false;
     ++m_depth;
@@ -16,8 +14,7 @@ bool CCsLock::TryLock()
     return true;
 }
 
-void CCsLock::Unlock()
-{
+void CCsLock::Unlock() {
     if (m_owner.load() != std::this_thread::get_id())
         return;
     if (--m_depth == 0)

@@ -6,15 +6,13 @@
 // it took the lock (a null lock is not taken).
 class CCsLockGuard {
 public:
-    explicit CCsLockGuard(CCsLock* lock) : m_lock(lock)
-    {
+    explicit CCsLockGuard(CCsLock* lock) : m_lock(lock) {
         if (m_lock) {
             m_lock->Lock();
             m_owned = true;
         }
     }
-    ~CCsLockGuard()
-    {
+    ~CCsLockGuard() {
         if (m_owned)
             m_lock->Unlock();
     }

@@ -1,15 +1,13 @@
 #include "net/CCurlFanyiBase.h"
 
-bool CCurlFanyiBase::initCurl()
-{
+bool CCurlFanyiBase::initCurl() {
     if (CCurlHttpBase::initCurl())
         return true;
     SetErrorText(L"Error:无法初始化curl,CCurlFanyiBase::initCurl");
     return false;
 }
 
-bool CCurlFanyiBase::curSetOptPre()
-{
+bool CCurlFanyiBase::curSetOptPre() {
     if (!CCurlHttpBase::curSetOptPre())
         return false;
     // The base normalised the URL; the signed query goes out byte for byte instead.
@@ -17,8 +15,7 @@ bool CCurlFanyiBase::curSetOptPre()
     return code == CURLE_OK || Fail(code);
 }
 
-bool CCurlFanyiBase::curDefaultHeaders()
-{
+bool CCurlFanyiBase::curDefaultHeaders() {
     if (hasHeaders())
         return true;
     static const char* const kBrowserHeaders[] = {
@@ -33,8 +30,7 @@ bool CCurlFanyiBase::curDefaultHeaders()
     return true;
 }
 
-size_t CCurlFanyiBase::onWrite(const char* data, size_t size, size_t count)
-{
+size_t CCurlFanyiBase::onWrite(const char* data, size_t size, size_t count) {
     if (!data)
         return CURL_WRITEFUNC_ERROR;
     // An empty reply is a completed request here; the worker judges the body.

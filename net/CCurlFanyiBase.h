@@ -17,9 +17,7 @@ protected:
     CCurlFanyiBase() = default;
     CCurlFanyiBase(const std::string& url, const std::string& caFile, int connectTimeoutMs, int totalTimeoutMs,
                    bool verbose)
-        : CCurlHttpBase(url, caFile, connectTimeoutMs, totalTimeoutMs, verbose)
-    {
-    }
+        : CCurlHttpBase(url, caFile, connectTimeoutMs, totalTimeoutMs, verbose) {}
 
     bool initCurl() override;
     bool curSetOptPre() override;

@@ -8,7 +8,5 @@ public:
     CCurlFanyiQuery() = default;
     CCurlFanyiQuery(const std::string& url, const std::string& caFile, int connectTimeoutMs, int totalTimeoutMs,
                     bool verbose)
-        : CCurlFanyiBase(url, caFile, connectTimeoutMs, totalTimeoutMs, verbose)
-    {
-    }
+        : CCurlFanyiBase(url, caFile, connectTimeoutMs, totalTimeoutMs, verbose) {}
 };

@@ -6,10 +6,7 @@
 #include "net/CCurlHttpGlobal.h"
 #include "net/CServiceSettings.h"
 
-CCurlHttpBase::CCurlHttpBase()
-{
-    Init();
-}
+CCurlHttpBase::CCurlHttpBase() { Init(); }
 
 CCurlHttpBase::CCurlHttpBase(const std::string& url, const std::string& caFile, int connectTimeoutMs,
                              int totalTimeoutMs, bool verbose)
@@ -17,24 +14,18 @@ CCurlHttpBase::CCurlHttpBase(const std::string& url, const std::string& caFile, 
       m_totalTimeoutMs(totalTimeoutMs),
       m_verbose(verbose),
       m_url(url),
-      m_caFile(caFile)
-{
+      m_caFile(caFile) {
     Init();
 }
 
-CCurlHttpBase::~CCurlHttpBase()
-{
-    curCleanup(false);
-}
+CCurlHttpBase::~CCurlHttpBase() { curCleanup(false); }
 
-void CCurlHttpBase::Init()
-{
+void CCurlHttpBase::Init() {
     // The members start in their declared state; only libcurl itself needs setting up.
     CCurlHttpGlobal::globalInit();
 }
 
-void CCurlHttpBase::UseServiceBounds(const CServiceSettings& settings)
-{
+void CCurlHttpBase::UseServiceBounds(const CServiceSettings& settings) {
     if (m_caFile.empty())
         m_caFile = settings.caFile;
     if (m_connectTimeoutMs == 0)
@@ -45,23 +36,20 @@ void CCurlHttpBase::UseServiceBounds(const CServiceSettings& settings)
         m_stallLimitMs = settings.stallLimitMs;
 }
 
-bool CCurlHttpBase::request()
-{
+bool CCurlHttpBase::request() {
     m_busy = true;
     bool ok = curPerform();
     m_busy = false;
     return ok;
 }
 
-std::string CCurlHttpBase::takeResponse()
-{
+std::string CCurlHttpBase::takeResponse() {
     std::string body = std::move(m_response);
     m_response.clear();
     return body;
 }
 
-bool CCurlHttpBase::initCurl()
-{
+bool CCurlHttpBase::initCurl() {
     if (!m_handle)
         m_handle.reset(curl_easy_init());
     if (!m_handle) {
@@ -71,14 +59,12 @@ bool CCurlHttpBase::initCurl()
     return true;
 }
 
-bool CCurlHttpBase::curPrepare()
-{
+bool CCurlHttpBase::curPrepare() {
     reset();
     return initCurl() && curDefaultHeaders();
 }
 
-void CCurlHttpBase::reset()
-{
+void CCurlHttpBase::reset() {
     ClearErrorText();
     curCleanup(true);
     m_response.clear();
@@ -87,21 +73,16 @@ void CCurlHttpBase::reset()
     m_lastCode = 0;
 }
 
-void CCurlHttpBase::curCleanup(bool keepHandle)
-{
+void CCurlHttpBase::curCleanup(bool keepHandle) {
     if (keepHandle)
         return;
     curFreeHeaders();
     m_handle.reset();
 }
 
-void CCurlHttpBase::curFreeHeaders()
-{
-    m_headers.reset();
-}
+void CCurlHttpBase::curFreeHeaders() { m_headers.reset(); }
 
-bool CCurlHttpBase::AppendHeaderLine(const char* line)
-{
+bool CCurlHttpBase::AppendHeaderLine(const char* line) {
     curl_slist* grown = curl_slist_append(m_headers.get(), line);
     if (!grown)
         return false;
@@ -111,13 +92,9 @@ bool CCurlHttpBase::AppendHeaderLine(const char* line)
     return true;
 }
 
-bool CCurlHttpBase::curAppendHeader(const std::string& line)
-{
-    return AppendHeaderLine(line.c_str());
-}
+bool CCurlHttpBase::curAppendHeader(const std::string& line) { return AppendHeaderLine(line.c_str()); }
 
-bool CCurlHttpBase::curDefaultHeaders()
-{
+bool CCurlHttpBase::curDefaultHeaders() {
     if (m_headers)
         return true;
     for (const char* line : {"Connection: keep-alive", "Cache-Control: no-cache"}) {
@@ -127,8 +104,7 @@ bool CCurlHttpBase::curDefaultHeaders()
     return true;
 }
 
-bool CCurlHttpBase::Fail(CURLcode code)
-{
+bool CCurlHttpBase::Fail(CURLcode code) {
     m_lastCode = code;
     std::wstring message = Acsi2WideByte(curl_easy_strerror(code));
     std::wstring earlier = GetErrorText();
@@ -136,8 +112,7 @@ bool CCurlHttpBase::Fail(CURLcode code)
     return false;
 }
 
-bool CCurlHttpBase::curSetOptPre()
-{
+bool CCurlHttpBase::curSetOptPre() {
     CURL* h = m_handle.get();
     // The first option libcurl refuses ends the setup; the later calls do nothing.
     CURLcode code = CURLE_OK;
@@ -179,8 +154,7 @@ bool CCurlHttpBase::curSetOptPre()
     return code == CURLE_OK || Fail(code);
 }
 
-bool CCurlHttpBase::curPerform()
-{
+bool CCurlHttpBase::curPerform() {
     if (m_running)
         return true;
     if (!curPrepare() || !curSetOptPre() || !curSetOptExtra() || !curBeforePerform())
@@ -195,16 +169,14 @@ bool CCurlHttpBase::curPerform()
     return agreed;
 }
 
-size_t CCurlHttpBase::onWrite(const char* data, size_t size, size_t count)
-{
+size_t CCurlHttpBase::onWrite(const char* data, size_t size, size_t count) {
     if (!data || size == 0 || count == 0)
         return CURL_WRITEFUNC_ERROR;
     m_response.append(data, size * count);
     return size * count;
 }
 
-int CCurlHttpBase::onDebug(curl_infotype type, const char* text, size_t size)
-{
+int CCurlHttpBase::onDebug(curl_infotype type, const char* text, size_t size) {
     // Header and data lines carry the signed query, keys and tokens: they are never written.
     if (type != CURLINFO_TEXT)
         return 0;
@@ -213,18 +185,15 @@ int CCurlHttpBase::onDebug(curl_infotype type, const char* text, size_t size)
     return 0;
 }
 
-size_t CCurlHttpBase::WriteTrampoline(char* data, size_t size, size_t count, void* self)
-{
+size_t CCurlHttpBase::WriteTrampoline(char* data, size_t size, size_t count, void* self) {
     return static_cast<CCurlHttpBase*>(self)->onWrite(data, size, count);
 }
 
-int CCurlHttpBase::DebugTrampoline(CURL*, curl_infotype type, char* text, size_t size, void* self)
-{
+int CCurlHttpBase::DebugTrampoline(CURL*, curl_infotype type, char* text, size_t size, void* self) {
     return static_cast<CCurlHttpBase*>(self)->onDebug(type, text, size);
 }
 
-int CCurlHttpBase::ProgressTrampoline(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
+int CCurlHttpBase::ProgressTrampoline(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* base = static_cast<CCurlHttpBase*>(self);
     return base->m_stop && base->m_stop->load() ? 1 : 0;
 }

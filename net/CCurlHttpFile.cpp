@@ -21,16 +21,14 @@ namespace {
 
 constexpr long kKeepIdleSeconds = 120;
 
-size_t CollectHeader(char* data, size_t size, size_t count, void* text)
-{
+size_t CollectHeader(char* data, size_t size, size_t count, void* text) {
     if (data && text)
         static_cast<std::string*>(text)->append(data, size * count);
     return size * count;
 }
 
 // The last segment of a name a server suggested, made safe as a file name of its own.
-std::wstring PlainFileName(std::wstring name)
-{
+std::wstring PlainFileName(std::wstring name) {
     const size_t slash = name.find_last_of(L"/\\");
     if (slash != std::wstring::npos)
         name.erase(0, slash + 1);
@@ -38,8 +36,7 @@ std::wstring PlainFileName(std::wstring name)
 }
 
 // Whether the file system of the path's folder has room for bytes more.
-bool HasDiskSpace(const std::wstring& path, int64_t bytes)
-{
+bool HasDiskSpace(const std::wstring& path, int64_t bytes) {
     std::wstring folder = path.substr(0, path.find_last_of(L'/') + 1);
     struct statvfs info {};
     if (::statvfs(PathToSystem(folder.empty() ? L"." : folder).c_str(), &info) != 0)
@@ -47,7 +44,7 @@ bool HasDiskSpace(const std::wstring& path, int64_t bytes)
     return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize) >= bytes;
 }
 
-} // namespace
+}  // namespace
 
 // What a header probe learnt.
 struct CCurlHttpFile::ProbeReply {
@@ -56,28 +53,23 @@ struct CCurlHttpFile::ProbeReply {
     std::string headers;
 };
 
-CCurlHttpFile::CCurlHttpFile()
-{
-    Init();
-}
+CCurlHttpFile::CCurlHttpFile() { Init(); }
 
 CCurlHttpFile::CCurlHttpFile(const std::wstring& localPath, const std::string& url, const std::string& caFile,
                              int connectTimeoutMs, int totalTimeoutMs, bool verbose)
-    : CCurlHttpBase(url, caFile, connectTimeoutMs, totalTimeoutMs, verbose), m_localPath(localPath)
-{
+    : CCurlHttpBase(url, caFile, connectTimeoutMs, totalTimeoutMs, verbose),
+      m_localPath(localPath) {
     Init();
 }
 
-CCurlHttpFile::~CCurlHttpFile()
-{
+CCurlHttpFile::~CCurlHttpFile() {
     m_abort = true;
     m_wantPause = false;
     // The progress callback ends a paused transfer too; the caller then leaves request().
     m_inRequest.wait(true);
 }
 
-void CCurlHttpFile::Init()
-{
+void CCurlHttpFile::Init() {
     CCurlHttpBase::Init();
     m_downloaded = 0;
     m_remoteSize = 0;
@@ -91,8 +83,7 @@ void CCurlHttpFile::Init()
     m_userValue = 0;
 }
 
-bool CCurlHttpFile::request()
-{
+bool CCurlHttpFile::request() {
     // A hold asked for during an earlier request must not hold this one.
     m_wantPause = false;
     m_paused = false;
@@ -104,32 +95,28 @@ bool CCurlHttpFile::request()
     return ok;
 }
 
-bool CCurlHttpFile::pause()
-{
+bool CCurlHttpFile::pause() {
     if (!m_inRequest)
         return false;
     m_wantPause = true;
     return true;
 }
 
-bool CCurlHttpFile::resume()
-{
+bool CCurlHttpFile::resume() {
     if (!m_inRequest)
         return false;
     m_wantPause = false;
     return true;
 }
 
-double CCurlHttpFile::getSpeed() const
-{
+double CCurlHttpFile::getSpeed() const {
     curl_off_t speed = 0;
     if (!handle() || curl_easy_getinfo(handle(), CURLINFO_SPEED_DOWNLOAD_T, &speed) != CURLE_OK)
         return 0;
     return static_cast<double>(speed);
 }
 
-void CCurlHttpFile::reset()
-{
+void CCurlHttpFile::reset() {
     CCurlHttpBase::reset();
     // The abort flag stays: a stop that came before this request must still end it.
     m_downloaded = 0;
@@ -140,8 +127,7 @@ void CCurlHttpFile::reset()
     m_file.reset();
 }
 
-bool CCurlHttpFile::curPerform()
-{
+bool CCurlHttpFile::curPerform() {
     if (m_abort) {
         SetErrorText(L"download aborted,CCurlHttpFile::curPerform");
         return false;
@@ -169,8 +155,7 @@ bool CCurlHttpFile::curPerform()
     return true;
 }
 
-bool CCurlHttpFile::curSetOptPre()
-{
+bool CCurlHttpFile::curSetOptPre() {
     const auto settings = CServiceSettings::Current();
     // A total time-out would cut a large file; the stall limit bounds a download instead.
     if (getCaFile().empty())
@@ -217,8 +202,7 @@ bool CCurlHttpFile::curSetOptPre()
     return code == CURLE_OK || Fail(code);
 }
 
-bool CCurlHttpFile::localFileInit()
-{
+bool CCurlHttpFile::localFileInit() {
     if (m_localPath.empty())
         return true;
     m_file = OpenFile(m_localPath, m_resume ? "ab" : "wb");
@@ -229,8 +213,7 @@ bool CCurlHttpFile::localFileInit()
     return true;
 }
 
-void CCurlHttpFile::localFileSize()
-{
+void CCurlHttpFile::localFileSize() {
     if (!m_resume || m_localPath.empty())
         return;
     const int64_t size = GetFileSizeByName(m_localPath);
@@ -240,8 +223,7 @@ void CCurlHttpFile::localFileSize()
     }
 }
 
-void CCurlHttpFile::StartOver()
-{
+void CCurlHttpFile::StartOver() {
     if (m_file) {
         fflush(m_file.get());
         // The file is open for appending: after this, writes start at its beginning.
@@ -252,8 +234,7 @@ void CCurlHttpFile::StartOver()
     m_downloaded = 0;
 }
 
-bool CCurlHttpFile::AcceptStatus()
-{
+bool CCurlHttpFile::AcceptStatus() {
     m_statusChecked = true;
     long status = 0;
     curl_easy_getinfo(handle(), CURLINFO_RESPONSE_CODE, &status);
@@ -264,8 +245,7 @@ bool CCurlHttpFile::AcceptStatus()
     return false;
 }
 
-size_t CCurlHttpFile::onWrite(const char* data, size_t size, size_t count)
-{
+size_t CCurlHttpFile::onWrite(const char* data, size_t size, size_t count) {
     if (!m_statusChecked && !AcceptStatus())
         return CURL_WRITEFUNC_ERROR;
     const size_t bytes = size * count;
@@ -285,8 +265,7 @@ size_t CCurlHttpFile::onWrite(const char* data, size_t size, size_t count)
     return bytes;
 }
 
-bool CCurlHttpFile::curCheckResult(CURLcode code)
-{
+bool CCurlHttpFile::curCheckResult(CURLcode code) {
     bool ok = true;
     if (m_file && fclose(m_file.release()) != 0) {
         SetErrorText(StrFormat(L"file down size is not match,%ls", L"CCurlHttpFile::curCheckResult"));
@@ -298,16 +277,14 @@ bool CCurlHttpFile::curCheckResult(CURLcode code)
     return ok;
 }
 
-bool CCurlHttpFile::downloadChkFinish()
-{
+bool CCurlHttpFile::downloadChkFinish() {
     if (m_downloaded == m_remoteSize)
         return true;
     SetErrorText(StrFormat(L"file download not finish,%ls", L"CCurlHttpFile::downloadChkFinish"));
     return false;
 }
 
-void CCurlHttpFile::ApplyPauseRequest()
-{
+void CCurlHttpFile::ApplyPauseRequest() {
     const bool want = m_wantPause;
     if (want == m_paused)
         return;
@@ -315,8 +292,7 @@ void CCurlHttpFile::ApplyPauseRequest()
         m_paused = want;
 }
 
-int CCurlHttpFile::onProgress(curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
+int CCurlHttpFile::onProgress(curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     if (m_abort)
         return 1;
     ApplyPauseRequest();
@@ -324,13 +300,11 @@ int CCurlHttpFile::onProgress(curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 }
 
 int CCurlHttpFile::ProgressTrampoline(void* self, curl_off_t downloadTotal, curl_off_t downloadNow,
-                                      curl_off_t uploadTotal, curl_off_t uploadNow)
-{
+                                      curl_off_t uploadTotal, curl_off_t uploadNow) {
     return static_cast<CCurlHttpFile*>(self)->onProgress(downloadTotal, downloadNow, uploadTotal, uploadNow);
 }
 
-CCurlHttpFile::ProbeReply CCurlHttpFile::Probe(const std::string& url) const
-{
+CCurlHttpFile::ProbeReply CCurlHttpFile::Probe(const std::string& url) const {
     ProbeReply reply;
     CurlEasyPtr probe(curl_easy_init());
     if (url.empty() || !probe)
@@ -353,8 +327,8 @@ CCurlHttpFile::ProbeReply CCurlHttpFile::Probe(const std::string& url) const
     if (!caFile.empty())
         opt(CURLOPT_CAINFO, caFile.c_str());
     opt(CURLOPT_NOSIGNAL, 1L);
-    opt(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(getConnectTimeout() ? getConnectTimeout()
-                                                                          : settings->connectTimeoutMs));
+    opt(CURLOPT_CONNECTTIMEOUT_MS,
+        static_cast<long>(getConnectTimeout() ? getConnectTimeout() : settings->connectTimeoutMs));
     opt(CURLOPT_TIMEOUT_MS, static_cast<long>(getTimeout() ? getTimeout() : settings->totalTimeoutMs));
     opt(CURLOPT_HEADERFUNCTION, &CollectHeader);
     opt(CURLOPT_HEADERDATA, &reply.headers);
@@ -369,21 +343,17 @@ CCurlHttpFile::ProbeReply CCurlHttpFile::Probe(const std::string& url) const
     return reply;
 }
 
-int64_t CCurlHttpFile::getRemoteSize(const std::string& url)
-{
-    return Probe(url).length;
-}
+int64_t CCurlHttpFile::getRemoteSize(const std::string& url) { return Probe(url).length; }
 
-bool CCurlHttpFile::getRemoteFileName(const std::string& url, std::wstring& name)
-{
+bool CCurlHttpFile::getRemoteFileName(const std::string& url, std::wstring& name) {
     name.clear();
     if (url.empty())
         return false;
     const ProbeReply reply = Probe(url);
     if (reply.ok) {
         CRegExA regex;
-        std::wstring found = Utf82Unicode(
-            regex.FetchGroup("(?i)Content-Disposition:[^\r\n]+?filename=([^\\s]+)", reply.headers, 1, ""));
+        std::wstring found =
+            Utf82Unicode(regex.FetchGroup("(?i)Content-Disposition:[^\r\n]+?filename=([^\\s]+)", reply.headers, 1, ""));
         for (const wchar_t* tail : {L";", L"\""}) {
             if (!found.empty() && found.back() == *tail)
                 found.pop_back();
@@ -400,8 +370,7 @@ bool CCurlHttpFile::getRemoteFileName(const std::string& url, std::wstring& name
     return !name.empty();
 }
 
-std::wstring CCurlHttpFile::buildLocalPath(const std::string& url, const std::wstring& folder)
-{
+std::wstring CCurlHttpFile::buildLocalPath(const std::string& url, const std::wstring& folder) {
     std::wstring name;
     if (!getRemoteFileName(url, name))
         return {};
@@ -414,8 +383,7 @@ std::wstring CCurlHttpFile::buildLocalPath(const std::string& url, const std::ws
     return full + name;
 }
 
-bool CCurlHttpFile::setLocalPathFromUrl(const std::string& url, const std::wstring& folder)
-{
+bool CCurlHttpFile::setLocalPathFromUrl(const std::string& url, const std::wstring& folder) {
     const std::wstring path = buildLocalPath(url, folder);
     if (path.empty())
         return false;

@@ -94,8 +94,8 @@ private:
     void StartOver();
     // Puts the transfer on hold or lets it go on, as pause() and resume() asked.
     void ApplyPauseRequest();
-    static int ProgressTrampoline(void* self, curl_off_t downloadTotal, curl_off_t downloadNow,
-                                  curl_off_t uploadTotal, curl_off_t uploadNow);
+    static int ProgressTrampoline(void* self, curl_off_t downloadTotal, curl_off_t downloadNow, curl_off_t uploadTotal,
+                                  curl_off_t uploadNow);
 
     std::atomic<int64_t> m_downloaded{0};  // bytes; start offset + bytes of this transfer
     int64_t m_remoteSize = 0;              // bytes; 0 = unknown

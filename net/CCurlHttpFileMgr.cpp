@@ -13,10 +13,9 @@ namespace {
 // How long the scheduler sleeps when nobody wakes it.
 constexpr auto kPollInterval = std::chrono::milliseconds(200);
 
-} // namespace
+}  // namespace
 
-CCurlHttpFileMgr::CCurlHttpFileMgr()
-{
+CCurlHttpFileMgr::CCurlHttpFileMgr() {
     m_pendingLock.Init();
     m_activeLock.Init();
     m_tasksLock.Init();
@@ -24,8 +23,7 @@ CCurlHttpFileMgr::CCurlHttpFileMgr()
     m_scheduler.setName("tvc-dl-sched");
 }
 
-CCurlHttpFileMgr::~CCurlHttpFileMgr()
-{
+CCurlHttpFileMgr::~CCurlHttpFileMgr() {
     stop();
     m_pendingLock.Delete();
     m_activeLock.Delete();
@@ -33,8 +31,7 @@ CCurlHttpFileMgr::~CCurlHttpFileMgr()
     m_listenerLock.Delete();
 }
 
-CCurlHttpFileMgr::Job CCurlHttpFileMgr::NewJob(const std::string& url)
-{
+CCurlHttpFileMgr::Job CCurlHttpFileMgr::NewJob(const std::string& url) {
     // Never an object of an earlier download: a job that looks idle may still be between its
     // retries, and its local path belongs to the earlier download.
     Job job = std::make_shared<CCurlHttpFile>();
@@ -43,8 +40,7 @@ CCurlHttpFileMgr::Job CCurlHttpFileMgr::NewJob(const std::string& url)
     return job;
 }
 
-uintptr_t CCurlHttpFileMgr::Queue(const Job& job, int userValue)
-{
+uintptr_t CCurlHttpFileMgr::Queue(const Job& job, int userValue) {
     job->setUserValue(userValue);
     {
         CCsLockGuard guard(&m_pendingLock);
@@ -58,23 +54,20 @@ uintptr_t CCurlHttpFileMgr::Queue(const Job& job, int userValue)
     return reinterpret_cast<uintptr_t>(job.get());
 }
 
-uintptr_t CCurlHttpFileMgr::addDownload(const std::string& url, const std::wstring& folder, int userValue)
-{
+uintptr_t CCurlHttpFileMgr::addDownload(const std::string& url, const std::wstring& folder, int userValue) {
     Job job = NewJob(url);
     if (!folder.empty() && !job->setLocalPathFromUrl(url, folder))
         return 0;
     return Queue(job, userValue);
 }
 
-uintptr_t CCurlHttpFileMgr::addDownloadFile(const std::string& url, const std::wstring& localPath, int userValue)
-{
+uintptr_t CCurlHttpFileMgr::addDownloadFile(const std::string& url, const std::wstring& localPath, int userValue) {
     Job job = NewJob(url);
     job->setLocalPath(localPath);
     return Queue(job, userValue);
 }
 
-bool CCurlHttpFileMgr::start()
-{
+bool CCurlHttpFileMgr::start() {
     if (m_scheduler.isRunning())
         return true;
     m_scheduler.setTask(std::packaged_task<bool()>([this] { return schedulerLoop(); }));
@@ -84,8 +77,7 @@ bool CCurlHttpFileMgr::start()
     return true;
 }
 
-void CCurlHttpFileMgr::stop()
-{
+void CCurlHttpFileMgr::stop() {
     m_stop = true;
     {
         std::lock_guard lock(m_wakeMutex);
@@ -113,34 +105,29 @@ void CCurlHttpFileMgr::stop()
     }
 }
 
-void CCurlHttpFileMgr::cancelAll()
-{
+void CCurlHttpFileMgr::cancelAll() {
     CCsLockGuard guard(&m_activeLock);
     for (const Job& job : m_active)
         job->setAbort(true);
 }
 
-size_t CCurlHttpFileMgr::pendingCount()
-{
+size_t CCurlHttpFileMgr::pendingCount() {
     CCsLockGuard guard(&m_pendingLock);
     return m_pending.size();
 }
 
-size_t CCurlHttpFileMgr::activeCount()
-{
+size_t CCurlHttpFileMgr::activeCount() {
     CCsLockGuard guard(&m_activeLock);
     return m_active.size();
 }
 
-void CCurlHttpFileMgr::clearRequesting()
-{
+void CCurlHttpFileMgr::clearRequesting() {
     CCsLockGuard guard(&m_activeLock);
     for (const Job& job : m_active)
         job->setRequesting(false);
 }
 
-CCurlHttpFileMgr::Job CCurlHttpFileMgr::popPending()
-{
+CCurlHttpFileMgr::Job CCurlHttpFileMgr::popPending() {
     CCsLockGuard guard(&m_pendingLock);
     if (m_pending.empty())
         return nullptr;
@@ -150,8 +137,7 @@ CCurlHttpFileMgr::Job CCurlHttpFileMgr::popPending()
     return job;
 }
 
-bool CCurlHttpFileMgr::schedulerLoop()
-{
+bool CCurlHttpFileMgr::schedulerLoop() {
     while (!m_stop) {
         while (!m_stop) {
             Job job = popPending();
@@ -181,8 +167,7 @@ bool CCurlHttpFileMgr::schedulerLoop()
     return true;
 }
 
-bool CCurlHttpFileMgr::runJob(const Job& job)
-{
+bool CCurlHttpFileMgr::runJob(const Job& job) {
     bool ok = job->request();
     auto* retryListener = dynamic_cast<CCurlHttpFileMgrInterface2*>(m_listener);
     for (int attempt = 0; !ok && attempt < m_retries && !m_stop; ++attempt) {
@@ -200,8 +185,7 @@ bool CCurlHttpFileMgr::runJob(const Job& job)
     return ok;
 }
 
-int CCurlHttpFileMgr::onProgress(CCurlHttpFile* file, int64_t downloaded, int64_t total)
-{
+int CCurlHttpFileMgr::onProgress(CCurlHttpFile* file, int64_t downloaded, int64_t total) {
     if (!m_listener)
         return 0;
     CCsLockGuard guard(&m_listenerLock);

@@ -4,8 +4,7 @@
 
 #include <mutex>
 
-bool CCurlHttpGlobal::globalInit()
-{
+bool CCurlHttpGlobal::globalInit() {
     static std::mutex s_mutex;
     static bool s_initialised = false;  // guarded by s_mutex
     std::lock_guard lock(s_mutex);

@@ -1,7 +1,6 @@
 #include "net/CCurlHttpPost.h"
 
-bool CCurlHttpPost::curSetOptExtra()
-{
+bool CCurlHttpPost::curSetOptExtra() {
     // The size is given explicitly, so a body may hold NUL bytes.
     CURLcode code = curl_easy_setopt(handle(), CURLOPT_POST, 1L);
     if (code == CURLE_OK)

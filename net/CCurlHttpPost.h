@@ -8,9 +8,7 @@ public:
     CCurlHttpPost() = default;
     CCurlHttpPost(const std::string& url, const std::string& caFile, int connectTimeoutMs, int totalTimeoutMs,
                   bool verbose)
-        : CCurlHttpBase(url, caFile, connectTimeoutMs, totalTimeoutMs, verbose)
-    {
-    }
+        : CCurlHttpBase(url, caFile, connectTimeoutMs, totalTimeoutMs, verbose) {}
 
     void setPostData(const std::string& body) { m_body = body; }
 

@@ -8,7 +8,5 @@ public:
     CCurlHttpQuery() = default;
     CCurlHttpQuery(const std::string& url, const std::string& caFile, int connectTimeoutMs, int totalTimeoutMs,
                    bool verbose)
-        : CCurlHttpBase(url, caFile, connectTimeoutMs, totalTimeoutMs, verbose)
-    {
-    }
+        : CCurlHttpBase(url, caFile, connectTimeoutMs, totalTimeoutMs, verbose) {}
 };

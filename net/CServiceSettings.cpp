@@ -16,16 +16,14 @@ constexpr const wchar_t* kFileName = L"service.ini";
 std::mutex s_mutex;
 std::shared_ptr<const CServiceSettings> s_current;  // guarded by s_mutex; null until first use
 
-bool IsFile(const std::wstring& path)
-{
+bool IsFile(const std::wstring& path) {
     struct stat st {};
     return !path.empty() && ::stat(Unicode2Utf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-} // namespace
+}  // namespace
 
-bool CServiceSettings::LoadFile(const std::string& path, CServiceSettings* out)
-{
+bool CServiceSettings::LoadFile(const std::string& path, CServiceSettings* out) {
     struct TextKey {
         const wchar_t* section;
         const wchar_t* key;
@@ -76,8 +74,7 @@ bool CServiceSettings::LoadFile(const std::string& path, CServiceSettings* out)
     return true;
 }
 
-CServiceSettings CServiceSettings::Load()
-{
+CServiceSettings CServiceSettings::Load() {
     CServiceSettings settings;
     for (const std::wstring& folder : {GetDataFolder(), GetExeDir() + L"/"}) {
         if (folder.empty() || folder == L"/")
@@ -88,23 +85,20 @@ CServiceSettings CServiceSettings::Load()
     return settings;
 }
 
-std::shared_ptr<const CServiceSettings> CServiceSettings::Current()
-{
+std::shared_ptr<const CServiceSettings> CServiceSettings::Current() {
     std::lock_guard lock(s_mutex);
     if (!s_current)
         s_current = std::make_shared<const CServiceSettings>(Load());
     return s_current;
 }
 
-void CServiceSettings::Replace(const CServiceSettings& settings)
-{
+void CServiceSettings::Replace(const CServiceSettings& settings) {
     auto next = std::make_shared<const CServiceSettings>(settings);
     std::lock_guard lock(s_mutex);
     s_current = std::move(next);
 }
 
-std::string CServiceSettings::JoinUrl(const std::string& base, const std::string& path)
-{
+std::string CServiceSettings::JoinUrl(const std::string& base, const std::string& path) {
     std::string joined = base;
     while (!joined.empty() && joined.back() == '/')
         joined.pop_back();

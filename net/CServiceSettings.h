@@ -41,7 +41,7 @@ public:
     int tokenTimeoutMs = 10000;         // the token host's whole reply
     int gatewayReplyMs = 10000;         // the gateway's first event, and its silence later on
     int synthesisTaskLimitMs = 120000;  // one synthesis task (at most 300 characters), end to end
-    std::string caFile;  // an extra CA file (PEM); empty: the system's store only
+    std::string caFile;                 // an extra CA file (PEM); empty: the system's store only
 
     // The settings read from the first "service.ini" found (defaults when there is none).
     static CServiceSettings Load();

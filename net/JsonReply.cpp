@@ -2,13 +2,9 @@
 
 #include "foundation/CJsonCppReader.h"
 
-bool ParseJson(std::string_view body, Json::Value& value)
-{
-    return CJsonCppReader().Parse(body, value);
-}
+bool ParseJson(std::string_view body, Json::Value& value) { return CJsonCppReader().Parse(body, value); }
 
-bool ParseJsonObject(std::string_view body, Json::Value& root)
-{
+bool ParseJsonObject(std::string_view body, Json::Value& root) {
     Json::Value value;
     if (!ParseJson(body, value) || !value.isObject())
         return false;
@@ -18,29 +14,25 @@ bool ParseJsonObject(std::string_view body, Json::Value& root)
 
 namespace {
 
-const Json::Value* Member(const Json::Value& parent, const char* name)
-{
+const Json::Value* Member(const Json::Value& parent, const char* name) {
     if (!parent.isObject())
         return nullptr;
     return parent.find(name, name + std::char_traits<char>::length(name));
 }
 
-} // namespace
+}  // namespace
 
-const Json::Value* JsonObjectMember(const Json::Value& parent, const char* name)
-{
+const Json::Value* JsonObjectMember(const Json::Value& parent, const char* name) {
     const Json::Value* member = Member(parent, name);
     return member && member->isObject() ? member : nullptr;
 }
 
-const Json::Value* JsonArrayMember(const Json::Value& parent, const char* name)
-{
+const Json::Value* JsonArrayMember(const Json::Value& parent, const char* name) {
     const Json::Value* member = Member(parent, name);
     return member && member->isArray() ? member : nullptr;
 }
 
-bool JsonStringMember(const Json::Value& parent, const char* name, std::string& out)
-{
+bool JsonStringMember(const Json::Value& parent, const char* name, std::string& out) {
     const Json::Value* member = Member(parent, name);
     if (!member || !member->isString())
         return false;
@@ -48,8 +40,7 @@ bool JsonStringMember(const Json::Value& parent, const char* name, std::string& 
     return true;
 }
 
-bool JsonScalarText(const Json::Value& parent, const char* name, std::string& out)
-{
+bool JsonScalarText(const Json::Value& parent, const char* name, std::string& out) {
     if (JsonStringMember(parent, name, out))
         return true;
     int64_t number = 0;
@@ -59,8 +50,7 @@ bool JsonScalarText(const Json::Value& parent, const char* name, std::string& ou
     return true;
 }
 
-bool JsonInt64Member(const Json::Value& parent, const char* name, int64_t& out)
-{
+bool JsonInt64Member(const Json::Value& parent, const char* name, int64_t& out) {
     const Json::Value* member = Member(parent, name);
     // jsoncpp's isInt64 also takes a real with a whole value in range; asInt64 reads it.
     if (!member || !member->isInt64())

@@ -21,51 +21,44 @@ constexpr auto kPauseAfterFailure = std::chrono::milliseconds(100);
 constexpr int64_t kMinimumLeftSeconds = 10;
 
 // 32 random characters in the shape 8-4-4-4-12.
-std::string SignatureNonce()
-{
+std::string SignatureNonce() {
     std::string nonce = RandomStringA(32);
     for (size_t pos : {8u, 13u, 18u, 23u})
         nonce.insert(pos, 1, '-');
     return nonce;
 }
 
-} // namespace
+}  // namespace
 
-SpeechTokenCache& SpeechTokenCache::Instance()
-{
+SpeechTokenCache& SpeechTokenCache::Instance() {
     static SpeechTokenCache s_cache;
     return s_cache;
 }
 
-SpeechTokenCache::Entry SpeechTokenCache::Get(const std::string& accessKeyId) const
-{
+SpeechTokenCache::Entry SpeechTokenCache::Get(const std::string& accessKeyId) const {
     std::lock_guard lock(m_mutex);
     auto it = m_entries.find(accessKeyId);
     return it == m_entries.end() ? Entry{} : it->second;
 }
 
-void SpeechTokenCache::Set(const std::string& accessKeyId, Entry entry)
-{
+void SpeechTokenCache::Set(const std::string& accessKeyId, Entry entry) {
     std::lock_guard lock(m_mutex);
     m_entries[accessKeyId] = std::move(entry);
 }
 
-void SpeechTokenCache::Clear()
-{
+void SpeechTokenCache::Clear() {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
     m_failures.clear();
 }
 
-std::wstring SpeechTokenCache::Failure(const std::string& accessKeyId) const
-{
+std::wstring SpeechTokenCache::Failure(const std::string& accessKeyId) const {
     std::lock_guard lock(m_mutex);
     auto it = m_failures.find(accessKeyId);
     return it == m_failures.end() ? std::wstring() : it->second;
 }
 
-void SpeechTokenCache::SetFailure(const std::string& accessKeyId, std::wstring failure)
-{
+void SpeechTokenCache::SetFailure(const std::string& accessKeyId, std::wstring failure) {
     std::lock_guard lock(m_mutex);
     if (failure.empty())
         m_failures.erase(accessKeyId);
@@ -78,8 +71,7 @@ namespace {
 // One token request; *failure gets the reason when the cache holds no token afterwards and
 // *timedOut whether the host let the request run into its bound.
 int RequestToken(const std::string& accessKeyId, const std::string& accessKeySecret, std::wstring* failure,
-                 bool* timedOut)
-{
+                 bool* timedOut) {
     auto settings = CServiceSettings::Current();
     SpeechTokenCache& cache = SpeechTokenCache::Instance();
 
@@ -140,17 +132,15 @@ int RequestToken(const std::string& accessKeyId, const std::string& accessKeySec
     return cache.Token(accessKeyId).empty() ? -1 : 0;
 }
 
-} // namespace
+}  // namespace
 
-int RequestSpeechToken(const std::string& accessKeyId, const std::string& accessKeySecret)
-{
+int RequestSpeechToken(const std::string& accessKeyId, const std::string& accessKeySecret) {
     std::wstring failure;
     bool timedOut = false;
     return RequestToken(accessKeyId, accessKeySecret, &failure, &timedOut);
 }
 
-bool EnsureSpeechToken(const std::string& accessKeyId, const std::string& accessKeySecret)
-{
+bool EnsureSpeechToken(const std::string& accessKeyId, const std::string& accessKeySecret) {
     SpeechTokenCache& cache = SpeechTokenCache::Instance();
     SpeechTokenCache::Entry entry = cache.Get(accessKeyId);
     if (!entry.token.empty() && entry.expiry - ServerTimeOrLocal() >= kMinimumLeftSeconds) {

@@ -25,8 +25,7 @@ public:
     threadtask(const threadtask&) = delete;
     threadtask& operator=(const threadtask&) = delete;
 
-    void setTask(std::packaged_task<Result()> task)
-    {
+    void setTask(std::packaged_task<Result()> task) {
         reset();
         m_task = std::move(task);
         m_future = m_task.get_future();
@@ -37,8 +36,7 @@ public:
     void setName(std::string name) { m_name = std::move(name); }
 
     // True when running already; false without a task or when no thread can be started.
-    bool start()
-    {
+    bool start() {
         if (isRunning())
             return true;
         if (!m_task.valid())
@@ -65,15 +63,13 @@ public:
     }
 
     // Whether the task has not finished yet.
-    bool isRunning() const
-    {
+    bool isRunning() const {
         if (m_threadId.load() == std::thread::id() || !m_future.valid())
             return false;
         return m_future.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     }
 
-    void join()
-    {
+    void join() {
         if (m_threadId.load() == std::this_thread::get_id()) {
             DebugLine(L"thread id is same");
             return;
@@ -82,14 +78,12 @@ public:
             m_thread.join();
     }
 
-    void setStop(bool value)
-    {
+    void setStop(bool value) {
         if (m_stop)
             *m_stop = value;
     }
 
-    void reset()
-    {
+    void reset() {
         join();
         // Only the task's own thread gets here with the thread still joinable.
         if (m_thread.joinable())
@@ -99,8 +93,7 @@ public:
         m_threadId = std::thread::id();
     }
 
-    void stop()
-    {
+    void stop() {
         setStop(true);
         reset();
     }

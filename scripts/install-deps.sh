@@ -7,6 +7,7 @@ packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config git ca-certificates
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang-format  # the test command checks the sources' layout
   locales  # locale sources: a test builds a decimal-comma locale with localedef
   # libraries the program links
   libcurl4-openssl-dev libssl-dev openssl

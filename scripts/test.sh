@@ -8,6 +8,9 @@ jobs=$(nproc)
 
 bash "$root/scripts/install-deps.sh"
 
+# Every C++ source keeps the layout .clang-format describes.
+(cd "$root" && git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror)
+
 configure_and_build() {
   local dir=$1 target=$2; shift 2
   # -O1 with line tables only: the sanitizers' usual level, and about half the compile time of

@@ -34,14 +34,13 @@ std::string Join(const std::set<std::string>& parts, const char* separator) {
     return joined;
 }
 
-bool IsUnreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
+bool IsUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
 }  // namespace
 
 CBaiduAuthSigner::CBaiduAuthSigner(std::string accessKey, std::string secretKey)
-    : m_accessKey(std::move(accessKey)), m_secretKey(std::move(secretKey)) {}
+    : m_accessKey(std::move(accessKey)),
+      m_secretKey(std::move(secretKey)) {}
 
 std::string CBaiduAuthSigner::AuthPrefix(const std::string& timestamp) const {
     return "bce-auth-v" + std::to_string(kVersion) + "/" + m_accessKey + "/" + timestamp + "/" +
@@ -150,8 +149,8 @@ bool CBaiduAuthSigner::SplitHostAndPath(std::string_view url, std::string* host,
 std::string CBaiduAuthSigner::HmacSha256Hex(std::string_view key, std::string_view data) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
-              data.size(), digest, &length))
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest, &length))
         return {};
     return HexEncode(std::string_view(reinterpret_cast<const char*>(digest), length), HexCase::Lower);
 }

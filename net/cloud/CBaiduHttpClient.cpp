@@ -55,8 +55,7 @@ std::string CBaiduHttpClient::AppendQuery(const std::string& url, const ParamMap
     return url + (url.find('?') == std::string::npos ? "?" : "&") + EncodeParams(query);
 }
 
-int CBaiduHttpClient::Get(const std::string& url, const ParamMap* query, const ParamMap* headers,
-                          std::string* reply) {
+int CBaiduHttpClient::Get(const std::string& url, const ParamMap* query, const ParamMap* headers, std::string* reply) {
     return Perform(Method::Get, url, query, nullptr, headers, reply);
 }
 
@@ -70,8 +69,8 @@ int CBaiduHttpClient::PostForm(const std::string& url, const ParamMap* query, co
     return PostRaw(url, query, EncodeParams(form), headers, reply);
 }
 
-int CBaiduHttpClient::Perform(Method method, const std::string& url, const ParamMap* query,
-                              const std::string* body, const ParamMap* headers, std::string* reply) {
+int CBaiduHttpClient::Perform(Method method, const std::string& url, const ParamMap* query, const std::string* body,
+                              const ParamMap* headers, std::string* reply) {
     m_lastStatus = 0;
     m_lastContentType.clear();
     std::unique_ptr<CCurlHttpBase> request;

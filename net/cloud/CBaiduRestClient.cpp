@@ -15,7 +15,9 @@ Json::Value CurlErrorValue(int code) {
 }
 
 CBaiduRestClient::CBaiduRestClient(std::string appId, std::string apiKey, std::string secretKey)
-    : m_appId(std::move(appId)), m_apiKey(std::move(apiKey)), m_secretKey(std::move(secretKey)) {
+    : m_appId(std::move(appId)),
+      m_apiKey(std::move(apiKey)),
+      m_secretKey(std::move(secretKey)) {
     const auto settings = CServiceSettings::Current();
     m_oauthUrl = settings->baiduOAuthUrl;
     m_http.SetCaFile(settings->caFile);

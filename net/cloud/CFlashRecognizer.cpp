@@ -18,15 +18,14 @@
 
 namespace {
 
-constexpr size_t kReadBlock = 2048;       // bytes read between stop checks
-constexpr double kUploadStart = 50.0;     // percent when the uploads begin
-constexpr double kUploadShare = 40.0;     // percent all uploads together cover
+constexpr size_t kReadBlock = 2048;        // bytes read between stop checks
+constexpr double kUploadStart = 50.0;      // percent when the uploads begin
+constexpr double kUploadShare = 40.0;      // percent all uploads together cover
 constexpr size_t kServiceMessageMax = 80;  // characters of a service message kept in the error text
 
 // What the service answers when it refuses the account or its project key.
 bool IsAccountRejection(const std::string& message) {
-    return message.find("APPKEY_NOT_EXIST") != std::string::npos ||
-           message.find("ACCESS_DENIED") != std::string::npos;
+    return message.find("APPKEY_NOT_EXIST") != std::string::npos || message.find("ACCESS_DENIED") != std::string::npos;
 }
 
 // The source's size and modification time; false when it cannot be read.
@@ -121,7 +120,8 @@ std::vector<std::wstring> CFlashRecognizer::SplitSource(const std::wstring& sour
         return {};
     }
     std::wstring error;
-    auto chunks = m_splitter(sourcePath, m_stop, [this](double percent) { Report(percent); }, &error);
+    auto chunks = m_splitter(
+        sourcePath, m_stop, [this](double percent) { Report(percent); }, &error);
     if (chunks.empty() && !error.empty())
         m_errorText = error;
     return chunks;
@@ -233,7 +233,8 @@ int CFlashRecognizer::OnProgress(int64_t downloadTotal, int64_t downloaded, int6
     if (!m_quiet && !m_chunks.empty()) {
         double r = 0;
         if (downloadTotal != 0 && uploadTotal != 0)
-            r = static_cast<double>(uploaded) / uploadTotal * 0.5 + static_cast<double>(downloaded) / downloadTotal * 0.5;
+            r = static_cast<double>(uploaded) / uploadTotal * 0.5 +
+                static_cast<double>(downloaded) / downloadTotal * 0.5;
         else if (uploadTotal != 0)
             r = static_cast<double>(uploaded) / uploadTotal * 0.5;
         const double count = static_cast<double>(m_chunks.size());

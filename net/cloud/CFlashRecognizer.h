@@ -31,10 +31,9 @@ public:
 
     // Cuts source into chunk files: their paths in order, or empty with *error set (an empty
     // error leaves the message to the recogniser). progress gets 0 to 50 percent.
-    using SourceSplitter =
-        std::function<std::vector<std::wstring>(const std::wstring& source, const std::atomic<bool>& stop,
-                                                const std::function<void(double percent)>& progress,
-                                                std::wstring* error)>;
+    using SourceSplitter = std::function<std::vector<std::wstring>(
+        const std::wstring& source, const std::atomic<bool>& stop, const std::function<void(double percent)>& progress,
+        std::wstring* error)>;
     // Receives the row's progress in percent (0 to 90).
     using ProgressCallback = std::function<void(int percent)>;
 

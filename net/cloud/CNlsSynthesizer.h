@@ -18,7 +18,7 @@ struct CNlsSynthesisItem {
     std::wstring text;
     std::wstring voice;  // the voice's name at the speech service
     int volume = 10;
-    int speed = 100;     // percent of normal
+    int speed = 100;  // percent of normal
     int tone = 0;
 };
 
@@ -47,8 +47,8 @@ struct CNlsGateway {
 class CNlsSynthesizer {
 public:
     // Fetches (or reuses) a token for the account: true with the token, false when none.
-    using TokenSource = std::function<bool(const std::string& accessKeyId, const std::string& accessKeySecret,
-                                           std::string* token)>;
+    using TokenSource =
+        std::function<bool(const std::string& accessKeyId, const std::string& accessKeySecret, std::string* token)>;
 
     explicit CNlsSynthesizer(const CNlsSynthesisItem& item);
     ~CNlsSynthesizer();
@@ -91,14 +91,14 @@ private:
     TokenSource m_tokenSource;
 
     std::mutex m_fileMutex;
-    UniqueFile m_file;        // guarded by m_fileMutex
+    UniqueFile m_file;          // guarded by m_fileMutex
     std::wstring m_writeError;  // guarded by m_fileMutex: why audio could not be written
 
     mutable std::mutex m_runMutex;
     std::condition_variable m_runCondition;
-    std::wstring m_status = L"0";                           // guarded by m_runMutex
-    bool m_closed = false;                                  // guarded by m_runMutex
-    bool m_cancelled = false;                               // guarded by m_runMutex
-    bool m_taskEnded = false;                               // guarded by m_runMutex
+    std::wstring m_status = L"0";                               // guarded by m_runMutex
+    bool m_closed = false;                                      // guarded by m_runMutex
+    bool m_cancelled = false;                                   // guarded by m_runMutex
+    bool m_taskEnded = false;                                   // guarded by m_runMutex
     AlibabaNls::SpeechSynthesizerRequest* m_request = nullptr;  // guarded by m_runMutex
 };

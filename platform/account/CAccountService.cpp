@@ -22,8 +22,7 @@ namespace {
 constexpr const char* kProductFolder = "TarvoTextVoiceConverter";
 constexpr const char* kInstallIdFile = "install.id";
 
-std::string Hex(const unsigned char* bytes, size_t size)
-{
+std::string Hex(const unsigned char* bytes, size_t size) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;
     for (size_t i = 0; i < size; ++i) {
@@ -33,8 +32,7 @@ std::string Hex(const unsigned char* bytes, size_t size)
     return out;
 }
 
-bool IsId(const std::string& text)
-{
+bool IsId(const std::string& text) {
     if (text.size() != 32)
         return false;
     for (char c : text) {
@@ -44,8 +42,7 @@ bool IsId(const std::string& text)
     return true;
 }
 
-std::string RandomId()
-{
+std::string RandomId() {
     unsigned char bytes[16];
     size_t got = 0;
     while (got < sizeof bytes) {
@@ -60,8 +57,7 @@ std::string RandomId()
 }
 
 // The first line of a small file, without blanks around it; empty when unreadable.
-std::string ReadFirstLine(const std::string& path)
-{
+std::string ReadFirstLine(const std::string& path) {
     std::ifstream in(path);
     std::string line;
     if (!in || !std::getline(in, line))
@@ -71,8 +67,7 @@ std::string ReadFirstLine(const std::string& path)
     return begin == std::string::npos ? std::string() : line.substr(begin, end - begin + 1);
 }
 
-std::string DefaultDataFolder()
-{
+std::string DefaultDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     std::string root;
     if (xdg && *xdg == '/') {
@@ -85,8 +80,7 @@ std::string DefaultDataFolder()
 }
 
 // mkdir -p of an absolute path; true when it exists as a folder afterwards.
-bool MakeFolders(const std::string& path)
-{
+bool MakeFolders(const std::string& path) {
     for (size_t pos = 1; pos <= path.size(); ++pos) {
         if (pos == path.size() || path[pos] == '/') {
             std::string part = path.substr(0, pos);
@@ -98,29 +92,23 @@ bool MakeFolders(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::wstring Widen(const std::string& ascii)
-{
-    return std::wstring(ascii.begin(), ascii.end());
-}
+std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-} // namespace
+}  // namespace
 
-CAccountService& CAccountService::Instance()
-{
+CAccountService& CAccountService::Instance() {
     static CAccountService s_service{Options{}};
     return s_service;
 }
 
 CAccountService::CAccountService(Options options) : m_options(std::move(options)) {}
 
-std::string CAccountService::InstallIdPath() const
-{
+std::string CAccountService::InstallIdPath() const {
     std::string folder = m_options.dataFolder.empty() ? DefaultDataFolder() : m_options.dataFolder;
     return folder + "/" + kInstallIdFile;
 }
 
-std::string CAccountService::LoadOrCreateInstallId()
-{
+std::string CAccountService::LoadOrCreateInstallId() {
     const std::string path = InstallIdPath();
     std::string existing = ReadFirstLine(path);
     if (IsId(existing))
@@ -145,16 +133,14 @@ std::string CAccountService::LoadOrCreateInstallId()
     return id;
 }
 
-std::wstring CAccountService::GetInstallId()
-{
+std::wstring CAccountService::GetInstallId() {
     std::lock_guard lock(m_mutex);
     if (m_installId.empty())
         m_installId = LoadOrCreateInstallId();
     return Widen(m_installId);
 }
 
-std::wstring CAccountService::GetMachineId()
-{
+std::wstring CAccountService::GetMachineId() {
     {
         std::lock_guard lock(m_mutex);
         if (!m_machineId.empty())
@@ -178,7 +164,6 @@ std::wstring CAccountService::GetMachineId()
     return Widen(m_machineId);
 }
 
-std::wstring CAccountService::GetVersionInformation() const
-{
+std::wstring CAccountService::GetVersionInformation() const {
     return m_options.version.empty() ? Widen(TVC_PRODUCT_VERSION) : m_options.version;
 }

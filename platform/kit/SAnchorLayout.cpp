@@ -18,13 +18,18 @@ int OffsetPixels(const SLayoutSize& s, int scale) {
 int Resolve(const SPosItem& item, int start, int end, int prevNear, int prevFar, int scale) {
     const int px = OffsetPixels(item.offset, scale);
     switch (item.kind) {
-        case SPosItem::Kind::Normal: return item.fromEnd ? end - px : start + px;
-        case SPosItem::Kind::PrevFar: return prevFar + px;
-        case SPosItem::Kind::PrevNear: return prevNear + px;
-        case SPosItem::Kind::Center: return (start + end) / 2 + px;
-        case SPosItem::Kind::Percent:
-            return start + static_cast<int>(std::floor(static_cast<float>(end - start) * item.percent / 100.0f + 0.5f));
-        case SPosItem::Kind::Size: return start + px;
+    case SPosItem::Kind::Normal:
+        return item.fromEnd ? end - px : start + px;
+    case SPosItem::Kind::PrevFar:
+        return prevFar + px;
+    case SPosItem::Kind::PrevNear:
+        return prevNear + px;
+    case SPosItem::Kind::Center:
+        return (start + end) / 2 + px;
+    case SPosItem::Kind::Percent:
+        return start + static_cast<int>(std::floor(static_cast<float>(end - start) * item.percent / 100.0f + 0.5f));
+    case SPosItem::Kind::Size:
+        return start + px;
     }
     return start;
 }
@@ -32,8 +37,10 @@ int Resolve(const SPosItem& item, int start, int end, int prevNear, int prevFar,
 // A size from "size"/"width"/"height": fixed, wrap content, or the room
 // left from `from` to the client's end.
 int SizeOf(const SLayoutSize& size, bool set, int desired, int from, int end, int scale) {
-    if (!set || size.IsWrapContent()) return desired;
-    if (size.IsMatchParent()) return std::max(0, end - from);
+    if (!set || size.IsWrapContent())
+        return desired;
+    if (size.IsMatchParent())
+        return std::max(0, end - from);
     return size.ToPixels(scale);
 }
 
@@ -72,8 +79,10 @@ CRect PlaceChild(SWindow* child, const CRect& client, const Placed& prev, int sc
     int h = wrapH ? -1 : SizeOf(lp.height, true, 0, rc.top, client.bottom, scale);
     if (wrapW || wrapH) {
         const CSize d = child->GetDesiredSize(wrapW ? std::max(0, client.right - rc.left) : w, h);
-        if (wrapW) w = d.cx;
-        if (wrapH) h = d.cy;
+        if (wrapW)
+            w = d.cx;
+        if (wrapH)
+            h = d.cy;
     }
     rc.right = rc.left + w;
     rc.bottom = rc.top + h;
@@ -91,7 +100,8 @@ void SAnchorLayout::Layout(SWindow* parent) {
     Placed prev;
     for (size_t i = 0; i < parent->GetChildrenCount(); ++i) {
         SWindow* child = parent->GetChild(i);
-        if (!child->IsVisible()) continue;
+        if (!child->IsVisible())
+            continue;
         CRect rc = PlaceChild(child, client, prev, scale);
         child->Move(rc);
         prev.rect = rc;
@@ -108,7 +118,8 @@ CSize SAnchorLayout::Measure(SWindow* parent, int wid, int hei) {
     CSize extent;
     for (size_t i = 0; i < parent->GetChildrenCount(); ++i) {
         SWindow* child = parent->GetChild(i);
-        if (!child->IsVisible()) continue;
+        if (!child->IsVisible())
+            continue;
         const SLayoutParam& lp = child->GetLayoutParam();
         CRect rc = PlaceChild(child, client, prev, scale);
         prev.rect = rc;
@@ -119,7 +130,8 @@ CSize SAnchorLayout::Measure(SWindow* parent, int wid, int hei) {
         bool xFloats = lp.widthSet && lp.width.IsMatchParent() && lp.pos.size() != 4;
         bool yFloats = lp.heightSet && lp.height.IsMatchParent() && lp.pos.size() != 4;
         for (size_t k = 0; k < lp.pos.size(); ++k) {
-            if (!dependsOnEnd(lp.pos[k])) continue;
+            if (!dependsOnEnd(lp.pos[k]))
+                continue;
             (k % 2 == 0 ? xFloats : yFloats) = true;
         }
         const CSize own = xFloats || yFloats ? child->GetDesiredSize(-1, -1) : CSize();

@@ -37,7 +37,8 @@ SApplication::SApplication(IKitBackend* backend, std::wstring hostClassName)
       m_mainLoop(std::make_unique<SMessageLoop>()) {
     assert(!g_app && "one application object per process");
     g_app = this;
-    if (m_backend) SetThreadBackend(m_backend);
+    if (m_backend)
+        SetThreadBackend(m_backend);
     RegisterSystemClasses();
 }
 
@@ -45,7 +46,8 @@ SApplication::~SApplication() {
     m_skins.Clear();
     m_styleStack.clear();
     m_providers.clear();
-    if (g_app == this) g_app = nullptr;
+    if (g_app == this)
+        g_app = nullptr;
 }
 
 SApplication* SApplication::getSingletonPtr() { return g_app; }
@@ -65,39 +67,47 @@ void SApplication::RegisterSystemClasses() {
 // ---- resources ----
 
 bool SApplication::AddResProvider(SAutoRefPtr<IResProvider> provider, std::wstring_view uidef) {
-    if (!provider) return false;
+    if (!provider)
+        return false;
     m_providers.push_back(provider);
-    if (uidef.empty()) return true;
+    if (uidef.empty())
+        return true;
     std::optional<std::pair<std::wstring, std::wstring>> name = SplitResName(uidef);
     pugi::xml_document doc;
-    if (!name || !LoadXmlDocument(doc, name->first, name->second)) return false;
+    if (!name || !LoadXmlDocument(doc, name->first, name->second))
+        return false;
     return LoadUiDefinition(doc.document_element());
 }
 
 bool SApplication::RemoveResProvider(IResProvider* provider) {
     auto it = std::find_if(m_providers.begin(), m_providers.end(), [&](const auto& p) { return p.get() == provider; });
-    if (it == m_providers.end()) return false;
+    if (it == m_providers.end())
+        return false;
     m_providers.erase(it);
     return true;
 }
 
 std::optional<std::pair<std::wstring, std::wstring>> SApplication::SplitResName(std::wstring_view typeName) {
     const size_t colon = typeName.find(L':');
-    if (colon == std::wstring_view::npos || typeName.find(L':', colon + 1) != std::wstring_view::npos) return std::nullopt;
+    if (colon == std::wstring_view::npos || typeName.find(L':', colon + 1) != std::wstring_view::npos)
+        return std::nullopt;
     std::wstring type(typeName.substr(0, colon)), name(typeName.substr(colon + 1));
-    if (type.empty() || name.empty()) return std::nullopt;
+    if (type.empty() || name.empty())
+        return std::nullopt;
     return std::make_pair(type, name);
 }
 
 bool SApplication::HasResource(std::wstring_view type, std::wstring_view name) const {
     for (auto it = m_providers.rbegin(); it != m_providers.rend(); ++it)
-        if ((*it)->HasResource(type, name)) return true;
+        if ((*it)->HasResource(type, name))
+            return true;
     return false;
 }
 
 std::optional<std::string> SApplication::LoadRawBuffer(std::wstring_view type, std::wstring_view name) const {
     for (auto it = m_providers.rbegin(); it != m_providers.rend(); ++it)
-        if (std::optional<std::string> bytes = (*it)->GetRawBuffer(type, name)) return bytes;
+        if (std::optional<std::string> bytes = (*it)->GetRawBuffer(type, name))
+            return bytes;
     return std::nullopt;
 }
 
@@ -129,7 +139,8 @@ bool SApplication::LoadXmlDocument(pugi::xml_document& doc, std::wstring_view ty
 BitmapPtr SApplication::LoadImage(std::wstring_view typeName) const {
     if (typeName.size() > 5 && EqualNoCase(typeName.substr(0, 5), L"file:")) {
         BitmapPtr image = CImageDecoder::DecodeFile(std::wstring(typeName.substr(5)));
-        if (!image) KitLog(L"image not decoded: " + std::wstring(typeName));
+        if (!image)
+            KitLog(L"image not decoded: " + std::wstring(typeName));
         return image;
     }
     std::optional<std::pair<std::wstring, std::wstring>> name = SplitResName(typeName);
@@ -143,27 +154,33 @@ BitmapPtr SApplication::LoadImage(std::wstring_view typeName) const {
         return {};
     }
     BitmapPtr image = CImageDecoder::Decode(bytes->data(), bytes->size());
-    if (!image) KitLog(L"image not decoded: " + std::wstring(typeName));
+    if (!image)
+        KitLog(L"image not decoded: " + std::wstring(typeName));
     return image;
 }
 
 bool SApplication::LoadUiDefinition(const pugi::xml_node& root) {
-    if (!root) return false;
+    if (!root)
+        return false;
     for (pugi::xml_node child : root.children()) {
-        if (child.type() != pugi::node_element) continue;
+        if (child.type() != pugi::node_element)
+            continue;
         const std::wstring kind = LowerAscii(platform::Utf8ToWide(child.name()));
         // A section either holds its entries or names a resource that does.
         pugi::xml_document external;
         pugi::xml_node section = child;
         if (pugi::xml_attribute src = child.attribute("src")) {
-            if (!LoadXmlDocument(external, platform::Utf8ToWide(src.value()))) continue;
+            if (!LoadXmlDocument(external, platform::Utf8ToWide(src.value())))
+                continue;
             section = external.document_element();
         }
         if (kind == L"font") {
             CFontDesc font = m_defaultFont;
-            if (pugi::xml_attribute face = section.attribute("face")) font.face = platform::Utf8ToWide(face.value());
+            if (pugi::xml_attribute face = section.attribute("face"))
+                font.face = platform::Utf8ToWide(face.value());
             if (std::optional<int> size = ParseInt(platform::Utf8ToWide(section.attribute("size").value())))
-                if (*size > 0 && *size < 500) font.size = *size;
+                if (*size > 0 && *size < 500)
+                    font.size = *size;
             m_defaultFont = font;
         } else if (kind == L"string") {
             m_strings.Init(section);
@@ -175,7 +192,8 @@ bool SApplication::LoadUiDefinition(const pugi::xml_node& root) {
             m_globalStyles->Init(section);
         } else if (kind == L"objattr") {
             for (pugi::xml_node cls : section.children()) {
-                if (cls.type() != pugi::node_element) continue;
+                if (cls.type() != pugi::node_element)
+                    continue;
                 SStyleAttrs attrs;
                 for (pugi::xml_attribute a : cls.attributes())
                     attrs.emplace_back(LowerAscii(platform::Utf8ToWide(a.name())), platform::Utf8ToWide(a.value()));
@@ -190,14 +208,16 @@ bool SApplication::LoadUiDefinition(const pugi::xml_node& root) {
 
 std::wstring SApplication::tr(const std::wstring& source, const std::wstring& context) const {
     std::wstring out;
-    if (m_translator && m_translator->Translate(source, context, &out)) return out;
+    if (m_translator && m_translator->Translate(source, context, &out))
+        return out;
     return source;
 }
 
 // ---- pools ----
 
 void SApplication::PushStylePool(SAutoRefPtr<SStylePool> pool) {
-    if (pool) m_styleStack.push_back(std::move(pool));
+    if (pool)
+        m_styleStack.push_back(std::move(pool));
 }
 
 bool SApplication::RemoveStylePool(SStylePool* pool) {
@@ -212,14 +232,16 @@ bool SApplication::RemoveStylePool(SStylePool* pool) {
 
 const SStyleAttrs* SApplication::FindStyle(const std::wstring& name) const {
     for (auto it = m_styleStack.rbegin(); it != m_styleStack.rend(); ++it)
-        if (const SStyleAttrs* s = (*it)->Find(name)) return s;
+        if (const SStyleAttrs* s = (*it)->Find(name))
+            return s;
     return m_globalStyles->Find(name);
 }
 
 const SStyleAttrs* SApplication::FindClassDefaults(std::wstring_view className) const {
     const std::wstring key = LowerAscii(className);
     for (const auto& [name, attrs] : m_classDefaults)
-        if (name == key) return &attrs;
+        if (name == key)
+            return &attrs;
     return nullptr;
 }
 

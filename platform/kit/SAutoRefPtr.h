@@ -11,7 +11,8 @@ class SAutoRefPtr {
 public:
     SAutoRefPtr() = default;
     SAutoRefPtr(T* p) : m_p(p) {  // NOLINT: implicit like a raw pointer
-        if (m_p) m_p->AddRef();
+        if (m_p)
+            m_p->AddRef();
     }
     SAutoRefPtr(const SAutoRefPtr& o) : SAutoRefPtr(o.m_p) {}
     SAutoRefPtr(SAutoRefPtr&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
@@ -32,7 +33,8 @@ public:
     }
 
     void reset() {
-        if (T* p = std::exchange(m_p, nullptr)) p->Release();
+        if (T* p = std::exchange(m_p, nullptr))
+            p->Release();
     }
     T* get() const { return m_p; }
     T* operator->() const { return m_p; }

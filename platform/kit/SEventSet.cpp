@@ -56,23 +56,31 @@ std::wstring EventNameOf(int id) {
 
 int EventIdOf(std::wstring_view name) {
     for (const auto& [id, n] : EventNames())
-        if (EqualNoCase(n, name)) return id;
+        if (EqualNoCase(n, name))
+            return id;
     return 0;
 }
 
 void RegisterEventName(int id, std::wstring_view name) {
-    if (id != 0 && !name.empty()) EventNames()[id] = std::wstring(name);
+    if (id != 0 && !name.empty())
+        EventNames()[id] = std::wstring(name);
 }
 
 EventArgs::EventArgs(SWindow* s, int eventId)
-    : id(eventId), sender(s), idFrom(s ? s->GetID() : 0), nameFrom(s ? s->GetName() : std::wstring()) {}
+    : id(eventId),
+      sender(s),
+      idFrom(s ? s->GetID() : 0),
+      nameFrom(s ? s->GetName() : std::wstring()) {}
 
 bool SEventSet::subscribeEvent(int id, const SEventSlot& slot) {
-    if (!slot) return false;
+    if (!slot)
+        return false;
     for (Entry& e : m_entries) {
-        if (e.id != id) continue;
+        if (e.id != id)
+            continue;
         for (const SEventSlot& s : e.slots)
-            if (s.SameAs(slot)) return true;
+            if (s.SameAs(slot))
+                return true;
         e.slots.push_back(slot);
         return true;
     }
@@ -87,7 +95,8 @@ bool SEventSet::subscribeEvent(std::wstring_view name, const SEventSlot& slot) {
 
 bool SEventSet::unsubscribeEvent(int id, const SEventSlot& slot) {
     for (Entry& e : m_entries) {
-        if (e.id != id) continue;
+        if (e.id != id)
+            continue;
         for (auto it = e.slots.begin(); it != e.slots.end(); ++it) {
             if (it->SameAs(slot)) {
                 e.slots.erase(it);
@@ -99,20 +108,24 @@ bool SEventSet::unsubscribeEvent(int id, const SEventSlot& slot) {
 }
 
 int SEventSet::FireEvent(EventArgs& e) const {
-    if (m_mute) return 0;
+    if (m_mute)
+        return 0;
     for (const Entry& entry : m_entries) {
-        if (entry.id != e.id) continue;
+        if (entry.id != e.id)
+            continue;
         // A subscriber may subscribe others while it runs: walk a copy.
         std::vector<SEventSlot> slots = entry.slots;
         for (const SEventSlot& s : slots)
-            if (s(&e)) ++e.handled;
+            if (s(&e))
+                ++e.handled;
     }
     return e.handled;
 }
 
 size_t SEventSet::GetSubscriberCount(int id) const {
     for (const Entry& e : m_entries)
-        if (e.id == id) return e.slots.size();
+        if (e.id == id)
+            return e.slots.size();
     return 0;
 }
 

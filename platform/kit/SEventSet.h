@@ -24,7 +24,8 @@ public:
 
     template <typename T>
     SEventSlot(T* object, bool (T::*member)(EventArgs*))
-        : m_fn([object, member](EventArgs* e) { return (object->*member)(e); }), m_object(object) {
+        : m_fn([object, member](EventArgs* e) { return (object->*member)(e); }),
+          m_object(object) {
         m_member.resize(sizeof(member));
         std::memcpy(m_member.data(), &member, sizeof(member));
     }

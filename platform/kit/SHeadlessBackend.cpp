@@ -25,40 +25,49 @@ void SHeadlessBackend::DestroyNativeWindow(HWND hwnd) {
     m_windows.erase(hwnd);
     for (auto it = m_timers.begin(); it != m_timers.end();)
         it = it->first.first == hwnd ? m_timers.erase(it) : std::next(it);
-    if (m_active == hwnd) m_active = nullptr;
+    if (m_active == hwnd)
+        m_active = nullptr;
 }
 
 void SHeadlessBackend::ShowNativeWindow(HWND hwnd, bool show, bool activate) {
     auto it = m_windows.find(hwnd);
-    if (it == m_windows.end()) return;
+    if (it == m_windows.end())
+        return;
     it->second.visible = show;
-    if (show && activate) m_active = hwnd;
-    if (!show && m_active == hwnd) m_active = it->second.owner;
+    if (show && activate)
+        m_active = hwnd;
+    if (!show && m_active == hwnd)
+        m_active = it->second.owner;
 }
 
 void SHeadlessBackend::MoveNativeWindow(HWND hwnd, const CRect& rect) {
     auto it = m_windows.find(hwnd);
-    if (it != m_windows.end()) it->second.rect = rect;
+    if (it != m_windows.end())
+        it->second.rect = rect;
 }
 
 void SHeadlessBackend::SetNativeTitle(HWND hwnd, const std::wstring& title) {
     auto it = m_windows.find(hwnd);
-    if (it != m_windows.end()) it->second.title = title;
+    if (it != m_windows.end())
+        it->second.title = title;
 }
 
 void SHeadlessBackend::EnableNativeWindow(HWND hwnd, bool enable) {
     auto it = m_windows.find(hwnd);
-    if (it != m_windows.end()) it->second.enabled = enable;
+    if (it != m_windows.end())
+        it->second.enabled = enable;
 }
 
 void SHeadlessBackend::SetNativeTopMost(HWND hwnd, bool topMost) {
     auto it = m_windows.find(hwnd);
-    if (it != m_windows.end()) it->second.topMost = topMost;
+    if (it != m_windows.end())
+        it->second.topMost = topMost;
 }
 
 void SHeadlessBackend::InvalidateNative(HWND hwnd, const CRect& dirty) {
     auto it = m_windows.find(hwnd);
-    if (it != m_windows.end()) ++it->second.invalidates;
+    if (it != m_windows.end())
+        ++it->second.invalidates;
 }
 
 const SHeadlessBackend::Window* SHeadlessBackend::Find(HWND hwnd) const {
@@ -88,10 +97,12 @@ std::wstring SHeadlessBackend::GetTitle(HWND hwnd) const {
 
 std::vector<HWND> SHeadlessBackend::GetWindows() const {
     std::vector<std::pair<uint64_t, HWND>> ordered;
-    for (const auto& [hwnd, w] : m_windows) ordered.emplace_back(w.order, hwnd);
+    for (const auto& [hwnd, w] : m_windows)
+        ordered.emplace_back(w.order, hwnd);
     std::sort(ordered.begin(), ordered.end());
     std::vector<HWND> out;
-    for (const auto& [order, hwnd] : ordered) out.push_back(hwnd);
+    for (const auto& [order, hwnd] : ordered)
+        out.push_back(hwnd);
     return out;
 }
 
@@ -99,20 +110,26 @@ std::vector<HWND> SHeadlessBackend::GetWindows() const {
 
 bool SHeadlessBackend::Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const Window* w = Find(hwnd);
-    if (!w || !w->visible || !w->enabled) return false;
+    if (!w || !w->visible || !w->enabled)
+        return false;
     MSG m{hwnd, msg, wParam, lParam};
     if (SMessageLoop* loop = SMessageLoop::GetCurrent())
-        if (loop->PreTranslateMessage(&m)) return true;
+        if (loop->PreTranslateMessage(&m))
+            return true;
     return ::TrySendMessageW(hwnd, msg, wParam, lParam);
 }
 
-bool SHeadlessBackend::MouseMove(HWND hwnd, int x, int y) { return Deliver(hwnd, WM_MOUSEMOVE, 0, MakePointParam(x, y)); }
+bool SHeadlessBackend::MouseMove(HWND hwnd, int x, int y) {
+    return Deliver(hwnd, WM_MOUSEMOVE, 0, MakePointParam(x, y));
+}
 
 bool SHeadlessBackend::LButtonDown(HWND hwnd, int x, int y) {
     return Deliver(hwnd, WM_LBUTTONDOWN, 1, MakePointParam(x, y));
 }
 
-bool SHeadlessBackend::LButtonUp(HWND hwnd, int x, int y) { return Deliver(hwnd, WM_LBUTTONUP, 0, MakePointParam(x, y)); }
+bool SHeadlessBackend::LButtonUp(HWND hwnd, int x, int y) {
+    return Deliver(hwnd, WM_LBUTTONUP, 0, MakePointParam(x, y));
+}
 
 bool SHeadlessBackend::Click(HWND hwnd, int x, int y) {
     return MouseMove(hwnd, x, y) && LButtonDown(hwnd, x, y) && LButtonUp(hwnd, x, y);
@@ -134,7 +151,9 @@ bool SHeadlessBackend::KeyDown(HWND hwnd, UINT vk, UINT modifiers) {
     return Deliver(hwnd, WM_KEYDOWN, vk, MakeKeyParam(modifiers));
 }
 
-bool SHeadlessBackend::KeyUp(HWND hwnd, UINT vk, UINT modifiers) { return Deliver(hwnd, WM_KEYUP, vk, MakeKeyParam(modifiers)); }
+bool SHeadlessBackend::KeyUp(HWND hwnd, UINT vk, UINT modifiers) {
+    return Deliver(hwnd, WM_KEYUP, vk, MakeKeyParam(modifiers));
+}
 
 bool SHeadlessBackend::PressKey(HWND hwnd, UINT vk, UINT modifiers) {
     const bool down = KeyDown(hwnd, vk, modifiers);
@@ -144,27 +163,31 @@ bool SHeadlessBackend::PressKey(HWND hwnd, UINT vk, UINT modifiers) {
 
 bool SHeadlessBackend::TypeText(HWND hwnd, const std::wstring& text) {
     for (wchar_t c : text)
-        if (!Deliver(hwnd, WM_CHAR, static_cast<WPARAM>(c), 0)) return false;
+        if (!Deliver(hwnd, WM_CHAR, static_cast<WPARAM>(c), 0))
+            return false;
     return true;
 }
 
 bool SHeadlessBackend::RegisterDropTarget(HWND hwnd) {
     auto it = m_windows.find(hwnd);
-    if (it == m_windows.end()) return false;
+    if (it == m_windows.end())
+        return false;
     it->second.dropTarget = true;
     return true;
 }
 
 bool SHeadlessBackend::DropFiles(HWND hwnd, int x, int y, const std::vector<std::wstring>& paths) {
     const Window* w = Find(hwnd);
-    if (!w || !w->visible || !w->enabled || !w->host) return false;
+    if (!w || !w->visible || !w->enabled || !w->host)
+        return false;
     return w->host->DropFiles(paths, CPoint(x, y));
 }
 
 // ---- clock ----
 
 bool SHeadlessBackend::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) {
-    if (!::IsWindow(hwnd)) return false;
+    if (!::IsWindow(hwnd))
+        return false;
     elapse = std::max<UINT>(elapse, 10);
     m_timers[{hwnd, id}] = Timer{m_now + elapse, elapse};
     return true;
@@ -178,8 +201,10 @@ void SHeadlessBackend::Advance(int64_t ms) {
         // The earliest due timer; ties in order of (window, id).
         auto next = m_timers.end();
         for (auto it = m_timers.begin(); it != m_timers.end(); ++it)
-            if (it->second.due <= end && (next == m_timers.end() || it->second.due < next->second.due)) next = it;
-        if (next == m_timers.end()) break;
+            if (it->second.due <= end && (next == m_timers.end() || it->second.due < next->second.due))
+                next = it;
+        if (next == m_timers.end())
+            break;
         const auto key = next->first;
         m_now = next->second.due;
         next->second.due += next->second.elapse;
@@ -196,7 +221,8 @@ void SHeadlessBackend::Advance(int64_t ms) {
 
 BitmapPtr SHeadlessBackend::Capture(HWND hwnd) {
     const Window* w = Find(hwnd);
-    if (!w || !w->host) return {};
+    if (!w || !w->host)
+        return {};
     return w->host->Snapshot();
 }
 
@@ -207,7 +233,8 @@ bool SHeadlessBackend::SaveScreenshot(HWND hwnd, const std::string& utf8Path) {
 
 int SHeadlessBackend::TakeInvalidateCount(HWND hwnd) {
     auto it = m_windows.find(hwnd);
-    if (it == m_windows.end()) return 0;
+    if (it == m_windows.end())
+        return 0;
     return std::exchange(it->second.invalidates, 0);
 }
 

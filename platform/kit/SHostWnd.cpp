@@ -25,16 +25,20 @@ int SizePixels(const SLayoutSize& s, int scale) { return s.ToPixels(scale); }
 
 }  // namespace
 
-SHostWnd::SHostWnd(std::wstring layoutName) : m_layoutName(std::move(layoutName)), m_alive(std::make_shared<bool>(true)) {
+SHostWnd::SHostWnd(std::wstring layoutName)
+    : m_layoutName(std::move(layoutName)),
+      m_alive(std::make_shared<bool>(true)) {
     SetContainer(this);
 }
 
 SHostWnd::~SHostWnd() {
     // The window goes first, with its clean-up (the derived parts are gone by now).
-    if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        DestroyWindow();
     *m_alive = false;
     if (m_ownStylesPushed)
-        if (SApplication* app = SApplication::getSingletonPtr()) app->RemoveStylePool(m_ownStyles.get());
+        if (SApplication* app = SApplication::getSingletonPtr())
+            app->RemoveStylePool(m_ownStyles.get());
     m_deferred.clear();
     SetContainer(nullptr);
 }
@@ -48,26 +52,32 @@ SHostWnd* SHostWnd::FromHwnd(HWND hwnd) {
 // ---- creation ----
 
 HWND SHostWnd::Create(HWND owner, int x, int y, int cx, int cy) {
-    if (m_hWnd) return m_hWnd;
+    if (m_hWnd)
+        return m_hWnd;
     m_owner = owner;
     std::weak_ptr<bool> alive = m_alive;
     m_hWnd = CreateMessageWindow([this, alive](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
         std::shared_ptr<bool> a = alive.lock();
-        if (!a || !*a) return 0;
+        if (!a || !*a)
+            return 0;
         return HostProc(msg, wp, lp);
     });
-    if (!m_hWnd) return nullptr;
+    if (!m_hWnd)
+        return nullptr;
     Hosts()[m_hWnd] = this;
     IKitBackend* backend = GetThreadBackend();
-    if (backend) SSendMessage(UM_SETSCALE, static_cast<WPARAM>(NormalizeScale(backend->GetScale(owner))));
+    if (backend)
+        SSendMessage(UM_SETSCALE, static_cast<WPARAM>(NormalizeScale(backend->GetScale(owner))));
     // WM_CREATE builds the tree from the layout.
     if (::SendMessageW(m_hWnd, WM_CREATE, 0, 0) == -1) {
         DestroyWindow();
         return nullptr;
     }
     CSize size = LayoutSize();
-    if (cx > 0) size.cx = cx;
-    if (cy > 0) size.cy = cy;
+    if (cx > 0)
+        size.cx = cx;
+    if (cy > 0)
+        size.cy = cy;
     m_rcNative = CRect(x < 0 ? 0 : x, y < 0 ? 0 : y, (x < 0 ? 0 : x) + size.cx, (y < 0 ? 0 : y) + size.cy);
     if (backend) {
         NativeWindowParams params;
@@ -83,16 +93,19 @@ HWND SHostWnd::Create(HWND owner, int x, int y, int cx, int cy) {
         }
     }
     OnSize(size.cx, size.cy);
-    if (x < 0 || y < 0) CenterWindow(owner);
+    if (x < 0 || y < 0)
+        CenterWindow(owner);
     OnHostCreated();
     return m_hWnd;
 }
 
 BOOL SHostWnd::DestroyWindow() {
-    if (!m_hWnd) return 0;
+    if (!m_hWnd)
+        return 0;
     HWND hwnd = m_hWnd;
     BOOL ok = ::DestroyWindow(hwnd);  // WM_DESTROY runs the kit's clean-up
-    if (IKitBackend* backend = GetThreadBackend()) backend->DestroyNativeWindow(hwnd);
+    if (IKitBackend* backend = GetThreadBackend())
+        backend->DestroyNativeWindow(hwnd);
     Hosts().erase(hwnd);
     m_hWnd = nullptr;
     m_nativeVisible = false;
@@ -100,10 +113,12 @@ BOOL SHostWnd::DestroyWindow() {
 }
 
 bool SHostWnd::InitFromXml(pugi::xml_node root) {
-    if (!root) return false;
+    if (!root)
+        return false;
     SApplication* app = SApplication::getSingletonPtr();
     for (pugi::xml_node style : root.children("style")) {
-        if (!m_ownStyles) m_ownStyles = SAutoRefPtr<SStylePool>::Adopt(new SStylePool());
+        if (!m_ownStyles)
+            m_ownStyles = SAutoRefPtr<SStylePool>::Adopt(new SStylePool());
         m_ownStyles->Init(style);
     }
     if (m_ownStyles && !m_ownStyles->IsEmpty() && !m_ownStylesPushed && app) {
@@ -123,10 +138,12 @@ bool SHostWnd::InitFromXml(pugi::xml_node root) {
 }
 
 bool SHostWnd::BuildFromLayout() {
-    if (m_layoutName.empty()) return true;
+    if (m_layoutName.empty())
+        return true;
     SApplication* app = SApplication::getSingletonPtr();
     pugi::xml_document doc;
-    if (!app || !app->LoadXmlDocument(doc, m_layoutName)) return false;
+    if (!app || !app->LoadXmlDocument(doc, m_layoutName))
+        return false;
     return InitFromXml(doc.document_element());
 }
 
@@ -136,12 +153,16 @@ CSize SHostWnd::LayoutSize() {
     CSize size;
     const bool wrapW = !lp.widthSet || lp.width.IsSpecial();
     const bool wrapH = !lp.heightSet || lp.height.IsSpecial();
-    if (!wrapW) size.cx = lp.width.ToPixels(scale);
-    if (!wrapH) size.cy = lp.height.ToPixels(scale);
+    if (!wrapW)
+        size.cx = lp.width.ToPixels(scale);
+    if (!wrapH)
+        size.cy = lp.height.ToPixels(scale);
     if (wrapW || wrapH) {
         CSize desired = SWindow::GetDesiredSize(wrapW ? -1 : size.cx, wrapH ? -1 : size.cy);
-        if (wrapW) size.cx = desired.cx;
-        if (wrapH) size.cy = desired.cy;
+        if (wrapW)
+            size.cx = desired.cx;
+        if (wrapH)
+            size.cy = desired.cy;
     }
     const CSize minSize = GetMinSize();
     size.cx = std::max(size.cx, minSize.cx);
@@ -158,23 +179,28 @@ void SHostWnd::AutoSizeToContent() {
 
 void SHostWnd::ShowWindow(int cmdShow) {
     const bool show = cmdShow != SW_HIDE;
-    if (show && m_relayout) Paint();
+    if (show && m_relayout)
+        Paint();
     m_nativeVisible = show;
     if (IKitBackend* backend = GetThreadBackend())
         backend->ShowNativeWindow(m_hWnd, show, cmdShow != SW_SHOWNOACTIVATE);
-    if (show) Redraw();
+    if (show)
+        Redraw();
 }
 
 void SHostWnd::EnableNativeWindow(bool enable) {
     m_nativeEnabled = enable;
-    if (IKitBackend* backend = GetThreadBackend()) backend->EnableNativeWindow(m_hWnd, enable);
+    if (IKitBackend* backend = GetThreadBackend())
+        backend->EnableNativeWindow(m_hWnd, enable);
 }
 
 void SHostWnd::MoveWindow(const CRect& rect) {
     const bool resized = rect.Size() != m_rcNative.Size();
     m_rcNative = rect;
-    if (IKitBackend* backend = GetThreadBackend()) backend->MoveNativeWindow(m_hWnd, rect);
-    if (resized) OnSize(rect.Width(), rect.Height());
+    if (IKitBackend* backend = GetThreadBackend())
+        backend->MoveNativeWindow(m_hWnd, rect);
+    if (resized)
+        OnSize(rect.Width(), rect.Height());
 }
 
 void SHostWnd::CenterWindow(HWND over) {
@@ -183,7 +209,8 @@ void SHostWnd::CenterWindow(HWND over) {
         area = owner->GetNativeRect();
     else if (IKitBackend* backend = GetThreadBackend())
         area = backend->GetWorkArea(m_hWnd);
-    if (area.IsRectEmpty()) return;
+    if (area.IsRectEmpty())
+        return;
     const CSize size = m_rcNative.Size();
     const int x = area.left + (area.Width() - size.cx) / 2;
     const int y = area.top + (area.Height() - size.cy) / 2;
@@ -193,7 +220,8 @@ void SHostWnd::CenterWindow(HWND over) {
 void SHostWnd::SetTitle(const std::wstring& title) {
     m_title = title;
     if (m_hWnd)
-        if (IKitBackend* backend = GetThreadBackend()) backend->SetNativeTitle(m_hWnd, title);
+        if (IKitBackend* backend = GetThreadBackend())
+            backend->SetNativeTitle(m_hWnd, title);
 }
 
 CSize SHostWnd::GetMinSize() const {
@@ -224,8 +252,10 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     ++m_dispatchDepth;
     LRESULT result = 0;
     ProcessWindowMessage(m_hWnd, msg, wParam, lParam, result);
-    if (!*alive) return result;
-    if (--m_dispatchDepth == 0) FlushDeferred();
+    if (!*alive)
+        return result;
+    if (--m_dispatchDepth == 0)
+        FlushDeferred();
     return result;
 }
 
@@ -235,99 +265,112 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         return 1;
     }
     switch (msg) {
-        case WM_CREATE:
-            result = BuildFromLayout() ? 0 : -1;
-            if (SApplication* app = SApplication::getSingletonPtr(); app && app->GetToolTipFactory() && !m_toolTip) {
-                m_toolTip = app->GetToolTipFactory()->CreateToolTip(m_hWnd);
-                m_toolTipFromFactory = m_toolTip != nullptr;
-                if (m_toolTip)
-                    if (SMessageLoop* loop = GetMsgLoop()) loop->AddMessageFilter(m_toolTip);
-            }
+    case WM_CREATE:
+        result = BuildFromLayout() ? 0 : -1;
+        if (SApplication* app = SApplication::getSingletonPtr(); app && app->GetToolTipFactory() && !m_toolTip) {
+            m_toolTip = app->GetToolTipFactory()->CreateToolTip(m_hWnd);
+            m_toolTipFromFactory = m_toolTip != nullptr;
+            if (m_toolTip)
+                if (SMessageLoop* loop = GetMsgLoop())
+                    loop->AddMessageFilter(m_toolTip);
+        }
+        return 1;
+    case WM_DESTROY:
+        OnHostDestroyed();
+        if (m_toolTip && m_toolTipFromFactory) {
+            if (SMessageLoop* loop = GetMsgLoop())
+                loop->RemoveMessageFilter(m_toolTip);
+            if (SApplication* app = SApplication::getSingletonPtr(); app && app->GetToolTipFactory())
+                app->GetToolTipFactory()->DestroyToolTip(m_toolTip);
+            m_toolTip = nullptr;
+        }
+        for (const auto& [id, timer] : m_controlTimers)
+            if (IKitBackend* backend = GetThreadBackend())
+                backend->KillTimer(m_hWnd, id);
+        m_controlTimers.clear();
+        if (!m_timeline.empty())
+            if (IKitBackend* backend = GetThreadBackend())
+                backend->KillTimer(m_hWnd, kTimelineTimerId);
+        m_timeline.clear();
+        return 1;
+    case WM_SIZE:
+        OnSize(PointParamX(lParam) & 0xFFFF, PointParamY(lParam) & 0xFFFF);
+        return 1;
+    case WM_PAINT:
+        Paint();
+        return 1;
+    case WM_TIMER:
+        if (wParam == kTimelineTimerId || m_controlTimers.count(wParam)) {
+            OnHostTimer(wParam);
             return 1;
-        case WM_DESTROY:
-            OnHostDestroyed();
-            if (m_toolTip && m_toolTipFromFactory) {
-                if (SMessageLoop* loop = GetMsgLoop()) loop->RemoveMessageFilter(m_toolTip);
-                if (SApplication* app = SApplication::getSingletonPtr(); app && app->GetToolTipFactory())
-                    app->GetToolTipFactory()->DestroyToolTip(m_toolTip);
-                m_toolTip = nullptr;
-            }
-            for (const auto& [id, timer] : m_controlTimers)
-                if (IKitBackend* backend = GetThreadBackend()) backend->KillTimer(m_hWnd, id);
-            m_controlTimers.clear();
-            if (!m_timeline.empty())
-                if (IKitBackend* backend = GetThreadBackend()) backend->KillTimer(m_hWnd, kTimelineTimerId);
-            m_timeline.clear();
-            return 1;
-        case WM_SIZE:
-            OnSize(PointParamX(lParam) & 0xFFFF, PointParamY(lParam) & 0xFFFF);
-            return 1;
-        case WM_PAINT:
-            Paint();
-            return 1;
-        case WM_TIMER:
-            if (wParam == kTimelineTimerId || m_controlTimers.count(wParam)) {
-                OnHostTimer(wParam);
-                return 1;
-            }
-            return 0;
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-        case WM_CHAR:
-        case WM_SYSKEYDOWN:
-            return DispatchKey(msg, wParam, lParam) ? 1 : 0;
-        case WM_SETFOCUS:
-            return 1;
-        case WM_KILLFOCUS:
-            OnSetSwndFocus(0);
-            return 1;
-        case UM_SETSCALE:
-        case UM_SETLANGUAGE:
-        case UM_SETCOLORIZE:
-            SSendMessage(msg, wParam, lParam);
-            return 1;
-        default:
-            return 0;
+        }
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+        return DispatchKey(msg, wParam, lParam) ? 1 : 0;
+    case WM_SETFOCUS:
+        return 1;
+    case WM_KILLFOCUS:
+        OnSetSwndFocus(0);
+        return 1;
+    case UM_SETSCALE:
+    case UM_SETLANGUAGE:
+    case UM_SETCOLORIZE:
+        SSendMessage(msg, wParam, lParam);
+        return 1;
+    default:
+        return 0;
     }
 }
 
 bool SHostWnd::DispatchMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
-    if (m_relayout) Paint();
+    if (m_relayout)
+        Paint();
     SAutoRefPtr<SWindow> target(FromSwnd(m_capture));
     SWindow* hit = HitTest(pt);
-    if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) UpdateHover(m_capture ? target.get() : hit, pt);
+    if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN)
+        UpdateHover(m_capture ? target.get() : hit, pt);
     if (msg == WM_MOUSELEAVE) {
         UpdateHover(nullptr, pt);
         return true;
     }
     if (msg == WM_MOUSEWHEEL) {
         SWindow* w = FromSwnd(m_sendWheel2Hover ? m_hover : m_focus);
-        if (!w) w = hit;
+        if (!w)
+            w = hit;
         for (; w; w = w->GetParent()) {
             BOOL handled = 0;
             w->SSendMessage(msg, wParam, lParam, &handled);
-            if (handled) return true;
+            if (handled)
+                return true;
         }
         return false;
     }
-    if (!target) target = hit;
-    if (!target || target->IsDisabled(true)) return false;
+    if (!target)
+        target = hit;
+    if (!target || target->IsDisabled(true))
+        return false;
     if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
         // A click moves the focus away from a control that is not clicked.
         if (!target->IsFocusable() && m_focus && m_focus != target->GetSwnd()) {
             SWindow* focus = FromSwnd(m_focus);
             bool inside = false;
             for (SWindow* w = target.get(); w; w = w->GetParent())
-                if (w == focus) inside = true;
-            if (!inside) OnSetSwndFocus(0);
+                if (w == focus)
+                    inside = true;
+            if (!inside)
+                OnSetSwndFocus(0);
         }
     }
     if (msg == WM_RBUTTONUP) {
         EventCtxMenu e(target.get());
         e.pt = pt;
         target->FireEvent(e);
-        if (e.cancel) return true;
+        if (e.cancel)
+            return true;
     }
     target->SSendMessage(msg, wParam, lParam);
     return true;
@@ -335,11 +378,14 @@ bool SHostWnd::DispatchMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void SHostWnd::UpdateHover(SWindow* hit, CPoint pt) {
     const SWND now = hit ? hit->GetSwnd() : 0;
-    if (now == m_hover) return;
+    if (now == m_hover)
+        return;
     SAutoRefPtr<SWindow> old(FromSwnd(m_hover));
     m_hover = now;
-    if (old) old->SSendMessage(WM_MOUSELEAVE);
-    if (hit) hit->SSendMessage(WM_MOUSEHOVER, 0, MakePointParam(pt.x, pt.y));
+    if (old)
+        old->SSendMessage(WM_MOUSELEAVE);
+    if (hit)
+        hit->SSendMessage(WM_MOUSEHOVER, 0, MakePointParam(pt.x, pt.y));
     if (m_toolTip) {
         if (hit)
             m_toolTip->UpdateTip(TIPID{now, 0}, hit->GetWindowRect(), hit->GetToolTipAt(pt), SWindow::GetScale());
@@ -357,16 +403,19 @@ bool SHostWnd::DispatchKey(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!focusWants) {
             std::vector<Accel> accels = m_accels;
             for (const Accel& a : accels) {
-                if (a.key != wParam || a.modifiers != mods) continue;
+                if (a.key != wParam || a.modifiers != mods)
+                    continue;
                 SAutoRefPtr<SWindow> w(FromSwnd(a.swnd));
-                if (!w || !w->IsVisible(true) || w->IsDisabled(true)) continue;
+                if (!w || !w->IsVisible(true) || w->IsDisabled(true))
+                    continue;
                 w->FireCommand();
                 return true;
             }
         }
     }
     SWindow* focus = FromSwnd(m_focus);
-    if (!focus) return false;
+    if (!focus)
+        return false;
     BOOL handled = 0;
     focus->SSendMessage(msg, wParam, lParam, &handled);
     return handled != 0;
@@ -374,9 +423,11 @@ bool SHostWnd::DispatchKey(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL SHostWnd::OnEvent(EventArgs* evt) {
     for (const EventHandler& h : m_eventHandlers) {
-        if (h.eventId != evt->id) continue;
+        if (h.eventId != evt->id)
+            continue;
         const bool match = h.name.empty() ? (h.senderId != 0 && h.senderId == evt->idFrom) : h.name == evt->nameFrom;
-        if (match && h.fn(evt)) return 1;
+        if (match && h.fn(evt))
+            return 1;
     }
     return 0;
 }
@@ -395,9 +446,11 @@ SMessageLoop* SHostWnd::GetMsgLoop() {
 }
 
 bool SHostWnd::DropFiles(const std::vector<std::wstring>& paths, CPoint pt) {
-    if (m_relayout) Paint();
+    if (m_relayout)
+        Paint();
     for (SWindow* w = HitTest(pt); w; w = w->GetParent())
-        if (w->OnDropFiles(paths, pt)) return true;
+        if (w->OnDropFiles(paths, pt))
+            return true;
     return false;
 }
 
@@ -408,15 +461,18 @@ void SHostWnd::Paint() {
         m_relayout = false;
         UpdateLayout();
     }
-    if (!m_backBuffer || m_dirty.IsRectEmpty()) return;
+    if (!m_backBuffer || m_dirty.IsRectEmpty())
+        return;
     const CRect dirty = m_dirty & CRect(CPoint(0, 0), m_backBuffer->GetSize());
     m_dirty = CRect();
-    if (dirty.IsRectEmpty()) return;
+    if (dirty.IsRectEmpty())
+        return;
     m_backBuffer->PushClipRect(dirty);
     m_backBuffer->ClearRect(dirty, CColor(0, 0, 0, 0));
     RenderTree(m_backBuffer.get(), dirty);
     m_backBuffer->PopClip();
-    if (IKitBackend* backend = GetThreadBackend()) backend->InvalidateNative(m_hWnd, dirty);
+    if (IKitBackend* backend = GetThreadBackend())
+        backend->InvalidateNative(m_hWnd, dirty);
 }
 
 void SHostWnd::Redraw() {
@@ -434,68 +490,83 @@ BitmapPtr SHostWnd::Snapshot() {
 bool SHostWnd::OnFireEvent(EventArgs& evt) { return OnEvent(&evt) != 0; }
 
 void SHostWnd::OnSetSwndFocus(SWND swnd) {
-    if (swnd == m_focus) return;
+    if (swnd == m_focus)
+        return;
     SAutoRefPtr<SWindow> old(FromSwnd(m_focus));
     m_focus = swnd;
-    if (old) old->SSendMessage(WM_KILLFOCUS, swnd);
-    if (SWindow* now = FromSwnd(swnd)) now->SSendMessage(WM_SETFOCUS);
+    if (old)
+        old->SSendMessage(WM_KILLFOCUS, swnd);
+    if (SWindow* now = FromSwnd(swnd))
+        now->SSendMessage(WM_SETFOCUS);
 }
 
 SWND SHostWnd::OnSetSwndCapture(SWND swnd) {
     const SWND old = m_capture;
     m_capture = swnd;
-    if (IKitBackend* backend = GetThreadBackend()) backend->SetNativeCapture(m_hWnd, swnd != 0);
+    if (IKitBackend* backend = GetThreadBackend())
+        backend->SetNativeCapture(m_hWnd, swnd != 0);
     return old;
 }
 
 bool SHostWnd::OnReleaseSwndCapture() {
     m_capture = 0;
-    if (IKitBackend* backend = GetThreadBackend()) backend->SetNativeCapture(m_hWnd, false);
+    if (IKitBackend* backend = GetThreadBackend())
+        backend->SetNativeCapture(m_hWnd, false);
     return true;
 }
 
 void SHostWnd::OnRedraw(const CRect& rect) {
     m_dirty = m_dirty | rect;
     if (m_hWnd && m_nativeVisible)
-        if (IKitBackend* backend = GetThreadBackend()) backend->InvalidateNative(m_hWnd, CRect());
+        if (IKitBackend* backend = GetThreadBackend())
+            backend->InvalidateNative(m_hWnd, CRect());
 }
 
 void SHostWnd::OnRelayoutRequest() { m_relayout = true; }
 
 bool SHostWnd::SetControlTimer(SWND swnd, UINT id, UINT elapse) {
     IKitBackend* backend = GetThreadBackend();
-    if (!m_hWnd || !backend) return false;
+    if (!m_hWnd || !backend)
+        return false;
     for (const auto& [hostId, timer] : m_controlTimers)
-        if (timer.swnd == swnd && timer.id == id) return backend->SetTimer(m_hWnd, hostId, elapse);
+        if (timer.swnd == swnd && timer.id == id)
+            return backend->SetTimer(m_hWnd, hostId, elapse);
     const UINT_PTR hostId = m_nextTimerId++;
-    if (!backend->SetTimer(m_hWnd, hostId, elapse)) return false;
+    if (!backend->SetTimer(m_hWnd, hostId, elapse))
+        return false;
     m_controlTimers[hostId] = {swnd, id};
     return true;
 }
 
 void SHostWnd::KillControlTimer(SWND swnd, UINT id) {
     for (auto it = m_controlTimers.begin(); it != m_controlTimers.end(); ++it) {
-        if (it->second.swnd != swnd || it->second.id != id) continue;
-        if (IKitBackend* backend = GetThreadBackend()) backend->KillTimer(m_hWnd, it->first);
+        if (it->second.swnd != swnd || it->second.id != id)
+            continue;
+        if (IKitBackend* backend = GetThreadBackend())
+            backend->KillTimer(m_hWnd, it->first);
         m_controlTimers.erase(it);
         return;
     }
 }
 
 bool SHostWnd::RegisterTimelineHandler(ITimelineHandler* handler) {
-    if (!handler || std::find(m_timeline.begin(), m_timeline.end(), handler) != m_timeline.end()) return false;
+    if (!handler || std::find(m_timeline.begin(), m_timeline.end(), handler) != m_timeline.end())
+        return false;
     m_timeline.push_back(handler);
     if (m_timeline.size() == 1 && m_hWnd)
-        if (IKitBackend* backend = GetThreadBackend()) backend->SetTimer(m_hWnd, kTimelineTimerId, kTimelineInterval);
+        if (IKitBackend* backend = GetThreadBackend())
+            backend->SetTimer(m_hWnd, kTimelineTimerId, kTimelineInterval);
     return true;
 }
 
 bool SHostWnd::UnregisterTimelineHandler(ITimelineHandler* handler) {
     auto it = std::find(m_timeline.begin(), m_timeline.end(), handler);
-    if (it == m_timeline.end()) return false;
+    if (it == m_timeline.end())
+        return false;
     m_timeline.erase(it);
     if (m_timeline.empty() && m_hWnd)
-        if (IKitBackend* backend = GetThreadBackend()) backend->KillTimer(m_hWnd, kTimelineTimerId);
+        if (IKitBackend* backend = GetThreadBackend())
+            backend->KillTimer(m_hWnd, kTimelineTimerId);
     return true;
 }
 
@@ -503,16 +574,19 @@ void SHostWnd::OnHostTimer(UINT_PTR id) {
     if (id == kTimelineTimerId) {
         std::vector<ITimelineHandler*> handlers = m_timeline;
         for (ITimelineHandler* h : handlers)
-            if (std::find(m_timeline.begin(), m_timeline.end(), h) != m_timeline.end()) h->OnNextFrame();
+            if (std::find(m_timeline.begin(), m_timeline.end(), h) != m_timeline.end())
+                h->OnNextFrame();
         return;
     }
     auto it = m_controlTimers.find(id);
-    if (it == m_controlTimers.end()) return;
+    if (it == m_controlTimers.end())
+        return;
     const ControlTimer timer = it->second;
     SAutoRefPtr<SWindow> w(FromSwnd(timer.swnd));
     if (!w) {
         // The control is gone: its timer goes too.
-        if (IKitBackend* backend = GetThreadBackend()) backend->KillTimer(m_hWnd, id);
+        if (IKitBackend* backend = GetThreadBackend())
+            backend->KillTimer(m_hWnd, id);
         m_controlTimers.erase(it);
         return;
     }
@@ -521,23 +595,29 @@ void SHostWnd::OnHostTimer(UINT_PTR id) {
 
 void SHostWnd::OnWindowDetached(SWindow* window) {
     const SWND swnd = window->GetSwnd();
-    if (m_focus == swnd) m_focus = 0;
-    if (m_capture == swnd) OnReleaseSwndCapture();
-    if (m_hover == swnd) m_hover = 0;
+    if (m_focus == swnd)
+        m_focus = 0;
+    if (m_capture == swnd)
+        OnReleaseSwndCapture();
+    if (m_hover == swnd)
+        m_hover = 0;
     for (auto it = m_controlTimers.begin(); it != m_controlTimers.end();) {
         if (it->second.swnd == swnd) {
-            if (IKitBackend* backend = GetThreadBackend()) backend->KillTimer(m_hWnd, it->first);
+            if (IKitBackend* backend = GetThreadBackend())
+                backend->KillTimer(m_hWnd, it->first);
             it = m_controlTimers.erase(it);
         } else {
             ++it;
         }
     }
-    if (auto* handler = dynamic_cast<ITimelineHandler*>(window)) UnregisterTimelineHandler(handler);
+    if (auto* handler = dynamic_cast<ITimelineHandler*>(window))
+        UnregisterTimelineHandler(handler);
 }
 
 void SHostWnd::DeferRelease(SWindow* window) {
     m_deferred.emplace_back(window);
-    if (m_dispatchDepth == 0) FlushDeferred();
+    if (m_dispatchDepth == 0)
+        FlushDeferred();
 }
 
 void SHostWnd::FlushDeferred() {
@@ -568,24 +648,30 @@ HRESULT SHostWnd::OnAttribute(const std::wstring& name, const std::wstring& valu
     }
     if (name == L"minsize") {
         std::vector<std::wstring> parts = SplitTrimmed(value, L',');
-        if (parts.size() != 2) return E_FAIL;
+        if (parts.size() != 2)
+            return E_FAIL;
         std::optional<SLayoutSize> w = SLayoutSize::Parse(parts[0]), h = SLayoutSize::Parse(parts[1]);
-        if (!w || !h || w->value < 0 || h->value < 0) return E_FAIL;
+        if (!w || !h || w->value < 0 || h->value < 0)
+            return E_FAIL;
         m_minSize[0] = *w;
         m_minSize[1] = *h;
         return S_FALSE;
     }
     if (name == L"margin") {
         std::vector<std::wstring> parts = SplitTrimmed(value, L',');
-        if (parts.size() != 1 && parts.size() != 4) return E_FAIL;
+        if (parts.size() != 1 && parts.size() != 4)
+            return E_FAIL;
         SLayoutSize v[4];
         for (size_t i = 0; i < parts.size(); ++i) {
             std::optional<SLayoutSize> s = SLayoutSize::Parse(parts[i]);
-            if (!s || s->value < 0) return E_FAIL;
+            if (!s || s->value < 0)
+                return E_FAIL;
             v[i] = *s;
         }
-        if (parts.size() == 1) v[1] = v[2] = v[3] = v[0];
-        for (int i = 0; i < 4; ++i) m_hostMargin[i] = v[i];
+        if (parts.size() == 1)
+            v[1] = v[2] = v[3] = v[0];
+        for (int i = 0; i < 4; ++i)
+            m_hostMargin[i] = v[i];
         return S_FALSE;
     }
     if (name == L"translucent") {
@@ -611,7 +697,8 @@ HRESULT SHostWnd::OnAttribute(const std::wstring& name, const std::wstring& valu
     if (name == L"width" || name == L"height" || name == L"size") {
         HRESULT hr = SWindow::OnAttribute(name, value, loading);
         // At run time the host follows its new size at once.
-        if (hr != E_FAIL && !loading && m_hWnd) AutoSizeToContent();
+        if (hr != E_FAIL && !loading && m_hWnd)
+            AutoSizeToContent();
         return hr;
     }
     return SWindow::OnAttribute(name, value, loading);

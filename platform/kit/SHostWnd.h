@@ -16,7 +16,7 @@
 
 namespace pugi {
 class xml_node;
-}
+}  // namespace pugi
 
 namespace SOUI {
 
@@ -72,7 +72,7 @@ public:
     void CenterWindow(HWND over = nullptr);
     void SetTitle(const std::wstring& title);
     const std::wstring& GetTitle() const { return m_title; }
-    CSize GetMinSize() const;  // "minsize" at the current scale
+    CSize GetMinSize() const;     // "minsize" at the current scale
     CRect GetHostMargin() const;  // "margin" at the current scale
     bool IsTranslucent() const { return m_translucent; }
     bool IsAppMainWnd() const { return m_appMainWnd; }

@@ -9,15 +9,15 @@
 namespace SOUI {
 
 using HRESULT = int32_t;
-inline constexpr HRESULT S_OK = 0;        // attribute handled, the window must refresh
-inline constexpr HRESULT S_FALSE = 1;     // attribute handled, nothing to refresh
+inline constexpr HRESULT S_OK = 0;                                    // attribute handled, the window must refresh
+inline constexpr HRESULT S_FALSE = 1;                                 // attribute handled, nothing to refresh
 inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);  // attribute rejected
 
 // Kit messages sent to windows of the tree.
-inline constexpr UINT UM_SETSCALE = 2024;      // wParam: new scale in percent
-inline constexpr UINT UM_SETLANGUAGE = 2025;   // the translator changed
-inline constexpr UINT UM_SETCOLORIZE = 2026;   // wParam: colourise value (0xAARRGGBB)
-inline constexpr UINT UM_CONTROL_TIMER = 6456; // wParam: the control's timer id
+inline constexpr UINT UM_SETSCALE = 2024;       // wParam: new scale in percent
+inline constexpr UINT UM_SETLANGUAGE = 2025;    // the translator changed
+inline constexpr UINT UM_SETCOLORIZE = 2026;    // wParam: colourise value (0xAARRGGBB)
+inline constexpr UINT UM_CONTROL_TIMER = 6456;  // wParam: the control's timer id
 
 // Input and window messages the kit handles (the Win32 numbers).
 inline constexpr UINT WM_SIZE = 0x0005;
@@ -47,8 +47,7 @@ inline constexpr UINT WM_DROPFILES = 0x0233;
 
 // Mouse messages carry the point in lParam: x in the low 16 bits, y in the high 16 bits (signed).
 inline constexpr LPARAM MakePointParam(int x, int y) {
-    return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
-                               static_cast<uint16_t>(x));
+    return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
 }
 inline constexpr int PointParamX(LPARAM lp) { return static_cast<int16_t>(lp & 0xFFFF); }
 inline constexpr int PointParamY(LPARAM lp) { return static_cast<int16_t>((lp >> 16) & 0xFFFF); }

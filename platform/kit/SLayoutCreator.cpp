@@ -27,7 +27,8 @@ bool IsLayoutOnly(const std::wstring& name) {
 bool Include(SWindow* parent, pugi::xml_node node) {
     SApplication* app = SApplication::getSingletonPtr();
     std::wstring src = platform::Utf8ToWide(node.attribute("src").value());
-    if (src.find(L':') == std::wstring::npos) src = L"LAYOUT:" + src;
+    if (src.find(L':') == std::wstring::npos)
+        src = L"LAYOUT:" + src;
     const std::wstring key = LowerAscii(src);
     auto& stack = IncludeStack();
     for (const std::wstring& open : stack) {
@@ -41,7 +42,8 @@ bool Include(SWindow* parent, pugi::xml_node node) {
         return false;
     }
     pugi::xml_document doc;
-    if (!app || !app->LoadXmlDocument(doc, src)) return false;
+    if (!app || !app->LoadXmlDocument(doc, src))
+        return false;
     stack.push_back(key);
     bool ok = SLayoutCreator::CreateChildren(parent, doc.document_element());
     stack.pop_back();
@@ -52,16 +54,19 @@ bool Include(SWindow* parent, pugi::xml_node node) {
 
 bool SLayoutCreator::CreateChildren(SWindow* parent, pugi::xml_node node) {
     SApplication* app = SApplication::getSingletonPtr();
-    if (!app || !parent) return false;
+    if (!app || !parent)
+        return false;
     bool ok = true;
     for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element) continue;
+        if (child.type() != pugi::node_element)
+            continue;
         const std::wstring cls = platform::Utf8ToWide(child.name());
         if (EqualNoCase(cls, L"include")) {
             ok = Include(parent, child) && ok;
             continue;
         }
-        if (IsLayoutOnly(cls)) continue;
+        if (IsLayoutOnly(cls))
+            continue;
         SObject* obj = app->CreateObject(cls, ObjType_Window);
         if (!obj) {
             KitLog(L"unknown window class " + cls);

@@ -24,21 +24,27 @@ int ScaleValue(float value, int scale) {
 }
 
 int NormalizeScale(int percent) {
-    if (percent < 125) return 100;
-    if (percent > 300) return 300;
+    if (percent < 125)
+        return 100;
+    if (percent > 300)
+        return 300;
     return percent / 25 * 25;
 }
 
 int SLayoutSize::ToPixels(int scale) const {
-    if (IsSpecial()) return static_cast<int>(value);
-    if (unit == LayoutUnit::Px) return static_cast<int>(value);
+    if (IsSpecial())
+        return static_cast<int>(value);
+    if (unit == LayoutUnit::Px)
+        return static_cast<int>(value);
     return ScaleValue(value, scale);
 }
 
 std::optional<SLayoutSize> SLayoutSize::Parse(std::wstring_view text) {
     text = TrimBlanks(text);
-    if (EqualNoCase(text, L"wrap_content") || EqualNoCase(text, L"wrap")) return SLayoutSize{kWrapContent, LayoutUnit::Px};
-    if (EqualNoCase(text, L"match_parent") || EqualNoCase(text, L"full")) return SLayoutSize{kMatchParent, LayoutUnit::Px};
+    if (EqualNoCase(text, L"wrap_content") || EqualNoCase(text, L"wrap"))
+        return SLayoutSize{kWrapContent, LayoutUnit::Px};
+    if (EqualNoCase(text, L"match_parent") || EqualNoCase(text, L"full"))
+        return SLayoutSize{kMatchParent, LayoutUnit::Px};
     LayoutUnit unit = GetDefaultUnit();
     for (const UnitName& u : kUnits) {
         if (text.size() > u.suffix.size() && EqualNoCase(text.substr(text.size() - u.suffix.size()), u.suffix)) {
@@ -48,9 +54,11 @@ std::optional<SLayoutSize> SLayoutSize::Parse(std::wstring_view text) {
         }
     }
     std::optional<double> v = ParseFloat(text);
-    if (!v || !std::isfinite(*v) || std::fabs(*v) > 1e6) return std::nullopt;
+    if (!v || !std::isfinite(*v) || std::fabs(*v) > 1e6)
+        return std::nullopt;
     SLayoutSize out{static_cast<float>(*v), unit};
-    if (out.IsSpecial()) out.unit = LayoutUnit::Px;
+    if (out.IsSpecial())
+        out.unit = LayoutUnit::Px;
     return out;
 }
 

@@ -9,7 +9,7 @@ namespace SOUI {
 
 struct SMessageLoop::State {
     Kind kind;
-    SMessageLoop* owner;  // null once the loop object is gone
+    SMessageLoop* owner;               // null once the loop object is gone
     std::shared_ptr<CModalLoop> loop;  // the current or next nested run
     std::vector<IMessageFilter*> filters;
     bool running = false;
@@ -27,13 +27,15 @@ std::vector<std::shared_ptr<SMessageLoop::State>>& RunningLoops() {
 SMessageLoop::SMessageLoop(Kind kind) : m_state(std::make_shared<State>()) {
     m_state->kind = kind;
     m_state->owner = this;
-    if (kind == Kind::Nested) m_state->loop = std::make_shared<CModalLoop>();
+    if (kind == Kind::Nested)
+        m_state->loop = std::make_shared<CModalLoop>();
 }
 
 SMessageLoop::~SMessageLoop() {
     m_state->owner = nullptr;
     m_state->filters.clear();
-    if (m_state->running && m_state->loop) m_state->loop->End(kQuitResult);
+    if (m_state->running && m_state->loop)
+        m_state->loop->End(kQuitResult);
 }
 
 int SMessageLoop::Run() {
@@ -47,7 +49,8 @@ int SMessageLoop::Run() {
     } else {
         std::shared_ptr<CModalLoop> loop = state->loop;
         code = loop->Run();
-        if (loop->GetEndReason() != CModalLoop::EndReason::Ended) code = kQuitResult;
+        if (loop->GetEndReason() != CModalLoop::EndReason::Ended)
+            code = kQuitResult;
         // The next run starts fresh.
         state->loop = std::make_shared<CModalLoop>();
     }
@@ -79,14 +82,16 @@ void SMessageLoop::RemoveMessageFilter(IMessageFilter* filter) {
 BOOL SMessageLoop::PreTranslateMessage(MSG* msg) {
     std::vector<IMessageFilter*> filters = m_state->filters;
     for (auto it = filters.rbegin(); it != filters.rend(); ++it)
-        if ((*it)->PreTranslateMessage(msg)) return 1;
+        if ((*it)->PreTranslateMessage(msg))
+            return 1;
     return 0;
 }
 
 SMessageLoop* SMessageLoop::GetCurrent() {
     auto& running = RunningLoops();
     for (auto it = running.rbegin(); it != running.rend(); ++it)
-        if ((*it)->owner) return (*it)->owner;
+        if ((*it)->owner)
+            return (*it)->owner;
     return nullptr;
 }
 

@@ -6,7 +6,8 @@ namespace SOUI {
 
 void SNamedIdTable::Init(std::vector<SNamedID> records) {
     auto less = [](const SNamedID& a, const SNamedID& b) { return a.name < b.name; };
-    if (!std::is_sorted(records.begin(), records.end(), less)) std::stable_sort(records.begin(), records.end(), less);
+    if (!std::is_sorted(records.begin(), records.end(), less))
+        std::stable_sort(records.begin(), records.end(), less);
     m_records = std::move(records);
 }
 
@@ -15,7 +16,8 @@ int SNamedIdTable::Name2ID(std::wstring_view name) const {
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
         int cmp = std::wstring_view(m_records[mid].name).compare(name);
-        if (cmp == 0) return m_records[mid].id;
+        if (cmp == 0)
+            return m_records[mid].id;
         if (cmp < 0)
             lo = mid + 1;
         else
@@ -26,7 +28,8 @@ int SNamedIdTable::Name2ID(std::wstring_view name) const {
 
 std::wstring SNamedIdTable::ID2Name(int id) const {
     for (const SNamedID& r : m_records)
-        if (r.id == id) return r.name;
+        if (r.id == id)
+            return r.name;
     return {};
 }
 

@@ -10,9 +10,11 @@ namespace SOUI {
 int SNamedValues::Init(pugi::xml_node element) {
     int count = 0;
     for (pugi::xml_node child : element.children()) {
-        if (child.type() != pugi::node_element) continue;
+        if (child.type() != pugi::node_element)
+            continue;
         std::wstring name = platform::Utf8ToWide(child.attribute("name").value());
-        if (name.empty()) name = platform::Utf8ToWide(child.name());
+        if (name.empty())
+            name = platform::Utf8ToWide(child.name());
         pugi::xml_attribute value = child.attribute("value");
         Set(name, platform::Utf8ToWide(value ? value.value() : child.text().get()));
         ++count;

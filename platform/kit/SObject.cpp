@@ -10,21 +10,26 @@ namespace SOUI {
 
 long SObject::Release() {
     long left = --m_refs;
-    if (left == 0) OnFinalRelease();
+    if (left == 0)
+        OnFinalRelease();
     return left;
 }
 
 std::wstring ResolveAttrValue(std::wstring_view value) {
     SApplication* app = SApplication::getSingletonPtr();
-    if (!app || value.size() < 2 || value.front() != L'@') return std::wstring(value);
+    if (!app || value.size() < 2 || value.front() != L'@')
+        return std::wstring(value);
     size_t slash = value.find(L'/');
-    if (slash == std::wstring_view::npos) return std::wstring(value);
+    if (slash == std::wstring_view::npos)
+        return std::wstring(value);
     std::wstring_view kind = value.substr(1, slash - 1);
     std::wstring key(value.substr(slash + 1));
     if (EqualNoCase(kind, L"string")) {
-        if (const std::wstring* s = app->GetNamedStrings().Find(key)) return *s;
+        if (const std::wstring* s = app->GetNamedStrings().Find(key))
+            return *s;
     } else if (EqualNoCase(kind, L"color")) {
-        if (const std::wstring* s = app->GetNamedColors().Find(key)) return *s;
+        if (const std::wstring* s = app->GetNamedColors().Find(key))
+            return *s;
     }
     KitLog(L"unknown reference " + std::wstring(value));
     return std::wstring(value);
@@ -34,7 +39,8 @@ HRESULT SObject::SetAttribute(std::wstring_view name, std::wstring_view value, b
     std::wstring key = LowerAscii(name);
     std::wstring text = ResolveAttrValue(value);
     HRESULT hr = OnAttribute(key, text, loading);
-    if (hr == E_FAIL) KitLog(std::wstring(L"attribute rejected: ") + GetObjectClass() + L" " + key + L"=\"" + text + L"\"");
+    if (hr == E_FAIL)
+        KitLog(std::wstring(L"attribute rejected: ") + GetObjectClass() + L" " + key + L"=\"" + text + L"\"");
     return AfterAttribute(key, text, loading, hr);
 }
 
@@ -42,7 +48,8 @@ HRESULT SObject::OnAttribute(const std::wstring& name, const std::wstring& value
     if (name == L"name") {
         m_name = value;
         if (m_id == 0)
-            if (SApplication* app = SApplication::getSingletonPtr()) m_id = app->Name2ID(value);
+            if (SApplication* app = SApplication::getSingletonPtr())
+                m_id = app->Name2ID(value);
         return S_FALSE;
     }
     if (name == L"id") {
@@ -51,7 +58,8 @@ HRESULT SObject::OnAttribute(const std::wstring& name, const std::wstring& value
             // A named id from the application's table.
             SApplication* app = SApplication::getSingletonPtr();
             int named = app ? app->Name2ID(value) : 0;
-            if (named == 0) return E_FAIL;
+            if (named == 0)
+                return E_FAIL;
             id = named;
         }
         m_id = *id;
@@ -62,23 +70,29 @@ HRESULT SObject::OnAttribute(const std::wstring& name, const std::wstring& value
 
 void SObject::ApplyStyleClass(const std::wstring& className, bool loading) {
     SApplication* app = SApplication::getSingletonPtr();
-    if (!app) return;
+    if (!app)
+        return;
     const SStyleAttrs* style = app->FindStyle(className);
     if (!style) {
         KitLog(L"unknown style class " + className);
         return;
     }
-    for (const auto& [k, v] : *style) SetAttribute(k, v, loading);
+    for (const auto& [k, v] : *style)
+        SetAttribute(k, v, loading);
 }
 
 bool SObject::InitFromXml(pugi::xml_node node) {
-    if (!node) return false;
+    if (!node)
+        return false;
     if (SApplication* app = SApplication::getSingletonPtr())
         if (const SStyleAttrs* defaults = app->FindClassDefaults(GetObjectClass()))
-            for (const auto& [k, v] : *defaults) SetAttribute(k, v, true);
-    if (pugi::xml_attribute cls = node.attribute("class")) ApplyStyleClass(platform::Utf8ToWide(cls.value()), true);
+            for (const auto& [k, v] : *defaults)
+                SetAttribute(k, v, true);
+    if (pugi::xml_attribute cls = node.attribute("class"))
+        ApplyStyleClass(platform::Utf8ToWide(cls.value()), true);
     for (pugi::xml_attribute a : node.attributes()) {
-        if (EqualNoCase(platform::Utf8ToWide(a.name()), L"class")) continue;
+        if (EqualNoCase(platform::Utf8ToWide(a.name()), L"class"))
+            continue;
         SetAttribute(platform::Utf8ToWide(a.name()), platform::Utf8ToWide(a.value()), true);
     }
     OnInitFinished(node);

@@ -9,17 +9,17 @@
 
 namespace pugi {
 class xml_node;
-}
+}  // namespace pugi
 
 // Class names of kit objects. Each class names itself and answers the class
 // test for its own name and every base's, so that a "part" also counts as a
 // "captionex" and a "caption".
-#define SOUI_CLASS_NAME(theclass, baseclass, classname)                                   \
-public:                                                                                   \
-    static const wchar_t* GetClassName() { return classname; }                            \
-    const wchar_t* GetObjectClass() const override { return classname; }                  \
-    bool IsClass(std::wstring_view name) const override {                                 \
-        return ::SOUI::EqualNoCase(name, classname) || baseclass::IsClass(name);          \
+#define SOUI_CLASS_NAME(theclass, baseclass, classname)                          \
+public:                                                                          \
+    static const wchar_t* GetClassName() { return classname; }                   \
+    const wchar_t* GetObjectClass() const override { return classname; }         \
+    bool IsClass(std::wstring_view name) const override {                        \
+        return ::SOUI::EqualNoCase(name, classname) || baseclass::IsClass(name); \
     }
 
 namespace SOUI {

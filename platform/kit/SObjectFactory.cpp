@@ -3,7 +3,8 @@
 namespace SOUI {
 
 bool SObjectFactory::Register(std::wstring_view name, int type, Creator creator) {
-    if (name.empty() || !creator) return false;
+    if (name.empty() || !creator)
+        return false;
     return m_creators.emplace(std::make_pair(type, LowerAscii(name)), std::move(creator)).second;
 }
 
@@ -23,7 +24,8 @@ bool SObjectFactory::HasClass(std::wstring_view name, int type) const {
 std::vector<std::wstring> SObjectFactory::GetNames(int type) const {
     std::vector<std::wstring> out;
     for (const auto& [key, creator] : m_creators)
-        if (key.first == type) out.push_back(key.second);
+        if (key.first == type)
+            out.push_back(key.second);
     return out;
 }
 

@@ -14,7 +14,8 @@ public:
     long AddRef() { return ++m_refs; }
     long Release() {
         long left = --m_refs;
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return left;
     }
 

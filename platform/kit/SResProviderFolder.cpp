@@ -12,15 +12,19 @@ namespace SOUI {
 bool SResProviderFolder::Init(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::directory_iterator types(folder, ec);
-    if (ec) return false;
+    if (ec)
+        return false;
     m_files.clear();
     for (const auto& typeEntry : types) {
-        if (!typeEntry.is_directory(ec)) continue;
+        if (!typeEntry.is_directory(ec))
+            continue;
         std::wstring type = LowerAscii(platform::Utf8ToWide(typeEntry.path().filename().string()));
         std::filesystem::directory_iterator files(typeEntry.path(), ec);
-        if (ec) continue;
+        if (ec)
+            continue;
         for (const auto& file : files) {
-            if (!file.is_regular_file(ec)) continue;
+            if (!file.is_regular_file(ec))
+                continue;
             std::wstring full = LowerAscii(platform::Utf8ToWide(file.path().filename().string()));
             std::wstring stem = LowerAscii(platform::Utf8ToWide(file.path().stem().string()));
             // The full file name wins over a stem that two files share.
@@ -42,11 +46,14 @@ bool SResProviderFolder::HasResource(std::wstring_view type, std::wstring_view n
 
 std::optional<std::string> SResProviderFolder::GetRawBuffer(std::wstring_view type, std::wstring_view name) const {
     const std::filesystem::path* path = Find(type, name);
-    if (!path) return std::nullopt;
+    if (!path)
+        return std::nullopt;
     std::ifstream in(*path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return bytes;
 }
 

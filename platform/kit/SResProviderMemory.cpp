@@ -14,7 +14,8 @@ bool SResProviderMemory::HasResource(std::wstring_view type, std::wstring_view n
 
 std::optional<std::string> SResProviderMemory::GetRawBuffer(std::wstring_view type, std::wstring_view name) const {
     auto it = m_items.find({LowerAscii(type), LowerAscii(name)});
-    if (it == m_items.end()) return std::nullopt;
+    if (it == m_items.end())
+        return std::nullopt;
     return it->second;
 }
 

@@ -6,7 +6,8 @@ namespace SOUI {
 
 std::optional<CColor> ParseKitColor(std::wstring_view value) {
     std::optional<SColor> c = ParseColor(value);
-    if (!c) return std::nullopt;
+    if (!c)
+        return std::nullopt;
     return CColor::FromArgb(*c);
 }
 
@@ -31,7 +32,8 @@ void SSkinColorRect::DrawState(CRenderTarget* rt, const CRect& rect, int state, 
 SSkinObjBase* SSkinColorRect::MakeScaledCopy(int scale) const {
     auto* copy = new SSkinColorRect();
     CopyBaseTo(copy, scale);
-    for (int i = 0; i < 4; ++i) copy->m_colors[i] = m_colors[i];
+    for (int i = 0; i < 4; ++i)
+        copy->m_colors[i] = m_colors[i];
     copy->m_border = m_border;
     auto s = [&](int v) { return ScaleLength(v, scale); };
     copy->m_borderWidth = m_borderWidth > 0 ? std::max(1, s(m_borderWidth)) : 0;
@@ -44,26 +46,30 @@ HRESULT SSkinColorRect::OnAttribute(const std::wstring& name, const std::wstring
     for (int i = 0; i < 4; ++i) {
         if (name == kStates[i] || name == std::wstring(L"color") + kStates[i]) {
             std::optional<CColor> c = ParseKitColor(value);
-            if (!c) return E_FAIL;
+            if (!c)
+                return E_FAIL;
             m_colors[i] = *c;
             return S_OK;
         }
     }
     if (name == L"border") {
         std::optional<CColor> c = ParseKitColor(value);
-        if (!c) return E_FAIL;
+        if (!c)
+            return E_FAIL;
         m_border = *c;
         return S_OK;
     }
     if (name == L"borderwidth") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0 || *v > 100) return E_FAIL;
+        if (!v || *v < 0 || *v > 100)
+            return E_FAIL;
         m_borderWidth = *v;
         return S_OK;
     }
     if (name == L"radius" || name == L"cornersize") {
         std::optional<std::vector<int>> v = ParseIntList(value);
-        if (!v || v->empty() || v->size() > 2 || (*v)[0] < 0 || v->back() < 0) return E_FAIL;
+        if (!v || v->empty() || v->size() > 2 || (*v)[0] < 0 || v->back() < 0)
+            return E_FAIL;
         m_radius = CSize((*v)[0], v->back());
         return S_OK;
     }

@@ -5,7 +5,8 @@
 namespace SOUI {
 
 void SSkinImgFrame::DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const {
-    if (!m_image) return;
+    if (!m_image)
+        return;
     rt->DrawBitmap9Patch(rect, m_image.get(), StateRect(state), m_margin, ExpandMode(), alpha);
 }
 
@@ -20,10 +21,13 @@ SSkinObjBase* SSkinImgFrame::MakeScaledCopy(int scale) const {
 HRESULT SSkinImgFrame::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     if (name == L"margin") {
         std::optional<std::vector<int>> v = ParseIntList(value);
-        if (!v || (v->size() != 2 && v->size() != 4)) return E_FAIL;
+        if (!v || (v->size() != 2 && v->size() != 4))
+            return E_FAIL;
         for (int x : *v)
-            if (x < 0) return E_FAIL;
-        m_margin = v->size() == 4 ? CRect((*v)[0], (*v)[1], (*v)[2], (*v)[3]) : CRect((*v)[0], (*v)[1], (*v)[0], (*v)[1]);
+            if (x < 0)
+                return E_FAIL;
+        m_margin =
+            v->size() == 4 ? CRect((*v)[0], (*v)[1], (*v)[2], (*v)[3]) : CRect((*v)[0], (*v)[1], (*v)[0], (*v)[1]);
         return S_OK;
     }
     return SSkinImgList::OnAttribute(name, value, loading);

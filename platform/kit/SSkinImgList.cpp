@@ -9,21 +9,25 @@ namespace {
 std::optional<uint32_t> ParseFilter(const std::wstring& value) {
     static const wchar_t* const kNames[] = {L"none", L"low", L"medium", L"high"};
     for (uint32_t i = 0; i < 4; ++i)
-        if (EqualNoCase(value, kNames[i])) return i;
+        if (EqualNoCase(value, kNames[i]))
+            return i;
     std::optional<int> v = ParseInt(value);
-    if (!v || *v < 0 || *v > 3) return std::nullopt;
+    if (!v || *v < 0 || *v > 3)
+        return std::nullopt;
     return static_cast<uint32_t>(*v);
 }
 
 }  // namespace
 
 CSize SSkinImgList::GetSkinSize() const {
-    if (!m_image) return {};
+    if (!m_image)
+        return {};
     return StateRect(0).Size();
 }
 
 CRect SSkinImgList::StateRect(int state) const {
-    if (!m_image) return {};
+    if (!m_image)
+        return {};
     const int w = m_image->GetWidth(), h = m_image->GetHeight();
     if (m_vertical) {
         const int fh = h / m_states;
@@ -36,7 +40,8 @@ CRect SSkinImgList::StateRect(int state) const {
 uint32_t SSkinImgList::ExpandMode() const { return MakeExpandMode(m_tile ? kExpandTile : kExpandStretch, m_filter); }
 
 void SSkinImgList::DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const {
-    if (!m_image) return;
+    if (!m_image)
+        return;
     rt->DrawBitmapEx(rect, m_image.get(), StateRect(state), ExpandMode(), alpha);
 }
 
@@ -46,7 +51,8 @@ void SSkinImgList::CopyImgListTo(SSkinImgList* other, int scale) const {
     other->m_vertical = m_vertical;
     other->m_tile = m_tile;
     other->m_filter = m_filter;
-    if (!m_image) return;
+    if (!m_image)
+        return;
     // Scale each frame to a whole number of pixels so that frames stay aligned.
     CSize frame = StateRect(0).Size();
     const int fw = ScaleLength(frame.cx, scale);
@@ -54,7 +60,8 @@ void SSkinImgList::CopyImgListTo(SSkinImgList* other, int scale) const {
     // Frame by frame, so that no frame's filter reaches into its neighbour.
     BitmapPtr scaled = CKitBitmap::Create(m_vertical ? fw : fw * m_states, m_vertical ? fh * m_states : fh);
     RenderTargetPtr rt = CRenderTarget::CreateForBitmap(scaled);
-    if (!rt) return;
+    if (!rt)
+        return;
     for (int i = 0; i < m_states; ++i) {
         const CRect dst = m_vertical ? CRect(0, i * fh, fw, (i + 1) * fh) : CRect(i * fw, 0, (i + 1) * fw, fh);
         rt->DrawBitmapEx(dst, m_image.get(), StateRect(i), MakeExpandMode(kExpandStretch, kFilterHigh));
@@ -72,13 +79,15 @@ SSkinObjBase* SSkinImgList::MakeScaledCopy(int scale) const {
 HRESULT SSkinImgList::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     if (name == L"src") {
         BitmapPtr image = SApplication::getSingletonPtr() ? SApplication::getSingleton().LoadImage(value) : BitmapPtr();
-        if (!image) return E_FAIL;
+        if (!image)
+            return E_FAIL;
         m_image = std::move(image);
         return S_OK;
     }
     if (name == L"states") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < 1 || *v > 64) return E_FAIL;
+        if (!v || *v < 1 || *v > 64)
+            return E_FAIL;
         m_states = *v;
         return S_OK;
     }
@@ -92,7 +101,8 @@ HRESULT SSkinImgList::OnAttribute(const std::wstring& name, const std::wstring& 
     }
     if (name == L"filterlevel") {
         std::optional<uint32_t> f = ParseFilter(value);
-        if (!f) return E_FAIL;
+        if (!f)
+            return E_FAIL;
         m_filter = *f;
         return S_OK;
     }

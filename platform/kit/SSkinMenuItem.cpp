@@ -7,9 +7,12 @@ namespace SOUI {
 
 void SSkinMenuItem::DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const {
     CColor fill = m_normal;
-    if (state == 1 || state == 2) fill = m_hover;
-    if (state == 3 && !m_disable.IsNone()) fill = m_disable;
-    if (fill.IsNone()) return;
+    if (state == 1 || state == 2)
+        fill = m_hover;
+    if (state == 3 && !m_disable.IsNone())
+        fill = m_disable;
+    if (fill.IsNone())
+        return;
     if (m_radius > 0)
         rt->FillRoundRect(rect, CSize(m_radius, m_radius), fill.ScaleAlpha(alpha));
     else
@@ -17,7 +20,8 @@ void SSkinMenuItem::DrawState(CRenderTarget* rt, const CRect& rect, int state, u
 }
 
 void SSkinMenuItem::DrawSeparator(CRenderTarget* rt, const CRect& rect, uint8_t alpha) const {
-    if (!rt || m_sep.IsNone()) return;
+    if (!rt || m_sep.IsNone())
+        return;
     const int y = rect.top + (rect.Height() - m_sepHeight) / 2;
     rt->FillSolidRect(CRect(rect.left, y, rect.right, y + m_sepHeight), m_sep.ScaleAlpha(alpha));
 }
@@ -43,13 +47,15 @@ HRESULT SSkinMenuItem::OnAttribute(const std::wstring& name, const std::wstring&
                                               : nullptr;
     if (color) {
         std::optional<CColor> c = ParseKitColor(value);
-        if (!c) return E_FAIL;
+        if (!c)
+            return E_FAIL;
         *color = *c;
         return S_OK;
     }
     if (name == L"sepheight" || name == L"radius") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0 || *v > 100) return E_FAIL;
+        if (!v || *v < 0 || *v > 100)
+            return E_FAIL;
         (name == L"radius" ? m_radius : m_sepHeight) = *v;
         return S_OK;
     }

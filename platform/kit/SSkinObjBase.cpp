@@ -14,21 +14,25 @@ int SkinStateIndex(DWORD windowState, int stateCount) {
         index = 2;
     else if (windowState & WndState_Hover)
         index = 1;
-    if ((windowState & WndState_Check) && stateCount >= 8) index += 4;
+    if ((windowState & WndState_Check) && stateCount >= 8)
+        index += 4;
     // A skin with fewer states draws its last one for the states it lacks,
     // except that a missing disabled state falls back to normal.
-    if (index >= stateCount) index = (index % 4 == 3) ? 0 : stateCount - 1;
+    if (index >= stateCount)
+        index = (index % 4 == 3) ? 0 : stateCount - 1;
     return std::max(0, index);
 }
 
 void SSkinObjBase::Draw(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const {
-    if (!rt || rect.IsRectEmpty()) return;
+    if (!rt || rect.IsRectEmpty())
+        return;
     const uint8_t a = static_cast<uint8_t>((unsigned{alpha} * m_alpha + 127) / 255);
     DrawState(rt, rect, std::clamp(state, 0, std::max(0, GetStates() - 1)), a);
 }
 
 SAutoRefPtr<SSkinObjBase> SSkinObjBase::Scale(int scale) const {
-    if (scale == m_scale) return SAutoRefPtr<SSkinObjBase>(const_cast<SSkinObjBase*>(this));
+    if (scale == m_scale)
+        return SAutoRefPtr<SSkinObjBase>(const_cast<SSkinObjBase*>(this));
     return SAutoRefPtr<SSkinObjBase>::Adopt(MakeScaledCopy(scale));
 }
 
@@ -41,13 +45,15 @@ void SSkinObjBase::CopyBaseTo(SSkinObjBase* other, int scale) const {
 HRESULT SSkinObjBase::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     if (name == L"alpha") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0 || *v > 255) return E_FAIL;
+        if (!v || *v < 0 || *v > 255)
+            return E_FAIL;
         m_alpha = static_cast<uint8_t>(*v);
         return S_OK;
     }
     if (name == L"scale") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < 100 || *v > 300) return E_FAIL;
+        if (!v || *v < 100 || *v > 300)
+            return E_FAIL;
         m_scale = *v;
         return S_OK;
     }

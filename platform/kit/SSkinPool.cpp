@@ -10,10 +10,12 @@ namespace SOUI {
 
 int SSkinPool::LoadSkins(pugi::xml_node element) {
     SApplication* app = SApplication::getSingletonPtr();
-    if (!app) return 0;
+    if (!app)
+        return 0;
     int count = 0;
     for (pugi::xml_node child : element.children()) {
-        if (child.type() != pugi::node_element) continue;
+        if (child.type() != pugi::node_element)
+            continue;
         std::wstring cls = platform::Utf8ToWide(child.name());
         SObject* obj = app->CreateObject(cls, ObjType_Skin);
         if (!obj) {
@@ -33,7 +35,8 @@ int SSkinPool::LoadSkins(pugi::xml_node element) {
 }
 
 void SSkinPool::AddSkin(SkinPtr skin) {
-    if (!skin) return;
+    if (!skin)
+        return;
     std::wstring key = LowerAscii(skin->GetName());
     for (auto it = m_scaled.begin(); it != m_scaled.end();)
         it = it->first.first == key ? m_scaled.erase(it) : std::next(it);
@@ -47,11 +50,14 @@ SkinPtr SSkinPool::GetSkin(const std::wstring& name, int scale) {
         KitLog(L"unknown skin " + name);
         return {};
     }
-    if (it->second->GetScale() == scale) return it->second;
+    if (it->second->GetScale() == scale)
+        return it->second;
     auto cached = m_scaled.find({key, scale});
-    if (cached != m_scaled.end()) return cached->second;
+    if (cached != m_scaled.end())
+        return cached->second;
     SkinPtr copy = it->second->Scale(scale);
-    if (!copy) copy = it->second;  // a kind that cannot be copied draws as it is
+    if (!copy)
+        copy = it->second;  // a kind that cannot be copied draws as it is
     m_scaled[{key, scale}] = copy;
     return copy;
 }

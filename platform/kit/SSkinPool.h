@@ -8,7 +8,7 @@
 
 namespace pugi {
 class xml_node;
-}
+}  // namespace pugi
 
 namespace SOUI {
 
@@ -30,7 +30,7 @@ public:
     void Clear();
 
 private:
-    std::map<std::wstring, SkinPtr> m_skins;                  // lower-cased names
+    std::map<std::wstring, SkinPtr> m_skins;                   // lower-cased names
     std::map<std::pair<std::wstring, int>, SkinPtr> m_scaled;  // copies per scale
 };
 

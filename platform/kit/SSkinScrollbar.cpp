@@ -5,7 +5,8 @@
 namespace SOUI {
 
 CRect SSkinScrollbar::PartRect(Part part, int state, bool vertical) const {
-    if (!m_image) return {};
+    if (!m_image)
+        return {};
     const int rows = m_image->GetHeight() >= m_image->GetWidth() * 2 ? 8 : 4;
     const int cw = m_image->GetWidth() / 4, ch = m_image->GetHeight() / rows;
     const int row = static_cast<int>(part) + ((!vertical && rows == 8) ? 4 : 0);
@@ -14,7 +15,8 @@ CRect SSkinScrollbar::PartRect(Part part, int state, bool vertical) const {
 
 void SSkinScrollbar::DrawPart(CRenderTarget* rt, const CRect& rect, Part part, int state, bool vertical,
                               uint8_t alpha) const {
-    if (!rt || !m_image || rect.IsRectEmpty()) return;
+    if (!rt || !m_image || rect.IsRectEmpty())
+        return;
     const CRect src = PartRect(part, std::clamp(state, 0, 3), vertical);
     const uint8_t a = static_cast<uint8_t>((unsigned{alpha} * m_alpha + 127) / 255);
     if (part == PartThumb || part == PartRail)
@@ -30,7 +32,8 @@ void SSkinScrollbar::DrawState(CRenderTarget* rt, const CRect& rect, int state, 
 SSkinObjBase* SSkinScrollbar::MakeScaledCopy(int scale) const {
     auto* copy = new SSkinScrollbar();
     CopyImgListTo(copy, scale);
-    if (!m_image) return copy;
+    if (!m_image)
+        return copy;
     // The grid has rows as well as columns: scale cell by cell, so that no
     // part's filter reaches into its neighbour.
     auto s = [&](int v) { return ScaleLength(v, scale); };

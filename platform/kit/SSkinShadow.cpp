@@ -10,7 +10,8 @@ void SSkinShadow::DrawState(CRenderTarget* rt, const CRect& rect, int state, uin
     for (int i = 0; i < m_size; ++i) {
         CRect ring = rect;
         ring.DeflateRect(i, i);
-        if (ring.IsRectEmpty()) break;
+        if (ring.IsRectEmpty())
+            break;
         const int step = i + 1;
         const uint8_t a = static_cast<uint8_t>(m_color.Alpha() * step * step / (m_size * m_size) / m_size);
         const int r = m_radius + (m_size - i);
@@ -37,13 +38,15 @@ SSkinObjBase* SSkinShadow::MakeScaledCopy(int scale) const {
 HRESULT SSkinShadow::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     if (name == L"color" || name == L"colorbkgnd") {
         std::optional<CColor> c = ParseKitColor(value);
-        if (!c) return E_FAIL;
+        if (!c)
+            return E_FAIL;
         (name == L"color" ? m_color : m_background) = *c;
         return S_OK;
     }
     if (name == L"size" || name == L"radius") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0 || *v > 200) return E_FAIL;
+        if (!v || *v < 0 || *v > 200)
+            return E_FAIL;
         (name == L"size" ? m_size : m_radius) = *v;
         return S_OK;
     }

@@ -10,13 +10,16 @@ namespace SOUI {
 int SStylePool::Init(pugi::xml_node element) {
     int count = 0;
     for (pugi::xml_node child : element.children()) {
-        if (child.type() != pugi::node_element) continue;
+        if (child.type() != pugi::node_element)
+            continue;
         std::wstring name = platform::Utf8ToWide(child.attribute("name").value());
-        if (name.empty()) continue;
+        if (name.empty())
+            continue;
         SStyleAttrs attrs;
         for (pugi::xml_attribute a : child.attributes()) {
             std::wstring key = LowerAscii(platform::Utf8ToWide(a.name()));
-            if (key == L"name") continue;
+            if (key == L"name")
+                continue;
             attrs.emplace_back(std::move(key), platform::Utf8ToWide(a.value()));
         }
         Set(name, std::move(attrs));

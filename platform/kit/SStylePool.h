@@ -9,7 +9,7 @@
 
 namespace pugi {
 class xml_node;
-}
+}  // namespace pugi
 
 // Style classes: named lists of attributes that windows take with "class".
 // A pool is filled from an element whose children are "class" elements
@@ -30,7 +30,6 @@ public:
     size_t GetCount() const { return m_classes.size(); }
     const SStyleAttrs* Find(const std::wstring& name) const;
     void Set(const std::wstring& name, SStyleAttrs attrs);
-
 
 private:
     std::map<std::wstring, SStyleAttrs> m_classes;

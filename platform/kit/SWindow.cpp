@@ -38,15 +38,19 @@ int PaddingPixels(const SLayoutSize& s, int scale) {
 
 std::optional<std::vector<SLayoutSize>> ParseSizeList(const std::wstring& value) {
     std::vector<std::wstring> parts = SplitTrimmed(value, L',');
-    if (parts.size() != 1 && parts.size() != 2 && parts.size() != 4) return std::nullopt;
+    if (parts.size() != 1 && parts.size() != 2 && parts.size() != 4)
+        return std::nullopt;
     std::vector<SLayoutSize> out;
     for (const std::wstring& p : parts) {
         std::optional<SLayoutSize> s = SLayoutSize::Parse(p);
-        if (!s || s->value < 0) return std::nullopt;
+        if (!s || s->value < 0)
+            return std::nullopt;
         out.push_back(*s);
     }
-    if (out.size() == 1) out = {out[0], out[0], out[0], out[0]};
-    if (out.size() == 2) out = {out[0], out[1], out[0], out[1]};
+    if (out.size() == 1)
+        out = {out[0], out[0], out[0], out[0]};
+    if (out.size() == 2)
+        out = {out[0], out[1], out[0], out[1]};
     return out;
 }
 
@@ -56,26 +60,34 @@ bool ParseAccelText(const std::wstring& value, UINT* key, UINT* modifiers) {
     std::vector<std::wstring> parts = SplitTrimmed(value, L'+');
     UINT mods = 0;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        if (EqualNoCase(parts[i], L"ctrl")) mods |= 1;
-        else if (EqualNoCase(parts[i], L"shift")) mods |= 2;
-        else if (EqualNoCase(parts[i], L"alt")) mods |= 4;
-        else return false;
+        if (EqualNoCase(parts[i], L"ctrl"))
+            mods |= 1;
+        else if (EqualNoCase(parts[i], L"shift"))
+            mods |= 2;
+        else if (EqualNoCase(parts[i], L"alt"))
+            mods |= 4;
+        else
+            return false;
     }
     const std::wstring k = LowerAscii(parts.back());
     static const std::pair<const wchar_t*, UINT> kNamed[] = {
-        {L"esc", VK_ESCAPE}, {L"escape", VK_ESCAPE}, {L"enter", VK_RETURN}, {L"return", VK_RETURN},
-        {L"space", VK_SPACE}, {L"tab", VK_TAB},      {L"delete", VK_DELETE}, {L"del", VK_DELETE},
-        {L"back", VK_BACK},   {L"left", VK_LEFT},    {L"right", VK_RIGHT},   {L"up", VK_UP}, {L"down", VK_DOWN}};
+        {L"esc", VK_ESCAPE},  {L"escape", VK_ESCAPE}, {L"enter", VK_RETURN},  {L"return", VK_RETURN},
+        {L"space", VK_SPACE}, {L"tab", VK_TAB},       {L"delete", VK_DELETE}, {L"del", VK_DELETE},
+        {L"back", VK_BACK},   {L"left", VK_LEFT},     {L"right", VK_RIGHT},   {L"up", VK_UP},
+        {L"down", VK_DOWN}};
     UINT code = 0;
     for (const auto& [name, vk] : kNamed)
-        if (k == name) code = vk;
+        if (k == name)
+            code = vk;
     if (code == 0 && k.size() == 1 && ((k[0] >= L'a' && k[0] <= L'z') || (k[0] >= L'0' && k[0] <= L'9')))
         code = static_cast<UINT>(k[0] >= L'a' ? k[0] - L'a' + L'A' : k[0]);
     if (code == 0 && k.size() >= 2 && k[0] == L'f') {
         std::optional<int> n = ParseInt(k.substr(1));
-        if (n && *n >= 1 && *n <= 12) code = VK_F1 + static_cast<UINT>(*n - 1);
+        if (n && *n >= 1 && *n <= 12)
+            code = VK_F1 + static_cast<UINT>(*n - 1);
     }
-    if (code == 0) return false;
+    if (code == 0)
+        return false;
     *key = code;
     *modifiers = mods;
     return true;
@@ -87,13 +99,15 @@ SWindow::SWindow() : m_swnd(g_nextSwnd.fetch_add(1)) { LiveWindows()[m_swnd] = t
 
 SWindow::~SWindow() {
     LiveWindows().erase(m_swnd);
-    for (auto& child : m_children) child->m_parent = nullptr;
+    for (auto& child : m_children)
+        child->m_parent = nullptr;
 }
 
 SWindow* SWindow::FromSwnd(SWND swnd) {
     auto& windows = LiveWindows();
     auto it = windows.find(swnd);
-    if (it == windows.end() || it->second->m_destroyed) return nullptr;
+    if (it == windows.end() || it->second->m_destroyed)
+        return nullptr;
     return it->second;
 }
 
@@ -101,51 +115,63 @@ SWindow* SWindow::FromSwnd(SWND swnd) {
 
 SWindow* SWindow::GetRoot() const {
     const SWindow* w = this;
-    while (w->m_parent) w = w->m_parent;
+    while (w->m_parent)
+        w = w->m_parent;
     return const_cast<SWindow*>(w);
 }
 
 void SWindow::SetContainer(ISwndContainer* container) {
-    if (m_container && m_container != container) DetachFromContainer();
+    if (m_container && m_container != container)
+        DetachFromContainer();
     m_container = container;
-    if (m_container && m_accelKey) m_container->RegisterAccel(m_accelKey, m_accelModifiers, m_swnd);
-    for (auto& child : m_children) child->SetContainer(container);
+    if (m_container && m_accelKey)
+        m_container->RegisterAccel(m_accelKey, m_accelModifiers, m_swnd);
+    for (auto& child : m_children)
+        child->SetContainer(container);
 }
 
 SWindow* SWindow::GetChild(size_t index) const { return index < m_children.size() ? m_children[index].get() : nullptr; }
 
 SWindow* SWindow::GetNextSibling() const {
-    if (!m_parent) return nullptr;
+    if (!m_parent)
+        return nullptr;
     auto& siblings = m_parent->m_children;
     for (size_t i = 0; i + 1 < siblings.size(); ++i)
-        if (siblings[i].get() == this) return siblings[i + 1].get();
+        if (siblings[i].get() == this)
+            return siblings[i + 1].get();
     return nullptr;
 }
 
 SWindow* SWindow::GetPrevSibling() const {
-    if (!m_parent) return nullptr;
+    if (!m_parent)
+        return nullptr;
     auto& siblings = m_parent->m_children;
     for (size_t i = 1; i < siblings.size(); ++i)
-        if (siblings[i].get() == this) return siblings[i - 1].get();
+        if (siblings[i].get() == this)
+            return siblings[i - 1].get();
     return nullptr;
 }
 
 void SWindow::InsertChild(SWindow* child, SWindow* after) {
-    if (!child || child->m_parent) return;
+    if (!child || child->m_parent)
+        return;
     auto pos = m_children.end();
     if (after)
         for (auto it = m_children.begin(); it != m_children.end(); ++it)
-            if (it->get() == after) pos = std::next(it);
+            if (it->get() == after)
+                pos = std::next(it);
     m_children.insert(pos, SAutoRefPtr<SWindow>(child));
     child->m_parent = this;
     child->SetContainer(m_container);
-    if (child->m_scale != m_scale) child->SSendMessage(UM_SETSCALE, static_cast<WPARAM>(m_scale));
+    if (child->m_scale != m_scale)
+        child->SSendMessage(UM_SETSCALE, static_cast<WPARAM>(m_scale));
     RequestRelayout();
 }
 
 bool SWindow::RemoveChild(SWindow* child) {
     for (auto it = m_children.begin(); it != m_children.end(); ++it) {
-        if (it->get() != child) continue;
+        if (it->get() != child)
+            continue;
         child->DetachFromContainer();
         child->m_container = nullptr;
         child->m_parent = nullptr;
@@ -158,7 +184,8 @@ bool SWindow::RemoveChild(SWindow* child) {
 }
 
 void SWindow::DetachFromContainer() {
-    for (auto& child : m_children) child->DetachFromContainer();
+    for (auto& child : m_children)
+        child->DetachFromContainer();
     if (m_container) {
         m_container->UnregisterAccel(m_swnd);
         m_container->OnWindowDetached(this);
@@ -166,15 +193,18 @@ void SWindow::DetachFromContainer() {
 }
 
 void SWindow::DoDestroy() {
-    if (m_destroyed) return;
+    if (m_destroyed)
+        return;
     OnDestroy();
-    for (auto& child : m_children) child->DoDestroy();
+    for (auto& child : m_children)
+        child->DoDestroy();
     m_destroyed = true;
 }
 
 bool SWindow::DestroyChild(SWindow* child) {
     for (auto it = m_children.begin(); it != m_children.end(); ++it) {
-        if (it->get() != child) continue;
+        if (it->get() != child)
+            continue;
         SAutoRefPtr<SWindow> keep = *it;
         Invalidate();
         child->DetachFromContainer();
@@ -183,7 +213,8 @@ bool SWindow::DestroyChild(SWindow* child) {
         m_children.erase(it);
         child->m_parent = nullptr;
         child->m_container = nullptr;
-        if (container) container->DeferRelease(child);
+        if (container)
+            container->DeferRelease(child);
         RequestRelayout();
         return true;
     }
@@ -191,22 +222,27 @@ bool SWindow::DestroyChild(SWindow* child) {
 }
 
 void SWindow::DestroyAllChildren() {
-    while (!m_children.empty()) DestroyChild(m_children.back().get());
+    while (!m_children.empty())
+        DestroyChild(m_children.back().get());
 }
 
 bool SWindow::Destroy() { return m_parent ? m_parent->DestroyChild(this) : false; }
 
 SWindow* SWindow::FindChild(const std::function<bool(const SWindow*)>& match, int depth) const {
-    if (depth == 0) return nullptr;
+    if (depth == 0)
+        return nullptr;
     for (const auto& child : m_children) {
-        if (match(child.get())) return child.get();
-        if (SWindow* found = child->FindChild(match, depth < 0 ? -1 : depth - 1)) return found;
+        if (match(child.get()))
+            return child.get();
+        if (SWindow* found = child->FindChild(match, depth < 0 ? -1 : depth - 1))
+            return found;
     }
     return nullptr;
 }
 
 SWindow* SWindow::FindChildByName(std::wstring_view name, int depth) const {
-    if (name.empty()) return nullptr;
+    if (name.empty())
+        return nullptr;
     return FindChild([name](const SWindow* w) { return w->GetName() == name; }, depth);
 }
 
@@ -240,7 +276,8 @@ DWORD SWindow::ModifyState(DWORD add, DWORD remove, bool update) {
         e.oldState = old;
         e.newState = m_state;
         FireEvent(e);
-        if (update) Invalidate();
+        if (update)
+            Invalidate();
     }
     return old;
 }
@@ -248,7 +285,8 @@ DWORD SWindow::ModifyState(DWORD add, DWORD remove, bool update) {
 void SWindow::SetCheck(bool check) { ModifyState(check ? WndState_Check : 0, check ? 0 : WndState_Check); }
 
 bool SWindow::IsDisabled(bool checkParent) const {
-    if (m_state & WndState_Disable) return true;
+    if (m_state & WndState_Disable)
+        return true;
     return checkParent && m_parent && m_parent->IsDisabled(true);
 }
 
@@ -257,13 +295,16 @@ void SWindow::EnableWindow(bool enable, bool update) {
 }
 
 bool SWindow::IsVisible(bool checkParent) const {
-    if (!m_visible) return false;
+    if (!m_visible)
+        return false;
     return !checkParent || !m_parent || m_parent->IsVisible(true);
 }
 
 void SWindow::SetVisible(bool visible, bool update) {
-    if (m_visible == visible) return;
-    if (update) Invalidate();
+    if (m_visible == visible)
+        return;
+    if (update)
+        Invalidate();
     m_visible = visible;
     ModifyState(visible ? 0 : WndState_Invisible, visible ? WndState_Invisible : 0, false);
     SSendMessage(WM_SHOWWINDOW, visible ? 1 : 0);
@@ -279,22 +320,27 @@ void SWindow::SetVisible(bool visible, bool update) {
     EventSwndVisibleChanged e(this);
     e.visible = visible;
     FireEvent(e);
-    if (m_parent) m_parent->RequestRelayout();
-    if (update) Invalidate();
+    if (m_parent)
+        m_parent->RequestRelayout();
+    if (update)
+        Invalidate();
 }
 
 // ---- text ----
 
 std::wstring SWindow::GetWindowText(bool raw) const {
-    if (raw) return m_text;
+    if (raw)
+        return m_text;
     SApplication* app = SApplication::getSingletonPtr();
     return app ? app->tr(m_text, L"text") : m_text;
 }
 
 void SWindow::SetWindowText(const std::wstring& text) {
-    if (text == m_text) return;
+    if (text == m_text)
+        return;
     m_text = text;
-    if (m_layout.width.IsWrapContent() || m_layout.height.IsWrapContent()) RequestRelayout();
+    if (m_layout.width.IsWrapContent() || m_layout.height.IsWrapContent())
+        RequestRelayout();
     Invalidate();
 }
 
@@ -313,7 +359,8 @@ CRect SWindow::GetStyleMargin() const {
 }
 
 FontPtr SWindow::GetFont() const {
-    if (m_fontCache && m_fontScale == m_scale) return m_fontCache;
+    if (m_fontCache && m_fontScale == m_scale)
+        return m_fontCache;
     CFontDesc desc = m_font;
     if (!m_fontSet && m_parent) {
         desc = m_parent->GetFont()->GetDesc();
@@ -337,8 +384,10 @@ CColor SWindow::GetTextColor() const {
         index = 2;
     else if (m_state & WndState_Hover)
         index = 1;
-    if (!m_textColors[index].IsNone()) return m_textColors[index];
-    if (!m_textColors[0].IsNone()) return m_textColors[0];
+    if (!m_textColors[index].IsNone())
+        return m_textColors[index];
+    if (!m_textColors[0].IsNone())
+        return m_textColors[0];
     return m_parent ? m_parent->GetTextColor() : CColor(0, 0, 0);
 }
 
@@ -349,12 +398,14 @@ uint32_t SWindow::GetTextAlign() const {
     } else {
         flags |= DT_SINGLELINE | m_valign;
     }
-    if (m_dotted) flags |= DT_END_ELLIPSIS;
+    if (m_dotted)
+        flags |= DT_END_ELLIPSIS;
     return flags | DT_NOPREFIX;
 }
 
 SSkinObjBase* SWindow::GetSkin() const {
-    if (m_skinName.empty()) return nullptr;
+    if (m_skinName.empty())
+        return nullptr;
     if (!m_skin || m_skinScale != m_scale) {
         SApplication* app = SApplication::getSingletonPtr();
         m_skin = app ? app->GetSkinPool().GetSkin(m_skinName, m_scale) : SkinPtr();
@@ -368,8 +419,10 @@ SSkinObjBase* SWindow::GetSkin() const {
 CRect SWindow::GetClientRect() const {
     CRect rc = m_rcWindow;
     rc.DeflateRect(GetStylePadding());
-    if (rc.right < rc.left) rc.right = rc.left;
-    if (rc.bottom < rc.top) rc.bottom = rc.top;
+    if (rc.right < rc.left)
+        rc.right = rc.left;
+    if (rc.bottom < rc.top)
+        rc.bottom = rc.top;
     return rc;
 }
 
@@ -380,17 +433,21 @@ void SWindow::Move(const CRect& rect) {
         m_layoutDirty = true;
         Invalidate();
     }
-    if (m_layoutDirty) UpdateLayout();
+    if (m_layoutDirty)
+        UpdateLayout();
 }
 
 CSize SWindow::MeasureText(const std::wstring& text, int maxWidth) const {
-    if (text.empty()) return {};
+    if (text.empty())
+        return {};
     CRenderTarget* rt = MeasureTarget();
-    if (!rt) return {};
+    if (!rt)
+        return {};
     FontPtr old = rt->SelectFont(GetFont());
     CRect rc(0, 0, maxWidth > 0 ? maxWidth : 100000, 100000);
     uint32_t flags = GetTextAlign() & ~(DT_END_ELLIPSIS | DT_VCENTER | DT_BOTTOM | DT_CENTER | DT_RIGHT);
-    if (maxWidth <= 0) flags &= ~DT_WORDBREAK;
+    if (maxWidth <= 0)
+        flags &= ~DT_WORDBREAK;
     rt->DrawText(text, rc, flags | DT_CALCRECT);
     rt->SelectFont(old);
     return rc.Size();
@@ -414,8 +471,10 @@ CSize SWindow::GetDesiredSize(int wid, int hei) {
         content.cy = std::max(content.cy, t.cy);
     }
     CSize out(content.cx + padX, content.cy + padY);
-    if (!m_layout.width.IsSpecial() && m_layout.widthSet) out.cx = m_layout.width.ToPixels(m_scale);
-    if (!m_layout.height.IsSpecial() && m_layout.heightSet) out.cy = m_layout.height.ToPixels(m_scale);
+    if (!m_layout.width.IsSpecial() && m_layout.widthSet)
+        out.cx = m_layout.width.ToPixels(m_scale);
+    if (!m_layout.height.IsSpecial() && m_layout.heightSet)
+        out.cy = m_layout.height.ToPixels(m_scale);
     return out;
 }
 
@@ -430,7 +489,8 @@ void SWindow::RequestRelayout() {
             p->m_layoutDirty = true;
         }
     }
-    if (m_container) m_container->OnRelayoutRequest();
+    if (m_container)
+        m_container->OnRelayoutRequest();
 }
 
 void SWindow::UpdateChildrenPosition() {
@@ -444,31 +504,37 @@ void SWindow::UpdateLayout() {
     m_layoutDirty = false;
     UpdateChildrenPosition();
     for (auto& child : m_children)
-        if (child->m_layoutDirty && child->IsVisible()) child->UpdateLayout();
+        if (child->m_layoutDirty && child->IsVisible())
+            child->UpdateLayout();
 }
 
 void SWindow::Invalidate() { InvalidateRect(m_rcWindow); }
 
 void SWindow::InvalidateRect(const CRect& rect) {
-    if (!m_container || !IsVisible(true) || rect.IsRectEmpty()) return;
+    if (!m_container || !IsVisible(true) || rect.IsRectEmpty())
+        return;
     m_container->OnRedraw(rect);
 }
 
 SWindow* SWindow::HitTest(CPoint pt) {
-    if (!m_visible || !m_rcWindow.PtInRect(pt)) return nullptr;
+    if (!m_visible || !m_rcWindow.PtInRect(pt))
+        return nullptr;
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
-        if (SWindow* hit = (*it)->HitTest(pt)) return hit;
+        if (SWindow* hit = (*it)->HitTest(pt))
+            return hit;
     return m_msgTransparent ? nullptr : this;
 }
 
 // ---- focus and capture ----
 
 void SWindow::SetFocus() {
-    if (m_container) m_container->OnSetSwndFocus(m_swnd);
+    if (m_container)
+        m_container->OnSetSwndFocus(m_swnd);
 }
 
 void SWindow::KillFocus() {
-    if (IsFocused()) m_container->OnSetSwndFocus(0);
+    if (IsFocused())
+        m_container->OnSetSwndFocus(0);
 }
 
 bool SWindow::IsFocused() const { return m_container && m_container->GetFocus() == m_swnd; }
@@ -484,16 +550,20 @@ bool SWindow::ReleaseCapture() {
 bool SWindow::SetTimer(UINT id, UINT elapse) { return m_container && m_container->SetControlTimer(m_swnd, id, elapse); }
 
 void SWindow::KillTimer(UINT id) {
-    if (m_container) m_container->KillControlTimer(m_swnd, id);
+    if (m_container)
+        m_container->KillControlTimer(m_swnd, id);
 }
 
 // ---- events ----
 
 bool SWindow::FireEvent(EventArgs& evt) {
-    if (m_events.IsMuted()) return false;
+    if (m_events.IsMuted())
+        return false;
     SAutoRefPtr<SWindow> keep(this);  // a handler may destroy the sender
-    if (m_events.FireEvent(evt) > 0) return true;
-    if (evt.bubbleUp && m_container) return m_container->OnFireEvent(evt);
+    if (m_events.FireEvent(evt) > 0)
+        return true;
+    if (evt.bubbleUp && m_container)
+        return m_container->OnFireEvent(evt);
     return false;
 }
 
@@ -508,52 +578,54 @@ LRESULT SWindow::SSendMessage(UINT msg, WPARAM wParam, LPARAM lParam, BOOL* hand
     SAutoRefPtr<SWindow> keep(this);
     LRESULT result = 0;
     BOOL done = ProcessSwndMessage(msg, wParam, lParam, result);
-    if (handled) *handled = done;
+    if (handled)
+        *handled = done;
     return result;
 }
 
 BOOL SWindow::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     switch (msg) {
-        case WM_LBUTTONDOWN:
-            OnLButtonDown(pt);
-            return 1;
-        case WM_LBUTTONUP:
-            OnLButtonUp(pt);
-            return 1;
-        case WM_MOUSEHOVER:
-            OnMouseHover(pt);
-            return 1;
-        case WM_MOUSELEAVE:
-            OnMouseLeave();
-            return 1;
-        case WM_SETFOCUS: {
-            EventSetFocus e(this);
-            FireEvent(e);
-            Invalidate();
-            return 1;
-        }
-        case WM_KILLFOCUS: {
-            EventKillFocus e(this);
-            FireEvent(e);
-            Invalidate();
-            return 1;
-        }
-        case WM_SHOWWINDOW:
-            OnShowWindow(wParam != 0);
-            return 1;
-        case UM_SETSCALE:
-            OnScaleChanged(static_cast<int>(wParam));
-            return 1;
-        case UM_SETLANGUAGE:
-            OnLanguageChanged();
-            return 1;
-        case UM_SETCOLORIZE:
-            OnColorize(static_cast<uint32_t>(wParam));
-            for (auto& child : m_children) child->SSendMessage(UM_SETCOLORIZE, wParam);
-            return 1;
-        default:
-            return 0;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(pt);
+        return 1;
+    case WM_LBUTTONUP:
+        OnLButtonUp(pt);
+        return 1;
+    case WM_MOUSEHOVER:
+        OnMouseHover(pt);
+        return 1;
+    case WM_MOUSELEAVE:
+        OnMouseLeave();
+        return 1;
+    case WM_SETFOCUS: {
+        EventSetFocus e(this);
+        FireEvent(e);
+        Invalidate();
+        return 1;
+    }
+    case WM_KILLFOCUS: {
+        EventKillFocus e(this);
+        FireEvent(e);
+        Invalidate();
+        return 1;
+    }
+    case WM_SHOWWINDOW:
+        OnShowWindow(wParam != 0);
+        return 1;
+    case UM_SETSCALE:
+        OnScaleChanged(static_cast<int>(wParam));
+        return 1;
+    case UM_SETLANGUAGE:
+        OnLanguageChanged();
+        return 1;
+    case UM_SETCOLORIZE:
+        OnColorize(static_cast<uint32_t>(wParam));
+        for (auto& child : m_children)
+            child->SSendMessage(UM_SETCOLORIZE, wParam);
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -564,20 +636,23 @@ void SWindow::OnScaleChanged(int scale) {
         m_fontCache.reset();
     }
     std::vector<SAutoRefPtr<SWindow>> children = m_children;
-    for (auto& child : children) child->SSendMessage(UM_SETSCALE, static_cast<WPARAM>(scale));
+    for (auto& child : children)
+        child->SSendMessage(UM_SETSCALE, static_cast<WPARAM>(scale));
     RequestRelayout();
     Invalidate();
 }
 
 void SWindow::OnLanguageChanged() {
     std::vector<SAutoRefPtr<SWindow>> children = m_children;
-    for (auto& child : children) child->SSendMessage(UM_SETLANGUAGE);
+    for (auto& child : children)
+        child->SSendMessage(UM_SETLANGUAGE);
     RequestRelayout();
     Invalidate();
 }
 
 void SWindow::OnLButtonDown(CPoint pt) {
-    if (m_focusable) SetFocus();
+    if (m_focusable)
+        SetFocus();
     SetCapture();
     ModifyState(WndState_PushDown, 0);
 }
@@ -586,7 +661,8 @@ void SWindow::OnLButtonUp(CPoint pt) {
     const bool wasDown = (m_state & WndState_PushDown) != 0;
     ReleaseCapture();
     ModifyState(0, WndState_PushDown);
-    if (wasDown && m_rcWindow.PtInRect(pt) && !IsDisabled(true)) OnClick();
+    if (wasDown && m_rcWindow.PtInRect(pt) && !IsDisabled(true))
+        OnClick();
 }
 
 void SWindow::OnMouseHover(CPoint pt) {
@@ -606,14 +682,16 @@ void SWindow::OnClick() {}
 // ---- painting ----
 
 void SWindow::RenderTree(CRenderTarget* rt, const CRect& dirty) {
-    if (!m_visible || m_rcWindow.IsRectEmpty() || (m_rcWindow & dirty).IsRectEmpty()) return;
+    if (!m_visible || m_rcWindow.IsRectEmpty() || (m_rcWindow & dirty).IsRectEmpty())
+        return;
     const CSize round(m_round[0].ToPixels(m_scale), m_round[1].ToPixels(m_scale));
     if (round.cx > 0 || round.cy > 0)
         rt->PushClipRoundRect(m_rcWindow, round);
     else
         rt->PushClipRect(m_rcWindow);
     const bool layer = m_alpha < 255;
-    if (layer) rt->PushLayer(m_alpha);
+    if (layer)
+        rt->PushLayer(m_alpha);
     BeforePaint(rt);
     OnPaint(rt);
     for (size_t i = 0; i < m_children.size(); ++i) {
@@ -621,19 +699,24 @@ void SWindow::RenderTree(CRenderTarget* rt, const CRect& dirty) {
         child->RenderTree(rt, dirty);
     }
     AfterPaint(rt);
-    if (layer) rt->PopLayer();
+    if (layer)
+        rt->PopLayer();
     rt->PopClip();
 }
 
 void SWindow::BeforePaint(CRenderTarget* rt) {
-    if (!m_colorBkgnd.IsNone()) rt->FillSolidRect(m_rcWindow, m_colorBkgnd);
-    if (SSkinObjBase* skin = GetSkin()) skin->Draw(rt, m_rcWindow, SkinStateIndex(m_state, skin->GetStates()));
-    if (!m_colorBorder.IsNone()) rt->DrawRectangle(m_rcWindow, CPen{m_colorBorder, 1, PenStyle::Solid});
+    if (!m_colorBkgnd.IsNone())
+        rt->FillSolidRect(m_rcWindow, m_colorBkgnd);
+    if (SSkinObjBase* skin = GetSkin())
+        skin->Draw(rt, m_rcWindow, SkinStateIndex(m_state, skin->GetStates()));
+    if (!m_colorBorder.IsNone())
+        rt->DrawRectangle(m_rcWindow, CPen{m_colorBorder, 1, PenStyle::Solid});
 }
 
 void SWindow::OnPaint(CRenderTarget* rt) {
     const std::wstring text = GetWindowText();
-    if (!text.empty()) DrawWindowText(rt, text, GetClientRect());
+    if (!text.empty())
+        DrawWindowText(rt, text, GetClientRect());
 }
 
 void SWindow::DrawWindowText(CRenderTarget* rt, const std::wstring& text, CRect rect) {
@@ -651,18 +734,23 @@ bool SWindow::ParseFont(const std::wstring& value) {
     CFontDesc desc = m_fontSet ? m_font : (app ? app->GetDefaultFont() : CFontDesc());
     for (const std::wstring& part : SplitTrimmed(value, L',')) {
         size_t colon = part.find(L':');
-        if (colon == std::wstring::npos) return false;
+        if (colon == std::wstring::npos)
+            return false;
         std::wstring key = LowerAscii(TrimBlanks(part.substr(0, colon)));
         std::wstring v(TrimBlanks(part.substr(colon + 1)));
         if (key == L"face") {
             desc.face = v;
         } else if (key == L"size") {
             std::optional<int> n = ParseInt(v);
-            if (!n || *n < 1 || *n > 500) return false;
+            if (!n || *n < 1 || *n > 500)
+                return false;
             desc.size = *n;
         } else if (key == L"bold" || key == L"italic" || key == L"underline" || key == L"strike") {
             bool on = ParseBool(v);
-            (key == L"bold" ? desc.bold : key == L"italic" ? desc.italic : key == L"underline" ? desc.underline : desc.strike) = on;
+            (key == L"bold"        ? desc.bold
+             : key == L"italic"    ? desc.italic
+             : key == L"underline" ? desc.underline
+                                   : desc.strike) = on;
         } else {
             return false;
         }
@@ -675,18 +763,22 @@ bool SWindow::ParseFont(const std::wstring& value) {
 
 bool SWindow::ParseAccel(const std::wstring& value) {
     UINT key = 0, mods = 0;
-    if (!ParseAccelText(value, &key, &mods)) return false;
-    if (m_container) m_container->UnregisterAccel(m_swnd);
+    if (!ParseAccelText(value, &key, &mods))
+        return false;
+    if (m_container)
+        m_container->UnregisterAccel(m_swnd);
     m_accelKey = key;
     m_accelModifiers = mods;
-    if (m_container) m_container->RegisterAccel(key, mods, m_swnd);
+    if (m_container)
+        m_container->RegisterAccel(key, mods, m_swnd);
     return true;
 }
 
 HRESULT SWindow::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     auto colorAttr = [&](CColor& target) {
         std::optional<CColor> c = ParseKitColor(value);
-        if (!c) return E_FAIL;
+        if (!c)
+            return E_FAIL;
         target = *c;
         return S_OK;
     };
@@ -706,7 +798,8 @@ HRESULT SWindow::OnAttribute(const std::wstring& name, const std::wstring& value
     }
     if (name == L"data") {
         std::optional<int> v = ParseInt(value);
-        if (!v) return E_FAIL;
+        if (!v)
+            return E_FAIL;
         m_userData = static_cast<ULONG_PTR>(static_cast<uint32_t>(*v));
         return S_FALSE;
     }
@@ -726,93 +819,129 @@ HRESULT SWindow::OnAttribute(const std::wstring& name, const std::wstring& value
         SetCheck(ParseBool(value));
         return S_OK;
     }
-    if (name == L"pos") return layoutResult(m_layout.ParsePos(value));
-    if (name == L"size") return layoutResult(m_layout.ParseSize(value));
-    if (name == L"width") return layoutResult(m_layout.ParseWidth(value));
-    if (name == L"height") return layoutResult(m_layout.ParseHeight(value));
-    if (name == L"offset") return layoutResult(m_layout.ParseOffset(value));
-    if (name == L"extend" || name == L"margin") return layoutResult(m_layout.ParseExtend(value));
+    if (name == L"pos")
+        return layoutResult(m_layout.ParsePos(value));
+    if (name == L"size")
+        return layoutResult(m_layout.ParseSize(value));
+    if (name == L"width")
+        return layoutResult(m_layout.ParseWidth(value));
+    if (name == L"height")
+        return layoutResult(m_layout.ParseHeight(value));
+    if (name == L"offset")
+        return layoutResult(m_layout.ParseOffset(value));
+    if (name == L"extend" || name == L"margin")
+        return layoutResult(m_layout.ParseExtend(value));
     if (name == L"weight") {
         std::optional<double> w = ParseFloat(value);
-        if (!w || *w < 0 || *w > 10000) return E_FAIL;
+        if (!w || *w < 0 || *w > 10000)
+            return E_FAIL;
         m_layout.weight = static_cast<float>(*w);
         return S_OK;
     }
     if (name == L"layout_gravity") {
         std::optional<Gravity> g = ParseGravity(value);
-        if (!g) return E_FAIL;
+        if (!g)
+            return E_FAIL;
         m_layout.gravity = *g;
         return S_OK;
     }
     if (name == L"gravity") {
         std::optional<Gravity> g = ParseGravity(value);
-        if (!g) return E_FAIL;
+        if (!g)
+            return E_FAIL;
         m_childGravity = *g;
         return S_OK;
     }
     if (name == L"interval") {
         std::optional<SLayoutSize> s = SLayoutSize::Parse(value);
-        if (!s || s->value < 0) return E_FAIL;
+        if (!s || s->value < 0)
+            return E_FAIL;
         m_interval = *s;
         return S_OK;
     }
     if (name == L"layout") {
-        if (EqualNoCase(value, L"hbox") || EqualNoCase(value, L"horizontal")) m_layoutKind = LayoutKind::Horizontal;
-        else if (EqualNoCase(value, L"vbox") || EqualNoCase(value, L"vertical")) m_layoutKind = LayoutKind::Vertical;
-        else if (EqualNoCase(value, L"soui") || EqualNoCase(value, L"anchor")) m_layoutKind = LayoutKind::Anchor;
-        else return E_FAIL;
+        if (EqualNoCase(value, L"hbox") || EqualNoCase(value, L"horizontal"))
+            m_layoutKind = LayoutKind::Horizontal;
+        else if (EqualNoCase(value, L"vbox") || EqualNoCase(value, L"vertical"))
+            m_layoutKind = LayoutKind::Vertical;
+        else if (EqualNoCase(value, L"soui") || EqualNoCase(value, L"anchor"))
+            m_layoutKind = LayoutKind::Anchor;
+        else
+            return E_FAIL;
         return S_OK;
     }
     if (name == L"padding" || name == L"inset") {
         std::optional<std::vector<SLayoutSize>> v = ParseSizeList(value);
-        if (!v) return E_FAIL;
-        for (int i = 0; i < 4; ++i) m_padding[i] = (*v)[i];
+        if (!v)
+            return E_FAIL;
+        for (int i = 0; i < 4; ++i)
+            m_padding[i] = (*v)[i];
         return S_OK;
     }
     if (name == L"skin") {
         if (!value.empty()) {
             SApplication* app = SApplication::getSingletonPtr();
-            if (!app || !app->GetSkinPool().HasSkin(value)) return E_FAIL;
+            if (!app || !app->GetSkinPool().HasSkin(value))
+                return E_FAIL;
         }
         m_skinName = value;
         m_skin.reset();
         return S_OK;
     }
-    if (name == L"ncskin") return S_FALSE;
+    if (name == L"ncskin")
+        return S_FALSE;
     if (name == L"round") {
         std::vector<std::wstring> parts = SplitTrimmed(value, L',');
-        if (parts.size() != 1 && parts.size() != 2) return E_FAIL;
+        if (parts.size() != 1 && parts.size() != 2)
+            return E_FAIL;
         SLayoutSize r[2];
         for (size_t i = 0; i < parts.size(); ++i) {
             std::optional<SLayoutSize> s = SLayoutSize::Parse(parts[i]);
             // -1 (no rounding) is allowed as the dialogs pass it.
-            if (!s || (s->value < 0 && !s->IsWrapContent())) return E_FAIL;
+            if (!s || (s->value < 0 && !s->IsWrapContent()))
+                return E_FAIL;
             r[i] = s->IsWrapContent() ? SLayoutSize() : *s;
         }
         m_round[0] = r[0];
         m_round[1] = parts.size() == 2 ? r[1] : r[0];
         return S_OK;
     }
-    if (name == L"colorbkgnd") return colorAttr(m_colorBkgnd);
-    if (name == L"colorborder") return colorAttr(m_colorBorder);
-    if (name == L"colortext") return colorAttr(m_textColors[0]);
-    if (name == L"colortexthover") return colorAttr(m_textColors[1]);
-    if (name == L"colortextpush") return colorAttr(m_textColors[2]);
-    if (name == L"colortextdisable") return colorAttr(m_textColors[3]);
-    if (name == L"font") return ParseFont(value) ? S_OK : E_FAIL;
-    if (name == L"fontsize") return ParseFont(L"size:" + value) ? S_OK : E_FAIL;
+    if (name == L"colorbkgnd")
+        return colorAttr(m_colorBkgnd);
+    if (name == L"colorborder")
+        return colorAttr(m_colorBorder);
+    if (name == L"colortext")
+        return colorAttr(m_textColors[0]);
+    if (name == L"colortexthover")
+        return colorAttr(m_textColors[1]);
+    if (name == L"colortextpush")
+        return colorAttr(m_textColors[2]);
+    if (name == L"colortextdisable")
+        return colorAttr(m_textColors[3]);
+    if (name == L"font")
+        return ParseFont(value) ? S_OK : E_FAIL;
+    if (name == L"fontsize")
+        return ParseFont(L"size:" + value) ? S_OK : E_FAIL;
     if (name == L"align") {
-        if (EqualNoCase(value, L"left")) m_align = DT_LEFT;
-        else if (EqualNoCase(value, L"center")) m_align = DT_CENTER;
-        else if (EqualNoCase(value, L"right")) m_align = DT_RIGHT;
-        else return E_FAIL;
+        if (EqualNoCase(value, L"left"))
+            m_align = DT_LEFT;
+        else if (EqualNoCase(value, L"center"))
+            m_align = DT_CENTER;
+        else if (EqualNoCase(value, L"right"))
+            m_align = DT_RIGHT;
+        else
+            return E_FAIL;
         return S_OK;
     }
     if (name == L"valign") {
-        if (EqualNoCase(value, L"top")) m_valign = DT_TOP;
-        else if (EqualNoCase(value, L"middle") || EqualNoCase(value, L"center")) m_valign = DT_VCENTER;
-        else if (EqualNoCase(value, L"bottom")) m_valign = DT_BOTTOM;
-        else return E_FAIL;
+        if (EqualNoCase(value, L"top"))
+            m_valign = DT_TOP;
+        else if (EqualNoCase(value, L"middle") || EqualNoCase(value, L"center"))
+            m_valign = DT_VCENTER;
+        else if (EqualNoCase(value, L"bottom"))
+            m_valign = DT_BOTTOM;
+        else
+            return E_FAIL;
         return S_OK;
     }
     if (name == L"dotted") {
@@ -825,7 +954,8 @@ HRESULT SWindow::OnAttribute(const std::wstring& name, const std::wstring& value
     }
     if (name == L"alpha") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0 || *v > 255) return E_FAIL;
+        if (!v || *v < 0 || *v > 255)
+            return E_FAIL;
         m_alpha = static_cast<uint8_t>(*v);
         return S_OK;
     }
@@ -841,7 +971,8 @@ HRESULT SWindow::OnAttribute(const std::wstring& name, const std::wstring& value
         m_msgTransparent = ParseBool(value);
         return S_FALSE;
     }
-    if (name == L"accel") return ParseAccel(value) ? S_FALSE : E_FAIL;
+    if (name == L"accel")
+        return ParseAccel(value) ? S_FALSE : E_FAIL;
     return SObject::OnAttribute(name, value, loading);
 }
 

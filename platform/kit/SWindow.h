@@ -18,7 +18,7 @@
 
 namespace pugi {
 class xml_node;
-}
+}  // namespace pugi
 
 namespace SOUI {
 
@@ -125,7 +125,7 @@ public:
     Gravity GetChildGravity() const { return m_childGravity; }
     int GetInterval() const { return m_interval.ToPixels(m_scale); }
     FontPtr GetFont() const;
-    CColor GetTextColor() const;  // for the current state
+    CColor GetTextColor() const;    // for the current state
     uint32_t GetTextAlign() const;  // DT_* flags
     SSkinObjBase* GetSkin() const;  // the background skin at the current scale
     CColor GetBkgndColor() const { return m_colorBkgnd; }

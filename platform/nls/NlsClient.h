@@ -5,7 +5,7 @@
 
 namespace boost::asio {
 class io_context;
-}
+}  // namespace boost::asio
 
 namespace AlibabaNls {
 

@@ -41,10 +41,10 @@ private:
 
 // Status codes of failures that happen below the service (the service's own codes are 8 digits
 // starting with 2 for success and 4 or 5 for failures).
-constexpr int kNlsStatusConnectFailed = 10000001;  // no connection, TLS or WebSocket handshake
-constexpr int kNlsStatusConnectionLost = 10000002; // the connection dropped before the task ended
-constexpr int kNlsStatusTimeout = 10000003;        // nothing arrived within the stall limit
-constexpr int kNlsStatusBadReply = 10000004;       // a text frame that is no JSON message
+constexpr int kNlsStatusConnectFailed = 10000001;   // no connection, TLS or WebSocket handshake
+constexpr int kNlsStatusConnectionLost = 10000002;  // the connection dropped before the task ended
+constexpr int kNlsStatusTimeout = 10000003;         // nothing arrived within the stall limit
+constexpr int kNlsStatusBadReply = 10000004;        // a text frame that is no JSON message
 
 using NlsCallbackMethod = void (*)(NlsEvent* event, void* user);
 

@@ -74,11 +74,10 @@ protected:
         });
         if (IsStalledHost(m_address.host))
             return;  // a resolver that never answers, for tests of the bound
-        m_resolver.async_resolve(
-            m_address.host, m_address.port,
-            [self = Self()](const beast::error_code& ec, tcp::resolver::results_type results) {
-                self->OnResolved(ec, results);
-            });
+        m_resolver.async_resolve(m_address.host, m_address.port,
+                                 [self = Self()](const beast::error_code& ec, tcp::resolver::results_type results) {
+                                     self->OnResolved(ec, results);
+                                 });
     }
 
     void Abort() override {
@@ -116,9 +115,8 @@ private:
             return;
         auto& layer = beast::get_lowest_layer(m_ws);
         layer.expires_after(std::chrono::milliseconds(m_params.connectTimeoutMs));
-        layer.async_connect(results, [self = Self()](const beast::error_code& ec, const tcp::endpoint&) {
-            self->OnConnected(ec);
-        });
+        layer.async_connect(
+            results, [self = Self()](const beast::error_code& ec, const tcp::endpoint&) { self->OnConnected(ec); });
     }
 
     void OnConnected(const beast::error_code& ec) {
@@ -201,7 +199,7 @@ private:
     GatewayAddress m_address;
     tcp::resolver m_resolver;
     asio::steady_timer m_resolveTimer;
-    bool m_resolved = false;        // the resolver answered in time
+    bool m_resolved = false;          // the resolver answered in time
     bool m_resolveAbandoned = false;  // the connect bound or a cancel came first
     Ws m_ws;
     beast::flat_buffer m_buffer;
@@ -307,7 +305,7 @@ std::shared_ptr<CSynthesisChannel> CSynthesisChannel::Create(asio::io_context& i
         if (!params.caFile.empty())
             context->load_verify_file(params.caFile);
         auto channel = std::make_shared<CSynthesisSession<SecureWs>>(io, std::move(params), std::move(callbacks),
-                                                                    std::move(address), io, *context);
+                                                                     std::move(address), io, *context);
         // The stream keeps a reference to the context: keep the context as long as the channel.
         struct Holder {
             std::shared_ptr<asio::ssl::context> context;
@@ -323,7 +321,10 @@ std::shared_ptr<CSynthesisChannel> CSynthesisChannel::Create(asio::io_context& i
 }
 
 CSynthesisChannel::CSynthesisChannel(asio::io_context& io, SynthesisParams params, SynthesisCallbacks callbacks)
-    : m_params(std::move(params)), m_taskId(NewMessageId()), m_io(io), m_callbacks(std::move(callbacks)) {}
+    : m_params(std::move(params)),
+      m_taskId(NewMessageId()),
+      m_io(io),
+      m_callbacks(std::move(callbacks)) {}
 
 void CSynthesisChannel::MarkWorkThread() { t_onWorkThread = true; }
 

@@ -18,7 +18,7 @@ struct SynthesisParams {
     std::string url;     // ws:// or wss:// gateway address; the token is added as a query parameter
     std::string caFile;  // extra trusted CA (PEM) for wss; empty: the system's store only
     std::string appKey;
-    std::string text;    // UTF-8
+    std::string text;  // UTF-8
     std::string voice;
     std::string format = "pcm";
     std::string token;
@@ -110,8 +110,8 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_idle;
-    bool m_released = false;     // guarded by m_mutex
-    bool m_inCallback = false;   // guarded by m_mutex
+    bool m_released = false;    // guarded by m_mutex
+    bool m_inCallback = false;  // guarded by m_mutex
 };
 
 }  // namespace AlibabaNls

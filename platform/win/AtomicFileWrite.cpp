@@ -16,9 +16,11 @@ namespace {
 // the file and keeps the link; the path itself otherwise (also for a dangling link).
 std::string WriteTarget(const std::string& path) {
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
     char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
+    if (resolved == nullptr)
+        return path;
     std::string target = resolved;
     std::free(resolved);
     return target;
@@ -29,15 +31,18 @@ void SyncFolder(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const CUniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.IsValid()) fsync(fd.Get());
+    if (fd.IsValid())
+        fsync(fd.Get());
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return false;
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return false;
         done += static_cast<size_t>(put);
     }
     return true;
@@ -56,7 +61,8 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, m
     bool ok = false;
     {
         const CUniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
-        if (!fd.IsValid()) return false;
+        if (!fd.IsValid())
+            return false;
         ok = fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), bytes) && fsync(fd.Get()) == 0;
     }
     if (ok) {
@@ -65,7 +71,8 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, m
     }
     const int error = errno;
     // After a rename the name is gone already; after a link it is a second name.
-    if (!ok || how == AtomicWriteMode::CreateNew) unlink(temp.data());
+    if (!ok || how == AtomicWriteMode::CreateNew)
+        unlink(temp.data());
     if (!ok) {
         errno = error;
         return false;

@@ -16,7 +16,8 @@ public:
     CMessagePayload(const CMessagePayload&) = delete;
     CMessagePayload& operator=(const CMessagePayload&) = delete;
     CMessagePayload(CMessagePayload&& other) noexcept
-        : m_data(std::exchange(other.m_data, nullptr)), m_deleter(std::exchange(other.m_deleter, nullptr)) {}
+        : m_data(std::exchange(other.m_data, nullptr)),
+          m_deleter(std::exchange(other.m_deleter, nullptr)) {}
     CMessagePayload& operator=(CMessagePayload&& other) noexcept {
         if (this != &other) {
             Reset();
@@ -36,7 +37,8 @@ public:
     void* Get() const { return m_data; }
     explicit operator bool() const { return m_data != nullptr; }
     void Reset() {
-        if (m_data && m_deleter) m_deleter(m_data);
+        if (m_data && m_deleter)
+            m_deleter(m_data);
         m_data = nullptr;
         m_deleter = nullptr;
     }

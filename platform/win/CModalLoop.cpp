@@ -27,7 +27,8 @@ CModalLoop::EndReason CModalLoop::GetEndReason() const {
 
 void CModalLoop::End(int code) {
     int expected = ToInt(EndReason::NotEnded);
-    if (!m_reason.compare_exchange_strong(expected, kClaiming, std::memory_order_acq_rel)) return;
+    if (!m_reason.compare_exchange_strong(expected, kClaiming, std::memory_order_acq_rel))
+        return;
     m_code.store(code, std::memory_order_relaxed);
     m_reason.store(ToInt(EndReason::Ended), std::memory_order_release);
     WakeThread(m_queueThread);
@@ -44,6 +45,7 @@ int CModalLoop::Run() {
         }
     }
     // An End that was claiming when the quit came wins: wait out its store.
-    while (m_reason.load(std::memory_order_acquire) == kClaiming) std::this_thread::yield();
+    while (m_reason.load(std::memory_order_acquire) == kClaiming)
+        std::this_thread::yield();
     return GetEndReason() == EndReason::Ended ? m_code.load(std::memory_order_relaxed) : kQuitResult;
 }

@@ -35,8 +35,8 @@ public:
     static constexpr int kQuitResult = -1;
 
 private:
-    const uint64_t m_queueThread;                 // owner's queue id for WakeThread
-    std::atomic<int> m_reason{0};                 // EndReason, set once by the first End or a quit
-    std::atomic<int> m_code{0};                   // written before m_reason
+    const uint64_t m_queueThread;  // owner's queue id for WakeThread
+    std::atomic<int> m_reason{0};  // EndReason, set once by the first End or a quit
+    std::atomic<int> m_code{0};    // written before m_reason
     std::atomic<bool> m_running{false};
 };

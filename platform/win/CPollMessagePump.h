@@ -16,6 +16,6 @@ public:
     void Wake() override;
 
 private:
-    int m_fd = -1;              // the queue's descriptor; the queue owns it
-    uint64_t m_queueThread = 0; // the queue's id for WakeThread
+    int m_fd = -1;               // the queue's descriptor; the queue owns it
+    uint64_t m_queueThread = 0;  // the queue's id for WakeThread
 };

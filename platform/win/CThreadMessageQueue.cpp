@@ -13,20 +13,25 @@
 std::shared_ptr<CThreadMessageQueue> CThreadMessageQueue::Create(std::string* error) {
     std::shared_ptr<CThreadMessageQueue> queue(new CThreadMessageQueue());
     auto fail = [error](const char* call) {
-        if (error) *error = std::string(call) + ": " + std::strerror(errno);
+        if (error)
+            *error = std::string(call) + ": " + std::strerror(errno);
         return nullptr;
     };
     queue->m_eventFd.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!queue->m_eventFd.IsValid()) return fail("eventfd");
+    if (!queue->m_eventFd.IsValid())
+        return fail("eventfd");
     queue->m_timerFd.Reset(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
-    if (!queue->m_timerFd.IsValid()) return fail("timerfd_create");
+    if (!queue->m_timerFd.IsValid())
+        return fail("timerfd_create");
     queue->m_epollFd.Reset(::epoll_create1(EPOLL_CLOEXEC));
-    if (!queue->m_epollFd.IsValid()) return fail("epoll_create1");
+    if (!queue->m_epollFd.IsValid())
+        return fail("epoll_create1");
     for (int fd : {queue->m_eventFd.Get(), queue->m_timerFd.Get()}) {
         epoll_event ev{};
         ev.events = EPOLLIN;
         ev.data.fd = fd;
-        if (::epoll_ctl(queue->m_epollFd.Get(), EPOLL_CTL_ADD, fd, &ev) != 0) return fail("epoll_ctl");
+        if (::epoll_ctl(queue->m_epollFd.Get(), EPOLL_CTL_ADD, fd, &ev) != 0)
+            return fail("epoll_ctl");
     }
     return queue;
 }
@@ -36,13 +41,15 @@ std::shared_ptr<CThreadMessageQueue> CThreadMessageQueue::Create(std::string* er
 CThreadMessageQueue::~CThreadMessageQueue() = default;
 
 bool CThreadMessageQueue::HasWorkLocked() const {
-    if (m_woken || !m_sends.empty()) return true;
+    if (m_woken || !m_sends.empty())
+        return true;
     return m_filter == Filter::All && (!m_posts.empty() || m_quit);
 }
 
 void CThreadMessageQueue::UpdateSignalLocked() {
     const bool want = HasWorkLocked();
-    if (want == m_signalled) return;
+    if (want == m_signalled)
+        return;
     if (want) {
         const uint64_t one = 1;
         // Cannot fail: the counter stays far below its limit.
@@ -56,7 +63,8 @@ void CThreadMessageQueue::UpdateSignalLocked() {
 
 CThreadMessageQueue::Clock::time_point CThreadMessageQueue::NextDueLocked() const {
     Clock::time_point next = Clock::time_point::max();
-    for (const auto& [key, timer] : m_timers) next = std::min(next, timer.due);
+    for (const auto& [key, timer] : m_timers)
+        next = std::min(next, timer.due);
     return next;
 }
 
@@ -71,7 +79,8 @@ void CThreadMessageQueue::ArmTimerFdLocked() {
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(next.time_since_epoch()).count();
         when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
         when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
-        if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
+        if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0)
+            when.it_value.tv_nsec = 1;
     }
     // No read afterwards: a deadline already past has fired by now, and reading
     // would swallow it.
@@ -114,7 +123,8 @@ CThreadMessageQueue::Item CThreadMessageQueue::Take() {
     } else {
         const Clock::time_point now = Clock::now();
         for (auto& [key, timer] : m_timers) {
-            if (timer.due > now) continue;
+            if (timer.due > now)
+                continue;
             item.kind = Item::Kind::Timer;
             item.msg = MSG{key.first, WM_TIMER, key.second, 0};
             timer.due = now + timer.interval;
@@ -128,7 +138,8 @@ CThreadMessageQueue::Item CThreadMessageQueue::Take() {
 
 bool CThreadMessageQueue::PushSend(std::shared_ptr<CSendRecord> record) {
     std::lock_guard lock(m_mutex);
-    if (m_closed) return false;
+    if (m_closed)
+        return false;
     m_sends.push_back(std::move(record));
     UpdateSignalLocked();
     return true;
@@ -169,7 +180,8 @@ void CThreadMessageQueue::Wake() {
 
 void CThreadMessageQueue::ClearWake() {
     std::lock_guard lock(m_mutex);
-    if (!m_woken) return;
+    if (!m_woken)
+        return;
     m_woken = false;
     UpdateSignalLocked();
 }
@@ -183,7 +195,8 @@ void CThreadMessageQueue::SetTimer(HWND hwnd, UINT_PTR id, std::chrono::millisec
 bool CThreadMessageQueue::KillTimer(HWND hwnd, UINT_PTR id) {
     std::lock_guard lock(m_mutex);
     const bool found = m_timers.erase({hwnd, id}) > 0;
-    if (found) ArmTimerFdLocked();
+    if (found)
+        ArmTimerFdLocked();
     return found;
 }
 
@@ -212,7 +225,8 @@ void CThreadMessageQueue::DropWindow(HWND hwnd) {
         ArmTimerFdLocked();
         UpdateSignalLocked();
     }
-    for (const auto& record : orphans) Reply(record, false, 0);
+    for (const auto& record : orphans)
+        Reply(record, false, 0);
     // `dropped` frees its payloads here, outside the lock.
 }
 
@@ -229,6 +243,7 @@ void CThreadMessageQueue::Close() {
         ArmTimerFdLocked();
         UpdateSignalLocked();
     }
-    for (const auto& record : orphans) Reply(record, false, 0);
+    for (const auto& record : orphans)
+        Reply(record, false, 0);
     // `dropped` frees its payloads here, outside the lock.
 }

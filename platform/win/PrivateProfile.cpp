@@ -25,9 +25,7 @@ constexpr std::string_view kBomUtf16Le = "\xFF\xFE";
 constexpr std::string_view kBomUtf16Be = "\xFE\xFF";
 constexpr std::string_view kBomUtf8 = "\xEF\xBB\xBF";
 
-wchar_t FoldAscii(wchar_t ch) {
-    return (ch >= L'A' && ch <= L'Z') ? static_cast<wchar_t>(ch - L'A' + L'a') : ch;
-}
+wchar_t FoldAscii(wchar_t ch) { return (ch >= L'A' && ch <= L'Z') ? static_cast<wchar_t>(ch - L'A' + L'a') : ch; }
 
 bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
     return a.size() == b.size() &&
@@ -36,8 +34,10 @@ bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
 
 std::wstring_view TrimBlanks(std::wstring_view text) {
     const auto isBlank = [](wchar_t ch) { return ch == L' ' || ch == L'\t'; };
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -58,17 +58,20 @@ struct ParsedLine {
 ParsedLine ParseLine(const std::wstring& text) {
     ParsedLine parsed;
     const std::wstring_view trimmed = TrimBlanks(text);
-    if (trimmed.empty() || trimmed.front() == L';') return parsed;
+    if (trimmed.empty() || trimmed.front() == L';')
+        return parsed;
     if (trimmed.front() == L'[') {
         std::wstring_view name = trimmed.substr(1);
         const size_t close = name.find(L']');
-        if (close != std::wstring_view::npos) name = name.substr(0, close);
+        if (close != std::wstring_view::npos)
+            name = name.substr(0, close);
         parsed.kind = LineKind::Section;
         parsed.name = TrimBlanks(name);
         return parsed;
     }
     const size_t equals = trimmed.find(L'=');
-    if (equals == std::wstring_view::npos) return parsed;
+    if (equals == std::wstring_view::npos)
+        return parsed;
     parsed.kind = LineKind::Key;
     parsed.name = TrimBlanks(trimmed.substr(0, equals));
     parsed.value = TrimBlanks(trimmed.substr(equals + 1));
@@ -83,15 +86,20 @@ public:
     bool Load(const std::string& path) {
         std::string bytes;
         const CUniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd.IsValid()) return errno == ENOENT;
+        if (!fd.IsValid())
+            return errno == ENOENT;
         struct stat info {};
-        if (fstat(fd.Get(), &info) == 0) m_mode = info.st_mode & 07777;
+        if (fstat(fd.Get(), &info) == 0)
+            m_mode = info.st_mode & 07777;
         char chunk[8192];
         for (;;) {
             const ssize_t got = read(fd.Get(), chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return false;
-            if (got == 0) break;
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
             bytes.append(chunk, static_cast<size_t>(got));
         }
         Decode(bytes);
@@ -101,9 +109,11 @@ public:
     // Only the first section of that name counts.
     std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view key) const {
         size_t header = 0;
-        if (!FindSection(section, header)) return std::nullopt;
+        if (!FindSection(section, header))
+            return std::nullopt;
         const size_t line = FindKey(header, SectionEnd(header), key);
-        if (line == kNoLine) return std::nullopt;
+        if (line == kNoLine)
+            return std::nullopt;
         std::wstring_view value = ParseLine(m_lines[line].text).value;
         if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') {
             value = value.substr(1, value.size() - 2);
@@ -129,24 +139,29 @@ public:
         }
         // A new key follows the section's last line that is not blank.
         size_t insertAt = end;
-        while (insertAt > header + 1 && TrimBlanks(m_lines[insertAt - 1].text).empty()) --insertAt;
-        if (insertAt == m_lines.size()) EnsureLastLineEnded();
+        while (insertAt > header + 1 && TrimBlanks(m_lines[insertAt - 1].text).empty())
+            --insertAt;
+        if (insertAt == m_lines.size())
+            EnsureLastLineEnded();
         m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt), ProfileLine{newLine, m_lineEnd});
     }
 
     // False when there was nothing to delete.
     bool DeleteKey(std::wstring_view section, std::wstring_view key) {
         size_t header = 0;
-        if (!FindSection(section, header)) return false;
+        if (!FindSection(section, header))
+            return false;
         const size_t line = FindKey(header, SectionEnd(header), key);
-        if (line == kNoLine) return false;
+        if (line == kNoLine)
+            return false;
         m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(line));
         return true;
     }
 
     bool DeleteSection(std::wstring_view section) {
         size_t header = 0;
-        if (!FindSection(section, header)) return false;
+        if (!FindSection(section, header))
+            return false;
         m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(header),
                       m_lines.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
         return true;
@@ -155,7 +170,8 @@ public:
     // Writes the document over the file through a temporary file in the same folder.
     bool Save(const std::string& path) const {
         std::wstring text;
-        for (const ProfileLine& line : m_lines) text += line.text + line.end;
+        for (const ProfileLine& line : m_lines)
+            text += line.text + line.end;
         const std::string bytes = Encode(text);
 
         // errno tells the failure.
@@ -185,7 +201,8 @@ private:
             text = platform::Cp936ToWide(view);
         }
         const size_t firstLf = text.find(L'\n');
-        if (firstLf != std::wstring::npos && (firstLf == 0 || text[firstLf - 1] != L'\r')) m_lineEnd = L"\n";
+        if (firstLf != std::wstring::npos && (firstLf == 0 || text[firstLf - 1] != L'\r'))
+            m_lineEnd = L"\n";
 
         size_t start = 0;
         while (start < text.size()) {
@@ -234,7 +251,8 @@ private:
     size_t FindKey(size_t header, size_t end, std::wstring_view key) const {
         for (size_t i = header + 1; i < end; ++i) {
             const ParsedLine parsed = ParseLine(m_lines[i].text);
-            if (parsed.kind == LineKind::Key && EqualNoCase(parsed.name, key)) return i;
+            if (parsed.kind == LineKind::Key && EqualNoCase(parsed.name, key))
+                return i;
         }
         return kNoLine;
     }
@@ -242,13 +260,15 @@ private:
     // Index of the next section header after header, or the line count.
     size_t SectionEnd(size_t header) const {
         for (size_t i = header + 1; i < m_lines.size(); ++i) {
-            if (ParseLine(m_lines[i].text).kind == LineKind::Section) return i;
+            if (ParseLine(m_lines[i].text).kind == LineKind::Section)
+                return i;
         }
         return m_lines.size();
     }
 
     void EnsureLastLineEnded() {
-        if (!m_lines.empty() && m_lines.back().end.empty()) m_lines.back().end = m_lineEnd;
+        if (!m_lines.empty() && m_lines.back().end.empty())
+            m_lines.back().end = m_lineEnd;
     }
 
     std::vector<ProfileLine> m_lines;
@@ -257,14 +277,13 @@ private:
     mode_t m_mode = 0600;  // the file's own permissions; a new file is private
 };
 
-bool HasLineBreak(std::wstring_view text) {
-    return text.find_first_of(L"\r\n") != std::wstring_view::npos;
-}
+bool HasLineBreak(std::wstring_view text) { return text.find_first_of(L"\r\n") != std::wstring_view::npos; }
 
 std::optional<std::wstring> ReadValue(std::wstring_view section, std::wstring_view key, std::wstring_view fileName) {
     CProfileDocument document;
     std::lock_guard lock(s_profileMutex);
-    if (!document.Load(platform::WideToUtf8(fileName))) return std::nullopt;
+    if (!document.Load(platform::WideToUtf8(fileName)))
+        return std::nullopt;
     return document.Find(TrimBlanks(section), TrimBlanks(key));
 }
 
@@ -272,11 +291,13 @@ std::optional<std::wstring> ReadValue(std::wstring_view section, std::wstring_vi
 
 uint32_t GetPrivateProfileStringW(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue,
                                   wchar_t* buffer, uint32_t size, const wchar_t* fileName) {
-    if (buffer == nullptr || size == 0) return 0;
+    if (buffer == nullptr || size == 0)
+        return 0;
     std::optional<std::wstring> value;
-    if (section != nullptr && key != nullptr && fileName != nullptr) value = ReadValue(section, key, fileName);
-    const std::wstring_view text = value ? std::wstring_view(*value)
-                                         : (defaultValue ? std::wstring_view(defaultValue) : std::wstring_view());
+    if (section != nullptr && key != nullptr && fileName != nullptr)
+        value = ReadValue(section, key, fileName);
+    const std::wstring_view text =
+        value ? std::wstring_view(*value) : (defaultValue ? std::wstring_view(defaultValue) : std::wstring_view());
     const size_t count = std::min<size_t>(text.size(), size - 1);
     std::copy_n(text.data(), count, buffer);
     buffer[count] = L'\0';
@@ -286,18 +307,22 @@ uint32_t GetPrivateProfileStringW(const wchar_t* section, const wchar_t* key, co
 bool ReadPrivateProfileString(std::wstring_view section, std::wstring_view key, std::wstring& value,
                               std::wstring_view fileName) {
     std::optional<std::wstring> found = ReadValue(section, key, fileName);
-    if (!found) return false;
+    if (!found)
+        return false;
     value = std::move(*found);
     return true;
 }
 
 int GetPrivateProfileIntW(const wchar_t* section, const wchar_t* key, int defaultValue, const wchar_t* fileName) {
-    if (section == nullptr || key == nullptr || fileName == nullptr) return defaultValue;
+    if (section == nullptr || key == nullptr || fileName == nullptr)
+        return defaultValue;
     const std::optional<std::wstring> value = ReadValue(section, key, fileName);
-    if (!value) return defaultValue;
+    if (!value)
+        return defaultValue;
     errno = 0;
     const long long number = std::wcstoll(value->c_str(), nullptr, 10);
-    if (errno == ERANGE || number > INT32_MAX || number < INT32_MIN) return number < 0 ? INT32_MIN : INT32_MAX;
+    if (errno == ERANGE || number > INT32_MAX || number < INT32_MIN)
+        return number < 0 ? INT32_MIN : INT32_MAX;
     return static_cast<int>(number);
 }
 
@@ -321,7 +346,8 @@ bool WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, cons
     // Through a link: the helper writes the link's target and keeps the link.
     const std::string path = platform::WideToUtf8(fileName);
     CProfileDocument document;
-    if (!document.Load(path)) return false;
+    if (!document.Load(path))
+        return false;
     if (key == nullptr) {
         return !document.DeleteSection(sectionName) || document.Save(path);
     }

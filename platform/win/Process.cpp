@@ -46,8 +46,10 @@ void AddOrphan(pid_t pid) {
 }
 
 int ExitCodeOf(int status) {
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
     return -1;
 }
 
@@ -82,7 +84,8 @@ struct ChildSetup {
 // overwrite one source with another.
 int LiftDescriptor(int fd, int errorPipe) {
     const int lifted = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    if (lifted < 0) FailInChild(errorPipe, errno);
+    if (lifted < 0)
+        FailInChild(errorPipe, errno);
     return lifted;
 }
 
@@ -91,7 +94,8 @@ int OpenDevNull(int flags, int errorPipe) {
     do {
         fd = ::open("/dev/null", flags | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) FailInChild(errorPipe, errno);
+    if (fd < 0)
+        FailInChild(errorPipe, errno);
     return fd;
 }
 
@@ -101,23 +105,28 @@ int OpenDevNull(int flags, int errorPipe) {
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig) {
-        if (sig != SIGKILL && sig != SIGSTOP) ::sigaction(sig, &byDefault, nullptr);
+        if (sig != SIGKILL && sig != SIGSTOP)
+            ::sigaction(sig, &byDefault, nullptr);
     }
-    if (s.ownProcessGroup && ::setpgid(0, 0) != 0) FailInChild(s.errorPipe, errno);
+    if (s.ownProcessGroup && ::setpgid(0, 0) != 0)
+        FailInChild(s.errorPipe, errno);
     if (s.endWithParent) {
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) FailInChild(s.errorPipe, errno);
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+            FailInChild(s.errorPipe, errno);
         // The parent may have died before the signal was asked for.
-        if (::getppid() != s.parent) ::_exit(127);
+        if (::getppid() != s.parent)
+            ::_exit(127);
     }
 
     const int in = LiftDescriptor(s.stdInput >= 0 ? s.stdInput : OpenDevNull(O_RDONLY, s.errorPipe), s.errorPipe);
-    const int out =
-        LiftDescriptor(s.stdOutput >= 0 ? s.stdOutput : OpenDevNull(O_WRONLY, s.errorPipe), s.errorPipe);
-    if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) FailInChild(s.errorPipe, errno);
+    const int out = LiftDescriptor(s.stdOutput >= 0 ? s.stdOutput : OpenDevNull(O_WRONLY, s.errorPipe), s.errorPipe);
+    if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0)
+        FailInChild(s.errorPipe, errno);
 
     // Descriptors opened by libraries without O_CLOEXEC must not reach the child either.
     if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
-        for (int fd = 3; fd < s.maxDescriptor; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        for (int fd = 3; fd < s.maxDescriptor; ++fd)
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
     sigset_t none;
     sigemptyset(&none);
@@ -128,14 +137,16 @@ int OpenDevNull(int flags, int errorPipe) {
 
 int DescriptorLimit() {
     rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 65536;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 65536;
     return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536));
 }
 
 // Starts the child; 0 with its pid, or the errno of the failed start.
 int ForkExec(ChildSetup& setup, pid_t& pid) {
     int errorPipe[2];
-    if (::pipe2(errorPipe, O_CLOEXEC) != 0) return errno;
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0)
+        return errno;
     CUniqueFd readEnd(errorPipe[0]);
     CUniqueFd writeEnd(errorPipe[1]);
     setup.errorPipe = writeEnd.Get();
@@ -148,10 +159,12 @@ int ForkExec(ChildSetup& setup, pid_t& pid) {
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     pid = ::fork();
-    if (pid == 0) RunChild(setup);
+    if (pid == 0)
+        RunChild(setup);
     const int forkError = errno;
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (pid < 0) return forkError;
+    if (pid < 0)
+        return forkError;
 
     writeEnd.Reset();
     int childError = 0;
@@ -159,7 +172,8 @@ int ForkExec(ChildSetup& setup, pid_t& pid) {
     do {
         n = ::read(readEnd.Get(), &childError, sizeof childError);
     } while (n < 0 && errno == EINTR);
-    if (n == 0) return 0;  // the exec closed the pipe
+    if (n == 0)
+        return 0;  // the exec closed the pipe
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -172,29 +186,36 @@ int ForkExec(ChildSetup& setup, pid_t& pid) {
 std::string GetProgramFolder() {
     char buf[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0) return {};
+    if (n <= 0)
+        return {};
     std::string path(buf, static_cast<size_t>(n));
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
+    if (slash == std::string::npos)
+        return {};
     return path.substr(0, slash);
 }
 
 std::string ResolveProgramPath(const std::string& name) {
-    if (name.empty()) return {};
-    if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? name : std::string();
+    if (name.empty())
+        return {};
+    if (name.find('/') != std::string::npos)
+        return IsExecutableFile(name) ? name : std::string();
     const std::string local = GetProgramFolder() + "/" + name;
-    if (IsExecutableFile(local)) return local;
+    if (IsExecutableFile(local))
+        return local;
     const char* pathEnv = std::getenv("PATH");
     const std::string dirs = pathEnv != nullptr ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
+        if (end == std::string::npos)
+            end = dirs.size();
         const std::string dir = dirs.substr(start, end - start);
         // An empty entry would mean the current folder; it is not searched.
         if (!dir.empty() && dir[0] == '/') {
             const std::string candidate = dir + "/" + name;
-            if (IsExecutableFile(candidate)) return candidate;
+            if (IsExecutableFile(candidate))
+                return candidate;
         }
         start = end + 1;
     }
@@ -236,25 +257,30 @@ void CProcess::Reset() {
 void CProcess::Release() {
     if (m_pid > 0 && !m_ended) {
         int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == 0) AddOrphan(m_pid);
+        if (waitpid(m_pid, &status, WNOHANG) == 0)
+            AddOrphan(m_pid);
     }
     Reset();
 }
 
-SpawnResult CProcess::Spawn(const std::string& path, const std::vector<std::string>& argv,
-                            const SpawnOptions& options, CProcess& out, int* error) {
+SpawnResult CProcess::Spawn(const std::string& path, const std::vector<std::string>& argv, const SpawnOptions& options,
+                            CProcess& out, int* error) {
     ReapOrphans();
     out.Release();
     auto fail = [error](int e) {
-        if (error != nullptr) *error = e;
+        if (error != nullptr)
+            *error = e;
         return e == ENOENT ? SpawnResult::NotFound : SpawnResult::Failed;
     };
-    if (path.empty()) return fail(ENOENT);
+    if (path.empty())
+        return fail(ENOENT);
 
     std::vector<char*> args;
     args.reserve(argv.size() + 2);
-    if (argv.empty()) args.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    if (argv.empty())
+        args.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
     ChildSetup setup;
@@ -266,7 +292,8 @@ SpawnResult CProcess::Spawn(const std::string& path, const std::vector<std::stri
     setup.endWithParent = options.endWithParent;
     pid_t pid = -1;
     const int rc = ForkExec(setup, pid);
-    if (rc != 0) return fail(rc);
+    if (rc != 0)
+        return fail(rc);
 
     out.m_pid = pid;
     out.m_ownGroup = options.ownProcessGroup;
@@ -278,7 +305,8 @@ SpawnResult CProcess::Spawn(const std::string& path, const std::vector<std::stri
 }
 
 bool CProcess::WaitExit(int timeoutMs, int& exitCode) {
-    if (m_pid <= 0) return false;
+    if (m_pid <= 0)
+        return false;
     if (m_ended) {
         exitCode = m_exitCode;
         return true;
@@ -305,7 +333,8 @@ bool CProcess::WaitExit(int timeoutMs, int& exitCode) {
         int waitMs = -1;
         if (timeoutMs >= 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) return false;
+            if (left.count() <= 0)
+                return false;
             waitMs = static_cast<int>(left.count());
         }
         if (m_pidfd.IsValid()) {
@@ -319,10 +348,12 @@ bool CProcess::WaitExit(int timeoutMs, int& exitCode) {
 }
 
 bool CProcess::Kill() {
-    if (m_pid <= 0 || m_ended) return false;
+    if (m_pid <= 0 || m_ended)
+        return false;
     // The group id stays reserved while its leader is not reaped, so this cannot
     // reach a stranger's group.
-    if (m_ownGroup && kill(-m_pid, SIGKILL) == 0) return true;
+    if (m_ownGroup && kill(-m_pid, SIGKILL) == 0)
+        return true;
     return kill(m_pid, SIGKILL) == 0;
 }
 
@@ -331,10 +362,13 @@ bool CProcess::WaitEndedUnreaped(int timeoutMs) const {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
-        if (info.si_pid == m_pid) return true;
+        if (waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+            return true;
+        if (info.si_pid == m_pid)
+            return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return false;
+        if (left.count() <= 0)
+            return false;
         if (m_pidfd.IsValid()) {
             pollfd p{m_pidfd.Get(), POLLIN, 0};
             poll(&p, 1, static_cast<int>(left.count()));
@@ -345,12 +379,15 @@ bool CProcess::WaitEndedUnreaped(int timeoutMs) const {
 }
 
 bool CProcess::Terminate(int graceMs) {
-    if (m_pid <= 0 || m_ended) return false;
-    if (!(m_ownGroup && kill(-m_pid, SIGTERM) == 0) && kill(m_pid, SIGTERM) != 0) return false;
+    if (m_pid <= 0 || m_ended)
+        return false;
+    if (!(m_ownGroup && kill(-m_pid, SIGTERM) == 0) && kill(m_pid, SIGTERM) != 0)
+        return false;
     WaitEndedUnreaped(graceMs);
     // The leader is not reaped yet, so its pid still names its group: what is
     // left of the group (the leader too, when it ignored SIGTERM) ends now.
-    if (m_ownGroup) kill(-m_pid, SIGKILL);
+    if (m_ownGroup)
+        kill(-m_pid, SIGKILL);
     kill(m_pid, SIGKILL);
     return true;
 }

@@ -61,8 +61,8 @@ public:
 
     // argv[0] is what the child sees as its own name. On failure *error (when
     // given) receives the errno of the failed start.
-    static SpawnResult Spawn(const std::string& path, const std::vector<std::string>& argv,
-                             const SpawnOptions& options, CProcess& out, int* error = nullptr);
+    static SpawnResult Spawn(const std::string& path, const std::vector<std::string>& argv, const SpawnOptions& options,
+                             CProcess& out, int* error = nullptr);
 
     bool IsValid() const { return m_pid > 0; }
     bool HasEnded() const { return m_ended; }

@@ -9,13 +9,9 @@
 namespace platform {
 namespace {
 
-bool IsScalarValue(uint32_t cp) {
-    return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
-}
+bool IsScalarValue(uint32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); }
 
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // One iconv descriptor per call: iconv_t carries conversion state and must not
 // be shared between threads.
@@ -23,7 +19,8 @@ class CIconv {
 public:
     CIconv(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
     ~CIconv() {
-        if (IsOpen()) iconv_close(m_cd);
+        if (IsOpen())
+            iconv_close(m_cd);
     }
     CIconv(const CIconv&) = delete;
     CIconv& operator=(const CIconv&) = delete;
@@ -57,7 +54,8 @@ struct Utf8Sequence {
 
 Utf8Sequence DecodeUtf8At(std::string_view bytes, size_t i) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) return {lead, 1, true};
+    if (lead < 0x80)
+        return {lead, 1, true};
     size_t length = 0;
     uint32_t cp = 0;
     uint32_t minimum = 0;
@@ -82,7 +80,8 @@ Utf8Sequence DecodeUtf8At(std::string_view bytes, size_t i) {
 bool IsValidUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
         const Utf8Sequence sequence = DecodeUtf8At(bytes, i);
-        if (!sequence.valid) return false;
+        if (!sequence.valid)
+            return false;
         i += sequence.used;
     }
     return true;
@@ -104,7 +103,8 @@ std::string WideToUtf8(std::wstring_view text) {
     out.reserve(text.size());
     for (wchar_t ch : text) {
         uint32_t cp = static_cast<uint32_t>(ch);
-        if (!IsScalarValue(cp)) cp = kReplacementChar;
+        if (!IsScalarValue(cp))
+            cp = kReplacementChar;
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));
         } else if (cp < 0x800) {
@@ -153,7 +153,8 @@ std::string WideToUtf16(std::wstring_view text, ByteOrder order) {
     out.reserve(text.size() * 2);
     for (wchar_t ch : text) {
         uint32_t cp = static_cast<uint32_t>(ch);
-        if (!IsScalarValue(cp)) cp = kReplacementChar;
+        if (!IsScalarValue(cp))
+            cp = kReplacementChar;
         if (cp < 0x10000) {
             AppendUtf16Unit(out, static_cast<uint16_t>(cp), order);
         } else {
@@ -167,7 +168,8 @@ std::string WideToUtf16(std::wstring_view text, ByteOrder order) {
 
 std::wstring Cp936ToWide(std::string_view bytes) {
     std::wstring out;
-    if (bytes.empty()) return out;
+    if (bytes.empty())
+        return out;
     CIconv cd("UTF-32LE", "CP936");
     if (!cd.IsOpen()) {
         // Without the converter only ASCII can be trusted.
@@ -191,11 +193,14 @@ std::wstring Cp936ToWide(std::string_view bytes) {
             const uint32_t le = buffer[k];  // x86_64 and every Linux target we build for are little-endian
             out.push_back(static_cast<wchar_t>(le));
         }
-        if (rc != static_cast<size_t>(-1)) break;
-        if (error == E2BIG) continue;
+        if (rc != static_cast<size_t>(-1))
+            break;
+        if (error == E2BIG)
+            continue;
         // EILSEQ: an invalid byte; EINVAL: a sequence cut off at the end.
         out.push_back(kReplacementChar);
-        if (error == EINVAL) break;
+        if (error == EINVAL)
+            break;
         ++in;
         --inLeft;
     }
@@ -204,13 +209,16 @@ std::wstring Cp936ToWide(std::string_view bytes) {
 
 std::string WideToCp936(std::wstring_view text) {
     std::string out;
-    if (text.empty()) return out;
+    if (text.empty())
+        return out;
     CIconv cd("CP936", "UTF-32LE");
     std::vector<uint32_t> input;
     input.reserve(text.size());
-    for (wchar_t ch : text) input.push_back(static_cast<uint32_t>(ch));
+    for (wchar_t ch : text)
+        input.push_back(static_cast<uint32_t>(ch));
     if (!cd.IsOpen()) {
-        for (uint32_t cp : input) out.push_back(cp < 0x80 ? static_cast<char>(cp) : '?');
+        for (uint32_t cp : input)
+            out.push_back(cp < 0x80 ? static_cast<char>(cp) : '?');
         return out;
     }
     std::vector<char> buffer(text.size() * 2 + 16);
@@ -222,11 +230,14 @@ std::string WideToCp936(std::wstring_view text) {
         const size_t rc = iconv(cd.Get(), &in, &inLeft, &outPtr, &outLeft);
         const int error = errno;
         out.append(buffer.data(), buffer.size() - outLeft);
-        if (rc != static_cast<size_t>(-1)) break;
-        if (error == E2BIG) continue;
+        if (rc != static_cast<size_t>(-1))
+            break;
+        if (error == E2BIG)
+            continue;
         // A character the code page lacks (or no character at all) becomes '?'.
         out.push_back('?');
-        if (inLeft < sizeof(uint32_t)) break;
+        if (inLeft < sizeof(uint32_t))
+            break;
         in += sizeof(uint32_t);
         inLeft -= sizeof(uint32_t);
     }

@@ -12,7 +12,8 @@ public:
     CUniqueFd& operator=(const CUniqueFd&) = delete;
     CUniqueFd(CUniqueFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
     CUniqueFd& operator=(CUniqueFd&& other) noexcept {
-        if (this != &other) Reset(std::exchange(other.m_fd, -1));
+        if (this != &other)
+            Reset(std::exchange(other.m_fd, -1));
         return *this;
     }
     ~CUniqueFd() { Reset(); }
@@ -21,7 +22,8 @@ public:
     bool IsValid() const { return m_fd >= 0; }
     int Release() { return std::exchange(m_fd, -1); }
     void Reset(int fd = -1) {
-        if (m_fd >= 0) ::close(m_fd);
+        if (m_fd >= 0)
+            ::close(m_fd);
         m_fd = fd;
     }
 

@@ -30,10 +30,10 @@ struct WindowEntry {
 // run after static destructors.
 struct Registry {
     std::mutex mutex;
-    std::unordered_map<uintptr_t, WindowEntry> windows;            // guarded by mutex
-    std::unordered_map<uint64_t, std::weak_ptr<Queue>> queues;     // guarded by mutex
-    uintptr_t nextWindow = 0x10000;                                // guarded by mutex
-    uint64_t nextQueue = 1;                                        // guarded by mutex
+    std::unordered_map<uintptr_t, WindowEntry> windows;         // guarded by mutex
+    std::unordered_map<uint64_t, std::weak_ptr<Queue>> queues;  // guarded by mutex
+    uintptr_t nextWindow = 0x10000;                             // guarded by mutex
+    uint64_t nextQueue = 1;                                     // guarded by mutex
 };
 
 Registry& GetRegistry() {
@@ -55,7 +55,8 @@ struct ThreadQueue {
 thread_local ThreadQueue t_queue;
 
 void ThreadQueue::Release() {
-    if (!queue) return;
+    if (!queue)
+        return;
     QueuePtr closing = std::move(queue);
     // A loop further up the stack keeps its own reference to the pump.
     pump.reset();
@@ -73,7 +74,8 @@ void ThreadQueue::Release() {
 QueuePtr CurrentQueuePtr() {
     if (!t_queue.queue) {
         QueuePtr queue = Queue::Create(nullptr);
-        if (!queue) return nullptr;
+        if (!queue)
+            return nullptr;
         Registry& registry = GetRegistry();
         std::lock_guard lock(registry.mutex);
         std::erase_if(registry.queues, [](const auto& entry) { return entry.second.expired(); });
@@ -91,7 +93,8 @@ std::shared_ptr<const WindowHandler> OwnHandler(HWND hwnd) {
     Registry& registry = GetRegistry();
     std::lock_guard lock(registry.mutex);
     auto it = registry.windows.find(Key(hwnd));
-    if (it == registry.windows.end() || !t_queue.queue || it->second.owner != t_queue.queue) return nullptr;
+    if (it == registry.windows.end() || !t_queue.queue || it->second.owner != t_queue.queue)
+        return nullptr;
     return it->second.handler;
 }
 
@@ -106,7 +109,8 @@ void ServeSend(const std::shared_ptr<CSendRecord>& record) {
 }
 
 void DispatchPosted(const MSG& msg) {
-    if (!msg.hwnd) return;
+    if (!msg.hwnd)
+        return;
     if (std::shared_ptr<const WindowHandler> handler = OwnHandler(msg.hwnd)) {
         (*handler)(msg.hwnd, msg.message, msg.wParam, msg.lParam);
     }
@@ -122,7 +126,8 @@ Step Dispatch(Queue::Item& item, int* exitCode) {
         return Step::Continue;
     case Queue::Item::Kind::Post:
         if (item.msg.message == WM_QUIT && !item.msg.hwnd) {
-            if (exitCode) *exitCode = static_cast<int>(item.msg.wParam);
+            if (exitCode)
+                *exitCode = static_cast<int>(item.msg.wParam);
             return Step::Quit;
         }
         DispatchPosted(item.msg);
@@ -131,10 +136,12 @@ Step Dispatch(Queue::Item& item, int* exitCode) {
         DispatchPosted(item.msg);
         return Step::Continue;
     case Queue::Item::Kind::Quit:
-        if (exitCode) *exitCode = item.exitCode;
+        if (exitCode)
+            *exitCode = item.exitCode;
         return Step::Quit;
     case Queue::Item::Kind::Closed:
-        if (exitCode) *exitCode = -1;
+        if (exitCode)
+            *exitCode = -1;
         return Step::Closed;
     case Queue::Item::Kind::None:
         return Step::Continue;
@@ -143,8 +150,10 @@ Step Dispatch(Queue::Item& item, int* exitCode) {
 }
 
 std::shared_ptr<IMessagePump> CurrentPump() {
-    if (!CurrentQueue()) return nullptr;
-    if (!t_queue.pump) t_queue.pump = std::make_shared<CPollMessagePump>();
+    if (!CurrentQueue())
+        return nullptr;
+    if (!t_queue.pump)
+        t_queue.pump = std::make_shared<CPollMessagePump>();
     return t_queue.pump;
 }
 
@@ -171,26 +180,31 @@ Step PumpUntil(const QueuePtr& self, Queue::Filter filter, Done done, int* exitC
     const std::shared_ptr<IMessagePump> pump = CurrentPump();
     for (;;) {
         self->ClearWake();
-        if (done()) return Step::Continue;
+        if (done())
+            return Step::Continue;
         Queue::Item item = self->Take();
         if (item.kind == Queue::Item::Kind::None) {
             pump->WaitForWork(IMessagePump::Clock::time_point::max());
             continue;
         }
         const Step step = Dispatch(item, exitCode);
-        if (step != Step::Continue) return step;
+        if (step != Step::Continue)
+            return step;
     }
 }
 
 }  // namespace
 
 HWND CreateMessageWindow(WindowHandler handler) {
-    if (!handler) return nullptr;
-    if (!CurrentQueue()) return nullptr;
+    if (!handler)
+        return nullptr;
+    if (!CurrentQueue())
+        return nullptr;
     Registry& registry = GetRegistry();
     std::lock_guard lock(registry.mutex);
     const uintptr_t key = registry.nextWindow++;
-    registry.windows.emplace(key, WindowEntry{t_queue.queue, std::make_shared<const WindowHandler>(std::move(handler))});
+    registry.windows.emplace(key,
+                             WindowEntry{t_queue.queue, std::make_shared<const WindowHandler>(std::move(handler))});
     return reinterpret_cast<HWND>(key);
 }
 
@@ -200,7 +214,8 @@ BOOL DestroyWindow(HWND hwnd) {
     {
         std::lock_guard lock(registry.mutex);
         auto it = registry.windows.find(Key(hwnd));
-        if (it == registry.windows.end() || it->second.owner != t_queue.queue || it->second.destroying) return 0;
+        if (it == registry.windows.end() || it->second.owner != t_queue.queue || it->second.destroying)
+            return 0;
         it->second.destroying = true;
         handler = it->second.handler;
     }
@@ -211,7 +226,8 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     // After the erase no new send can reach this queue for hwnd; sweep the
     // ones already waiting.
-    if (t_queue.queue) t_queue.queue->DropWindow(hwnd);
+    if (t_queue.queue)
+        t_queue.queue->DropWindow(hwnd);
     return 1;
 }
 
@@ -224,11 +240,13 @@ BOOL IsWindow(HWND hwnd) {
 bool IsWindowOfCurrentThread(HWND hwnd) { return OwnHandler(hwnd) != nullptr; }
 
 WindowHandler SetWindowHandler(HWND hwnd, WindowHandler handler) {
-    if (!handler) return {};
+    if (!handler)
+        return {};
     Registry& registry = GetRegistry();
     std::lock_guard lock(registry.mutex);
     auto it = registry.windows.find(Key(hwnd));
-    if (it == registry.windows.end()) return {};
+    if (it == registry.windows.end())
+        return {};
     WindowHandler previous = *it->second.handler;
     it->second.handler = std::make_shared<const WindowHandler>(std::move(handler));
     return previous;
@@ -242,14 +260,17 @@ WindowHandler GetWindowHandler(HWND hwnd) {
 }
 
 bool TrySendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    if (result) *result = 0;
+    if (result)
+        *result = 0;
     if (std::shared_ptr<const WindowHandler> handler = OwnHandler(hwnd)) {
         const LRESULT value = (*handler)(hwnd, message, wParam, lParam);
-        if (result) *result = value;
+        if (result)
+            *result = value;
         return true;
     }
     QueuePtr self = CurrentQueuePtr();
-    if (!self) return false;
+    if (!self)
+        return false;
     auto record = std::make_shared<CSendRecord>();
     record->hwnd = hwnd;
     record->message = message;
@@ -262,14 +283,18 @@ bool TrySendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRES
         Registry& registry = GetRegistry();
         std::lock_guard lock(registry.mutex);
         auto it = registry.windows.find(Key(hwnd));
-        if (it == registry.windows.end() || it->second.owner == t_queue.queue) return false;
-        if (!it->second.owner->PushSend(record)) return false;
+        if (it == registry.windows.end() || it->second.owner == t_queue.queue)
+            return false;
+        if (!it->second.owner->PushSend(record))
+            return false;
     }
     // Served here: incoming sends only; posts and timers wait for a loop.
-    const Step step = PumpUntil(self, Queue::Filter::SendsOnly,
-                                [&record] { return record->done.load(std::memory_order_acquire); }, nullptr);
-    if (step != Step::Continue) return false;  // this thread's queue closed meanwhile
-    if (result) *result = record->result;
+    const Step step = PumpUntil(
+        self, Queue::Filter::SendsOnly, [&record] { return record->done.load(std::memory_order_acquire); }, nullptr);
+    if (step != Step::Continue)
+        return false;  // this thread's queue closed meanwhile
+    if (result)
+        *result = record->result;
     return record->delivered;
 }
 
@@ -292,54 +317,66 @@ BOOL PostMessageWithPayload(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         Registry& registry = GetRegistry();
         std::lock_guard lock(registry.mutex);
         auto it = registry.windows.find(Key(hwnd));
-        if (it != registry.windows.end()) target = it->second.owner;
+        if (it != registry.windows.end())
+            target = it->second.owner;
     }
     // Pushed outside the registry lock: a window destroyed meanwhile is swept
     // by DestroyWindow's DropWindow or, when the push comes after the sweep,
     // the message reaches no handler and its payload goes with it.
-    if (!target) return 0;  // `payload` frees the record on return
+    if (!target)
+        return 0;  // `payload` frees the record on return
     return target->PushPost(msg, std::move(payload)) ? 1 : 0;
 }
 
 void PostQuitMessage(int exitCode) {
-    if (Queue* self = CurrentQueue()) self->RequestQuit(exitCode);
+    if (Queue* self = CurrentQueue())
+        self->RequestQuit(exitCode);
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
-    if (!OwnHandler(hwnd)) return 0;
+    if (!OwnHandler(hwnd))
+        return 0;
     t_queue.queue->SetTimer(hwnd, id, std::chrono::milliseconds(std::max(elapseMs, kMinTimerMs)));
     return id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
-    if (!OwnHandler(hwnd)) return 0;
+    if (!OwnHandler(hwnd))
+        return 0;
     return t_queue.queue->KillTimer(hwnd, id) ? 1 : 0;
 }
 
 int RunMessageLoop() {
     QueuePtr self = CurrentQueuePtr();
-    if (!self) return -1;
+    if (!self)
+        return -1;
     int exitCode = 0;
-    PumpUntil(self, Queue::Filter::All, [] { return false; }, &exitCode);
+    PumpUntil(
+        self, Queue::Filter::All, [] { return false; }, &exitCode);
     return exitCode;
 }
 
 ModalLoopEnd RunModalLoop(const std::function<bool()>& done) {
     QueuePtr self = CurrentQueuePtr();
-    if (!self) return ModalLoopEnd::Quit;
+    if (!self)
+        return ModalLoopEnd::Quit;
     int exitCode = 0;
     const Step step = PumpUntil(self, Queue::Filter::All, done, &exitCode);
-    if (step == Step::Continue) return ModalLoopEnd::Condition;
+    if (step == Step::Continue)
+        return ModalLoopEnd::Condition;
     // Hand the request on, so that every enclosing loop ends too.
-    if (step == Step::Quit) self->RequestQuit(exitCode);
+    if (step == Step::Quit)
+        self->RequestQuit(exitCode);
     return ModalLoopEnd::Quit;
 }
 
 std::shared_ptr<IMessagePump> InstallMessagePump(std::shared_ptr<IMessagePump> pump) {
-    if (!CurrentQueue()) return nullptr;
+    if (!CurrentQueue())
+        return nullptr;
     std::shared_ptr<IMessagePump> previous = std::move(t_queue.pump);
     t_queue.pump = std::move(pump);
-    if (std::dynamic_pointer_cast<CPollMessagePump>(previous)) return nullptr;
+    if (std::dynamic_pointer_cast<CPollMessagePump>(previous))
+        return nullptr;
     return previous;
 }
 
@@ -352,21 +389,25 @@ int GetMessageQueueFd() {
 
 bool DispatchPendingMessages(int* exitCode) {
     QueuePtr self = CurrentQueuePtr();
-    if (!self) return true;
+    if (!self)
+        return true;
     // A wake-up is news for whichever loop tests its condition next; left set
     // it would keep the descriptor readable for the main loop that drives us.
     self->ClearWake();
     for (int handled = 0; handled < kMaxDispatchBurst; ++handled) {
         Queue::Item item = self->Take();
-        if (item.kind == Queue::Item::Kind::None) return true;
-        if (Dispatch(item, exitCode) != Step::Continue) return false;
+        if (item.kind == Queue::Item::Kind::None)
+            return true;
+        if (Dispatch(item, exitCode) != Step::Continue)
+            return false;
     }
     return true;
 }
 
 void WaitServingSends(const std::function<bool()>& done) {
     QueuePtr self = CurrentQueuePtr();
-    if (!self) return;
+    if (!self)
+        return;
     PumpUntil(self, Queue::Filter::SendsOnly, done, nullptr);
 }
 
@@ -378,9 +419,11 @@ void WakeThread(uint64_t queueThreadId) {
         Registry& registry = GetRegistry();
         std::lock_guard lock(registry.mutex);
         auto it = registry.queues.find(queueThreadId);
-        if (it != registry.queues.end()) queue = it->second.lock();
+        if (it != registry.queues.end())
+            queue = it->second.lock();
     }
-    if (queue) queue->Wake();
+    if (queue)
+        queue->Wake();
 }
 
 void CloseMessageQueue() { t_queue.Release(); }

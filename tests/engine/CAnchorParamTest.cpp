@@ -2,8 +2,7 @@
 
 #include "engine/CAnchorParam.h"
 
-TEST(CAnchorParamTest, Defaults)
-{
+TEST(CAnchorParamTest, Defaults) {
     CAnchorParam param;
     EXPECT_EQ(100, param.speed);
     EXPECT_EQ(10, param.volume);
@@ -14,8 +13,7 @@ TEST(CAnchorParamTest, Defaults)
     EXPECT_EQ(0, param.plainLength);
 }
 
-TEST(CAnchorParamTest, CopyCarriesTheWholeVoice)
-{
+TEST(CAnchorParamTest, CopyCarriesTheWholeVoice) {
     CDalAnchor voice;
     voice.displayName = L"小云";
     voice.apiVoiceName = L"xiaoyun";

@@ -99,8 +99,8 @@ TEST_F(CBLLBaiduToVoiceTest, TwoPiecesAppendTheirAudioInOrder) {
     const auto calls = m_tts->Calls();
     ASSERT_EQ(2u, calls.size());
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"aue", "4"}, {"ctp", "1"}, {"cuid", "api-key-1"}, {"lan", "zh"},     {"per", "3"},
-        {"pit", "5"}, {"spd", "10"}, {"tex", "第一段。"},  {"tok", "24.stand-in-1"}, {"vol", "10"},
+        {"aue", "4"},  {"ctp", "1"},        {"cuid", "api-key-1"},    {"lan", "zh"}, {"per", "3"}, {"pit", "5"},
+        {"spd", "10"}, {"tex", "第一段。"}, {"tok", "24.stand-in-1"}, {"vol", "10"},
     };
     EXPECT_EQ(expected, calls[0].fields);
     // Every piece has a client of its own and so a token of its own.
@@ -152,11 +152,11 @@ TEST_F(CBLLBaiduToVoiceTest, RefusedAccountGivesTheServicesReplyAsTheError) {
 
 TEST_F(CBLLBaiduToVoiceTest, AccountValuesAndTheTokenNeverReachTheErrorText) {
     const std::string token = m_oauth->NextToken();
-    m_server->SetCannedReply(CBaiduTtsStandIn::kPath,
-                             {200, "application/json",
-                              "{\"err_no\":502,\"err_msg\":\"bad tok " + token +
-                                  " for api-key-1 secret-key-1 app-id-1\"}"},
-                             1);
+    m_server->SetCannedReply(
+        CBaiduTtsStandIn::kPath,
+        {200, "application/json",
+         "{\"err_no\":502,\"err_msg\":\"bad tok " + token + " for api-key-1 secret-key-1 app-id-1\"}"},
+        1);
     std::wstring error;
     EXPECT_FALSE(Speak(L"一句话。", &error));
     for (const char* secret : {"api-key-1", "secret-key-1", "app-id-1"})

@@ -9,8 +9,7 @@ namespace {
 
 class CDalAnchorArrayTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string error;
         m_server = CStandInServer::Start(StandInScheme::Http, &error);
         ASSERT_TRUE(m_server) << error;
@@ -22,8 +21,7 @@ protected:
     }
 
     // Category 通用 (1), facet 男声 (2), the service's own list 全部 (3); X is in all three.
-    void ServeCatalogue()
-    {
+    void ServeCatalogue() {
         m_web->SetTypes(R"J([{"vc_id":1,"vc_group":1,"voice_name":"通用"},
                             {"vc_id":2,"vc_group":2,"voice_name":"男声"},
                             {"vc_id":3,"vc_group":"1","voice_name":"全部"},
@@ -43,18 +41,16 @@ protected:
     std::unique_ptr<CWebServiceStandIn> m_web;
 };
 
-std::vector<std::wstring> Keys(const CDalAnchorArray::CategoryMap& map)
-{
+std::vector<std::wstring> Keys(const CDalAnchorArray::CategoryMap& map) {
     std::vector<std::wstring> keys;
     for (const auto& [key, list] : map)
         keys.push_back(key);
     return keys;
 }
 
-} // namespace
+}  // namespace
 
-TEST_F(CDalAnchorArrayTest, LoadBuildsTypesFacetsLabelsAndCombinedCategories)
-{
+TEST_F(CDalAnchorArrayTest, LoadBuildsTypesFacetsLabelsAndCombinedCategories) {
     ServeCatalogue();
     CDalAnchorArray catalogue;
     EXPECT_EQ(1, catalogue.Load());
@@ -119,8 +115,7 @@ TEST_F(CDalAnchorArrayTest, LoadBuildsTypesFacetsLabelsAndCombinedCategories)
               names(typeRequests[0]));
 }
 
-TEST_F(CDalAnchorArrayTest, FindAnchor)
-{
+TEST_F(CDalAnchorArrayTest, FindAnchor) {
     ServeCatalogue();
     CDalAnchorArray catalogue;
     catalogue.Load();
@@ -137,8 +132,7 @@ TEST_F(CDalAnchorArrayTest, FindAnchor)
     EXPECT_EQ(L"", catalogue.GetApiNameByUiName(L"无此人"));
 }
 
-TEST_F(CDalAnchorArrayTest, UnusableTypeRepliesLeaveTheCatalogueEmpty)
-{
+TEST_F(CDalAnchorArrayTest, UnusableTypeRepliesLeaveTheCatalogueEmpty) {
     struct Row {
         const char* name;
         StandInFault fault;
@@ -171,8 +165,7 @@ TEST_F(CDalAnchorArrayTest, UnusableTypeRepliesLeaveTheCatalogueEmpty)
     }
 }
 
-TEST_F(CDalAnchorArrayTest, FailedVoiceRequestGivesAnEmptyList)
-{
+TEST_F(CDalAnchorArrayTest, FailedVoiceRequestGivesAnEmptyList) {
     ServeCatalogue();
     m_server->SetFault(CWebServiceStandIn::kVoicesPath, StandInFault::Garbage);
     CDalAnchorArray catalogue;
@@ -181,8 +174,7 @@ TEST_F(CDalAnchorArrayTest, FailedVoiceRequestGivesAnEmptyList)
     EXPECT_TRUE(catalogue.GetCategoryMap().at(L"通用").empty());
 }
 
-TEST_F(CDalAnchorArrayTest, WrongKeyIsRefusedByTheService)
-{
+TEST_F(CDalAnchorArrayTest, WrongKeyIsRefusedByTheService) {
     ServeCatalogue();
     CServiceSettings settings = *CServiceSettings::Current();
     settings.webServiceKey = "another-key-of-28-characters";
@@ -192,12 +184,14 @@ TEST_F(CDalAnchorArrayTest, WrongKeyIsRefusedByTheService)
     EXPECT_EQ("bad sign", m_server->Requests().back().verdict);
 }
 
-TEST(CDalAnchorArrayParseTest, AnchorNames)
-{
+TEST(CDalAnchorArrayParseTest, AnchorNames) {
     const std::tuple<const wchar_t*, const wchar_t*, const wchar_t*> rows[] = {
-        {L"小云(xiaoyun)", L"小云", L"xiaoyun"}, {L"小云(xiaoyun", L"小云(xiaoyun", L""},
-        {L"A(b)(c)", L"A(b)", L"c"},             {L"A)b(c", L"A)b(c", L""},
-        {L"", L"", L""},                         {L"()", L"", L""},
+        {L"小云(xiaoyun)", L"小云", L"xiaoyun"},
+        {L"小云(xiaoyun", L"小云(xiaoyun", L""},
+        {L"A(b)(c)", L"A(b)", L"c"},
+        {L"A)b(c", L"A)b(c", L""},
+        {L"", L"", L""},
+        {L"()", L"", L""},
     };
     for (const auto& [text, display, api] : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
@@ -209,8 +203,7 @@ TEST(CDalAnchorArrayParseTest, AnchorNames)
     }
 }
 
-TEST(CDalAnchorArrayParseTest, Labels)
-{
+TEST(CDalAnchorArrayParseTest, Labels) {
     using Labels = std::vector<CAnchorLabel>;
     const std::pair<const wchar_t*, Labels> rows[] = {
         {L"开心,生气", {{L"开心", L"happy"}, {L"生气", L"angry"}}},
@@ -229,8 +222,7 @@ TEST(CDalAnchorArrayParseTest, Labels)
     }
 }
 
-TEST(CDalAnchorArrayParseTest, ProductIdIsAWholeItem)
-{
+TEST(CDalAnchorArrayParseTest, ProductIdIsAWholeItem) {
     const std::pair<const wchar_t*, bool> rows[] = {
         {L"430", true},   {L"429,431", false}, {L"430,512", true}, {L"512, 430 ", true},
         {L"4300", false}, {L"1430", false},    {L"", false},       {L",430,", true},

@@ -23,7 +23,8 @@ bool Exists(const std::wstring& path) {
 int OpenDescriptors() {
     int count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir)) ++count;
+        while (readdir(dir))
+            ++count;
         closedir(dir);
     }
     return count;
@@ -36,7 +37,8 @@ protected:
         ASSERT_FALSE(m_folder.Path().empty());
         m_dataHome.Set(m_folder.Path());
         const std::string root = m_folder.File("TarvoTextVoiceConverter");
-        for (const std::string& dir : {root, root + "/pcm", root + "/temp", m_folder.File("in"), m_folder.File("other")})
+        for (const std::string& dir :
+             {root, root + "/pcm", root + "/temp", m_folder.File("in"), m_folder.File("other")})
             ASSERT_EQ(0, mkdir(dir.c_str(), 0700)) << dir;
         m_root = Utf8ToWStr(root) + L"/";
     }
@@ -108,7 +110,8 @@ TEST_F(JobListTest, AddReplacesInPlaceAndKeepsFiles) {
 TEST_F(JobListTest, RemovalRenumbersKeysAndDeletesWorkFiles) {
     CMediaTextJobList list;
     const std::wstring keys[] = {Input("in/a.mp3"), Input("in/b.mp3"), Input("in/c.mp3")};
-    for (const std::wstring& key : keys) list.Add(CMediaTextJob(key));
+    for (const std::wstring& key : keys)
+        list.Add(CMediaTextJob(key));
     list.AddKeyAt(0, L"alias");
     const CMediaTextJob removed = list.GetAt(0);
 
@@ -138,12 +141,14 @@ TEST_F(JobListTest, ClearDeletesEveryJobsWorkFiles) {
     std::vector<std::wstring> files;
     for (int i = 0; i < 2; ++i) {
         CLongTextJob job = list.GetAt(i);
-        for (std::wstring* file : job.WorkFiles()) files.push_back(*file);
+        for (std::wstring* file : job.WorkFiles())
+            files.push_back(*file);
     }
     list.Clear();
     EXPECT_EQ(0, list.Count());
     EXPECT_EQ(-1, list.IndexOf(files[0]));
-    for (const std::wstring& file : files) EXPECT_FALSE(Exists(file)) << WStrToUtf8(file);
+    for (const std::wstring& file : files)
+        EXPECT_FALSE(Exists(file)) << WStrToUtf8(file);
 }
 
 TEST_F(JobListTest, MissingRowsAndKeysChangeNothing) {
@@ -216,14 +221,16 @@ TEST_F(JobListTest, WorkNamesStayUniqueAmongListedJobs) {
     CLongTextJob added = list.Get(second);
     const std::vector<std::wstring*> mine = added.WorkFiles();
     for (std::wstring* file : mine) {
-        for (std::wstring* other : listed.WorkFiles()) EXPECT_NE(*other, *file);
+        for (std::wstring* other : listed.WorkFiles())
+            EXPECT_NE(*other, *file);
         EXPECT_TRUE(Exists(*file)) << WStrToUtf8(*file);
     }
     EXPECT_EQ(m_root + L"pcm/Book_src(0).pcm", added.srcPcmFile);
 
     // Removing the first job leaves the second job's files alone.
     list.Remove(first);
-    for (std::wstring* file : mine) EXPECT_TRUE(Exists(*file)) << WStrToUtf8(*file);
+    for (std::wstring* file : mine)
+        EXPECT_TRUE(Exists(*file)) << WStrToUtf8(*file);
 }
 
 // A name reserved on disk while looking for a free one, but already used by
@@ -261,7 +268,8 @@ TEST_F(JobListTest, SourceWithoutExtensionHasNoDot) {
 TEST_F(JobListTest, ConcurrentUseKeepsTheListConsistent) {
     CMediaTextJobList list;
     std::vector<std::wstring> inputs;
-    for (int i = 0; i < 40; ++i) inputs.push_back(Input("in/f" + std::to_string(i) + ".mp3"));
+    for (int i = 0; i < 40; ++i)
+        inputs.push_back(Input("in/f" + std::to_string(i) + ".mp3"));
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&list, &inputs, t] {
@@ -273,7 +281,8 @@ TEST_F(JobListTest, ConcurrentUseKeepsTheListConsistent) {
             }
         });
     }
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     ASSERT_EQ(40, list.Count());
     std::set<std::wstring> names;
     for (int i = 0; i < 40; ++i) {

@@ -118,8 +118,8 @@ protected:
         EXPECT_TRUE(m_dir.WriteFile("in/" + name, bytes));
         CLongTextJob job(Utf82Unicode(m_dir.File("in/" + name)));
         EXPECT_TRUE(CreateFolderPath(Utf82Unicode(m_dir.File("out"))));
-        job.outputFile = MakeUniqueFilePath(Utf82Unicode(m_dir.File("out/")) + job.name + L"." + m_settings.m_format,
-                                            false);
+        job.outputFile =
+            MakeUniqueFilePath(Utf82Unicode(m_dir.File("out/")) + job.name + L"." + m_settings.m_format, false);
         return job;
     }
 
@@ -179,14 +179,15 @@ TEST(CLongTextChunkTest, ChunksEndAfterTheLastDelimiterOfTheirWindow) {
     const Row rows[] = {
         {"450 without delimiters", a450, {a450}},
         {"451 without delimiters", a450 + L"b", {a450, L"b"}},
-        {"delimiter at the end of the window", std::wstring(449, L'a') + L"。" + L"bbb",
+        {"delimiter at the end of the window",
+         std::wstring(449, L'a') + L"。" + L"bbb",
          {std::wstring(449, L'a') + L"。", L"bbb"}},
         {"only delimiter is the last character", L"一句话。", {L"一句话。"}},
         {"run of dots is cut after its last dot", L"ab...cd", {L"ab...", L"cd"}},
         {"run of ideographic stops", L"甲。。。乙", {L"甲。。。", L"乙"}},
         {"lone stop", L"。", {L"。"}},
-        {"delimiters across windows", std::wstring(100, L'x') + L"，" + std::wstring(199, L'y') + L"！" +
-                                          std::wstring(199, L'z'),
+        {"delimiters across windows",
+         std::wstring(100, L'x') + L"，" + std::wstring(199, L'y') + L"！" + std::wstring(199, L'z'),
          {std::wstring(100, L'x') + L"，" + std::wstring(199, L'y') + L"！", std::wstring(199, L'z')}},
         {"line feed and angle bracket count", L"a\nb>c", {L"a\nb>", L"c"}},
         {"empty", L"", {}},
@@ -207,7 +208,9 @@ TEST_F(CLongTextToVoiceWorkerTest, ChunkTableReachesTheServiceAsRequests) {
     const Row rows[] = {
         {"450", a450, {a450}},
         {"451", a450 + L"吧", {a450, L"吧"}},
-        {"delimiter at the end", std::wstring(449, L'啊') + L"。" + L"吧吧", {std::wstring(449, L'啊') + L"。", L"吧吧"}},
+        {"delimiter at the end",
+         std::wstring(449, L'啊') + L"。" + L"吧吧",
+         {std::wstring(449, L'啊') + L"。", L"吧吧"}},
         {"runs of delimiters", L"等一下...好的。。。走吧", {L"等一下...好的。。。", L"走吧"}},
     };
     int n = 0;
@@ -289,7 +292,6 @@ TEST_F(CLongTextToVoiceWorkerTest, AnExistingTextWorkFileIsNotConvertedAgain) {
     ASSERT_TRUE(std::ofstream(Unicode2Utf8(job.textFile)) << "早先转换好的文字。");
     ASSERT_EQ(1, Run(job)) << Unicode2Utf8(m_worker->GetErrorText());
     EXPECT_EQ(Chunks{L"早先转换好的文字。"}, SentSince(0));
-
 }
 
 TEST_F(CLongTextToVoiceWorkerTest, RepliesThatAreNoAudioFailTheJobAndLeaveNoOutput) {
@@ -313,7 +315,8 @@ TEST_F(CLongTextToVoiceWorkerTest, RepliesThatAreNoAudioFailTheJobAndLeaveNoOutp
         const int refetches = m_context.baiduRefetches.load();
         const CLongTextJob job = MakeJob("fail" + std::to_string(n++) + ".txt", "第一句。第二句。");
         EXPECT_EQ(0, Run(job));
-        EXPECT_NE(std::wstring::npos, m_worker->GetErrorText().find(row.part)) << Unicode2Utf8(m_worker->GetErrorText());
+        EXPECT_NE(std::wstring::npos, m_worker->GetErrorText().find(row.part))
+            << Unicode2Utf8(m_worker->GetErrorText());
         EXPECT_EQ(before + CLongTextToVoiceWorker::kAttemptsPerChunk, m_server->RequestCount(CBaiduTtsStandIn::kPath));
         EXPECT_EQ(refetches + 3, m_context.baiduRefetches.load());
         EXPECT_EQ("", ReadFileBytes(Unicode2Utf8(job.srcPcmFile)));
@@ -380,8 +383,8 @@ TEST_F(CLongTextToVoiceWorkerTest, StopEndsAStalledRequestWithoutRetrying) {
     UseBounds(120000);
     m_server->SetFault(CBaiduTtsStandIn::kPath, StandInFault::Stall);
     const CLongTextJob job = MakeJob("stall.txt", "停在这里。");
-    m_worker = std::make_unique<CLongTextToVoiceWorker>(m_settings, job, CLongTextToVoiceWorker::Mode::Convert,
-                                                        &m_context);
+    m_worker =
+        std::make_unique<CLongTextToVoiceWorker>(m_settings, job, CLongTextToVoiceWorker::Mode::Convert, &m_context);
     auto run = std::async(std::launch::async, [this] { return m_worker->Run(); });
     ASSERT_TRUE(m_server->WaitForRequests(2, 20s));  // the token, then the stalled request
 

@@ -22,7 +22,8 @@ CAnchorParam Segment(const std::wstring& text) {
 
 std::vector<std::wstring> Texts(const CSpeechScript& script) {
     std::vector<std::wstring> texts;
-    for (int i = 0; i < script.Count(); ++i) texts.push_back(script.Get(i).text);
+    for (int i = 0; i < script.Count(); ++i)
+        texts.push_back(script.Get(i).text);
     return texts;
 }
 
@@ -64,7 +65,8 @@ TEST(CSpeechScriptTest, PausesGoToTheFirstAndLastSegments) {
         CSpeechScript script;
         script.headPause = 2;
         script.tailPause = 1;
-        for (size_t i = 0; i < c.texts.size(); ++i) script.Set(static_cast<int>(i), Segment(c.texts[i]));
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            script.Set(static_cast<int>(i), Segment(c.texts[i]));
         EXPECT_EQ(1, script.Prepare());
         EXPECT_EQ(c.expected, Texts(script));
     }

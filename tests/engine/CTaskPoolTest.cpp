@@ -67,7 +67,8 @@ public:
         } else {
             release.Wait();
         }
-        if (ClaimFinalRecord()) ++finalRecords;
+        if (ClaimFinalRecord())
+            ++finalRecords;
         ended = true;
         finished.Open();
         return true;
@@ -76,7 +77,8 @@ public:
         ++stops;
         stopFlag = true;
         // A stop record for a task whose work has not begun.
-        if (runs == 0 && ClaimFinalRecord()) ++finalRecords;
+        if (runs == 0 && ClaimFinalRecord())
+            ++finalRecords;
         release.Open();
         return true;
     }
@@ -105,8 +107,10 @@ struct NoticeWindow {
     WPARAM lastWParam = 1;
     LPARAM lastLParam = 0;
     HWND hwnd = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_POOL_IDLE) ++idle, lastWParam = w, lastLParam = l;
-        if (m == WM_POOL_EMPTY) ++empty;
+        if (m == WM_POOL_IDLE)
+            ++idle, lastWParam = w, lastLParam = l;
+        if (m == WM_POOL_EMPTY)
+            ++empty;
         return 0;
     });
     ~NoticeWindow() { DestroyWindow(hwnd); }
@@ -130,7 +134,8 @@ TEST(CTaskPool, RunsThreeTasksOneAtATimeInOrderAndPostsOneIdle) {
             task->body = [&, i](FakeTask&) {
                 const int now = ++running;
                 int seen = maxRunning.load();
-                while (now > seen && !maxRunning.compare_exchange_weak(seen, now)) {}
+                while (now > seen && !maxRunning.compare_exchange_weak(seen, now)) {
+                }
                 allAdded.Wait();
                 {
                     std::lock_guard lock(orderMutex);
@@ -204,7 +209,8 @@ TEST(CTaskPool, ConcurrentAddersWithTwoWorkersRunEveryTask) {
     CTaskPool pool(2);
     constexpr int kPerThread = 400;
     std::vector<std::shared_ptr<FakeTask>> tasks(2 * kPerThread);
-    for (auto& task : tasks) task = Quick();
+    for (auto& task : tasks)
+        task = Quick();
     {
         std::vector<std::jthread> adders;
         for (int t = 0; t < 2; ++t) {
@@ -220,7 +226,8 @@ TEST(CTaskPool, ConcurrentAddersWithTwoWorkersRunEveryTask) {
         ASSERT_TRUE(tasks[i]->started.Wait()) << "task " << i << " stranded";
     }
     pool.StopAll(true);
-    for (const auto& task : tasks) EXPECT_EQ(task->runs.load(), 1);
+    for (const auto& task : tasks)
+        EXPECT_EQ(task->runs.load(), 1);
 }
 
 TEST(CTaskPool, StopTableOverTheStateBits) {
@@ -253,7 +260,8 @@ TEST(CTaskPool, StopTableOverTheStateBits) {
             pool.SpawnUntilFull();
             ASSERT_TRUE(task->started.Wait());
         }
-        if (c.pause) pool.Pause(L"x");
+        if (c.pause)
+            pool.Pause(L"x");
         const int pausedBefore = pool.GetCounters().PausedCount();
         EXPECT_TRUE(pool.Stop(L"x"));
         EXPECT_EQ(task->GetState(), c.expectedState);
@@ -292,7 +300,8 @@ TEST(CTaskPool, StopAllAsksTheStartedTaskOnEveryVisitButSendsOneRecord) {
     finish.Open();
     pool.StopAll(true);
     EXPECT_EQ(w1->runs + w2->runs, 0);
-    for (const auto& task : {started, w1, w2}) EXPECT_EQ(task->finalRecords.load(), 1);
+    for (const auto& task : {started, w1, w2})
+        EXPECT_EQ(task->finalRecords.load(), 1);
 }
 
 TEST(CTaskPool, PauseAndResumeTable) {
@@ -302,7 +311,7 @@ TEST(CTaskPool, PauseAndResumeTable) {
         int active, paused;
     };
     const Case cases[] = {
-        {"P", 0, 0, 0},  // a waiting task is held
+        {"P", 0, 0, 0},                   // a waiting task is held
         {"PR", ITask::kWaiting, -1, -1},  // and waits again; checked below
         {"SP", ITask::kStarted | ITask::kPaused, 0, 1},
         {"SPP", ITask::kStarted | ITask::kPaused, 0, 1},
@@ -427,7 +436,8 @@ TEST(CTaskPool, TaskMessagesReachTheWindowBeforeTheIdleNotice) {
     std::thread::id handlerThread;
     HWND main = CreateMessageWindow([&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
         seen.push_back(m);
-        if (m == WM_TASK_DONE) handlerThread = std::this_thread::get_id();
+        if (m == WM_TASK_DONE)
+            handlerThread = std::this_thread::get_id();
         return 0;
     });
     {
@@ -448,7 +458,8 @@ TEST(CTaskPool, TaskMessagesReachTheWindowBeforeTheIdleNotice) {
 TEST(CTaskPool, DestroyingThePoolServesAWorkerThatIsSendingToTheDestroyingThread) {
     std::atomic<int> handled{0};
     HWND main = CreateMessageWindow([&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
-        if (m == WM_TASK_DONE) ++handled;
+        if (m == WM_TASK_DONE)
+            ++handled;
         return 0;
     });
     auto task = std::make_shared<FakeTask>();

@@ -94,9 +94,7 @@ protected:
         m_script->namePrefix = L"文字转语音-";
     }
 
-    void TearDown() override {
-        SetMediaProgramFolder(L"");
-    }
+    void TearDown() override { SetMediaProgramFolder(L""); }
 
     void SetRoles(const std::vector<CAnchorParam>& roles) {
         m_script->SetAll(roles);
@@ -241,7 +239,7 @@ TEST_F(CTextToVoiceWorkerTest, PausesAndPolyphonesReachTheGatewayAsSsml) {
         return L"<speak><emotion category=\"happy\" intensity=\"1.0\">" + text + L"</emotion></speak>";
     };
     const std::vector<std::wstring> expected = {
-        wrap(two),                  // the leading pause alone ...
+        wrap(two),                 // the leading pause alone ...
         wrap(two + L"银" + hang),  // ... and again in front of the text after it
         wrap(L"开门" + half),
         wrap(L"了。"),
@@ -487,8 +485,8 @@ TEST_F(CTextToVoiceWorkerTest, FailuresOfTheWorkFilesAndTheOutputStage) {
          },
          L"解析背景音乐文件失败", 1, L"ffmpeg failed with exit code"},
         {"unknown output format",
-         [](CSpeechScript& script, const CTempFolder&) { script.outputFormat = L"nosuchformat"; },
-         L"PCM转音频文件失败", 1, L"ffmpeg failed with exit code"},
+         [](CSpeechScript& script, const CTempFolder&) { script.outputFormat = L"nosuchformat"; }, L"PCM转音频文件失败",
+         1, L"ffmpeg failed with exit code"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,8 +20,7 @@ const std::wstring kKey = L"translate-test-key";
 
 class TranslateWorkerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string error;
         m_server = CStandInServer::Start(StandInScheme::Http, &error);
         ASSERT_TRUE(m_server) << error;
@@ -32,8 +31,7 @@ protected:
     }
 
     // The pieces the service accepted, as lengths in characters.
-    std::vector<size_t> AcceptedLengths() const
-    {
+    std::vector<size_t> AcceptedLengths() const {
         std::vector<size_t> lengths;
         for (const std::string& piece : m_service->AcceptedPieces())
             lengths.push_back(Utf82Unicode(piece).size());
@@ -44,10 +42,9 @@ protected:
     std::unique_ptr<CTranslateStandIn> m_service;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(TranslateWorkerTest, CutsTheTextIntoSignedPiecesAndJoinsTheResults)
-{
+TEST_F(TranslateWorkerTest, CutsTheTextIntoSignedPiecesAndJoinsTheResults) {
     const std::wstring letters(1490, L'a');
     struct Row {
         const char* name;
@@ -59,8 +56,7 @@ TEST_F(TranslateWorkerTest, CutsTheTextIntoSignedPiecesAndJoinsTheResults)
         {"the cut includes the comma", L"abcde,fghijk", {6, 6}},
         {"a run of full stops is cut at its last", L"ab...cd", {5, 2}},
         {"ideographic full stops likewise", L"中文。。。好", {5, 1}},
-        {"a run that the chunk end splits counts at the chunk end",
-         letters + L"xxxxxxxx.." + L"..b", {1500, 2, 1}},
+        {"a run that the chunk end splits counts at the chunk end", letters + L"xxxxxxxx.." + L"..b", {1500, 2, 1}},
         {"the last mark of the chunk wins", L"a,b\uFF1Fc\u201Dd", {6, 1}},
     };
     for (const Row& row : rows) {
@@ -87,15 +83,13 @@ TEST_F(TranslateWorkerTest, CutsTheTextIntoSignedPiecesAndJoinsTheResults)
     }
 }
 
-TEST_F(TranslateWorkerTest, PieceLengthAtTheEndIsZero)
-{
+TEST_F(TranslateWorkerTest, PieceLengthAtTheEndIsZero) {
     EXPECT_EQ(0u, CTranslateWorker::PieceLength(L"abc", 3));
     EXPECT_EQ(3u, CTranslateWorker::PieceLength(L"abc", 0));
     EXPECT_EQ(2u, CTranslateWorker::PieceLength(L"a.b", 0));
 }
 
-TEST_F(TranslateWorkerTest, TriesAreClampedToSixToFifty)
-{
+TEST_F(TranslateWorkerTest, TriesAreClampedToSixToFifty) {
     m_server->SetCannedReply(CTranslateStandIn::kPath, {200, "application/json", R"({"error_code":"54003"})"});
     struct Row {
         int given;
@@ -112,8 +106,7 @@ TEST_F(TranslateWorkerTest, TriesAreClampedToSixToFifty)
     }
 }
 
-TEST_F(TranslateWorkerTest, ReplyShapesDecideTheTry)
-{
+TEST_F(TranslateWorkerTest, ReplyShapesDecideTheTry) {
     struct Row {
         const char* body;
         int ok;
@@ -138,8 +131,7 @@ TEST_F(TranslateWorkerTest, ReplyShapesDecideTheTry)
     }
 }
 
-TEST_F(TranslateWorkerTest, AFailedTryIsRepeatedAndAGapLeftWhenAllFail)
-{
+TEST_F(TranslateWorkerTest, AFailedTryIsRepeatedAndAGapLeftWhenAllFail) {
     // The first piece fails twice, then goes through.
     m_server->SetCannedReply(CTranslateStandIn::kPath, {200, "application/json", R"({"error_code":"54003"})"}, 2);
     CTranslateWorker worker(L"ab,cd", kAppId, kKey, "en", 6);
@@ -156,8 +148,7 @@ TEST_F(TranslateWorkerTest, AFailedTryIsRepeatedAndAGapLeftWhenAllFail)
     EXPECT_EQ(7u, m_server->RequestCount(CTranslateStandIn::kPath));
 }
 
-TEST_F(TranslateWorkerTest, WrongKeyOrNoEndpointTranslatesNothing)
-{
+TEST_F(TranslateWorkerTest, WrongKeyOrNoEndpointTranslatesNothing) {
     CTranslateWorker wrongKey(L"text", kAppId, L"another-key", "en", 6);
     EXPECT_EQ(0, wrongKey.Run());
     for (const CStandInRequest& request : m_server->RequestsTo(CTranslateStandIn::kPath))
@@ -174,8 +165,7 @@ TEST_F(TranslateWorkerTest, WrongKeyOrNoEndpointTranslatesNothing)
     EXPECT_EQ(0u, m_server->Requests().size());
 }
 
-TEST_F(TranslateWorkerTest, ValuesThatNeedEncodingArriveIntact)
-{
+TEST_F(TranslateWorkerTest, ValuesThatNeedEncodingArriveIntact) {
     const std::wstring text = L"a+b&c=d 中文#%/é";
     CTranslateWorker worker(text, kAppId, kKey, "zh&x=1", 6);
     EXPECT_EQ(1, worker.Run());
@@ -186,8 +176,7 @@ TEST_F(TranslateWorkerTest, ValuesThatNeedEncodingArriveIntact)
     EXPECT_FALSE(requests[0].HasParam("x"));
 }
 
-TEST_F(TranslateWorkerTest, StopEndsTheRunBeforeTheNextPieceAndKeepsTheResult)
-{
+TEST_F(TranslateWorkerTest, StopEndsTheRunBeforeTheNextPieceAndKeepsTheResult) {
     std::atomic<CTranslateWorker*> running{nullptr};
     std::atomic<int> calls{0};
     m_service->SetTranslator([&](const std::string& line) {
@@ -207,8 +196,7 @@ TEST_F(TranslateWorkerTest, StopEndsTheRunBeforeTheNextPieceAndKeepsTheResult)
     EXPECT_EQ(2u, m_server->RequestCount(CTranslateStandIn::kPath));
 }
 
-TEST_F(TranslateWorkerTest, StopCutsAStalledRequest)
-{
+TEST_F(TranslateWorkerTest, StopCutsAStalledRequest) {
     m_server->SetFault(CTranslateStandIn::kPath, StandInFault::Stall);
     CTranslateWorker worker(L"text", kAppId, kKey, "en", 50);
     std::thread stopper([&] {
@@ -220,8 +208,7 @@ TEST_F(TranslateWorkerTest, StopCutsAStalledRequest)
     EXPECT_EQ(1u, m_server->RequestCount(CTranslateStandIn::kPath));
 }
 
-TEST_F(TranslateWorkerTest, LoadSourceFileReadsUtf16UpToTheFirstZero)
-{
+TEST_F(TranslateWorkerTest, LoadSourceFileReadsUtf16UpToTheFirstZero) {
     CTempFolder folder;
     const std::string bom = "\xff\xfe";
     const std::string body("h\0i\0\x2d\x4e\0\0z\0", 10);  // "hi中", a zero, "z"

@@ -188,20 +188,24 @@ TEST_F(CVoiceToTextWorkerTest, SourcesBecomeTranscriptsInChunkOrder) {
         std::wstring language;
         std::string appkey;
     } rows[] = {
-        {"stereo44k.mp3", [&] {
+        {"stereo44k.mp3",
+         [&] {
              auto a = Tone(3.2, 44100);
              a.insert(a.end(), {L"-ac", L"2", L"-c:a", L"libmp3lame", W(Source("stereo44k.mp3"))});
              return a;
-         }(), 3.2, L"zh", kTrial.appkey},
+         }(),
+         3.2, L"zh", kTrial.appkey},
         {"tone.wav", {}, 2.0, L"eng", kTrial.enAppkey},
         {"tone.amr", {}, 2.5, L"zh", kTrial.appkey},
-        {"clip.mp4", [&] {
+        {"clip.mp4",
+         [&] {
              std::vector<std::wstring> a = {L"-f", L"lavfi", L"-i", L"testsrc=size=64x48:rate=10:duration=1.5"};
              auto tone = Tone(1.5, 48000);
              a.insert(a.end(), tone.begin(), tone.end());
              a.insert(a.end(), {L"-c:v", L"mpeg4", L"-c:a", L"aac", L"-shortest", W(Source("clip.mp4"))});
              return a;
-         }(), 1.5, L"zh", kTrial.appkey},
+         }(),
+         1.5, L"zh", kTrial.appkey},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -392,7 +396,10 @@ TEST(CVoiceToTextWorkerFile, TranscriptIsUtf16WithByteOrderMarkAndCrLf) {
         int result;
         std::string bytes;
     } rows[] = {
-        {"lines", L"a\nb\n", dir.File("t/a.txt"), 1, std::string("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0", 14)},
+        {"lines", L"a\nb\n", dir.File("t/a.txt"), 1,
+         std::string("\xFF\xFE"
+                     "a\0\r\0\n\0b\0\r\0\n\0",
+                     14)},
         {"empty", L"", dir.File("b.txt"), 1, "\xFF\xFE"},
         {"Chinese", L"你好", dir.File("c.txt"), 1, "\xFF\xFE\x60\x4F\x7D\x59"},
         {"outside the BMP", L"\U0001F600", dir.File("d.txt"), 1, std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6)},

@@ -30,10 +30,18 @@ TEST(CWorkerCounters, CountingResultsAndCapacity) {
         CStateUtil result;
         result.SetState(0xFF);
         switch (s.op) {
-        case Op::Enter: result = counters.Enter(); break;
-        case Op::Leave: result = counters.Leave(); break;
-        case Op::PauseOne: result = counters.PauseOne(); break;
-        case Op::ResumeOne: result = counters.ResumeOne(); break;
+        case Op::Enter:
+            result = counters.Enter();
+            break;
+        case Op::Leave:
+            result = counters.Leave();
+            break;
+        case Op::PauseOne:
+            result = counters.PauseOne();
+            break;
+        case Op::ResumeOne:
+            result = counters.ResumeOne();
+            break;
         }
         EXPECT_EQ(result.GetState(), s.bits);
         EXPECT_EQ(counters.ThreadCount(), s.threads);

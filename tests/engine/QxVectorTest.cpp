@@ -49,9 +49,11 @@ TEST(QxVector, RemovalRenumbersLaterValuesAndDropsEveryKeyOfTheValue) {
         SCOPED_TRACE(c.name);
         Vec v = Abc();
         c.remove(v);
-        for (const auto& [key, position] : c.expectedIndex) EXPECT_EQ(v.IndexOf(key), position) << key.size();
+        for (const auto& [key, position] : c.expectedIndex)
+            EXPECT_EQ(v.IndexOf(key), position) << key.size();
         ASSERT_EQ(v.Size(), static_cast<int>(c.expectedValues.size()));
-        for (int i = 0; i < v.Size(); ++i) EXPECT_EQ(v.At(i), c.expectedValues[static_cast<size_t>(i)]);
+        for (int i = 0; i < v.Size(); ++i)
+            EXPECT_EQ(v.At(i), c.expectedValues[static_cast<size_t>(i)]);
     }
 }
 

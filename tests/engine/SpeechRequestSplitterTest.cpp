@@ -34,16 +34,19 @@ TEST(SpeechRequestSplitterTest, RequestsOfSegments) {
         std::wstring body;
         std::vector<std::wstring> requests;
     } cases[] = {
-        {"comma at 50 of 100", Repeat(L'a', 50) + L"," + Repeat(L'b', 49),
+        {"comma at 50 of 100",
+         Repeat(L'a', 50) + L"," + Repeat(L'b', 49),
          {Repeat(L'a', 50) + L",", Repeat(L'b', 49) + kFull}},
-        {"650 without delimiters", Repeat(L'x', 650),
-         {Repeat(L'x', 300), Repeat(L'x', 300), Repeat(L'x', 50) + kFull}},
-        {"run of dots is cut after its last dot", Repeat(L'a', 290) + L"..." + Repeat(L'b', 20),
+        {"650 without delimiters", Repeat(L'x', 650), {Repeat(L'x', 300), Repeat(L'x', 300), Repeat(L'x', 50) + kFull}},
+        {"run of dots is cut after its last dot",
+         Repeat(L'a', 290) + L"..." + Repeat(L'b', 20),
          {Repeat(L'a', 290) + L"...", Repeat(L'b', 20) + kFull}},
-        {"run of ideographic stops", Repeat(L'a', 280) + L"\u3002\u3002\u3002" + Repeat(L'b', 30),
+        {"run of ideographic stops",
+         Repeat(L'a', 280) + L"\u3002\u3002\u3002" + Repeat(L'b', 30),
          {Repeat(L'a', 280) + L"\u3002\u3002\u3002", Repeat(L'b', 30) + kFull}},
         {"last request ends in a delimiter and still gets one", L"abc.", {L"abc." + kFull}},
-        {"a lone leading full stop is not sent", kFull + Repeat(L'x', 320),
+        {"a lone leading full stop is not sent",
+         kFull + Repeat(L'x', 320),
          {Repeat(L'x', 300), Repeat(L'x', 20) + kFull}},
         {"leading pause is sent alone and carried", kBreak2 + L"ab", {kBreak2, kBreak2 + L"ab" + kFull}},
         {"text, pause, text", L"ab" + kBreak2 + L"cd", {L"ab" + kBreak2, L"cd" + kFull}},
@@ -52,9 +55,12 @@ TEST(SpeechRequestSplitterTest, RequestsOfSegments) {
          Repeat(L'x', 350) + kBreak2 + L"z",
          {Repeat(L'x', 300), Repeat(L'x', 50) + kBreak2 + kFull, L"z" + kFull}},
         // The rest before the element is exactly one window: the element must still be sent.
-        {"window of exactly 300 before a trailing element", Repeat(L'x', 300) + kBreak2,
+        {"window of exactly 300 before a trailing element",
+         Repeat(L'x', 300) + kBreak2,
          {Repeat(L'x', 300) + kBreak2 + kFull}},
-        {"long suffix", L"a" + kBreak2 + Repeat(L'y', 310), {L"a" + kBreak2, Repeat(L'y', 300), Repeat(L'y', 10) + kFull}},
+        {"long suffix",
+         L"a" + kBreak2 + Repeat(L'y', 310),
+         {L"a" + kBreak2, Repeat(L'y', 300), Repeat(L'y', 10) + kFull}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

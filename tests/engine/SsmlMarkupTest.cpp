@@ -54,12 +54,9 @@ TEST(SsmlMarkupTest, FlagsComeWithTheBody) {
         int head;
         bool pause, polyphone;
     } cases[] = {
-        {L"no markers", 0, false, false},
-        {L"a[1s]", 0, true, false},
-        {L"a[0.5s]", 0, true, false},
-        {L"行[=hang2]", 0, false, true},
-        {L"[=hang2]", 0, false, false},  // stays a marker: nothing was replaced
-        {L"plain", 2, true, false},      // the head pause is a pause marker too
+        {L"no markers", 0, false, false},    {L"a[1s]", 0, true, false},     {L"a[0.5s]", 0, true, false},
+        {L"行[=hang2]", 0, false, true},     {L"[=hang2]", 0, false, false},  // stays a marker: nothing was replaced
+        {L"plain", 2, true, false},                                           // the head pause is a pause marker too
         {L"a[1s]行[=hang2]", 0, true, true},
     };
     for (const auto& c : cases) {

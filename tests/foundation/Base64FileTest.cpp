@@ -22,7 +22,8 @@ protected:
 
     static std::string Bytes(size_t size) {
         std::string bytes(size, '\0');
-        for (size_t i = 0; i < size; ++i) bytes[i] = char((i * 131 + 7) & 0xFF);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = char((i * 131 + 7) & 0xFF);
         return bytes;
     }
 
@@ -34,8 +35,8 @@ TEST_F(Base64Files, ModesTakeOnlyShortLetterForms) {
         const char* mode;
         bool ok;
     } cases[] = {
-        {"r", true}, {"rb", true}, {"wb+", true}, {"at", true}, {"rwb", false},
-        {"rb++", false}, {"xb", false}, {"", false}, {"+", false}, {"rb+x", false},
+        {"r", true},     {"rb", true},  {"wb+", true}, {"at", true}, {"rwb", false},
+        {"rb++", false}, {"xb", false}, {"", false},   {"+", false}, {"rb+x", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);

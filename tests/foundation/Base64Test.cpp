@@ -98,8 +98,8 @@ TEST(CBase64Ex, RefusesCharactersOutsideTheTable) {
     } cases[] = {
         {"Zm9v{mFy", L"Err:DecodeTable 索引越界,123,123"},
         {"Zm9~", L"Err:DecodeTable 索引越界,126,123"},
-        {"Zm\xE4v", L"Err:DecodeTable 索引越界,228,123"},  // read as unsigned
-        {"Zm9vY\xFF", L"Err:DecodeTable 索引越界,255,123"},   // in a short last group
+        {"Zm\xE4v", L"Err:DecodeTable 索引越界,228,123"},    // read as unsigned
+        {"Zm9vY\xFF", L"Err:DecodeTable 索引越界,255,123"},  // in a short last group
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

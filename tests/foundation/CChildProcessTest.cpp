@@ -42,7 +42,8 @@ std::string RunHelper(const std::vector<std::wstring>& args, int* exitCode = nul
     const std::string data = ReadAll(out.read);
     int code = -1000;
     EXPECT_TRUE(child.WaitFor(10000, code));
-    if (exitCode != nullptr) *exitCode = code;
+    if (exitCode != nullptr)
+        *exitCode = code;
     return data;
 }
 
@@ -50,7 +51,8 @@ std::string RunHelper(const std::vector<std::wstring>& args, int* exitCode = nul
 bool HasEnded(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    if (!std::getline(stat, line)) return true;
+    if (!std::getline(stat, line))
+        return true;
     const size_t paren = line.rfind(')');
     return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z';
 }
@@ -58,7 +60,8 @@ bool HasEnded(pid_t pid) {
 bool EndsWithin(pid_t pid, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (HasEnded(pid)) return true;
+        if (HasEnded(pid))
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polling, bounded above
     }
     return HasEnded(pid);
@@ -133,16 +136,16 @@ TEST(CChildProcess, CommandLineIsTheProgramAloneWithoutArguments) {
 
 TEST(CChildProcess, ArgumentsArriveExactly) {
     const std::vector<std::wstring> args = {
-        L"echo",       L"two words", L"\"quoted\"",    L"it's",  L"$HOME",  L"-leading",
-        L"--opt=1",    L"",          L"tab\there",     L"a\\b",  L"*",      L"semi;colon|pipe",
-        L"line\nfeed", L"中文 名字",  L"\"unbalanced",
+        L"echo",     L"two words",       L"\"quoted\"", L"it's",      L"$HOME",
+        L"-leading", L"--opt=1",         L"",           L"tab\there", L"a\\b",
+        L"*",        L"semi;colon|pipe", L"line\nfeed", L"中文 名字", L"\"unbalanced",
     };
     int code = -1;
     const std::vector<std::string> got = SplitNul(RunHelper(args, &code));
     EXPECT_EQ(code, 0);
     const std::vector<std::string> expected = {
-        "two words", "\"quoted\"", "it's", "$HOME", "-leading", "--opt=1", "", "tab\there",
-        "a\\b", "*", "semi;colon|pipe", "line\nfeed", "中文 名字", "\"unbalanced",
+        "two words", "\"quoted\"", "it's", "$HOME",           "-leading",   "--opt=1",   "",
+        "tab\there", "a\\b",       "*",    "semi;colon|pipe", "line\nfeed", "中文 名字", "\"unbalanced",
     };
     EXPECT_EQ(got, expected);
 }
@@ -182,7 +185,8 @@ TEST(CChildProcess, WithoutAChildEverythingSucceedsAndNothingIsTouched) {
 pid_t StartWithGrandchild(CChildProcess& child, const wchar_t* mode) {
     Pipe out;
     child.SetStdOutput(out.write);
-    if (child.Create(Wide(HelperPath()), {mode, L"60000"}) != CChildProcess::kStarted) return -1;
+    if (child.Create(Wide(HelperPath()), {mode, L"60000"}) != CChildProcess::kStarted)
+        return -1;
     out.CloseWrite();
     // The grandchild may keep the pipe open: the line's end, not the pipe's, ends the read.
     const pid_t grandchild = std::atoi(ReadLine(out.read).c_str());
@@ -278,7 +282,7 @@ TEST(CChildProcess, ClosedHandleLeavesTheChildRunningAndItIsReapedLater) {
     int code = 777;
     EXPECT_TRUE(child.Wait(true, code));  // nothing to wait for any more
     EXPECT_EQ(code, 777);
-    EXPECT_FALSE(HasEnded(pid));          // the child goes on alone
+    EXPECT_FALSE(HasEnded(pid));  // the child goes on alone
 
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     // The next start reaps it: no zombie is left behind.
@@ -332,11 +336,12 @@ TEST(CChildProcess, KeptOutputGivesTheLastLine) {
         int code;
         std::string lastLine;
     } rows[] = {
-        {"one line", {L"stderr", L"cannot create exist.amr: File exists\n", L"1"}, 1,
+        {"one line",
+         {L"stderr", L"cannot create exist.amr: File exists\n", L"1"},
+         1,
          "cannot create exist.amr: File exists"},
         {"last of several, blanks trimmed", {L"stderr", L"first\n  second line \n\n", L"2"}, 2, "second line"},
-        {"after progress lines", {L"stderr", L"frame=1\rframe=2\rerror: disk full\n", L"3"}, 3,
-         "error: disk full"},
+        {"after progress lines", {L"stderr", L"frame=1\rframe=2\rerror: disk full\n", L"3"}, 3, "error: disk full"},
         {"nothing written", {L"exit", L"4"}, 4, ""},
         // Far more than a pipe holds: the wait must drain it or the child would block.
         {"flood", {L"flood", L"300000"}, 5, "the end"},

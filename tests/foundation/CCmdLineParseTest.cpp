@@ -61,7 +61,7 @@ TEST(CCmdLineParse, GetValueTable) {
         {L"/A", true, L"1"},
         {L"/a", true, L"1"},
         {L"/q", true, L"spaced out"},
-        {L"/e", true, L""},       // only quotes
+        {L"/e", true, L""},  // only quotes
         {L"/t", true, L"x"},
         {L"/Upper", false, L"unchanged"},  // SetValue keeps capitals, lookup lower-cases
         {L"/missing", false, L"unchanged"},
@@ -93,7 +93,8 @@ TEST(CCmdLineParse, BuildCmdLineOrdersKeysAndQuotesOnce) {
     for (const auto& row : rows) {
         SCOPED_TRACE(Narrow(row.expected));
         CCmdLineParse parser;
-        for (const auto& [key, value] : row.set) parser.SetValue(key, value);
+        for (const auto& [key, value] : row.set)
+            parser.SetValue(key, value);
         std::wstring out = L"stale";
         parser.BuildCmdLine(out);
         EXPECT_EQ(out, row.expected);

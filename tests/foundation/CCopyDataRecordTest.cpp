@@ -13,7 +13,8 @@ TEST(CCopyDataRecord, NewRecordIsEmpty) {
     CCopyDataRecord record;
     EXPECT_EQ(record.code, -1);
     EXPECT_EQ(record.pointer, nullptr);
-    for (wchar_t c : record.text) EXPECT_EQ(c, L'\0');
+    for (wchar_t c : record.text)
+        EXPECT_EQ(c, L'\0');
 }
 
 TEST(CCopyDataRecord, SendCopyDataHandsTheRecordToTheReceiver) {
@@ -24,7 +25,8 @@ TEST(CCopyDataRecord, SendCopyDataHandsTheRecordToTheReceiver) {
     WPARAM seenWParam = 0;
     uint32_t seenSize = 0;
     HWND receiver = CreateMessageWindow([&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message != WM_COPYDATA) return 0;
+        if (message != WM_COPYDATA)
+            return 0;
         ++received;
         const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
         const auto* record = static_cast<const CCopyDataRecord*>(copy->lpData);

@@ -79,10 +79,8 @@ TEST_F(CFileIniTest, ReadingTable) {
     const Row rows[] = {
         {L"letters", 0, L"abc", false},  // letters only: 0, not the default
         {L"empty", 77, L"dflt", true},   // empty: the default
-        {L"missing", 77, L"dflt", true},
-        {L"num", 12, L"+12px", true},
-        {L"neg", -4, L"-4", false},
-        {L"huge", INT32_MAX, L"99999999999", true},
+        {L"missing", 77, L"dflt", true}, {L"num", 12, L"+12px", true},
+        {L"neg", -4, L"-4", false},      {L"huge", INT32_MAX, L"99999999999", true},
         {L"zero", 0, L"0", false},
     };
     for (const Row& row : rows) {

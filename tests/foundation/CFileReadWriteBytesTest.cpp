@@ -73,7 +73,8 @@ TEST_F(FileBytes, OnlyRegularFilesAreRead) {
 
 TEST_F(FileBytes, WriteReplaceAppendAndEmpty) {
     std::string big(10000, '\0');
-    for (size_t i = 0; i < big.size(); ++i) big[i] = char(i % 251);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i % 251);
     CFileReadWriteBytes file;
     ASSERT_TRUE(file.Write(WidePath("out"), big, WriteMode::Replace));
     EXPECT_EQ(Content("out"), big);

@@ -156,7 +156,8 @@ TEST_F(CMainThreadDispatcherTest, SynchronousPostFromAnotherThreadRunsOnTheWindo
     // Bounded: a timer ends the loop after 10 s if the task never comes.
     std::atomic<bool> timedOut{false};
     HWND timerWindow = CreateMessageWindow([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-        if (message == WM_TIMER) timedOut = true;
+        if (message == WM_TIMER)
+            timedOut = true;
         return 0;
     });
     SetTimer(timerWindow, 1, 10000);
@@ -187,7 +188,8 @@ TEST_F(CMainThreadDispatcherTest, SynchronousPosterOnAnotherThreadWaitsForTheWin
     CMainThreadDispatcher::Instance().SetHwnd(window.Get());
     bool timedOut = false;
     HWND timer = CreateMessageWindow([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-        if (message == WM_TIMER) timedOut = true;
+        if (message == WM_TIMER)
+            timedOut = true;
         return 0;
     });
     SetTimer(timer, 1, 20000);

@@ -16,7 +16,8 @@ std::string ReadExactly(int fd, size_t count) {
     while (out.size() < count && WaitReadable(fd, 10000)) {
         char buf[256];
         const ssize_t n = recv(fd, buf, std::min(sizeof(buf), count - out.size()), 0);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         out.append(buf, static_cast<size_t>(n));
     }
     return out;

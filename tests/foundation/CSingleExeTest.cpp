@@ -81,7 +81,8 @@ TEST(CSingleExe, ActivationArrivesAsAMessageToTheMainWindow) {
     proctest::PrivateRuntimeDir runtime;
     int activations = 0;
     HWND mainWindow = CreateMessageWindow([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-        if (message == WM_SINGLE_EXE_ACTIVATE) ++activations;
+        if (message == WM_SINGLE_EXE_ACTIVATE)
+            ++activations;
         return 0;
     });
     ASSERT_NE(mainWindow, nullptr);

@@ -30,7 +30,8 @@ TEST(CSysInfo, MachineWordSize) {
     const struct {
         const char* machine;
         bool is64;
-    } rows[] = {{"x86_64", true}, {"aarch64", true}, {"riscv64", true}, {"i686", false}, {"armv7l", false}, {"", false}};
+    } rows[] = {{"x86_64", true}, {"aarch64", true}, {"riscv64", true},
+                {"i686", false},  {"armv7l", false}, {"", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.machine);
         EXPECT_EQ(CSysInfo::IsMachine64Bit(row.machine), row.is64);

@@ -13,9 +13,11 @@ namespace {
 
 // True when `text` matches `pattern`, where '#' stands for any digit.
 bool MatchesDigits(std::wstring_view text, std::wstring_view pattern) {
-    if (text.size() != pattern.size()) return false;
+    if (text.size() != pattern.size())
+        return false;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (pattern[i] == L'#' ? !(text[i] >= L'0' && text[i] <= L'9') : text[i] != pattern[i]) return false;
+        if (pattern[i] == L'#' ? !(text[i] >= L'0' && text[i] <= L'9') : text[i] != pattern[i])
+            return false;
     }
     return true;
 }
@@ -52,10 +54,12 @@ TEST_F(CapturedDebug, LinesFromManyThreadsAllArrive) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
-            for (int i = 0; i < 25; ++i) DebugLine(L"t%d i%d", t, i);
+            for (int i = 0; i < 25; ++i)
+                DebugLine(L"t%d i%d", t, i);
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(Pieces().size(), 200u);
 }
 

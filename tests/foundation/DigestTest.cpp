@@ -21,7 +21,8 @@ std::string ToHex(std::string_view bytes) {
 }
 
 std::string Upper(std::string text) {
-    for (char& c : text) c = char(toupper(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = char(toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -69,7 +70,8 @@ TEST(Digest, FileDigestMatchesBufferDigest) {
     CTempFolder dir;
     ASSERT_FALSE(dir.Path().empty());
     std::string content(1025, '\0');
-    for (size_t i = 0; i < content.size(); ++i) content[i] = char(i * 7);
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7);
     const std::wstring path = Utf82Unicode(dir.File("data.bin"));
     ASSERT_TRUE(dir.WriteFile("data.bin", content));
 

@@ -71,27 +71,35 @@ TEST(CJsonCppData, DocumentTable) {
         const wchar_t* expected;
     } cases[] = {
         {"nothing", [](CJsonCppData&) {}, L""},
-        {"root objects", [](CJsonCppData& d) {
+        {"root objects",
+         [](CJsonCppData& d) {
              d.AppendRootObject(Map{{L"a", L"1"}});
              d.AppendRootObject(Map{});
-         }, LR"([{"a":"1"}])"},
+         },
+         LR"([{"a":"1"}])"},
         {"only empty root objects", [](CJsonCppData& d) { d.AppendRootObject(Map{}); }, L"null"},
-        {"object array of empty maps", [](CJsonCppData& d) {
+        {"object array of empty maps",
+         [](CJsonCppData& d) {
              d.AppendToObjectArray(L"x", Map{});
              d.AppendToObjectArray(L"x", Map{});
-         }, LR"({"x":[]})"},
-        {"members", [](CJsonCppData& d) {
+         },
+         LR"({"x":[]})"},
+        {"members",
+         [](CJsonCppData& d) {
              d.SetString(L"s", L"\u4E2D");
              d.AppendToStringArray(L"arr", L"1");
              d.AppendToStringArray(L"arr", L"2");
              d.AppendToObjectArray(L"objs", Map{{L"k", L"v"}});
              d.SetObject(L"o", Map{{L"p", L"q"}});
              d.SetObject(L"empty", Map{});
-         }, L"{\"arr\":[\"1\",\"2\"],\"o\":{\"p\":\"q\"},\"objs\":[{\"k\":\"v\"}],\"s\":\"\u4E2D\"}"},
-        {"members mixed with root objects", [](CJsonCppData& d) {
+         },
+         L"{\"arr\":[\"1\",\"2\"],\"o\":{\"p\":\"q\"},\"objs\":[{\"k\":\"v\"}],\"s\":\"\u4E2D\"}"},
+        {"members mixed with root objects",
+         [](CJsonCppData& d) {
              d.SetString(L"s", L"1");
              d.AppendRootObject(Map{{L"a", L"1"}});
-         }, L""},
+         },
+         L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +177,8 @@ TEST(JsonText, ScalarTextTable) {
 TEST(JsonText, StringMapOfRootMembers) {
     std::map<std::wstring, std::wstring> members;
     EXPECT_TRUE(JsonToStringMap(R"({"b":2,"a":"\u4e2d","c":null,"d":false})", members));
-    EXPECT_EQ(members, (std::map<std::wstring, std::wstring>{{L"a", L"\u4E2D"}, {L"b", L"2"}, {L"c", L"null"}, {L"d", L"0"}}));
+    EXPECT_EQ(members,
+              (std::map<std::wstring, std::wstring>{{L"a", L"\u4E2D"}, {L"b", L"2"}, {L"c", L"null"}, {L"d", L"0"}}));
 
     std::map<std::wstring, std::wstring> partial;
     EXPECT_FALSE(JsonToStringMap(R"({"a":"1","b":[1],"c":"3"})", partial));

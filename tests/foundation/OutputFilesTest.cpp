@@ -25,11 +25,13 @@ class CScopedCurrentFolder {
 public:
     explicit CScopedCurrentFolder(const std::string& path) {
         char old[4096];
-        if (getcwd(old, sizeof old) != nullptr) m_old = old;
+        if (getcwd(old, sizeof old) != nullptr)
+            m_old = old;
         m_ok = chdir(path.c_str()) == 0;
     }
     ~CScopedCurrentFolder() {
-        if (!m_old.empty()) (void)chdir(m_old.c_str());
+        if (!m_old.empty())
+            (void)chdir(m_old.c_str());
     }
     bool Ok() const { return m_ok; }
 
@@ -64,14 +66,16 @@ TEST(OutputFiles, UniquePathSequenceTable) {
     for (const Row& row : sdRows) {
         SCOPED_TRACE(row.name);
         CTempFolder folder;
-        for (const std::string& file : row.existing) ASSERT_TRUE(folder.WriteFile(file, "old"));
+        for (const std::string& file : row.existing)
+            ASSERT_TRUE(folder.WriteFile(file, "old"));
         EXPECT_EQ(MakeUniqueSdAudioPath(Wide(folder.File(row.request))), Wide(folder.File(row.expected)));
     }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CTempFolder folder;
         ASSERT_EQ(mkdir(folder.File("d.x").c_str(), 0700), 0);
-        for (const std::string& file : row.existing) ASSERT_TRUE(folder.WriteFile(file, "old"));
+        for (const std::string& file : row.existing)
+            ASSERT_TRUE(folder.WriteFile(file, "old"));
         const std::wstring result = MakeUniqueFilePath(Wide(folder.File(row.request)), row.addSuffix);
         EXPECT_EQ(result, Wide(folder.File(row.expected)));
         struct stat info {};
@@ -145,7 +149,8 @@ TEST(OutputFiles, TwoThreadsRacingNeverShareAName) {
     std::vector<std::wstring> first;
     std::vector<std::wstring> second;
     auto run = [&request](std::vector<std::wstring>& out) {
-        for (int i = 0; i < kPerThread; ++i) out.push_back(MakeUniqueFilePath(request, false));
+        for (int i = 0; i < kPerThread; ++i)
+            out.push_back(MakeUniqueFilePath(request, false));
     };
     std::thread a(run, std::ref(first));
     std::thread b(run, std::ref(second));
@@ -223,13 +228,9 @@ TEST(OutputFiles, FileSizeTextTable) {
         bool result;
     };
     const Row rows[] = {
-        {0, L"0.00 B", false},
-        {1023, L"1023.00 B", false},
-        {1536, L"1.50 KB", false},
+        {0, L"0.00 B", false},        {1023, L"1023.00 B", false},    {1536, L"1.50 KB", false},
         {2097151, L"2.00 MB", false},  // shown rounded, but below 2 MB
-        {2097152, L"2.00 MB", true},
-        {1073741824, L"1.00 GB", true},
-        {5LL * 1024 * 1073741824, L"5120.00 GB", true},
+        {2097152, L"2.00 MB", true},  {1073741824, L"1.00 GB", true}, {5LL * 1024 * 1073741824, L"5120.00 GB", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.size);

@@ -114,7 +114,7 @@ TEST(PathNames, ParentAndExtensionTable) {
         std::wstring path, parent, withoutExtension;
     } rows[] = {
         {root + L"/f.mp3", root + L"/", root + L"/f"},
-        {root, root, root},  // a folder comes back as it is
+        {root, root, root},        // a folder comes back as it is
         {L"/ab", L"/ab", L"/ab"},  // three characters or fewer
         {L"/a/b.c/d", L"/a/b.c/", L"/a/b.c/d"},
         {L"name.txt", L"", L"name"},

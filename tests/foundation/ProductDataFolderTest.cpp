@@ -65,7 +65,8 @@ TEST(ProductDataFolder, ClearWorkFoldersDeletesFilesOnly) {
     CScopedEnv xdg("XDG_DATA_HOME", folder.Path());
     const std::string root = folder.File("TarvoTextVoiceConverter");
     ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
-    for (const char* sub : {"/pcm", "/temp", "/pcm/keep"}) ASSERT_EQ(mkdir((root + sub).c_str(), 0700), 0);
+    for (const char* sub : {"/pcm", "/temp", "/pcm/keep"})
+        ASSERT_EQ(mkdir((root + sub).c_str(), 0700), 0);
     ASSERT_TRUE(folder.WriteFile("TarvoTextVoiceConverter/pcm/a.pcm", "x"));
     ASSERT_TRUE(folder.WriteFile("TarvoTextVoiceConverter/pcm/keep/b.pcm", "x"));
     ASSERT_TRUE(folder.WriteFile("TarvoTextVoiceConverter/temp/c.txt", "x"));

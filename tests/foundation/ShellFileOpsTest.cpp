@@ -42,7 +42,8 @@ TEST(ShellFileOps, CopyAndMoveTable) {
         const std::wstring source = Wide(folder.File("a.txt")), target = Wide(folder.File("out/new/a.txt"));
         EXPECT_TRUE(row.move ? ShellMoveFile(source, target, row.rename) : ShellCopyFile(source, target, row.rename));
         EXPECT_EQ(ReadBytes(folder.File(row.writtenAs)), "source");
-        if (*row.oldTarget) EXPECT_EQ(ReadBytes(folder.File("out/new/a.txt")), row.oldTarget);
+        if (*row.oldTarget)
+            EXPECT_EQ(ReadBytes(folder.File("out/new/a.txt")), row.oldTarget);
         EXPECT_EQ(Exists(folder.File("a.txt")), !row.move);
     }
     CTempFolder folder;

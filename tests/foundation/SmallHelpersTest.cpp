@@ -34,12 +34,8 @@ TEST(SmallHelpers, TextTable) {
         bool ok;
         std::wstring after;
     } quotes[] = {
-        {L"\"C:/a b\" /x", true, L"C:/a b"},
-        {L"\"x\"", true, L"x"},
-        {L"\"\"", false, L""},
-        {L"no quote", false, L"no quote"},
-        {L"", false, L""},
-        {L"\"", false, L""},
+        {L"\"C:/a b\" /x", true, L"C:/a b"}, {L"\"x\"", true, L"x"}, {L"\"\"", false, L""},
+        {L"no quote", false, L"no quote"},   {L"", false, L""},      {L"\"", false, L""},
     };
     for (const auto& row : quotes) {
         SCOPED_TRACE(Narrow(row.text));
@@ -99,7 +95,8 @@ TEST(SmallHelpers, FilesAndFolders) {
     EXPECT_TRUE(IsFolderWritable(Wide(folder.Path())));
     EXPECT_FALSE(IsFolderWritable(Wide(folder.File("missing"))));
     ASSERT_EQ(mkdir(folder.File("ro").c_str(), 0500), 0);
-    if (geteuid() != 0) EXPECT_FALSE(IsFolderWritable(Wide(folder.File("ro"))));
+    if (geteuid() != 0)
+        EXPECT_FALSE(IsFolderWritable(Wide(folder.File("ro"))));
     const double share = GetDiskFreeShare(Wide(folder.Path()));
     EXPECT_GT(share, 0.0);
     EXPECT_LE(share, 1.0);

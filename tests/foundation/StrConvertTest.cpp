@@ -19,13 +19,22 @@ TEST(StrConvert, Utf8ToWideTable) {
         {"empty", "", L""},
         {"ascii", "abc", L"abc"},
         {"chinese", "\xE4\xB8\xAD\xE6\x96\x87", L"\u4E2D\u6587"},
-        {"emoji is one unit", "a\xF0\x9F\x98\x80" "b", L"a\U0001F600b"},
+        {"emoji is one unit",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         L"a\U0001F600b"},
         {"stops at zero", "ab\0cd"s, L"ab"},
-        {"lone continuation", "a\x80" "b", L"a\uFFFDb"},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         L"a\uFFFDb"},
         {"truncated at end", "a\xE4\xB8", L"a\uFFFD"},
         {"truncated before ascii", "\xE4\xB8z", L"\uFFFDz"},
         {"overlong slash", "\xC0\xAF", L"\uFFFD\uFFFD"},
-        {"encoded surrogate", "\xED\xA0\x80" "b", L"\uFFFDb"},
+        {"encoded surrogate",
+         "\xED\xA0\x80"
+         "b",
+         L"\uFFFDb"},
         {"above U+10FFFF", "\xF4\x90\x80\x80", L"\uFFFD"},
         {"five-byte lead", "\xF8\x88\x80\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
@@ -50,7 +59,9 @@ TEST(StrConvert, WideToUtf8Table) {
         {"stops at zero", L"ab\0cd"s, "ab"},
         {"surrogate units", std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"lone high surrogate", std::wstring{L'x', wchar_t(0xD83D)}, "x\xEF\xBF\xBD"},
-        {"lone low surrogate", std::wstring{wchar_t(0xDE00), L'y'}, "\xEF\xBF\xBD" "y"},
+        {"lone low surrogate", std::wstring{wchar_t(0xDE00), L'y'},
+         "\xEF\xBF\xBD"
+         "y"},
         {"beyond unicode", std::wstring{wchar_t(0x110000)}, "\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) {
@@ -64,7 +75,9 @@ TEST(StrConvert, WideToUtf8Table) {
 
 TEST(StrConvert, AnsiIsCp936) {
     const std::wstring chinese = L"\u6587\u5B57\u8F6C\u8BED\u97F3abc";  // 文字转语音abc
-    const std::string gbk = "\xCE\xC4\xD7\xD6\xD7\xAA\xD3\xEF\xD2\xF4" "abc";
+    const std::string gbk =
+        "\xCE\xC4\xD7\xD6\xD7\xAA\xD3\xEF\xD2\xF4"
+        "abc";
     std::string narrow = "stale";
     ASSERT_TRUE(WideByte2Acsi(chinese, narrow));
     EXPECT_EQ(narrow, gbk);
@@ -101,7 +114,10 @@ TEST(StrConvert, AnsiEdgeTable) {
         std::wstring wide;
     } fromAnsi[] = {
         {"cut lead byte at end", "a\xD6", L"a\uFFFD"},
-        {"invalid lead byte", "\xFF" "b", L"\uFFFDb"},
+        {"invalid lead byte",
+         "\xFF"
+         "b",
+         L"\uFFFDb"},
         {"stops at zero", "\xD6\xD0\0\xD6\xD0"s, L"\u4E2D"},
     };
     for (const auto& c : fromAnsi) {
@@ -113,7 +129,10 @@ TEST(StrConvert, AnsiEdgeTable) {
 TEST(StrConvert, Utf8ToAnsiWithUnmappableSucceeds) {
     std::string out;
     std::wstring error;
-    EXPECT_TRUE(Utf82Acsi("\xE0\xB8\x81" "x", out, &error));  // Thai letter
+    EXPECT_TRUE(
+        Utf82Acsi("\xE0\xB8\x81"
+                  "x",
+                  out, &error));  // Thai letter
     EXPECT_EQ(out, "?x");
     EXPECT_TRUE(error.empty());
 }

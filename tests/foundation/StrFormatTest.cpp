@@ -33,8 +33,6 @@ TEST(StrFormat, UnencodableArgumentGivesEmptyText) {
     EXPECT_EQ(StrFormat("%ls", L"\u4E2D"), "");
 }
 
-TEST(StrFormat, NullFormatGivesEmptyText) {
-    EXPECT_EQ(StrFormat(static_cast<const wchar_t*>(nullptr)), L"");
-}
+TEST(StrFormat, NullFormatGivesEmptyText) { EXPECT_EQ(StrFormat(static_cast<const wchar_t*>(nullptr)), L""); }
 
 }  // namespace

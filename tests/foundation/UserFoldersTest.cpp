@@ -39,9 +39,9 @@ TEST(CSysSpecialFolder, FoldersFollowTheXdgSettings) {
         {CSysSpecialFolder::Folder::Desktop, Wide(h + "/Schreibtisch/")},
         {CSysSpecialFolder::Folder::DesktopDirectory, Wide(h + "/Schreibtisch/")},
         {CSysSpecialFolder::Folder::Fonts, Wide(h + "/data/fonts/")},
-        {CSysSpecialFolder::Folder::Music, Wide(h + "/Music/")},    // not in the file, but it exists
-        {CSysSpecialFolder::Folder::Pictures, Wide(h + "/")},       // neither: the home folder
-        {CSysSpecialFolder::Folder::Videos, Wide(h + "/")},         // a relative entry is ignored
+        {CSysSpecialFolder::Folder::Music, Wide(h + "/Music/")},      // not in the file, but it exists
+        {CSysSpecialFolder::Folder::Pictures, Wide(h + "/")},         // neither: the home folder
+        {CSysSpecialFolder::Folder::Videos, Wide(h + "/")},           // a relative entry is ignored
         {CSysSpecialFolder::Folder::Documents, Wide(h) + L"/文档/"},  // the last entry wins
         {CSysSpecialFolder::Folder::Profile, Wide(h + "/")},
         {CSysSpecialFolder::Folder::CommonAppData, Wide(h + "/data/")},

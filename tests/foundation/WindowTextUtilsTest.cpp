@@ -15,9 +15,11 @@ class FixedWidthMeasurer : public ITextMeasurer {
 public:
     bool Measure(const std::wstring& text, TextSize& size) override {
         ++calls;
-        if (broken) return false;
+        if (broken)
+            return false;
         size.width = 0;
-        for (wchar_t c : text) size.width += c == L'W' ? 40 : 10;
+        for (wchar_t c : text)
+            size.width += c == L'W' ? 40 : 10;
         size.height = 16;
         return true;
     }
@@ -64,8 +66,8 @@ TEST(WindowTextUtils, EllipsizeTextEnd) {
         int width;
         std::wstring expected;
     } rows[] = {
-        {L"short", 60, L"short"},          // 50 < 60: fits
-        {L"exactly", 70, L"exac..."},      // 70 reaches the width: the prefix is "exactl"
+        {L"short", 60, L"short"},      // 50 < 60: fits
+        {L"exactly", 70, L"exac..."},  // 70 reaches the width: the prefix is "exactl"
         {L"a long file name", 100, L"a long ..."},
         {L"abcdefghij", 30, L""},  // prefix "ab", but neither "ab..." nor "a..." fits
         {L"Wxyz", 35, L"..."},     // not even "W" is narrower: the dots alone

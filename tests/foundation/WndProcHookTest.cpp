@@ -17,7 +17,8 @@ class OwnWindow {
 public:
     OwnWindow() {
         m_hwnd = CreateMessageWindow([this](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-            if (message == kProbe) log.push_back("own");
+            if (message == kProbe)
+                log.push_back("own");
             return kOwnResult;
         });
     }
@@ -38,7 +39,8 @@ struct Hooks {
 
 CqHookWndProc::Handler Recording(OwnWindow& window, std::string name, LRESULT result) {
     return [&window, name, result](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-        if (message == kProbe) window.log.push_back(name);
+        if (message == kProbe)
+            window.log.push_back(name);
         return result;
     };
 }
@@ -62,7 +64,7 @@ TEST(CqHookWndProc, HandlersRunInAddressOrderAndDecideWhoAnswers) {
         std::vector<std::string> log;
     } rows[] = {
         {1, 1, kOwnResult, {"first", "second", "own"}},
-        {0, 1, 0, {"first"}},               // the first claims it: nothing else runs
+        {0, 1, 0, {"first"}},                            // the first claims it: nothing else runs
         {5, 1, kOwnResult, {"first", "second", "own"}},  // the last result decides
         {1, 9, 9, {"first", "second"}},
     };
@@ -99,7 +101,8 @@ TEST(CqHookWndProc, DerivedClassReceivesMessagesAndMayUnhookWhileRunning) {
     struct SelfRemoving : CqHookWndProc {
         explicit SelfRemoving(HWND hwnd) : CqHookWndProc(hwnd) {}
         LRESULT OnWndProc(HWND, UINT message, WPARAM, LPARAM) override {
-            if (message != kProbe) return 1;
+            if (message != kProbe)
+                return 1;
             ++seen;
             Unhook();  // drops the window's hook tables while they are in use
             return 1;

@@ -23,21 +23,23 @@ struct Layer {
 
 // Longest folder first, so that ui/kit wins over a shorter prefix.
 constexpr Layer kLayers[] = {
-    {"ui/main", 5}, {"ui/kit", 4}, {"platform", 0}, {"foundation", 1}, {"net", 2},
-    {"media", 2},   {"engine", 3}, {"app", 6},
+    {"ui/main", 5}, {"ui/kit", 4}, {"platform", 0}, {"foundation", 1},
+    {"net", 2},     {"media", 2},  {"engine", 3},   {"app", 6},
 };
 
 std::optional<Layer> LayerOf(const std::string& path) {
     for (const Layer& layer : kLayers) {
         const std::string folder = layer.folder;
-        if (path.compare(0, folder.size() + 1, folder + "/") == 0) return layer;
+        if (path.compare(0, folder.size() + 1, folder + "/") == 0)
+            return layer;
     }
     return std::nullopt;
 }
 
 // Whether code in `from` may include a header of `to`.
 bool MayInclude(const Layer& from, const Layer& to) {
-    if (std::string(from.folder) == to.folder) return true;
+    if (std::string(from.folder) == to.folder)
+        return true;
     return to.rank < from.rank;
 }
 
@@ -51,21 +53,26 @@ std::vector<Violation> FindViolations(const fs::path& root) {
     std::vector<Violation> found;
     for (const Layer& layer : kLayers) {
         const fs::path folder = root / layer.folder;
-        if (!fs::is_directory(folder)) continue;
+        if (!fs::is_directory(folder))
+            continue;
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
             const std::string ext = entry.path().extension().string();
-            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+            if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+                continue;
             const std::string file = fs::relative(entry.path(), root).generic_string();
             const std::optional<Layer> from = LayerOf(file);
-            if (!from) continue;
+            if (!from)
+                continue;
             std::ifstream in(entry.path());
             std::string line;
             std::smatch match;
             while (std::getline(in, line)) {
-                if (!std::regex_search(line, match, kInclude)) continue;
+                if (!std::regex_search(line, match, kInclude))
+                    continue;
                 const std::string include = match[1];
                 const std::optional<Layer> to = LayerOf(include);
-                if (to && !MayInclude(*from, *to)) found.push_back({file, include});
+                if (to && !MayInclude(*from, *to))
+                    found.push_back({file, include});
             }
         }
     }
@@ -104,7 +111,8 @@ TEST(IncludeDirection, RuleTable) {
 TEST(IncludeDirection, SourceFoldersIncludeOnlyDownward) {
     const fs::path root = TVC_SOURCE_DIR;
     ASSERT_TRUE(fs::is_directory(root / "platform"));
-    for (const Violation& v : FindViolations(root)) ADD_FAILURE() << v.file << " includes " << v.include;
+    for (const Violation& v : FindViolations(root))
+        ADD_FAILURE() << v.file << " includes " << v.include;
 }
 
 }  // namespace

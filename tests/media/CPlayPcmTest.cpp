@@ -24,8 +24,8 @@ protected:
         // Without a device, "default" names a sound card that is not there.
         std::string conf = "pcm.!default {\n  type hw\n  card 99\n}\n";
         if (withDevice) {
-            conf = "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" +
-                   m_dir.File("captured.raw") + "\"\n  format \"raw\"\n}\npcm.null {\n  type null\n}\n";
+            conf = "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" + m_dir.File("captured.raw") +
+                   "\"\n  format \"raw\"\n}\npcm.null {\n  type null\n}\n";
         }
         WriteBytes(m_dir.File("asound.conf"), conf);
         ::setenv("ALSA_CONFIG_PATH", m_dir.File("asound.conf").c_str(), 1);
@@ -34,13 +34,15 @@ protected:
         m_started = true;
     }
     void TearDown() override {
-        if (m_started) Pa_Terminate();
+        if (m_started)
+            Pa_Terminate();
     }
 
     static bool WaitFinished(const CPlayPcm& player) {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (!player.IsFinished()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             std::this_thread::sleep_for(5ms);
         }
         return true;
@@ -54,7 +56,8 @@ protected:
 
 std::vector<std::int16_t> Ramp(std::size_t count, int step) {
     std::vector<std::int16_t> samples(count);
-    for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<std::int16_t>((i * step) % 30000 + 1);
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<std::int16_t>((i * step) % 30000 + 1);
     return samples;
 }
 
@@ -63,9 +66,11 @@ std::vector<std::int16_t> Ramp(std::size_t count, int step) {
 // with zeros. The inputs never start with a zero sample.
 void ExpectPlayed(const std::vector<std::int16_t>& captured, const std::vector<std::int16_t>& input) {
     std::size_t start = 0;
-    while (start < captured.size() && captured[start] == 0) ++start;
+    while (start < captured.size() && captured[start] == 0)
+        ++start;
     ASSERT_GE(captured.size() - start, input.size());
-    for (std::size_t i = 0; i < input.size(); ++i) ASSERT_EQ(captured[start + i], input[i]) << "sample " << i;
+    for (std::size_t i = 0; i < input.size(); ++i)
+        ASSERT_EQ(captured[start + i], input[i]) << "sample " << i;
     for (std::size_t i = start + input.size(); i < captured.size(); ++i)
         ASSERT_EQ(captured[i], 0) << "sample " << i;
 }

@@ -78,10 +78,9 @@ private:
         m_fifo = FfMakeAudioFifo(m_encoder->sample_fmt, 1, m_encoder->frame_size);
         FfSourceDescriptor source;
         const AVCodecContext* decoder = m_source.decoder.get();
-        FfInitAudioSource(&source, "in",
-                          decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? decoder->ch_layout.u.mask : 0,
-                          decoder->ch_layout.nb_channels, decoder->sample_fmt, m_source.stream->time_base,
-                          decoder->sample_rate);
+        FfInitAudioSource(
+            &source, "in", decoder->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? decoder->ch_layout.u.mask : 0,
+            decoder->ch_layout.nb_channels, decoder->sample_fmt, m_source.stream->time_base, decoder->sample_rate);
         FfSinkDescriptor sink;
         FfInitAudioSink(&sink, "out", m_encoder->sample_fmt);
         char description[256];
@@ -142,7 +141,7 @@ private:
     FfCodecContextPtr m_encoder;
     FfAudioFifo m_fifo;
     FfFilterGraphPtr m_graph;
-    int64_t m_pts = 0; // samples, in the encoder's time base
+    int64_t m_pts = 0;  // samples, in the encoder's time base
 };
 
 struct SourceCase {
@@ -188,4 +187,4 @@ TEST(FfAudioPipeline, VideoWithoutAudioHasNoAudioStream) {
     EXPECT_EQ(AVERROR_STREAM_NOT_FOUND, transcoder.Run(source, folder.File("out.mp3")));
 }
 
-} // namespace
+}  // namespace

@@ -34,7 +34,7 @@ TEST(FfFifo, ReadsWhatIsQueuedUpToTheWantedCount) {
     struct Row {
         int queued;
         int wanted;
-        int expected; // negative: any failure
+        int expected;  // negative: any failure
     };
     const Row rows[] = {
         {300, 1024, 300}, {2000, 1152, 1152}, {300, 0, 0}, {300, -5, 0}, {0, 10, -1}, {1152, 1152, 1152},
@@ -46,7 +46,7 @@ TEST(FfFifo, ReadsWhatIsQueuedUpToTheWantedCount) {
         if (row.queued > 0) {
             ASSERT_EQ(row.queued, FfFifoWrite(&fifo, RampFrame(row.queued, 1.0f).get()));
         }
-        FfFramePtr out = RampFrame(7, 100.0f); // a wrong frame that must go or stay whole
+        FfFramePtr out = RampFrame(7, 100.0f);  // a wrong frame that must go or stay whole
         const int read = FfFifoRead(&fifo, row.wanted, out.get());
         if (row.expected < 0) {
             EXPECT_LT(read, 0);
@@ -87,7 +87,7 @@ struct Mp3Source {
     std::vector<FfPacketPtr> packets;
     FfCodecParametersPtr parameters{avcodec_parameters_alloc()};
     FfCodecContextPtr decoder;
-    int64_t expectedSamples = 0; // every sample of every MP3 frame
+    int64_t expectedSamples = 0;  // every sample of every MP3 frame
 
     Mp3Source() {
         const std::string path = folder.File("tone.mp3");
@@ -169,7 +169,7 @@ TEST(FfDecodePacket, TakesWaitingFramesFirstWhenTheDecoderIsFull) {
 TEST(FfDecodePacket, DrainedDecoderReportsEndOfStreamAndHandsOutNothing) {
     Mp3Source source;
     for (const FfPacketPtr& packet : source.packets)
-        ASSERT_EQ(0, FfDecodePacket(source.decoder.get(), packet.get(), nullptr)); // frames dropped
+        ASSERT_EQ(0, FfDecodePacket(source.decoder.get(), packet.get(), nullptr));  // frames dropped
     EXPECT_EQ(AVERROR_EOF, FfDecodePacket(source.decoder.get(), nullptr, nullptr));
     int calls = 0;
     EXPECT_EQ(AVERROR_EOF, FfDecodePacket(source.decoder.get(), nullptr, [&](AVFrame*) { return ++calls, 0; }));
@@ -231,4 +231,4 @@ TEST(FfEncodeFrame, EncodesEveryFrameAndReportsTheEndOnce) {
     EXPECT_EQ(afterDrain, packets);
 }
 
-} // namespace
+}  // namespace

@@ -144,4 +144,4 @@ TEST(FfFilterText, ColourCannotChangeTheGraph) {
     EXPECT_EQ(8, frame->height);
 }
 
-} // namespace
+}  // namespace

@@ -76,7 +76,7 @@ TEST(FfAddStream, OpensEncodersOnlyForAudioAndVideo) {
     FfOutputPtr output = FfCreateOutput(folder.File("clip.mkv"), std::string(), nullptr);
     ASSERT_TRUE(output);
     FfCodecParametersPtr parameters(avcodec_parameters_alloc());
-    FfCodecContextPtr encoder = FfCodecContextPtr(avcodec_alloc_context3(nullptr)); // must be replaced
+    FfCodecContextPtr encoder = FfCodecContextPtr(avcodec_alloc_context3(nullptr));  // must be replaced
 
     parameters->codec_type = AVMEDIA_TYPE_UNKNOWN;
     EXPECT_EQ(nullptr,
@@ -106,7 +106,7 @@ TEST(FfCreateOutput, UnwritableFolderGivesNoOutput) {
     const std::string locked = folder.File("locked");
     ASSERT_EQ(0, mkdir(locked.c_str(), 0500));
     std::vector<std::string> paths = {plainFile + "/src_split_0.mp3", folder.File("missing/src_split_0.mp3")};
-    if (access(locked.c_str(), W_OK) != 0) // rights that ignore folder permissions pass it
+    if (access(locked.c_str(), W_OK) != 0)  // rights that ignore folder permissions pass it
         paths.push_back(locked + "/src_split_0.mp3");
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -254,4 +254,4 @@ TEST(FfRational, ReducesWithinThirtyTwoBits) {
     EXPECT_EQ("End of file", FfErrorText(AVERROR_EOF));
 }
 
-} // namespace
+}  // namespace

@@ -42,10 +42,18 @@ TEST(FfSizeRules, RoundEverySideDownToEven) {
         int width = kUntouched;
         int height = kUntouched;
         switch (row.rule) {
-            case Rule::FitInside: FfFitInside(row.a, row.b, row.c, row.d, &width, &height); break;
-            case Rule::FitLongSide: FfFitLongSide(row.a, row.b, row.c, &width, &height); break;
-            case Rule::Divide: FfDivideSize(row.a, row.b, row.c, &width, &height); break;
-            case Rule::Ratio: FfEvenSizeForRatio(row.a, AVRational{row.b, row.c}, &height, &width); break;
+        case Rule::FitInside:
+            FfFitInside(row.a, row.b, row.c, row.d, &width, &height);
+            break;
+        case Rule::FitLongSide:
+            FfFitLongSide(row.a, row.b, row.c, &width, &height);
+            break;
+        case Rule::Divide:
+            FfDivideSize(row.a, row.b, row.c, &width, &height);
+            break;
+        case Rule::Ratio:
+            FfEvenSizeForRatio(row.a, AVRational{row.b, row.c}, &height, &width);
+            break;
         }
         EXPECT_EQ(row.width, width);
         EXPECT_EQ(row.height, height);
@@ -202,4 +210,4 @@ TEST(FfScaling, ConvertsAndScalesVideoFramesOnly) {
     EXPECT_EQ(16, target->height) << "a failed call leaves the destination as it was";
 }
 
-} // namespace
+}  // namespace

@@ -64,8 +64,8 @@ TEST_F(FfStillImageTest, GrabsTheFirstAndTheLastFrame) {
     const struct {
         const char* name;
         double seconds;
-        int64_t lastPts; // in the stream's time base
-    } rows[] = {{"short.avi", 0.5, 4}, {"long.avi", 4.0, 39}, {"clip.mp4", 3.0, 29 * 1024}}; // mp4: 1/10240 s
+        int64_t lastPts;  // in the stream's time base
+    } rows[] = {{"short.avi", 0.5, 4}, {"long.avi", 4.0, 39}, {"clip.mp4", 3.0, 29 * 1024}};  // mp4: 1/10240 s
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string path = m_folder.File(row.name);
@@ -103,7 +103,7 @@ TEST_F(FfStillImageTest, OrientationTagTurnsThePictureUpright) {
     const struct {
         int orientation;
         int width, height;
-        int redX, redY; // a point inside the red block after turning
+        int redX, redY;  // a point inside the red block after turning
     } rows[] = {
         {0, 64, 32, 8, 8},   {1, 64, 32, 8, 8},  {9, 64, 32, 8, 8},  {2, 64, 32, 56, 8},
         {3, 64, 32, 56, 24}, {6, 32, 64, 24, 8}, {8, 32, 64, 8, 56},
@@ -149,4 +149,4 @@ TEST_F(FfStillImageTest, SavingFailsWithoutAPictureOrAPlaceToWrite) {
     EXPECT_EQ(AVERROR_INVALIDDATA, FfSaveFrameImage(empty.get(), m_folder.File("still.png")));
 }
 
-} // namespace
+}  // namespace

@@ -48,7 +48,7 @@ int PullAll(AVFilterGraph* graph, const FfFrameHandler& onFrame) {
         if (rc < 0)
             return rc;
         if (!gotFrame)
-            return AVERROR(EAGAIN); // a generator never waits for input
+            return AVERROR(EAGAIN);  // a generator never waits for input
         rc = onFrame(frame.get());
         av_frame_unref(frame.get());
         if (rc < 0)
@@ -64,11 +64,16 @@ double SampleAt(const AVFrame* frame, int channel, int i) {
     const int index = planar ? i : i * frame->ch_layout.nb_channels + channel;
     const uint8_t* data = frame->extended_data[planar ? channel : 0];
     switch (av_get_packed_sample_fmt(format)) {
-        case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(data)[index] / 32768.0;
-        case AV_SAMPLE_FMT_S32: return reinterpret_cast<const int32_t*>(data)[index] / 2147483648.0;
-        case AV_SAMPLE_FMT_FLT: return reinterpret_cast<const float*>(data)[index];
-        case AV_SAMPLE_FMT_DBL: return reinterpret_cast<const double*>(data)[index];
-        default: return 0;
+    case AV_SAMPLE_FMT_S16:
+        return reinterpret_cast<const int16_t*>(data)[index] / 32768.0;
+    case AV_SAMPLE_FMT_S32:
+        return reinterpret_cast<const int32_t*>(data)[index] / 2147483648.0;
+    case AV_SAMPLE_FMT_FLT:
+        return reinterpret_cast<const float*>(data)[index];
+    case AV_SAMPLE_FMT_DBL:
+        return reinterpret_cast<const double*>(data)[index];
+    default:
+        return 0;
     }
 }
 
@@ -133,7 +138,7 @@ int WriteVideo(const FfTestMediaSpec& shape, AVFormatContext* output, AVCodecCon
     return rc == AVERROR_EOF ? 0 : rc;
 }
 
-} // namespace
+}  // namespace
 
 int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& shape) {
     FfOutputPtr output = FfCreateOutput(path, std::string(), nullptr);

@@ -13,10 +13,10 @@
 
 struct FfTestMediaSpec {
     double seconds = 1.0;
-    int sampleRate = 44100;                  // Hz
-    int channels = 2;                        // 0: no audio stream
-    AVCodecID audioCodec = AV_CODEC_ID_NONE; // none: the container's choice
-    int width = 0;                           // pixels; 0: no video stream
+    int sampleRate = 44100;                   // Hz
+    int channels = 2;                         // 0: no audio stream
+    AVCodecID audioCodec = AV_CODEC_ID_NONE;  // none: the container's choice
+    int width = 0;                            // pixels; 0: no video stream
     int height = 0;
     int frameRate = 25;
     AVCodecID videoCodec = AV_CODEC_ID_MPEG4;
@@ -27,10 +27,10 @@ struct FfTestMediaSpec {
 int FfWriteTestMedia(const std::string& path, const FfTestMediaSpec& shape);
 
 struct FfDecodedAudio {
-    int64_t samples = 0; // per channel
+    int64_t samples = 0;  // per channel
     int sampleRate = 0;
     int channels = 0;
-    double peak = 0; // the largest absolute sample, of full scale
+    double peak = 0;  // the largest absolute sample, of full scale
     double Seconds() const { return sampleRate > 0 ? static_cast<double>(samples) / sampleRate : 0.0; }
 };
 

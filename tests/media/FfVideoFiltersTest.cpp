@@ -153,4 +153,4 @@ TEST(FfVideoFilters, RefuseAudioAndMissingFrames) {
     EXPECT_EQ(nullptr, destination->data[0]);
 }
 
-} // namespace
+}  // namespace

@@ -34,15 +34,15 @@ using namespace std::chrono_literals;
 std::vector<std::int16_t> Tone(double seconds, double amplitude) {
     std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kPcmSampleRate));
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] =
-            static_cast<std::int16_t>(amplitude * 32767 * std::sin(2 * M_PI * 440.0 * i / kPcmSampleRate));
+        samples[i] = static_cast<std::int16_t>(amplitude * 32767 * std::sin(2 * M_PI * 440.0 * i / kPcmSampleRate));
     }
     return samples;
 }
 
 std::int16_t Peak(const std::vector<std::int16_t>& samples) {
     int peak = 0;
-    for (std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    for (std::int16_t s : samples)
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
     return static_cast<std::int16_t>(peak);
 }
 
@@ -76,9 +76,8 @@ TEST_F(RoundTripTest, PcmBecomesEveryOutputFormat) {
     // ffmpeg spreads mono over two channels at -3 dB each.
     const double stereoPeak = 0.5 * M_SQRT1_2;
     const Row rows[] = {
-        {"out 1.mp3", 16000, 2, stereoPeak}, {"out 2.m4a", 16000, 2, stereoPeak},
-        {"out 3.wav", 16000, 2, stereoPeak}, {"out 4.amr", 8000, 1, 0.5},
-        {"out 5.AMR", 8000, 1, 0.5},
+        {"out 1.mp3", 16000, 2, stereoPeak}, {"out 2.m4a", 16000, 2, stereoPeak}, {"out 3.wav", 16000, 2, stereoPeak},
+        {"out 4.amr", 8000, 1, 0.5},         {"out 5.AMR", 8000, 1, 0.5},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.file);
@@ -230,7 +229,8 @@ TEST_P(DocumentRoundTripTest, TranscriptThroughAWordDocumentAndBack) {
     const std::string bytes = ReadBytes(Sub("back.txt"));
     ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
     std::wstring got = Utf82Unicode(bytes.substr(3));
-    while (!got.empty() && (got.back() == L'\n' || got.back() == L'\r')) got.pop_back();
+    while (!got.empty() && (got.back() == L'\n' || got.back() == L'\r'))
+        got.pop_back();
     EXPECT_EQ(got, text);
     // The converter writes exactly the target asked for and nothing beside it.
     EXPECT_FALSE(FileExists(Sub("-文档 'a' b.txt")));
@@ -248,7 +248,8 @@ TEST_F(RoundTripTest, WordToWordChangesTheFormat) {
 
 TEST_F(RoundTripTest, WordSourcesAreReadOnlyByTheirOwnFilter) {
     std::string random(20000, '\0');
-    for (std::size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + i / 13) % 251);
+    for (std::size_t i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 7919 + i / 13) % 251);
     WriteBytes(Sub("garbage.doc"), random);
     WriteBytes(Sub("ole garbage.doc"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + random);
     WriteBytes(Sub("garbage.docx"), "PK\x03\x04" + random);
@@ -277,12 +278,15 @@ TEST_F(RoundTripTest, EmptyWordDocumentGivesAnEmptyText) {
 // True while a live process has text in its command line.
 bool AnyProcessMentions(const std::string& text) {
     DIR* proc = ::opendir("/proc");
-    if (!proc) return false;
+    if (!proc)
+        return false;
     bool found = false;
     while (dirent* entry = ::readdir(proc)) {
-        if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
+        if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0])))
+            continue;
         const std::string cmdline = ReadBytes("/proc/" + std::string(entry->d_name) + "/cmdline");
-        if (cmdline.find(text) != std::string::npos) found = true;
+        if (cmdline.find(text) != std::string::npos)
+            found = true;
     }
     ::closedir(proc);
     return found;
@@ -291,7 +295,8 @@ bool AnyProcessMentions(const std::string& text) {
 bool WaitNoProcessMentions(const std::string& text) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (AnyProcessMentions(text)) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         std::this_thread::sleep_for(20ms);
     }
     return true;
@@ -317,7 +322,8 @@ protected:
     bool OfficeStarted() const {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(m_tmp, ec)) {
-            if (std::filesystem::exists(entry.path() / "profile", ec)) return true;
+            if (std::filesystem::exists(entry.path() / "profile", ec))
+                return true;
         }
         return false;
     }

@@ -79,9 +79,9 @@ TEST_F(RecordingRunnerTest, FfmpegArgumentVectors) {
                                             "s16le",       "-ac",
                                             "1",           "-ar",
                                             "16000"};
-    const std::vector<std::string> fromPcm = {
-        "-y",   "-f", "s16be",      "-ac", "1", "-ar", "16000", "-acodec", "pcm_s16le", "-protocol_whitelist",
-        "file", "-i", "file:" + pcm};
+    const std::vector<std::string> fromPcm = {"-y",   "-f",    "s16be",      "-ac",       "1",
+                                              "-ar",  "16000", "-acodec",    "pcm_s16le", "-protocol_whitelist",
+                                              "file", "-i",    "file:" + pcm};
     auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
@@ -92,8 +92,7 @@ TEST_F(RecordingRunnerTest, FfmpegArgumentVectors) {
         std::vector<std::string> expected;
     };
     const Row rows[] = {
-        {"to pcm, volume 0 has no filter",
-         [&] { return ConvertToPcm(Utf82Unicode(odd), Utf82Unicode(dash), 0); },
+        {"to pcm, volume 0 has no filter", [&] { return ConvertToPcm(Utf82Unicode(odd), Utf82Unicode(dash), 0); },
          join(toPcm, {"file:-i.pcm"})},
         {"to pcm, volume 0.5", [&] { return ConvertToPcm(Utf82Unicode(odd), Utf82Unicode(dash), 0.5); },
          join(toPcm, {"-filter:a", "volume = 0.500000", "file:-i.pcm"})},
@@ -194,7 +193,8 @@ TEST_F(RecordingRunnerTest, StopConditionEndsAHungConverter) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     bool deadlinePassed = false;
     auto stop = [&] {
-        if (std::chrono::steady_clock::now() > deadline) deadlinePassed = true;
+        if (std::chrono::steady_clock::now() > deadline)
+            deadlinePassed = true;
         return deadlinePassed || !ReadBytes(pidFile).empty();
     };
     EXPECT_FALSE(ConvertPcmToAudio(WFile(m_dir, "v.pcm"), WFile(m_dir, "out.wav"), stop));
@@ -244,7 +244,8 @@ TEST_F(RecordingRunnerTest, FailuresKeepTheirReason) {
         reason = L"untouched";
         EXPECT_FALSE(RunExeWait(GetMediaProgramFolder() + L"/ffmpeg", {}, {}, reason));
         EXPECT_NE(reason.find(r.expected), std::wstring::npos) << Unicode2Utf8(reason);
-        for (const char* name : {"TVC_RECORD_EXIT", "TVC_RECORD_STDERR", "TVC_RECORD_SIGNAL"}) ::unsetenv(name);
+        for (const char* name : {"TVC_RECORD_EXIT", "TVC_RECORD_STDERR", "TVC_RECORD_SIGNAL"})
+            ::unsetenv(name);
         SetMediaProgramFolder(WFile(m_dir, "bin"));
     }
     std::wstring reason = L"untouched";
@@ -317,9 +318,9 @@ TEST_F(RecordingRunnerTest, PcmWithoutAWholeSampleIsRefused) {
 TEST(VolumeTextTest, IndependentOfTheProcessLocale) {
     // A locale with a decimal comma, built into the test's own folder.
     CTempFolder dir;
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + dir.File("de_DE.UTF-8") + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE";
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + dir.File("de_DE.UTF-8") + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "localedef cannot build de_DE";
     ::setenv("LOCPATH", dir.Path().c_str(), 1);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     char probe[16];

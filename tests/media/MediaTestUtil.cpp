@@ -7,18 +7,14 @@
 
 #include "foundation/StrConvert.h"
 
-std::wstring WFile(const CTempFolder& dir, const std::string& name) {
-    return Utf82Unicode(dir.File(name));
-}
+std::wstring WFile(const CTempFolder& dir, const std::string& name) { return Utf82Unicode(dir.File(name)); }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ReadBytes(const std::string& path) {
-    return ReadFileBytes(path);
-}
+std::string ReadBytes(const std::string& path) { return ReadFileBytes(path); }
 
 bool FileExists(const std::string& path) {
     struct stat st {};

@@ -29,19 +29,19 @@ struct MixCase {
     std::function<std::int16_t(std::size_t block)> voiceValue;
 };
 
-std::int16_t MusicValue(std::size_t sample) {
-    return static_cast<std::int16_t>(100 + sample % 50);
-}
+std::int16_t MusicValue(std::size_t sample) { return static_cast<std::int16_t>(100 + sample % 50); }
 
 std::vector<std::int16_t> MakeVoice(const MixCase& c) {
     std::vector<std::int16_t> v(c.voiceBytes / 2);
-    for (std::size_t i = 0; i < v.size(); ++i) v[i] = c.voiceValue(i / kBlockSamples);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = c.voiceValue(i / kBlockSamples);
     return v;
 }
 
 std::vector<std::int16_t> MakeMusic(std::size_t bytes) {
     std::vector<std::int16_t> m(bytes / 2);
-    for (std::size_t i = 0; i < m.size(); ++i) m[i] = MusicValue(i);
+    for (std::size_t i = 0; i < m.size(); ++i)
+        m[i] = MusicValue(i);
     return m;
 }
 
@@ -59,7 +59,8 @@ std::vector<std::int16_t> Expected(const MixCase& c) {
             music = MusicValue(i);
         }
         const bool speech = voice[i] != 0;
-        if (c.ducking && speech) music = static_cast<int>(music * kPcmDuckingFactor);
+        if (c.ducking && speech)
+            music = static_cast<int>(music * kPcmDuckingFactor);
         out[i] = static_cast<std::int16_t>(voice[i] + music);
     }
     return out;
@@ -85,7 +86,8 @@ TEST(PcmMixTest, FileMixersFollowTheVoiceAndPlaceTheMusic) {
         WriteSamples(dir.File("voice.pcm"), MakeVoice(c));
         std::vector<std::int16_t> music = MakeMusic(c.musicBytes);
         std::string musicBytes(reinterpret_cast<const char*>(music.data()), music.size() * 2);
-        if (c.musicBytes % 2) musicBytes += '\x7f';
+        if (c.musicBytes % 2)
+            musicBytes += '\x7f';
         WriteBytes(dir.File("music.pcm"), musicBytes);
 
         auto mix = c.mixer == Mixer::Loop ? MixPcmFileLoop : MixPcmFile;
@@ -128,10 +130,8 @@ TEST(PcmMixTest, FailuresLeaveNoOutput) {
         {"empty voice path", L"", WFile(dir, "music.pcm"), WFile(dir, "out.pcm"), Mixer::Once},
         {"empty music path", WFile(dir, "voice.pcm"), L"", WFile(dir, "out.pcm"), Mixer::Loop},
         {"empty output path", WFile(dir, "voice.pcm"), WFile(dir, "music.pcm"), L"", Mixer::Loop},
-        {"missing voice", WFile(dir, "none.pcm"), WFile(dir, "music.pcm"), WFile(dir, "out.pcm"),
-         Mixer::Once},
-        {"missing music", WFile(dir, "voice.pcm"), WFile(dir, "none.pcm"), WFile(dir, "out.pcm"),
-         Mixer::Loop},
+        {"missing voice", WFile(dir, "none.pcm"), WFile(dir, "music.pcm"), WFile(dir, "out.pcm"), Mixer::Once},
+        {"missing music", WFile(dir, "voice.pcm"), WFile(dir, "none.pcm"), WFile(dir, "out.pcm"), Mixer::Loop},
         {"empty music when looping", WFile(dir, "voice.pcm"), WFile(dir, "empty.pcm"), WFile(dir, "out.pcm"),
          Mixer::Loop},
         {"output folder missing", WFile(dir, "voice.pcm"), WFile(dir, "music.pcm"), WFile(dir, "no/out.pcm"),

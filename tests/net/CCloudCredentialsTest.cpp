@@ -18,8 +18,7 @@ class CCloudCredentialsTest : public ::testing::Test {
 protected:
     void SetUp() override { Serve(StandInScheme::Http); }
 
-    void Serve(StandInScheme scheme)
-    {
+    void Serve(StandInScheme scheme) {
         m_appServer.reset();
         std::string error;
         m_server = CStandInServer::Start(scheme, &error);
@@ -35,8 +34,7 @@ protected:
         CServiceSettings::Replace(settings);
     }
 
-    static void ExpectSet(const CStandInAliAccount& expected, const CAliAccountSet& actual)
-    {
+    static void ExpectSet(const CStandInAliAccount& expected, const CAliAccountSet& actual) {
         EXPECT_EQ(expected.accessKeyId, actual.AccessKeyID);
         EXPECT_EQ(expected.accessKeySecret, actual.AccessKeySecret);
         EXPECT_EQ(expected.appkey, actual.Appkey);
@@ -47,10 +45,9 @@ protected:
     std::unique_ptr<CAppServerStandIn> m_appServer;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(CCloudCredentialsTest, FetchAliStoresBothDecryptedSets)
-{
+TEST_F(CCloudCredentialsTest, FetchAliStoresBothDecryptedSets) {
     CCloudCredentials credentials;
     ASSERT_EQ(1, credentials.FetchAli());
     ExpectSet(kTrial, credentials.first);
@@ -73,8 +70,7 @@ TEST_F(CCloudCredentialsTest, FetchAliStoresBothDecryptedSets)
     EXPECT_EQ(std::string::npos, r.target.find(kTestAppServerKey));
 }
 
-TEST_F(CCloudCredentialsTest, FetchBaiduStoresThePlainValues)
-{
+TEST_F(CCloudCredentialsTest, FetchBaiduStoresThePlainValues) {
     CCloudCredentials credentials;
     ASSERT_EQ(1, credentials.FetchBaidu());
     EXPECT_EQ("baidu-app", credentials.BaiduAppID);
@@ -85,8 +81,7 @@ TEST_F(CCloudCredentialsTest, FetchBaiduStoresThePlainValues)
     EXPECT_EQ("ok", requests[0].verdict);
 }
 
-TEST_F(CCloudCredentialsTest, RefusedReplyLeavesEarlierValues)
-{
+TEST_F(CCloudCredentialsTest, RefusedReplyLeavesEarlierValues) {
     CCloudCredentials credentials;
     ASSERT_EQ(1, credentials.FetchAli());
     ASSERT_EQ(1, credentials.FetchBaidu());
@@ -100,8 +95,7 @@ TEST_F(CCloudCredentialsTest, RefusedReplyLeavesEarlierValues)
     EXPECT_EQ("baidu-app", credentials.BaiduAppID);
 }
 
-TEST_F(CCloudCredentialsTest, MissingMemberGivesAnEmptyField)
-{
+TEST_F(CCloudCredentialsTest, MissingMemberGivesAnEmptyField) {
     m_appServer->OmitTrialMember("EnAppkey");
     CCloudCredentials credentials;
     credentials.first.EnAppkey = "stale";
@@ -111,16 +105,14 @@ TEST_F(CCloudCredentialsTest, MissingMemberGivesAnEmptyField)
     EXPECT_EQ(kCommercial.enAppkey, credentials.second.EnAppkey);
 }
 
-TEST_F(CCloudCredentialsTest, IvHoldingColonsStillDecrypts)
-{
+TEST_F(CCloudCredentialsTest, IvHoldingColonsStillDecrypts) {
     m_appServer->SetFixedIv(std::string("ab:cd::ef:gh:::j", 16));
     CCloudCredentials credentials;
     ASSERT_EQ(1, credentials.FetchAli());
     ExpectSet(kTrial, credentials.first);
 }
 
-TEST_F(CCloudCredentialsTest, BadSignatureIsRefusedByTheServer)
-{
+TEST_F(CCloudCredentialsTest, BadSignatureIsRefusedByTheServer) {
     CServiceSettings settings = *CServiceSettings::Current();
     settings.appServerKey = "another-key-of-32-characters-len";
     CServiceSettings::Replace(settings);
@@ -133,8 +125,7 @@ TEST_F(CCloudCredentialsTest, BadSignatureIsRefusedByTheServer)
 }
 
 // Replies of the wrong shape are "no data": 0, nothing changed, no crash.
-TEST_F(CCloudCredentialsTest, WrongShapedRepliesAreNoData)
-{
+TEST_F(CCloudCredentialsTest, WrongShapedRepliesAreNoData) {
     const std::string bodies[] = {
         "",
         "not json",
@@ -146,7 +137,7 @@ TEST_F(CCloudCredentialsTest, WrongShapedRepliesAreNoData)
         R"({"errno":"1000"})",
         R"({"errno":1000.5,"res":{}})",
         R"({"errno":null})",
-        "{\"errno\":\"1000\",\"res\":" + std::string(100000, '[') ,
+        "{\"errno\":\"1000\",\"res\":" + std::string(100000, '['),
     };
     CCloudCredentials credentials;
     ASSERT_EQ(1, credentials.FetchAli());
@@ -167,8 +158,7 @@ TEST_F(CCloudCredentialsTest, WrongShapedRepliesAreNoData)
     ExpectSet(kTrial, credentials.first);
 }
 
-TEST_F(CCloudCredentialsTest, NumericErrnoAndWrongTypedValues)
-{
+TEST_F(CCloudCredentialsTest, NumericErrnoAndWrongTypedValues) {
     const std::string value = standin::EncryptAccountValue("plain", kTestAppServerKey, standin::RandomIv());
     m_server->SetCannedReply(CAppServerStandIn::kAliPath,
                              {200, "application/json",
@@ -185,8 +175,7 @@ TEST_F(CCloudCredentialsTest, NumericErrnoAndWrongTypedValues)
     EXPECT_EQ("", credentials.second.AccessKeyID);
 }
 
-TEST_F(CCloudCredentialsTest, StalledOrFailingServerEndsWithinTheBound)
-{
+TEST_F(CCloudCredentialsTest, StalledOrFailingServerEndsWithinTheBound) {
     for (StandInFault fault : {StandInFault::Stall, StandInFault::StallMidway, StandInFault::CloseWithoutAnswer,
                                StandInFault::Garbage, StandInFault::ErrorStatus}) {
         SCOPED_TRACE(static_cast<int>(fault));
@@ -199,8 +188,7 @@ TEST_F(CCloudCredentialsTest, StalledOrFailingServerEndsWithinTheBound)
     }
 }
 
-TEST_F(CCloudCredentialsTest, NoApplicationServerConfigured)
-{
+TEST_F(CCloudCredentialsTest, NoApplicationServerConfigured) {
     CServiceSettings::Replace(ShortBoundSettings());
     CCloudCredentials credentials;
     EXPECT_EQ(0, credentials.FetchAli());
@@ -209,8 +197,7 @@ TEST_F(CCloudCredentialsTest, NoApplicationServerConfigured)
     EXPECT_TRUE(m_server->Requests().empty());
 }
 
-TEST_F(CCloudCredentialsTest, FetchOverHttpsWithTheConfiguredCa)
-{
+TEST_F(CCloudCredentialsTest, FetchOverHttpsWithTheConfiguredCa) {
     ASSERT_TRUE(CTestCa::Get().Ok()) << CTestCa::Get().Error();
     Serve(StandInScheme::Https);
     CCloudCredentials credentials;
@@ -224,17 +211,21 @@ TEST_F(CCloudCredentialsTest, FetchOverHttpsWithTheConfiguredCa)
     EXPECT_EQ(0, unverified.FetchAli());
 }
 
-TEST_F(CCloudCredentialsTest, ServerTimestamp)
-{
+TEST_F(CCloudCredentialsTest, ServerTimestamp) {
     m_appServer->SetNow(1700000000);
     EXPECT_EQ(1700000000, GetServerTimestamp());
     m_appServer->SetTimestampAsText(true);
     EXPECT_EQ(1700000000, GetServerTimestamp());
 
     const std::pair<const char*, int64_t> rows[] = {
-        {R"({"timestamp":"12abc"})", 0}, {R"({"timestamp":{"a":1}})", 0}, {R"({"timestamp":[1]})", 0},
-        {R"({"other":1})", 0},           {"[1700000000]", 0},             {R"({"timestamp":"-5"})", -5},
-        {"garbage", 0},                  {R"({"timestamp":4102444800})", 4102444800},
+        {R"({"timestamp":"12abc"})", 0},
+        {R"({"timestamp":{"a":1}})", 0},
+        {R"({"timestamp":[1]})", 0},
+        {R"({"other":1})", 0},
+        {"[1700000000]", 0},
+        {R"({"timestamp":"-5"})", -5},
+        {"garbage", 0},
+        {R"({"timestamp":4102444800})", 4102444800},
     };
     for (const auto& [body, expected] : rows) {
         SCOPED_TRACE(body);
@@ -243,8 +234,7 @@ TEST_F(CCloudCredentialsTest, ServerTimestamp)
     }
 }
 
-TEST(DecryptAccountValueTest, Table)
-{
+TEST(DecryptAccountValueTest, Table) {
     const std::string key = kTestAppServerKey;
     const std::string iv = "0123456789:;<=>?";
     const std::string good = standin::EncryptAccountValue("secret value", key, iv);

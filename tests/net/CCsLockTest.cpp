@@ -4,8 +4,7 @@
 
 #include "net/CCsLock.h"
 
-TEST(CCsLockTest, OwnerMayLockAgainAndOthersCannotUnlock)
-{
+TEST(CCsLockTest, OwnerMayLockAgainAndOthersCannotUnlock) {
     CCsLock lock;
     lock.Init();
     lock.Lock();

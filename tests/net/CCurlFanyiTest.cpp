@@ -9,8 +9,7 @@ namespace {
 
 constexpr int kBoundMs = 2000;
 
-std::unique_ptr<CStandInServer> StartServer()
-{
+std::unique_ptr<CStandInServer> StartServer() {
     std::string error;
     auto server = CStandInServer::Start(StandInScheme::Http, &error);
     EXPECT_TRUE(server) << error;
@@ -19,10 +18,9 @@ std::unique_ptr<CStandInServer> StartServer()
     return server;
 }
 
-} // namespace
+}  // namespace
 
-TEST(CCurlFanyiTest, SendsTheUrlByteForByteWithBrowserHeaders)
-{
+TEST(CCurlFanyiTest, SendsTheUrlByteForByteWithBrowserHeaders) {
     auto server = StartServer();
     // NormalizeUrl would turn the '+' into "%20" and lower-case escapes into upper case.
     const std::string target = "/t?q=a+b%e4%b8%ad&sign=x";
@@ -46,8 +44,7 @@ TEST(CCurlFanyiTest, SendsTheUrlByteForByteWithBrowserHeaders)
     EXPECT_EQ(1, accepts);
 }
 
-TEST(CCurlFanyiTest, AnEmptyReplyIsACompletedRequest)
-{
+TEST(CCurlFanyiTest, AnEmptyReplyIsACompletedRequest) {
     auto server = StartServer();
     CCurlFanyiQuery query(server->BaseUrl() + "/empty", "", kBoundMs, kBoundMs, false);
     EXPECT_TRUE(query.request()) << query.GetErrorText();
@@ -55,8 +52,7 @@ TEST(CCurlFanyiTest, AnEmptyReplyIsACompletedRequest)
     EXPECT_TRUE(query.isFinished());
 }
 
-TEST(CCurlFanyiTest, ACallerHeaderReplacesTheBrowserHeaders)
-{
+TEST(CCurlFanyiTest, ACallerHeaderReplacesTheBrowserHeaders) {
     auto server = StartServer();
     CCurlFanyiQuery query(server->BaseUrl() + "/t", "", kBoundMs, kBoundMs, false);
     ASSERT_TRUE(query.curAppendHeader("X-Probe: 1"));

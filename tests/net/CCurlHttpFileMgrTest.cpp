@@ -31,8 +31,7 @@ public:
         std::wstring error;
     };
 
-    int onProgress(CCurlHttpFileMgr*, CCurlHttpFile* job, int64_t downloaded, int64_t total) override
-    {
+    int onProgress(CCurlHttpFileMgr*, CCurlHttpFile* job, int64_t downloaded, int64_t total) override {
         Call call(m_depth);
         std::lock_guard lock(m_mutex);
         ++m_progress[reinterpret_cast<uintptr_t>(job)];
@@ -40,26 +39,22 @@ public:
         return 0;
     }
 
-    void onFinished(CCurlHttpFileMgr*, CCurlHttpFile* job, bool success) override
-    {
+    void onFinished(CCurlHttpFileMgr*, CCurlHttpFile* job, bool success) override {
         Call call(m_depth);
         std::lock_guard lock(m_mutex);
         m_finished.push_back({reinterpret_cast<uintptr_t>(job), success, job->getUserValue(), job->GetErrorText()});
         m_changed.notify_all();
     }
 
-    bool WaitForFinished(size_t count)
-    {
+    bool WaitForFinished(size_t count) {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, kWait, [&] { return m_finished.size() >= count; });
     }
-    std::vector<Finished> FinishedCalls()
-    {
+    std::vector<Finished> FinishedCalls() {
         std::lock_guard lock(m_mutex);
         return m_finished;
     }
-    size_t ProgressCalls(uintptr_t job)
-    {
+    size_t ProgressCalls(uintptr_t job) {
         std::lock_guard lock(m_mutex);
         return m_progress[job];
     }
@@ -84,14 +79,12 @@ class RetryingMgrListener : public RecordingMgrListener, public CCurlHttpFileMgr
 public:
     explicit RetryingMgrListener(bool giveUp) : m_giveUp(giveUp) {}
 
-    bool onRetry(CCurlHttpFileMgr*, CCurlHttpFile*, int attempt) override
-    {
+    bool onRetry(CCurlHttpFileMgr*, CCurlHttpFile*, int attempt) override {
         std::lock_guard lock(m_mutex);
         m_attempts.push_back(attempt);
         return m_giveUp;
     }
-    std::vector<int> Attempts()
-    {
+    std::vector<int> Attempts() {
         std::lock_guard lock(m_mutex);
         return m_attempts;
     }
@@ -103,8 +96,7 @@ private:
 
 class HttpFileMgrTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string error;
         m_server = CFileServerStandIn::Start(&error);
         ASSERT_TRUE(m_server) << error;
@@ -120,10 +112,9 @@ protected:
     std::unique_ptr<CFileServerStandIn> m_server;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(HttpFileMgrTest, DownloadsQueuedJobsIntoTheFolder)
-{
+TEST_F(HttpFileMgrTest, DownloadsQueuedJobsIntoTheFolder) {
     RecordingMgrListener listener;
     CCurlHttpFileMgr manager;
     manager.setListener(&listener);
@@ -154,8 +145,7 @@ TEST_F(HttpFileMgrTest, DownloadsQueuedJobsIntoTheFolder)
     EXPECT_EQ(2u, listener.FinishedCalls().size());
 }
 
-TEST_F(HttpFileMgrTest, RetriesEndInOneFailedNotice)
-{
+TEST_F(HttpFileMgrTest, RetriesEndInOneFailedNotice) {
     struct Row {
         const char* name;
         int listenerKind;  // 0 plain, 1 keeps retrying, 2 gives up
@@ -190,13 +180,13 @@ TEST_F(HttpFileMgrTest, RetriesEndInOneFailedNotice)
     }
 }
 
-TEST_F(HttpFileMgrTest, StopDropsQueuedJobsWithoutAReport)
-{
+TEST_F(HttpFileMgrTest, StopDropsQueuedJobsWithoutAReport) {
     RecordingMgrListener listener;
     CCurlHttpFileMgr manager;
     manager.setListener(&listener);
     for (int i = 0; i < 3; ++i)
-        ASSERT_NE(0u, manager.addDownloadFile(Url("/one.bin"), Utf82Unicode(m_folder.File("x" + std::to_string(i))), i));
+        ASSERT_NE(0u,
+                  manager.addDownloadFile(Url("/one.bin"), Utf82Unicode(m_folder.File("x" + std::to_string(i))), i));
     EXPECT_EQ(3u, manager.pendingCount());
     manager.stop();
     EXPECT_EQ(0u, manager.pendingCount());
@@ -204,8 +194,7 @@ TEST_F(HttpFileMgrTest, StopDropsQueuedJobsWithoutAReport)
     EXPECT_TRUE(m_server->Requests().empty());
 }
 
-TEST_F(HttpFileMgrTest, StopAbortsARunningJobWhichReportsFailure)
-{
+TEST_F(HttpFileMgrTest, StopAbortsARunningJobWhichReportsFailure) {
     m_server->SetFault("/one.bin", FileServerFault::HoldMidway);
     RecordingMgrListener listener;
     {
@@ -224,8 +213,7 @@ TEST_F(HttpFileMgrTest, StopAbortsARunningJobWhichReportsFailure)
     m_server->Release();
 }
 
-TEST_F(HttpFileMgrTest, EveryDownloadGetsAFreshJob)
-{
+TEST_F(HttpFileMgrTest, EveryDownloadGetsAFreshJob) {
     RecordingMgrListener listener;
     CCurlHttpFileMgr manager;
     manager.setListener(&listener);
@@ -242,8 +230,7 @@ TEST_F(HttpFileMgrTest, EveryDownloadGetsAFreshJob)
     EXPECT_EQ(2u, manager.activeCount());
 }
 
-TEST_F(HttpFileMgrTest, NoJobWithoutALocalPath)
-{
+TEST_F(HttpFileMgrTest, NoJobWithoutALocalPath) {
     CCurlHttpFileMgr manager;
     ASSERT_TRUE(m_folder.WriteFile("plain", "a file"));
     EXPECT_EQ(0u, manager.addDownload(Url("/one.bin"), Utf82Unicode(m_folder.File("plain/sub")), 0));
@@ -251,11 +238,9 @@ TEST_F(HttpFileMgrTest, NoJobWithoutALocalPath)
     EXPECT_EQ(0u, manager.pendingCount());
 }
 
-TEST_F(HttpFileMgrTest, ListenerCanAbortAJob)
-{
+TEST_F(HttpFileMgrTest, ListenerCanAbortAJob) {
     struct Aborting : RecordingMgrListener {
-        int onProgress(CCurlHttpFileMgr* m, CCurlHttpFile* job, int64_t downloaded, int64_t total) override
-        {
+        int onProgress(CCurlHttpFileMgr* m, CCurlHttpFile* job, int64_t downloaded, int64_t total) override {
             RecordingMgrListener::onProgress(m, job, downloaded, total);
             return 1;
         }

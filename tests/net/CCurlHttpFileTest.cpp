@@ -22,8 +22,7 @@ namespace {
 
 constexpr auto kWait = std::chrono::seconds(10);
 
-std::string Pattern(size_t size)
-{
+std::string Pattern(size_t size) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<char>('a' + (i * 7) % 26);
@@ -34,8 +33,7 @@ std::string Pattern(size_t size)
 // thread has put the transfer on hold.
 class RecordingListener : public CCurlHttpFileInterface {
 public:
-    int onProgress(CCurlHttpFile* file, int64_t downloaded, int64_t total) override
-    {
+    int onProgress(CCurlHttpFile* file, int64_t downloaded, int64_t total) override {
         std::lock_guard lock(m_mutex);
         m_reports.emplace_back(downloaded, total);
         m_pausedSeen = m_pausedSeen || file->isPaused();
@@ -43,18 +41,15 @@ public:
         return m_abortAt >= 0 && downloaded >= m_abortAt ? 1 : 0;
     }
 
-    void AbortAt(int64_t bytes)
-    {
+    void AbortAt(int64_t bytes) {
         std::lock_guard lock(m_mutex);
         m_abortAt = bytes;
     }
-    bool WaitForPaused()
-    {
+    bool WaitForPaused() {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, kWait, [&] { return m_pausedSeen; });
     }
-    std::vector<std::pair<int64_t, int64_t>> Reports()
-    {
+    std::vector<std::pair<int64_t, int64_t>> Reports() {
         std::lock_guard lock(m_mutex);
         return m_reports;
     }
@@ -69,8 +64,7 @@ private:
 
 class HttpFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string error;
         m_server = CFileServerStandIn::Start(&error);
         ASSERT_TRUE(m_server) << error;
@@ -87,10 +81,9 @@ protected:
     std::unique_ptr<CFileServerStandIn> m_server;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(HttpFileTest, DownloadsIntoTheFile)
-{
+TEST_F(HttpFileTest, DownloadsIntoTheFile) {
     CCurlHttpFile file(LocalPath(), Url(), "", 0, 0, false);
     ASSERT_TRUE(file.request()) << Unicode2Utf8(file.GetErrorText());
     EXPECT_TRUE(file.isFinished());
@@ -99,15 +92,13 @@ TEST_F(HttpFileTest, DownloadsIntoTheFile)
     EXPECT_EQ(0u, file.getResponseSize()) << "a file download keeps no copy in memory";
 }
 
-TEST_F(HttpFileTest, WithoutALocalPathTheBodyStaysInMemory)
-{
+TEST_F(HttpFileTest, WithoutALocalPathTheBodyStaysInMemory) {
     CCurlHttpFile file(L"", Url(), "", 0, 0, false);
     ASSERT_TRUE(file.request()) << Unicode2Utf8(file.GetErrorText());
     EXPECT_TRUE(m_bytes == file.copyResponse());
 }
 
-TEST_F(HttpFileTest, ResumesWithARangeFromTheLocalSize)
-{
+TEST_F(HttpFileTest, ResumesWithARangeFromTheLocalSize) {
     ASSERT_TRUE(m_folder.WriteFile("file.bin", m_bytes.substr(0, 40000)));
     RecordingListener listener;
     CCurlHttpFile file(LocalPath(), Url(), "", 0, 0, false);
@@ -130,8 +121,7 @@ TEST_F(HttpFileTest, ResumesWithARangeFromTheLocalSize)
     }
 }
 
-TEST_F(HttpFileTest, ACompleteFileIsNotTransferredAgain)
-{
+TEST_F(HttpFileTest, ACompleteFileIsNotTransferredAgain) {
     ASSERT_TRUE(m_folder.WriteFile("file.bin", m_bytes));
     CCurlHttpFile file(LocalPath(), Url(), "", 0, 0, false);
     file.setResume(true);
@@ -141,8 +131,7 @@ TEST_F(HttpFileTest, ACompleteFileIsNotTransferredAgain)
     EXPECT_TRUE(m_bytes == ReadFileBytes(m_folder.File("file.bin")));
 }
 
-TEST_F(HttpFileTest, ALongerLocalFileStartsOver)
-{
+TEST_F(HttpFileTest, ALongerLocalFileStartsOver) {
     ASSERT_TRUE(m_folder.WriteFile("file.bin", m_bytes + "tail"));
     CCurlHttpFile file(LocalPath(), Url(), "", 0, 0, false);
     file.setResume(true);
@@ -150,8 +139,7 @@ TEST_F(HttpFileTest, ALongerLocalFileStartsOver)
     EXPECT_TRUE(m_bytes == ReadFileBytes(m_folder.File("file.bin")));
 }
 
-TEST_F(HttpFileTest, AServerThatIgnoresTheRangeLeavesThePartAlone)
-{
+TEST_F(HttpFileTest, AServerThatIgnoresTheRangeLeavesThePartAlone) {
     const std::string part = m_bytes.substr(0, 500);
     ASSERT_TRUE(m_folder.WriteFile("file.bin", part));
     m_server->SetFault("/file.bin", FileServerFault::IgnoreRange);
@@ -162,8 +150,7 @@ TEST_F(HttpFileTest, AServerThatIgnoresTheRangeLeavesThePartAlone)
     EXPECT_TRUE(part == ReadFileBytes(m_folder.File("file.bin")));
 }
 
-TEST_F(HttpFileTest, FailuresAreNeverReportedAsFinished)
-{
+TEST_F(HttpFileTest, FailuresAreNeverReportedAsFinished) {
     const std::wstring noSize = L"remote file size can't get," + Utf82Unicode(Url()) + L",CCurlHttpFile::curSetOptPre";
     struct Row {
         const char* name;
@@ -194,8 +181,7 @@ TEST_F(HttpFileTest, FailuresAreNeverReportedAsFinished)
     }
 }
 
-TEST_F(HttpFileTest, ListenerCanAbort)
-{
+TEST_F(HttpFileTest, ListenerCanAbort) {
     RecordingListener listener;
     listener.AbortAt(0);
     CCurlHttpFile file(LocalPath(), Url(), "", 0, 0, false);
@@ -205,8 +191,7 @@ TEST_F(HttpFileTest, ListenerCanAbort)
     EXPECT_EQ(CURLE_ABORTED_BY_CALLBACK, file.getCurlCode());
 }
 
-TEST_F(HttpFileTest, AbortFromAnotherThreadEndsTheTransferAndStaysUntilCleared)
-{
+TEST_F(HttpFileTest, AbortFromAnotherThreadEndsTheTransferAndStaysUntilCleared) {
     m_server->SetFault("/file.bin", FileServerFault::HoldMidway, 1);
     CCurlHttpFile file(LocalPath(), Url(), "", 0, 0, false);
     std::thread aborter([&] {
@@ -227,8 +212,7 @@ TEST_F(HttpFileTest, AbortFromAnotherThreadEndsTheTransferAndStaysUntilCleared)
     m_server->Release();
 }
 
-TEST_F(HttpFileTest, PauseAndResumeAreAppliedByTheTransferThread)
-{
+TEST_F(HttpFileTest, PauseAndResumeAreAppliedByTheTransferThread) {
     m_server->SetFault("/file.bin", FileServerFault::HoldMidway, 1);
     RecordingListener listener;
     CCurlHttpFile file(LocalPath(), Url(), "", 0, 0, false);
@@ -250,8 +234,7 @@ TEST_F(HttpFileTest, PauseAndResumeAreAppliedByTheTransferThread)
     EXPECT_FALSE(file.resume()) << "nothing runs any more";
 }
 
-TEST_F(HttpFileTest, AHoldLeftFromAnEarlierRequestDoesNotFakeTheNext)
-{
+TEST_F(HttpFileTest, AHoldLeftFromAnEarlierRequestDoesNotFakeTheNext) {
     m_server->SetFault("/file.bin", FileServerFault::HoldMidway, 1);
     RecordingListener listener;
     CCurlHttpFile file(LocalPath(), Url(), "", 0, 0, false);
@@ -272,8 +255,7 @@ TEST_F(HttpFileTest, AHoldLeftFromAnEarlierRequestDoesNotFakeTheNext)
     EXPECT_TRUE(m_bytes == ReadFileBytes(m_folder.File("file.bin")));
 }
 
-TEST_F(HttpFileTest, RemoteFileNamesArePlainNames)
-{
+TEST_F(HttpFileTest, RemoteFileNamesArePlainNames) {
     struct Row {
         const char* path;
         const char* disposition;
@@ -307,8 +289,7 @@ TEST_F(HttpFileTest, RemoteFileNamesArePlainNames)
     EXPECT_EQ(1, file.getRemoteSize(Url("/a/get.bin")));
 }
 
-TEST_F(HttpFileTest, ATraversalNameIsKeptInsideTheFolder)
-{
+TEST_F(HttpFileTest, ATraversalNameIsKeptInsideTheFolder) {
     m_server->AddFile("/evil", "payload", "attachment; filename=\"../../escape.txt\"");
     const std::wstring folder = Utf82Unicode(m_folder.File("sub/inner"));
     CCurlHttpFile file;
@@ -321,8 +302,7 @@ TEST_F(HttpFileTest, ATraversalNameIsKeptInsideTheFolder)
     EXPECT_FALSE(PathIsExist(Utf82Unicode(m_folder.File("sub/escape.txt"))));
 }
 
-TEST_F(HttpFileTest, AnEmptyFolderMeansTheCurrentFolder)
-{
+TEST_F(HttpFileTest, AnEmptyFolderMeansTheCurrentFolder) {
     char cwd[4096];
     ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
     CCurlHttpFile file;

@@ -19,8 +19,7 @@ namespace {
 
 constexpr int kBoundMs = 800;
 
-std::unique_ptr<CStandInServer> StartServer(StandInScheme scheme)
-{
+std::unique_ptr<CStandInServer> StartServer(StandInScheme scheme) {
     std::string error;
     auto server = CStandInServer::Start(scheme, &error);
     EXPECT_TRUE(server) << error;
@@ -32,8 +31,7 @@ std::unique_ptr<CStandInServer> StartServer(StandInScheme scheme)
 }
 
 // A port on 127.0.0.1 that nothing listens on (bound, then closed again).
-int ClosedPort()
-{
+int ClosedPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -45,18 +43,16 @@ int ClosedPort()
     return ntohs(addr.sin_port);
 }
 
-std::wstring Widen(const char* ascii)
-{
+std::wstring Widen(const char* ascii) {
     std::wstring out;
     for (const char* p = ascii; *p; ++p)
         out.push_back(static_cast<unsigned char>(*p));
     return out;
 }
 
-} // namespace
+}  // namespace
 
-TEST(CCurlHttpTest, RunTwiceStartsCleanAndSendsDefaultHeadersOnce)
-{
+TEST(CCurlHttpTest, RunTwiceStartsCleanAndSendsDefaultHeadersOnce) {
     auto server = StartServer(StandInScheme::Http);
     CCurlHttpQuery query(server->BaseUrl() + "/echo", "", kBoundMs, kBoundMs, false);
     ASSERT_TRUE(query.request()) << query.GetErrorText();
@@ -77,8 +73,7 @@ TEST(CCurlHttpTest, RunTwiceStartsCleanAndSendsDefaultHeadersOnce)
     }
 }
 
-TEST(CCurlHttpTest, CallerHeaderReplacesTheDefaults)
-{
+TEST(CCurlHttpTest, CallerHeaderReplacesTheDefaults) {
     auto server = StartServer(StandInScheme::Http);
     CCurlHttpQuery query(server->BaseUrl() + "/echo", "", kBoundMs, kBoundMs, false);
     ASSERT_TRUE(query.curAppendHeader("X-Probe: 1"));
@@ -89,16 +84,14 @@ TEST(CCurlHttpTest, CallerHeaderReplacesTheDefaults)
     EXPECT_EQ("", requests[0].Header("Cache-Control"));
 }
 
-TEST(CCurlHttpTest, ServerErrorWithBodyIsACompletedRequest)
-{
+TEST(CCurlHttpTest, ServerErrorWithBodyIsACompletedRequest) {
     auto server = StartServer(StandInScheme::Http);
     CCurlHttpQuery query(server->BaseUrl() + "/fail", "", kBoundMs, kBoundMs, false);
     EXPECT_TRUE(query.request());
     EXPECT_STREQ("server said no", query.getResponse());
 }
 
-TEST(CCurlHttpTest, PostSendsTheBodyUnchanged)
-{
+TEST(CCurlHttpTest, PostSendsTheBodyUnchanged) {
     auto server = StartServer(StandInScheme::Http);
     const std::string body("a=1&b=\xe4\xb8\xad\0z", 11);
     CCurlHttpPost post(server->BaseUrl() + "/echo", "", kBoundMs, kBoundMs, false);
@@ -109,8 +102,7 @@ TEST(CCurlHttpTest, PostSendsTheBodyUnchanged)
     EXPECT_EQ(0u, post.getResponseSize());
 }
 
-TEST(CCurlHttpTest, FailedTransferKeepsCodeAndLibraryMessage)
-{
+TEST(CCurlHttpTest, FailedTransferKeepsCodeAndLibraryMessage) {
     CCurlHttpQuery query("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", "", kBoundMs, kBoundMs, false);
     EXPECT_FALSE(query.request());
     EXPECT_EQ(CURLE_COULDNT_CONNECT, query.getCurlCode());
@@ -118,8 +110,7 @@ TEST(CCurlHttpTest, FailedTransferKeepsCodeAndLibraryMessage)
     EXPECT_FALSE(query.isFinished());
 }
 
-TEST(CCurlHttpTest, OnlyWebSchemesAreFetched)
-{
+TEST(CCurlHttpTest, OnlyWebSchemesAreFetched) {
     CCurlHttpQuery query("file:///etc/hostname", "", kBoundMs, kBoundMs, false);
     EXPECT_FALSE(query.request());
     EXPECT_EQ(CURLE_UNSUPPORTED_PROTOCOL, query.getCurlCode());
@@ -127,15 +118,18 @@ TEST(CCurlHttpTest, OnlyWebSchemesAreFetched)
 }
 
 // Every misbehaviour of a server ends the request within its bound, without a crash.
-TEST(CCurlHttpTest, MisbehavingServerEndsWithinTheBound)
-{
+TEST(CCurlHttpTest, MisbehavingServerEndsWithinTheBound) {
     struct Row {
         StandInFault fault;
         bool completes;
     };
     const Row rows[] = {
-        {StandInFault::Stall, false},        {StandInFault::StallMidway, false}, {StandInFault::CloseWithoutAnswer, false},
-        {StandInFault::CloseMidway, false},  {StandInFault::ErrorStatus, true},  {StandInFault::Garbage, true},
+        {StandInFault::Stall, false},
+        {StandInFault::StallMidway, false},
+        {StandInFault::CloseWithoutAnswer, false},
+        {StandInFault::CloseMidway, false},
+        {StandInFault::ErrorStatus, true},
+        {StandInFault::Garbage, true},
     };
     auto server = StartServer(StandInScheme::Http);
     for (const Row& row : rows) {
@@ -149,8 +143,7 @@ TEST(CCurlHttpTest, MisbehavingServerEndsWithinTheBound)
     }
 }
 
-TEST(CCurlHttpTest, ServiceBoundsApplyToRequestsWithoutTimeOuts)
-{
+TEST(CCurlHttpTest, ServiceBoundsApplyToRequestsWithoutTimeOuts) {
     auto server = StartServer(StandInScheme::Http);
     server->SetFault("/echo", StandInFault::Stall);
     CServiceSettings settings;
@@ -163,8 +156,7 @@ TEST(CCurlHttpTest, ServiceBoundsApplyToRequestsWithoutTimeOuts)
     EXPECT_EQ(CURLE_OPERATION_TIMEDOUT, query.getCurlCode());
 }
 
-TEST(CCurlHttpTest, StopFlagEndsATransfer)
-{
+TEST(CCurlHttpTest, StopFlagEndsATransfer) {
     auto server = StartServer(StandInScheme::Http);
     server->SetFault("/echo", StandInFault::Stall);
     std::atomic<bool> stop{false};
@@ -179,8 +171,7 @@ TEST(CCurlHttpTest, StopFlagEndsATransfer)
     EXPECT_EQ(CURLE_ABORTED_BY_CALLBACK, query.getCurlCode());
 }
 
-TEST(CCurlHttpTest, HttpsVerifiesPeerAndHostName)
-{
+TEST(CCurlHttpTest, HttpsVerifiesPeerAndHostName) {
     const CTestCa& ca = CTestCa::Get();
     ASSERT_TRUE(ca.Ok()) << ca.Error();
     auto server = StartServer(StandInScheme::Https);
@@ -210,8 +201,7 @@ TEST(CCurlHttpTest, HttpsVerifiesPeerAndHostName)
     EXPECT_EQ(1u, server->RequestCount("/echo"));
 }
 
-TEST(CCurlHttpTest, UrlGoesOutNormalised)
-{
+TEST(CCurlHttpTest, UrlGoesOutNormalised) {
     auto server = StartServer(StandInScheme::Http);
     CCurlHttpQuery query(server->BaseUrl() + "/echo?a=x+y&b=%2B&c=\xe4\xb8\xad&d=%e4%b8%ad", "", kBoundMs, kBoundMs,
                          false);
@@ -222,8 +212,7 @@ TEST(CCurlHttpTest, UrlGoesOutNormalised)
     EXPECT_EQ("+", requests[0].Param("b"));
 }
 
-TEST(CCurlHttpTest, VerboseLinesNeverCarryTheQueryOrHeaders)
-{
+TEST(CCurlHttpTest, VerboseLinesNeverCarryTheQueryOrHeaders) {
     std::vector<std::wstring> lines;
     std::mutex mutex;
     SetDebugSink([&](std::wstring_view text) {

@@ -15,8 +15,7 @@ const std::string kSecret = "key-secret-1";
 
 class SpeechTokenTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string error;
         m_appServer = CStandInServer::Start(StandInScheme::Http, &error);
         ASSERT_TRUE(m_appServer) << error;
@@ -35,8 +34,7 @@ protected:
         SpeechTokenCache::Instance().Clear();
     }
 
-    void SetNow(int64_t now)
-    {
+    void SetNow(int64_t now) {
         m_app->SetNow(now);
         m_host->SetNow(now);
     }
@@ -49,10 +47,9 @@ protected:
     std::unique_ptr<CTokenHostStandIn> m_host;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(SpeechTokenTest, RequestIsAcceptedByTheHostsSignatureCheck)
-{
+TEST_F(SpeechTokenTest, RequestIsAcceptedByTheHostsSignatureCheck) {
     m_host->SetCheckTimestamp(true);
     ASSERT_TRUE(EnsureSpeechToken(kId, kSecret));
     EXPECT_EQ(m_host->LastToken(), SpeechTokenCache::Instance().Token(kId));
@@ -75,8 +72,7 @@ TEST_F(SpeechTokenTest, RequestIsAcceptedByTheHostsSignatureCheck)
     EXPECT_EQ(std::string::npos, requests[0].target.find(kSecret));
 }
 
-TEST_F(SpeechTokenTest, SignatureWithPlusIsAccepted)
-{
+TEST_F(SpeechTokenTest, SignatureWithPlusIsAccepted) {
     // About one signature in three holds a '+'; keep asking until one did.
     bool sawPlus = false;
     for (int i = 0; i < 80 && !sawPlus; ++i) {
@@ -91,8 +87,7 @@ TEST_F(SpeechTokenTest, SignatureWithPlusIsAccepted)
     EXPECT_TRUE(sawPlus);
 }
 
-TEST_F(SpeechTokenTest, ReusedWithTenSecondsLeftRenewedWithNine)
-{
+TEST_F(SpeechTokenTest, ReusedWithTenSecondsLeftRenewedWithNine) {
     m_host->SetLifetime(10);
     ASSERT_TRUE(EnsureSpeechToken(kId, kSecret));
     const std::string first = SpeechTokenCache::Instance().Token(kId);
@@ -106,8 +101,7 @@ TEST_F(SpeechTokenTest, ReusedWithTenSecondsLeftRenewedWithNine)
     EXPECT_NE(first, SpeechTokenCache::Instance().Token(kId));
 }
 
-TEST_F(SpeechTokenTest, FailingTriesCostThreeRequestsAndKeepTheirReason)
-{
+TEST_F(SpeechTokenTest, FailingTriesCostThreeRequestsAndKeepTheirReason) {
     struct Row {
         StandInFault fault;
         size_t requests;
@@ -134,8 +128,7 @@ TEST_F(SpeechTokenTest, FailingTriesCostThreeRequestsAndKeepTheirReason)
     EXPECT_EQ(L"", SpeechTokenCache::Instance().Failure(kId));
 }
 
-TEST_F(SpeechTokenTest, TheTokenHostHasItsOwnShortBound)
-{
+TEST_F(SpeechTokenTest, TheTokenHostHasItsOwnShortBound) {
     // Ordinary requests may take long; the token host's reply may not.
     CServiceSettings settings = *CServiceSettings::Current();
     settings.totalTimeoutMs = 600000;
@@ -146,8 +139,7 @@ TEST_F(SpeechTokenTest, TheTokenHostHasItsOwnShortBound)
     EXPECT_EQ(L"令牌服务: Timeout was reached", SpeechTokenCache::Instance().Failure(kId));
 }
 
-TEST_F(SpeechTokenTest, ErrorReplyEmptiesTheTokenAndTheNextRunAsksAgain)
-{
+TEST_F(SpeechTokenTest, ErrorReplyEmptiesTheTokenAndTheNextRunAsksAgain) {
     ASSERT_TRUE(EnsureSpeechToken(kId, kSecret));
     m_tokenServer->SetCannedReply(CTokenHostStandIn::kPath,
                                   {400, "application/json", R"({"Code":"SignatureDoesNotMatch","Message":"no"})"}, 1);
@@ -157,8 +149,7 @@ TEST_F(SpeechTokenTest, ErrorReplyEmptiesTheTokenAndTheNextRunAsksAgain)
     EXPECT_EQ(2, m_host->IssuedCount());
 }
 
-TEST_F(SpeechTokenTest, RejectedKeyLeavesNoToken)
-{
+TEST_F(SpeechTokenTest, RejectedKeyLeavesNoToken) {
     EXPECT_FALSE(EnsureSpeechToken("unknown-id", "whatever"));
     EXPECT_EQ(3u, TokenRequests().size());
     EXPECT_EQ(L"令牌服务拒绝: InvalidAccessKeyId.NotFound", SpeechTokenCache::Instance().Failure("unknown-id"));
@@ -167,8 +158,7 @@ TEST_F(SpeechTokenTest, RejectedKeyLeavesNoToken)
     EXPECT_EQ(0, m_host->IssuedCount());
 }
 
-TEST_F(SpeechTokenTest, EachAccountHasItsOwnToken)
-{
+TEST_F(SpeechTokenTest, EachAccountHasItsOwnToken) {
     ASSERT_TRUE(EnsureSpeechToken(kId, kSecret));
     ASSERT_TRUE(EnsureSpeechToken("key-id-2", "key-secret-2"));
     const std::string first = SpeechTokenCache::Instance().Token(kId);
@@ -179,8 +169,7 @@ TEST_F(SpeechTokenTest, EachAccountHasItsOwnToken)
     EXPECT_EQ(2, m_host->IssuedCount());
 }
 
-TEST_F(SpeechTokenTest, WithoutServerTimeTheLocalClockJudgesFreshness)
-{
+TEST_F(SpeechTokenTest, WithoutServerTimeTheLocalClockJudgesFreshness) {
     m_appServer->SetFault(CAppServerStandIn::kDatePath, StandInFault::ErrorStatus);
     const int64_t local = static_cast<int64_t>(std::time(nullptr));
     m_host->SetNow(local);
@@ -191,8 +180,7 @@ TEST_F(SpeechTokenTest, WithoutServerTimeTheLocalClockJudgesFreshness)
     EXPECT_EQ("ok", TokenRequests().back().verdict);
 }
 
-TEST_F(SpeechTokenTest, RepliesOfTheWrongShapeNeverCrash)
-{
+TEST_F(SpeechTokenTest, RepliesOfTheWrongShapeNeverCrash) {
     struct Row {
         const char* body;
         int result;

@@ -9,8 +9,7 @@
 #include "foundation/DebugOutput.h"
 #include "net/threadtask.h"
 
-TEST(threadtaskTest, RunsTheTaskAndReportsWhenItEnds)
-{
+TEST(threadtaskTest, RunsTheTaskAndReportsWhenItEnds) {
     std::promise<void> gate;
     std::shared_future<void> open = gate.get_future().share();
     std::atomic<bool> stop{true};
@@ -33,8 +32,7 @@ TEST(threadtaskTest, RunsTheTaskAndReportsWhenItEnds)
     EXPECT_TRUE(stop);
 }
 
-TEST(threadtaskTest, AJoinFromTheTaskItselfReturns)
-{
+TEST(threadtaskTest, AJoinFromTheTaskItselfReturns) {
     std::mutex mutex;
     std::vector<std::wstring> lines;
     SetDebugSink([&](std::wstring_view text) {

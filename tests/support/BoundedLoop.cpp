@@ -5,10 +5,12 @@
 bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     bool expired = false;
     HWND guard = CreateMessageWindow([&expired](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-        if (message == WM_TIMER) expired = true;
+        if (message == WM_TIMER)
+            expired = true;
         return 0;
     });
-    if (!guard) return done();
+    if (!guard)
+        return done();
     SetTimer(guard, 1, static_cast<UINT>(limit.count()));
     RunModalLoop([&] { return expired || done(); });
     DestroyWindow(guard);

@@ -8,56 +8,47 @@
 namespace {
 
 // The server's answer to a request whose "sign" does not match.
-CStandInResponse SignRefused()
-{
-    return {200, "application/json", R"({"errno":"1003","msg":"sign error"})"};
-}
+CStandInResponse SignRefused() { return {200, "application/json", R"({"errno":"1003","msg":"sign error"})"}; }
 
-} // namespace
+}  // namespace
 
 CAppServerStandIn::CAppServerStandIn(CStandInServer& server, std::string key)
-    : m_key(std::move(key)), m_now(static_cast<int64_t>(std::time(nullptr)))
-{
+    : m_key(std::move(key)),
+      m_now(static_cast<int64_t>(std::time(nullptr))) {
     server.Route(kAliPath, [this](CStandInRequest& r) { return OnAli(r); });
     server.Route(kBaiduPath, [this](CStandInRequest& r) { return OnBaidu(r); });
     server.Route(kDatePath, [this](CStandInRequest& r) { return OnDate(r); });
 }
 
-void CAppServerStandIn::SetAccounts(CStandInAliAccount trial, CStandInAliAccount commercial)
-{
+void CAppServerStandIn::SetAccounts(CStandInAliAccount trial, CStandInAliAccount commercial) {
     std::lock_guard lock(m_mutex);
     m_trial = std::move(trial);
     m_commercial = std::move(commercial);
 }
 
-void CAppServerStandIn::SetBaiduAccount(std::string appId, std::string secretKey, std::string apiKey)
-{
+void CAppServerStandIn::SetBaiduAccount(std::string appId, std::string secretKey, std::string apiKey) {
     std::lock_guard lock(m_mutex);
     m_baiduAppId = std::move(appId);
     m_baiduSecretKey = std::move(secretKey);
     m_baiduApiKey = std::move(apiKey);
 }
 
-void CAppServerStandIn::SetErrno(std::string value)
-{
+void CAppServerStandIn::SetErrno(std::string value) {
     std::lock_guard lock(m_mutex);
     m_errno = std::move(value);
 }
 
-void CAppServerStandIn::OmitTrialMember(std::string member)
-{
+void CAppServerStandIn::OmitTrialMember(std::string member) {
     std::lock_guard lock(m_mutex);
     m_omitted = std::move(member);
 }
 
-void CAppServerStandIn::SetFixedIv(std::string iv)
-{
+void CAppServerStandIn::SetFixedIv(std::string iv) {
     std::lock_guard lock(m_mutex);
     m_fixedIv = std::move(iv);
 }
 
-bool CAppServerStandIn::CheckSign(CStandInRequest& request) const
-{
+bool CAppServerStandIn::CheckSign(CStandInRequest& request) const {
     for (const char* name : {"install", "m_id", "version_information", "nonce_str", "sign"}) {
         if (!request.HasParam(name)) {
             request.verdict = std::string("missing ") + name;
@@ -76,8 +67,7 @@ bool CAppServerStandIn::CheckSign(CStandInRequest& request) const
     return true;
 }
 
-CStandInResponse CAppServerStandIn::OnAli(CStandInRequest& request)
-{
+CStandInResponse CAppServerStandIn::OnAli(CStandInRequest& request) {
     if (!CheckSign(request))
         return SignRefused();
     Json::Value reply;
@@ -105,8 +95,7 @@ CStandInResponse CAppServerStandIn::OnAli(CStandInRequest& request)
     return {200, "application/json", standin::JsonText(reply)};
 }
 
-CStandInResponse CAppServerStandIn::OnBaidu(CStandInRequest& request)
-{
+CStandInResponse CAppServerStandIn::OnBaidu(CStandInRequest& request) {
     if (!CheckSign(request))
         return SignRefused();
     Json::Value reply;
@@ -118,8 +107,7 @@ CStandInResponse CAppServerStandIn::OnBaidu(CStandInRequest& request)
     return {200, "application/json", standin::JsonText(reply)};
 }
 
-CStandInResponse CAppServerStandIn::OnDate(CStandInRequest& request)
-{
+CStandInResponse CAppServerStandIn::OnDate(CStandInRequest& request) {
     request.verdict = "ok";
     Json::Value reply;
     int64_t now = m_now;

@@ -26,7 +26,11 @@ long CountCharacters(const std::string& utf8, std::u32string* out) {
     out->clear();
     for (size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
         if (length == 0 || i + length > utf8.size())
             return -1;
         char32_t c = length == 1 ? lead : lead & (0x7F >> length);
@@ -45,7 +49,8 @@ long CountCharacters(const std::string& utf8, std::u32string* out) {
 }  // namespace
 
 CBaiduTtsStandIn::CBaiduTtsStandIn(CStandInServer& server, const CBaiduOAuthStandIn& oauth)
-    : m_server(server), m_oauth(oauth) {
+    : m_server(server),
+      m_oauth(oauth) {
     server.Route(kPath, [this](CStandInRequest& r) { return OnRequest(r); });
 }
 
@@ -97,8 +102,8 @@ CStandInResponse CBaiduTtsStandIn::OnRequest(CStandInRequest& r) {
         }
         return nullptr;
     };
-    const bool ordered = std::is_sorted(fields.begin(), fields.end(),
-                                        [](const auto& a, const auto& b) { return a.first < b.first; });
+    const bool ordered =
+        std::is_sorted(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::string* tok = field("tok");
     if (m_echo) {
         const std::string* cuid = field("cuid");

@@ -27,8 +27,7 @@ struct FaultRule {
 };
 
 // Faults of the body: a HEAD request neither meets nor uses them up.
-bool OnlyForGet(FileServerFault fault)
-{
+bool OnlyForGet(FileServerFault fault) {
     switch (fault) {
     case FileServerFault::NotFoundOnGet:
     case FileServerFault::CutShort:
@@ -41,8 +40,7 @@ bool OnlyForGet(FileServerFault fault)
     }
 }
 
-bool SendAll(int fd, const std::string& data)
-{
+bool SendAll(int fd, const std::string& data) {
     size_t sent = 0;
     while (sent < data.size()) {
         ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
@@ -54,8 +52,7 @@ bool SendAll(int fd, const std::string& data)
 }
 
 // Reads until the end of the request head; false when the peer closed first.
-bool ReadHead(int fd, std::string& head)
-{
+bool ReadHead(int fd, std::string& head) {
     char buffer[1024];
     while (head.find("\r\n\r\n") == std::string::npos) {
         ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
@@ -66,8 +63,7 @@ bool ReadHead(int fd, std::string& head)
     return true;
 }
 
-CFileServerRequest ParseHead(const std::string& head)
-{
+CFileServerRequest ParseHead(const std::string& head) {
     CFileServerRequest request;
     const size_t lineEnd = head.find("\r\n");
     const std::string line = head.substr(0, lineEnd);
@@ -91,8 +87,7 @@ CFileServerRequest ParseHead(const std::string& head)
 }
 
 // "bytes=N-" or "bytes=N-M" within size; false for anything else.
-bool ParseRange(const std::string& range, size_t size, size_t& first, size_t& last)
-{
+bool ParseRange(const std::string& range, size_t size, size_t& first, size_t& last) {
     if (range.rfind("bytes=", 0) != 0)
         return false;
     const std::string bounds = range.substr(6);
@@ -104,20 +99,18 @@ bool ParseRange(const std::string& range, size_t size, size_t& first, size_t& la
     return first < size && first <= last && last < size;
 }
 
-std::string Head(int status, const char* reason, const std::vector<std::string>& fields)
-{
+std::string Head(int status, const char* reason, const std::vector<std::string>& fields) {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
     for (const std::string& field : fields)
         head += field + "\r\n";
     return head + "Connection: close\r\n\r\n";
 }
 
-} // namespace
+}  // namespace
 
 class CFileServerStandIn::Impl {
 public:
-    bool Listen(std::string* error)
-    {
+    bool Listen(std::string* error) {
         m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -133,8 +126,7 @@ public:
         return true;
     }
 
-    void Stop()
-    {
+    void Stop() {
         if (m_stopping.exchange(true))
             return;
         ::shutdown(m_listenFd, SHUT_RDWR);
@@ -153,8 +145,7 @@ public:
         ::close(m_listenFd);
     }
 
-    void AcceptLoop()
-    {
+    void AcceptLoop() {
         while (!m_stopping) {
             int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) {
@@ -172,8 +163,7 @@ public:
         }
     }
 
-    void Serve(int fd)
-    {
+    void Serve(int fd) {
         std::string head;
         if (ReadHead(fd, head))
             Answer(fd, ParseHead(head));
@@ -185,8 +175,7 @@ public:
         ::close(fd);
     }
 
-    void Answer(int fd, const CFileServerRequest& request)
-    {
+    void Answer(int fd, const CFileServerRequest& request) {
         StoredFile file;
         bool found = false;
         FileServerFault fault = FileServerFault::None;
@@ -216,7 +205,8 @@ public:
         if (!found || fault == FileServerFault::NotFound || (get && fault == FileServerFault::NotFoundOnGet) ||
             !(head || get)) {
             const std::string page = "<html>no such file</html>";
-            SendAll(fd, Head(404, "Not Found", {"Content-Type: text/html", "Content-Length: " + std::to_string(page.size())}) +
+            SendAll(fd, Head(404, "Not Found",
+                             {"Content-Type: text/html", "Content-Length: " + std::to_string(page.size())}) +
                             (head ? "" : page));
             return;
         }
@@ -231,8 +221,8 @@ public:
         const char* reason = "OK";
         if (get && !request.range.empty() && fault != FileServerFault::IgnoreRange) {
             if (!ParseRange(request.range, size, first, last)) {
-                SendAll(fd, Head(416, "Range Not Satisfiable", {"Content-Range: bytes */" + std::to_string(size),
-                                                                "Content-Length: 0"}));
+                SendAll(fd, Head(416, "Range Not Satisfiable",
+                                 {"Content-Range: bytes */" + std::to_string(size), "Content-Length: 0"}));
                 return;
             }
             status = 206;
@@ -266,16 +256,14 @@ public:
     }
 
     // Blocks until the peer closes or Stop cuts the connection.
-    static void WaitForClose(int fd)
-    {
+    static void WaitForClose(int fd) {
         char sink[256];
         while (::recv(fd, sink, sizeof sink, 0) > 0) {
         }
     }
 
     // True once released; false when the server stops first.
-    bool WaitForRelease()
-    {
+    bool WaitForRelease() {
         std::unique_lock lock(m_mutex);
         ++m_held;
         m_changed.notify_all();
@@ -300,8 +288,7 @@ public:
     bool m_released = false;
 };
 
-std::unique_ptr<CFileServerStandIn> CFileServerStandIn::Start(std::string* error)
-{
+std::unique_ptr<CFileServerStandIn> CFileServerStandIn::Start(std::string* error) {
     auto impl = std::make_unique<Impl>();
     std::string reason;
     if (!impl->Listen(&reason)) {
@@ -314,25 +301,17 @@ std::unique_ptr<CFileServerStandIn> CFileServerStandIn::Start(std::string* error
 
 CFileServerStandIn::CFileServerStandIn(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
-CFileServerStandIn::~CFileServerStandIn()
-{
-    Stop();
-}
+CFileServerStandIn::~CFileServerStandIn() { Stop(); }
 
-std::string CFileServerStandIn::BaseUrl() const
-{
-    return "http://127.0.0.1:" + std::to_string(m_impl->m_port);
-}
+std::string CFileServerStandIn::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_impl->m_port); }
 
 void CFileServerStandIn::AddFile(const std::string& path, const std::string& bytes,
-                                 const std::string& contentDisposition)
-{
+                                 const std::string& contentDisposition) {
     std::lock_guard lock(m_impl->m_mutex);
     m_impl->m_files[path] = StoredFile{bytes, contentDisposition};
 }
 
-void CFileServerStandIn::SetFault(const std::string& path, FileServerFault fault, int times)
-{
+void CFileServerStandIn::SetFault(const std::string& path, FileServerFault fault, int times) {
     std::lock_guard lock(m_impl->m_mutex);
     if (fault == FileServerFault::None || times == 0)
         m_impl->m_rules.erase(path);
@@ -340,14 +319,12 @@ void CFileServerStandIn::SetFault(const std::string& path, FileServerFault fault
         m_impl->m_rules[path] = FaultRule{fault, times};
 }
 
-void CFileServerStandIn::ClearFaults()
-{
+void CFileServerStandIn::ClearFaults() {
     std::lock_guard lock(m_impl->m_mutex);
     m_impl->m_rules.clear();
 }
 
-void CFileServerStandIn::Release()
-{
+void CFileServerStandIn::Release() {
     {
         std::lock_guard lock(m_impl->m_mutex);
         m_impl->m_released = true;
@@ -355,33 +332,26 @@ void CFileServerStandIn::Release()
     m_impl->m_changed.notify_all();
 }
 
-std::vector<CFileServerRequest> CFileServerStandIn::Requests() const
-{
+std::vector<CFileServerRequest> CFileServerStandIn::Requests() const {
     std::lock_guard lock(m_impl->m_mutex);
     return m_impl->m_requests;
 }
 
-size_t CFileServerStandIn::RequestCount(const std::string& method, const std::string& path) const
-{
+size_t CFileServerStandIn::RequestCount(const std::string& method, const std::string& path) const {
     size_t count = 0;
     for (const CFileServerRequest& r : Requests())
         count += r.method == method && r.path == path;
     return count;
 }
 
-bool CFileServerStandIn::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const
-{
+bool CFileServerStandIn::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(m_impl->m_mutex);
     return m_impl->m_changed.wait_for(lock, timeout, [&] { return m_impl->m_requests.size() >= count; });
 }
 
-bool CFileServerStandIn::WaitForHeld(size_t count, std::chrono::milliseconds timeout) const
-{
+bool CFileServerStandIn::WaitForHeld(size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(m_impl->m_mutex);
     return m_impl->m_changed.wait_for(lock, timeout, [&] { return m_impl->m_held >= count; });
 }
 
-void CFileServerStandIn::Stop()
-{
-    m_impl->Stop();
-}
+void CFileServerStandIn::Stop() { m_impl->Stop(); }

@@ -14,15 +14,15 @@ struct CFlashUpload {
     std::string appkey;
     std::string token;
     std::string format;
-    std::string sampleRate;   // the query's text
+    std::string sampleRate;  // the query's text
     std::string contentType;
     bool expectContinue = false;  // the client asked for "100-continue"
     size_t bytes = 0;
-    int mp3SampleRate = 0;    // from the frame headers
+    int mp3SampleRate = 0;  // from the frame headers
     int mp3Channels = 0;
-    int64_t samples = 0;      // per channel, from the frames (delay and padding taken off)
-    int index = -1;           // order among the recognised uploads; -1 when refused
-    std::string verdict;      // "ok" or why it was refused
+    int64_t samples = 0;  // per channel, from the frames (delay and padding taken off)
+    int index = -1;       // order among the recognised uploads; -1 when refused
+    std::string verdict;  // "ok" or why it was refused
 };
 
 // The speech vendor's flash-recognition service ("/stream/v1/FlashRecognizer"). Like the real
@@ -40,11 +40,11 @@ public:
     // What the next requests get instead of a recognition.
     enum class Answer {
         Recognise,
-        AppkeyNotExist,   // "Meta:APPKEY_NOT_EXIST:..."
-        AccessDenied,     // "Gateway:ACCESS_DENIED:..."
-        ServerError,      // another message of the service, "SERVER_ERROR"
-        Html,             // a 502 page of a proxy in front of the service
-        NoResult,         // "SUCCESS" without "flash_result"
+        AppkeyNotExist,  // "Meta:APPKEY_NOT_EXIST:..."
+        AccessDenied,    // "Gateway:ACCESS_DENIED:..."
+        ServerError,     // another message of the service, "SERVER_ERROR"
+        Html,            // a 502 page of a proxy in front of the service
+        NoResult,        // "SUCCESS" without "flash_result"
     };
 
     using SentenceFunction = std::function<std::vector<std::string>(const CFlashUpload& upload)>;

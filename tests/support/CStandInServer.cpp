@@ -33,10 +33,9 @@ struct FaultRule {
     int times = -1;  // -1: until cleared
 };
 
-} // namespace
+}  // namespace
 
-std::string CStandInRequest::Param(const std::string& key) const
-{
+std::string CStandInRequest::Param(const std::string& key) const {
     for (const auto& [k, v] : query) {
         if (k == key)
             return v;
@@ -44,13 +43,11 @@ std::string CStandInRequest::Param(const std::string& key) const
     return {};
 }
 
-bool CStandInRequest::HasParam(const std::string& key) const
-{
+bool CStandInRequest::HasParam(const std::string& key) const {
     return std::any_of(query.begin(), query.end(), [&](const auto& p) { return p.first == key; });
 }
 
-std::string CStandInRequest::Header(const std::string& name) const
-{
+std::string CStandInRequest::Header(const std::string& name) const {
     for (const auto& [k, v] : headers) {
         if (strcasecmp(k.c_str(), name.c_str()) == 0)
             return v;
@@ -62,8 +59,7 @@ class CStandInServer::Impl {
 public:
     Impl(StandInScheme scheme) : m_scheme(scheme), m_ssl(asio::ssl::context::tls_server), m_acceptor(m_io) {}
 
-    bool Listen(std::string* error)
-    {
+    bool Listen(std::string* error) {
         if (m_scheme == StandInScheme::Https) {
             const CTestCa& ca = CTestCa::Get();
             if (!ca.Ok()) {
@@ -96,8 +92,7 @@ public:
         return true;
     }
 
-    void Stop()
-    {
+    void Stop() {
         if (m_stopping.exchange(true))
             return;
         // shutdown() on the descriptor wakes the blocked accept() and read() calls; the
@@ -118,8 +113,7 @@ public:
         m_acceptor.close(ec);
     }
 
-    void AcceptLoop()
-    {
+    void AcceptLoop() {
         while (!m_stopping) {
             tcp::socket socket(m_io);
             boost::system::error_code ec;
@@ -138,8 +132,7 @@ public:
         }
     }
 
-    void Serve(tcp::socket socket, int fd)
-    {
+    void Serve(tcp::socket socket, int fd) {
         if (m_scheme == StandInScheme::Https) {
             asio::ssl::stream<tcp::socket&> stream(socket, m_ssl);
             boost::system::error_code ec;
@@ -159,8 +152,7 @@ public:
     }
 
     template <class Stream>
-    void ServeStream(Stream& stream)
-    {
+    void ServeStream(Stream& stream) {
         beast::flat_buffer buffer;
         for (;;) {
             boost::system::error_code ec;
@@ -233,8 +225,7 @@ public:
 
     // Acts out a fault; true when the connection may serve another request.
     template <class Stream>
-    bool Misbehave(Stream& stream, StandInFault fault)
-    {
+    bool Misbehave(Stream& stream, StandInFault fault) {
         boost::system::error_code ec;
         switch (fault) {
         case StandInFault::ErrorStatus:
@@ -242,7 +233,8 @@ public:
             bool error = fault == StandInFault::ErrorStatus;
             http::response<http::string_body> res{error ? http::status::internal_server_error : http::status::ok, 11};
             res.set(http::field::content_type, error ? "application/json" : "application/octet-stream");
-            res.body() = error ? std::string(R"({"error":"stand-in failure"})") : std::string("\x01\xff<html>{[\"garb", 16);
+            res.body() =
+                error ? std::string(R"({"error":"stand-in failure"})") : std::string("\x01\xff<html>{[\"garb", 16);
             res.prepare_payload();
             http::write(stream, res, ec);
             return !ec;
@@ -254,8 +246,9 @@ public:
             return false;
         case StandInFault::StallMidway:
         case StandInFault::CloseMidway: {
-            static const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                            "Content-Length: 64\r\n\r\n{\"partial\":\"";
+            static const std::string head =
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                "Content-Length: 64\r\n\r\n{\"partial\":\"";
             asio::write(stream, asio::buffer(head), ec);
             if (!ec && fault == StandInFault::StallMidway)
                 WaitForClose(stream);
@@ -269,16 +262,14 @@ public:
 
     // Blocks until the peer closes or Stop() cuts the connection.
     template <class Stream>
-    void WaitForClose(Stream& stream)
-    {
+    void WaitForClose(Stream& stream) {
         char sink[512];
         boost::system::error_code ec;
         while (!ec)
             stream.read_some(asio::buffer(sink), ec);
     }
 
-    FaultRule TakeRule(const std::string& path)
-    {
+    FaultRule TakeRule(const std::string& path) {
         std::lock_guard lock(m_mutex);
         for (const std::string& key : {path, std::string()}) {
             auto it = m_rules.find(key);
@@ -292,8 +283,7 @@ public:
         return {};
     }
 
-    void Record(const CStandInRequest& request)
-    {
+    void Record(const CStandInRequest& request) {
         {
             std::lock_guard lock(m_mutex);
             m_requests.push_back(request);
@@ -320,8 +310,7 @@ public:
     std::vector<CStandInRequest> m_requests;
 };
 
-std::unique_ptr<CStandInServer> CStandInServer::Start(StandInScheme scheme, std::string* error)
-{
+std::unique_ptr<CStandInServer> CStandInServer::Start(StandInScheme scheme, std::string* error) {
     auto impl = std::make_unique<Impl>(scheme);
     std::string reason;
     if (!impl->Listen(&reason)) {
@@ -334,30 +323,21 @@ std::unique_ptr<CStandInServer> CStandInServer::Start(StandInScheme scheme, std:
 
 CStandInServer::CStandInServer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
-CStandInServer::~CStandInServer()
-{
-    Stop();
+CStandInServer::~CStandInServer() { Stop(); }
+
+std::string CStandInServer::BaseUrl() const {
+    return std::string(m_impl->m_scheme == StandInScheme::Https ? "https" : "http") +
+           "://127.0.0.1:" + std::to_string(m_impl->m_port);
 }
 
-std::string CStandInServer::BaseUrl() const
-{
-    return std::string(m_impl->m_scheme == StandInScheme::Https ? "https" : "http") + "://127.0.0.1:" +
-           std::to_string(m_impl->m_port);
-}
+unsigned short CStandInServer::Port() const { return m_impl->m_port; }
 
-unsigned short CStandInServer::Port() const
-{
-    return m_impl->m_port;
-}
-
-void CStandInServer::Route(const std::string& path, Handler handler)
-{
+void CStandInServer::Route(const std::string& path, Handler handler) {
     std::lock_guard lock(m_impl->m_mutex);
     m_impl->m_routes[path] = std::move(handler);
 }
 
-void CStandInServer::SetFault(const std::string& path, StandInFault fault, int times)
-{
+void CStandInServer::SetFault(const std::string& path, StandInFault fault, int times) {
     std::lock_guard lock(m_impl->m_mutex);
     if (fault == StandInFault::None || times == 0)
         m_impl->m_rules.erase(path);
@@ -365,26 +345,22 @@ void CStandInServer::SetFault(const std::string& path, StandInFault fault, int t
         m_impl->m_rules[path] = FaultRule{fault, false, {}, times};
 }
 
-void CStandInServer::SetCannedReply(const std::string& path, CStandInResponse reply, int times)
-{
+void CStandInServer::SetCannedReply(const std::string& path, CStandInResponse reply, int times) {
     std::lock_guard lock(m_impl->m_mutex);
     m_impl->m_rules[path] = FaultRule{StandInFault::None, true, std::move(reply), times};
 }
 
-void CStandInServer::ClearFaults()
-{
+void CStandInServer::ClearFaults() {
     std::lock_guard lock(m_impl->m_mutex);
     m_impl->m_rules.clear();
 }
 
-std::vector<CStandInRequest> CStandInServer::Requests() const
-{
+std::vector<CStandInRequest> CStandInServer::Requests() const {
     std::lock_guard lock(m_impl->m_mutex);
     return m_impl->m_requests;
 }
 
-std::vector<CStandInRequest> CStandInServer::RequestsTo(const std::string& path) const
-{
+std::vector<CStandInRequest> CStandInServer::RequestsTo(const std::string& path) const {
     std::lock_guard lock(m_impl->m_mutex);
     std::vector<CStandInRequest> out;
     for (const auto& r : m_impl->m_requests) {
@@ -394,24 +370,16 @@ std::vector<CStandInRequest> CStandInServer::RequestsTo(const std::string& path)
     return out;
 }
 
-size_t CStandInServer::RequestCount(const std::string& path) const
-{
-    return RequestsTo(path).size();
-}
+size_t CStandInServer::RequestCount(const std::string& path) const { return RequestsTo(path).size(); }
 
-void CStandInServer::ClearRequests()
-{
+void CStandInServer::ClearRequests() {
     std::lock_guard lock(m_impl->m_mutex);
     m_impl->m_requests.clear();
 }
 
-bool CStandInServer::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const
-{
+bool CStandInServer::WaitForRequests(size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(m_impl->m_mutex);
     return m_impl->m_recorded.wait_for(lock, timeout, [&] { return m_impl->m_requests.size() >= count; });
 }
 
-void CStandInServer::Stop()
-{
-    m_impl->Stop();
-}
+void CStandInServer::Stop() { m_impl->Stop(); }

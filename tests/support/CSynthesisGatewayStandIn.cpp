@@ -73,19 +73,19 @@ public:
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
-    std::vector<std::thread> connections;  // guarded by mutex
-    std::vector<int> openSockets;          // guarded by mutex: descriptors to cut on Stop
-    bool stopping = false;                 // guarded by mutex
-    std::set<std::string> acceptedTokens;  // guarded by mutex
+    std::vector<std::thread> connections;             // guarded by mutex
+    std::vector<int> openSockets;                     // guarded by mutex: descriptors to cut on Stop
+    bool stopping = false;                            // guarded by mutex
+    std::set<std::string> acceptedTokens;             // guarded by mutex
     const CTokenHostStandIn* tokenHost = nullptr;     // guarded by mutex
     std::map<std::string, std::string> appKeyOwners;  // guarded by mutex
     std::set<std::string> refusedAppKeys;             // guarded by mutex
-    GatewayFault fault = GatewayFault::None;  // guarded by mutex
-    int faultTimes = 0;                        // guarded by mutex
-    int faultStatus = 40000000;                // guarded by mutex
-    std::string faultText;                     // guarded by mutex
-    std::vector<CSynthesisGatewayTask> tasks;  // guarded by mutex
-    int stalled = 0;                           // guarded by mutex
+    GatewayFault fault = GatewayFault::None;          // guarded by mutex
+    int faultTimes = 0;                               // guarded by mutex
+    int faultStatus = 40000000;                       // guarded by mutex
+    std::string faultText;                            // guarded by mutex
+    std::vector<CSynthesisGatewayTask> tasks;         // guarded by mutex
+    int stalled = 0;                                  // guarded by mutex
 
     void AcceptLoop() {
         for (;;) {
@@ -309,8 +309,8 @@ std::unique_ptr<CSynthesisGatewayStandIn> CSynthesisGatewayStandIn::Start(std::s
             impl->tls->use_certificate_chain_file(ca.ServerCertFile());
             impl->tls->use_private_key_file(ca.ServerKeyFile(), asio::ssl::context::pem);
         }
-        impl->acceptor = std::make_unique<tcp::acceptor>(
-            impl->io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+        impl->acceptor =
+            std::make_unique<tcp::acceptor>(impl->io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
         impl->port = impl->acceptor->local_endpoint().port();
     } catch (const std::exception& e) {
         if (error)

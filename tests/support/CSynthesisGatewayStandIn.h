@@ -75,8 +75,7 @@ public:
     void RefuseAppKey(std::string appKey);
     // The next `times` tasks (-1: all until cleared) meet the fault; status and text go into
     // the TaskFailed message of GatewayFault::FailTask.
-    void SetFault(GatewayFault fault, int times = -1, int status = 40000000,
-                  std::string statusText = "Gateway:FAILED");
+    void SetFault(GatewayFault fault, int times = -1, int status = 40000000, std::string statusText = "Gateway:FAILED");
     void ClearFaults();
 
     std::vector<CSynthesisGatewayTask> Tasks() const;

@@ -7,8 +7,7 @@
 #include <system_error>
 #include <vector>
 
-CTempFolder::CTempFolder()
-{
+CTempFolder::CTempFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tvc-test-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -17,28 +16,22 @@ CTempFolder::CTempFolder()
         m_path = buffer.data();
 }
 
-CTempFolder::~CTempFolder()
-{
+CTempFolder::~CTempFolder() {
     if (m_path.empty())
         return;
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
 }
 
-std::string CTempFolder::File(const std::string& name) const
-{
-    return m_path + "/" + name;
-}
+std::string CTempFolder::File(const std::string& name) const { return m_path + "/" + name; }
 
-bool CTempFolder::WriteFile(const std::string& name, const std::string& bytes) const
-{
+bool CTempFolder::WriteFile(const std::string& name, const std::string& bytes) const {
     std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
 }
 
-std::string ReadFileBytes(const std::string& path)
-{
+std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

@@ -15,8 +15,7 @@ extern char** environ;
 namespace {
 
 // Runs openssl with the arguments, its output going to logPath; true when it exits with 0.
-bool RunOpenSsl(const std::vector<std::string>& args, const std::string& logPath)
-{
+bool RunOpenSsl(const std::vector<std::string>& args, const std::string& logPath) {
     std::vector<std::string> all{"openssl"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -42,16 +41,14 @@ bool RunOpenSsl(const std::vector<std::string>& args, const std::string& logPath
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-} // namespace
+}  // namespace
 
-const CTestCa& CTestCa::Get()
-{
+const CTestCa& CTestCa::Get() {
     static CTestCa ca;
     return ca;
 }
 
-CTestCa::CTestCa()
-{
+CTestCa::CTestCa() {
     if (m_folder.Path().empty()) {
         m_error = "mkdtemp failed";
         return;
@@ -59,8 +56,7 @@ CTestCa::CTestCa()
     m_ok = Make();
 }
 
-bool CTestCa::Make()
-{
+bool CTestCa::Make() {
     const std::string f = m_folder.Path() + "/";
     const std::string log = f + "openssl.log";
     m_caFile = f + "ca.pem";
@@ -78,9 +74,9 @@ bool CTestCa::Make()
     auto makeCa = [&](const std::string& key, const std::string& cert, const std::string& name) {
         std::vector<std::string> args{"req", "-x509"};
         args.insert(args.end(), ecKey.begin(), ecKey.end());
-        args.insert(args.end(), {"-keyout", key, "-out", cert, "-days", "3", "-subj", "/CN=" + name, "-addext",
-                                 "basicConstraints=critical,CA:TRUE", "-addext",
-                                 "keyUsage=critical,keyCertSign,cRLSign"});
+        args.insert(args.end(),
+                    {"-keyout", key, "-out", cert, "-days", "3", "-subj", "/CN=" + name, "-addext",
+                     "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
         return RunOpenSsl(args, log);
     };
     std::vector<std::string> csr{"req"};

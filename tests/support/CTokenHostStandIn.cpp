@@ -9,8 +9,7 @@
 
 namespace {
 
-CStandInResponse Refuse(int status, const std::string& code, const std::string& message)
-{
+CStandInResponse Refuse(int status, const std::string& code, const std::string& message) {
     Json::Value reply;
     reply["RequestId"] = "stand-in";
     reply["Code"] = code;
@@ -19,8 +18,7 @@ CStandInResponse Refuse(int status, const std::string& code, const std::string& 
 }
 
 // "YYYY-MM-DD HH:MM:SS" (UTC) or the ISO form with 'T' and 'Z'; -1 when unreadable.
-int64_t ParseTimestamp(const std::string& text)
-{
+int64_t ParseTimestamp(const std::string& text) {
     std::tm tm{};
     if (sscanf(text.c_str(), "%d-%d-%d%*c%d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour, &tm.tm_min,
                &tm.tm_sec) != 6)
@@ -30,42 +28,36 @@ int64_t ParseTimestamp(const std::string& text)
     return static_cast<int64_t>(timegm(&tm));
 }
 
-} // namespace
+}  // namespace
 
-CTokenHostStandIn::CTokenHostStandIn(CStandInServer& server) : m_now(static_cast<int64_t>(std::time(nullptr)))
-{
+CTokenHostStandIn::CTokenHostStandIn(CStandInServer& server) : m_now(static_cast<int64_t>(std::time(nullptr))) {
     server.Route(kPath, [this](CStandInRequest& r) { return OnRequest(r); });
 }
 
-void CTokenHostStandIn::AddAccount(std::string accessKeyId, std::string accessKeySecret)
-{
+void CTokenHostStandIn::AddAccount(std::string accessKeyId, std::string accessKeySecret) {
     std::lock_guard lock(m_mutex);
     m_secrets[std::move(accessKeyId)] = std::move(accessKeySecret);
 }
 
-int CTokenHostStandIn::IssuedCount() const
-{
+int CTokenHostStandIn::IssuedCount() const {
     std::lock_guard lock(m_mutex);
     return m_issued;
 }
 
-std::string CTokenHostStandIn::LastToken() const
-{
+std::string CTokenHostStandIn::LastToken() const {
     std::lock_guard lock(m_mutex);
     return m_lastToken;
 }
 
-std::string CTokenHostStandIn::OwnerOf(const std::string& token) const
-{
+std::string CTokenHostStandIn::OwnerOf(const std::string& token) const {
     std::lock_guard lock(m_mutex);
     auto it = m_owners.find(token);
     return it == m_owners.end() ? std::string() : it->second;
 }
 
-CStandInResponse CTokenHostStandIn::OnRequest(CStandInRequest& r)
-{
+CStandInResponse CTokenHostStandIn::OnRequest(CStandInRequest& r) {
     static const std::pair<const char*, const char*> fixed[] = {
-        {"Action", "CreateToken"},         {"Format", "JSON"},         {"RegionId", "cn-shanghai"},
+        {"Action", "CreateToken"},        {"Format", "JSON"},          {"RegionId", "cn-shanghai"},
         {"SignatureMethod", "HMAC-SHA1"}, {"SignatureVersion", "1.0"}, {"Version", "2019-02-28"}};
     for (const auto& [name, value] : fixed) {
         if (r.Param(name) != value) {

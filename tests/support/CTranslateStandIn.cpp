@@ -9,37 +9,33 @@
 
 namespace {
 
-CStandInResponse ErrorReply(const char* code, const char* message)
-{
+CStandInResponse ErrorReply(const char* code, const char* message) {
     Json::Value body;
     body["error_code"] = code;
     body["error_msg"] = message;
     return {200, "application/json", standin::JsonText(body)};
 }
 
-} // namespace
+}  // namespace
 
 CTranslateStandIn::CTranslateStandIn(CStandInServer& server, std::string appId, std::string key)
-    : m_appId(std::move(appId)), m_key(std::move(key)),
-      m_translate([](const std::string& line) { return "[" + line + "]"; })
-{
+    : m_appId(std::move(appId)),
+      m_key(std::move(key)),
+      m_translate([](const std::string& line) { return "[" + line + "]"; }) {
     server.Route(kPath, [this](CStandInRequest& request) { return OnRequest(request); });
 }
 
-void CTranslateStandIn::SetTranslator(std::function<std::string(const std::string&)> translate)
-{
+void CTranslateStandIn::SetTranslator(std::function<std::string(const std::string&)> translate) {
     std::lock_guard lock(m_mutex);
     m_translate = std::move(translate);
 }
 
-std::vector<std::string> CTranslateStandIn::AcceptedPieces() const
-{
+std::vector<std::string> CTranslateStandIn::AcceptedPieces() const {
     std::lock_guard lock(m_mutex);
     return m_accepted;
 }
 
-CStandInResponse CTranslateStandIn::OnRequest(CStandInRequest& request)
-{
+CStandInResponse CTranslateStandIn::OnRequest(CStandInRequest& request) {
     for (const char* name : {"q", "from", "to", "appid", "salt", "sign"}) {
         if (!request.HasParam(name)) {
             request.verdict = std::string("missing ") + name;

@@ -8,8 +8,7 @@ namespace {
 
 // Checks the "sign" of the request: the MD5 of a JSON text of the named parameters (in the
 // order given, values inserted as received) followed by the key. Sets request.verdict.
-bool CheckSign(CStandInRequest& request, std::initializer_list<const char*> signedNames, const std::string& key)
-{
+bool CheckSign(CStandInRequest& request, std::initializer_list<const char*> signedNames, const std::string& key) {
     if (!request.HasParam("sign")) {
         request.verdict = "missing sign";
         return false;
@@ -23,42 +22,36 @@ bool CheckSign(CStandInRequest& request, std::initializer_list<const char*> sign
     return ok;
 }
 
-} // namespace
+}  // namespace
 
-CWebServiceStandIn::CWebServiceStandIn(CStandInServer& server, std::string key) : m_key(std::move(key))
-{
+CWebServiceStandIn::CWebServiceStandIn(CStandInServer& server, std::string key) : m_key(std::move(key)) {
     server.Route(kTypesPath, [this](CStandInRequest& r) { return OnTypes(r); });
     server.Route(kVoicesPath, [this](CStandInRequest& r) { return OnVoices(r); });
 }
 
-void CWebServiceStandIn::SetTypes(std::string resultJson)
-{
+void CWebServiceStandIn::SetTypes(std::string resultJson) {
     std::lock_guard lock(m_mutex);
     m_types = std::move(resultJson);
 }
 
-void CWebServiceStandIn::SetVoices(int64_t typeId, std::string resultJson)
-{
+void CWebServiceStandIn::SetVoices(int64_t typeId, std::string resultJson) {
     std::lock_guard lock(m_mutex);
     m_voices[std::to_string(typeId)] = std::move(resultJson);
 }
 
-CStandInResponse CWebServiceStandIn::Reply(bool signOk, const std::string& resultJson) const
-{
+CStandInResponse CWebServiceStandIn::Reply(bool signOk, const std::string& resultJson) const {
     if (!signOk)
         return {200, "application/json", R"({"code":403,"msg":"sign error"})"};
     return {200, "application/json", R"({"code":200,"msg":"ok","result":)" + resultJson + "}"};
 }
 
-CStandInResponse CWebServiceStandIn::OnTypes(CStandInRequest& r)
-{
+CStandInResponse CWebServiceStandIn::OnTypes(CStandInRequest& r) {
     bool ok = CheckSign(r, {"install", "m_id", "nonce_str", "version_information"}, m_key);
     std::lock_guard lock(m_mutex);
     return Reply(ok, m_types);
 }
 
-CStandInResponse CWebServiceStandIn::OnVoices(CStandInRequest& r)
-{
+CStandInResponse CWebServiceStandIn::OnVoices(CStandInRequest& r) {
     bool ok = CheckSign(r, {"install", "m_id", "nonce_str", "vc_list", "version_information"}, m_key);
     std::lock_guard lock(m_mutex);
     auto it = m_voices.find(r.Param("vc_list"));

@@ -32,10 +32,12 @@ struct Pipe {
     Pipe& operator=(const Pipe&) = delete;
     ~Pipe() {
         CloseWrite();
-        if (read >= 0) close(read);
+        if (read >= 0)
+            close(read);
     }
     void CloseWrite() {
-        if (write >= 0) close(write);
+        if (write >= 0)
+            close(write);
         write = -1;
     }
 };
@@ -47,14 +49,17 @@ inline std::string ReadFor(int fd, int timeoutMs, bool untilLineFeed) {
     std::string out;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            break;
         char buf[4096];
         const ssize_t n = ::read(fd, buf, untilLineFeed ? 1 : sizeof(buf));
-        if (n <= 0 || (untilLineFeed && buf[0] == '\n')) break;
+        if (n <= 0 || (untilLineFeed && buf[0] == '\n'))
+            break;
         out.append(buf, static_cast<size_t>(n));
     }
     return out;
@@ -71,7 +76,8 @@ Result BoundedFifoRead(const std::string& fifo, const std::function<Result()>& r
     if (pending.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
         ADD_FAILURE() << "the read waited for a writer of the FIFO";
         const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer >= 0) close(writer);
+        if (writer >= 0)
+            close(writer);
     }
     return pending.get();
 }

@@ -15,8 +15,7 @@ struct CipherCtxFree {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
-std::string Hex(const unsigned char* bytes, size_t size, bool upperCase)
-{
+std::string Hex(const unsigned char* bytes, size_t size, bool upperCase) {
     const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string out;
     for (size_t i = 0; i < size; ++i) {
@@ -26,8 +25,7 @@ std::string Hex(const unsigned char* bytes, size_t size, bool upperCase)
     return out;
 }
 
-int HexValue(char c)
-{
+int HexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -37,10 +35,9 @@ int HexValue(char c)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
-std::string Md5Hex(std::string_view bytes, bool upperCase)
-{
+std::string Md5Hex(std::string_view bytes, bool upperCase) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1)
@@ -48,31 +45,28 @@ std::string Md5Hex(std::string_view bytes, bool upperCase)
     return Hex(digest, size, upperCase);
 }
 
-std::string HmacSha1Base64(std::string_view key, std::string_view data)
-{
+std::string HmacSha1Base64(std::string_view key, std::string_view data) {
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()),
-             reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac, &size) == nullptr)
+    if (HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
+             data.size(), mac, &size) == nullptr)
         return {};
     return Base64Encode(std::string_view(reinterpret_cast<const char*>(mac), size));
 }
 
-std::string Base64Encode(std::string_view bytes)
-{
+std::string Base64Encode(std::string_view bytes) {
     std::vector<unsigned char> out(4 * ((bytes.size() + 2) / 3) + 1);
     int n = EVP_EncodeBlock(out.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
                             static_cast<int>(bytes.size()));
     return std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(n));
 }
 
-std::string Base64Decode(std::string_view text)
-{
+std::string Base64Decode(std::string_view text) {
     if (text.size() % 4 != 0)
         return {};
     std::vector<unsigned char> out(text.size() / 4 * 3 + 1);
-    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                            static_cast<int>(text.size()));
+    int n =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (n < 0)
         return {};
     // EVP_DecodeBlock counts the padding as zero bytes.
@@ -82,14 +76,13 @@ std::string Base64Decode(std::string_view text)
     return std::string(reinterpret_cast<const char*>(out.data()), size);
 }
 
-std::string EncryptAccountValue(std::string_view plain, std::string_view key, std::string_view iv)
-{
+std::string EncryptAccountValue(std::string_view plain, std::string_view key, std::string_view iv) {
     if (key.size() != 32 || iv.size() != 16)
         return {};
     std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr,
-                                   reinterpret_cast<const unsigned char*>(key.data()),
-                                   reinterpret_cast<const unsigned char*>(iv.data())) != 1)
+    if (!ctx ||
+        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.data()),
+                           reinterpret_cast<const unsigned char*>(iv.data())) != 1)
         return {};
     std::vector<unsigned char> out(plain.size() + 32);
     int n1 = 0;
@@ -104,15 +97,13 @@ std::string EncryptAccountValue(std::string_view plain, std::string_view key, st
     return Base64Encode(joined);
 }
 
-std::string RandomIv()
-{
+std::string RandomIv() {
     unsigned char iv[16];
     RAND_bytes(iv, sizeof iv);
     return std::string(reinterpret_cast<const char*>(iv), sizeof iv);
 }
 
-std::string PercentDecode(std::string_view text, bool plusIsSpace)
-{
+std::string PercentDecode(std::string_view text, bool plusIsSpace) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -128,8 +119,7 @@ std::string PercentDecode(std::string_view text, bool plusIsSpace)
     return out;
 }
 
-std::vector<std::pair<std::string, std::string>> DecodeQuery(std::string_view rawQuery)
-{
+std::vector<std::pair<std::string, std::string>> DecodeQuery(std::string_view rawQuery) {
     std::vector<std::pair<std::string, std::string>> pairs;
     size_t start = 0;
     while (start < rawQuery.size()) {
@@ -148,8 +138,7 @@ std::vector<std::pair<std::string, std::string>> DecodeQuery(std::string_view ra
     return pairs;
 }
 
-std::string PercentEncodeRfc3986(std::string_view text)
-{
+std::string PercentEncodeRfc3986(std::string_view text) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
@@ -166,4 +155,4 @@ std::string PercentEncodeRfc3986(std::string_view text)
     return out;
 }
 
-} // namespace standin
+}  // namespace standin

@@ -32,4 +32,4 @@ std::vector<std::pair<std::string, std::string>> DecodeQuery(std::string_view ra
 // RFC 3986 encoding: A-Z a-z 0-9 - _ . ~ stay, every other byte becomes %XX (upper case).
 std::string PercentEncodeRfc3986(std::string_view text);
 
-} // namespace standin
+}  // namespace standin

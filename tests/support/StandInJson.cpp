@@ -4,16 +4,14 @@
 
 namespace standin {
 
-std::string JsonText(const Json::Value& value)
-{
+std::string JsonText(const Json::Value& value) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     builder["emitUTF8"] = true;
     return Json::writeString(builder, value);
 }
 
-Json::Value ParseJson(const std::string& text)
-{
+Json::Value ParseJson(const std::string& text) {
     Json::CharReaderBuilder builder;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
@@ -23,4 +21,4 @@ Json::Value ParseJson(const std::string& text)
     return value;
 }
 
-} // namespace standin
+}  // namespace standin

@@ -11,4 +11,4 @@ std::string JsonText(const Json::Value& value);
 // Parses text; a null value when it is no JSON.
 Json::Value ParseJson(const std::string& text);
 
-} // namespace standin
+}  // namespace standin

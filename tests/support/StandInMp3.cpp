@@ -14,9 +14,9 @@ struct FrameHeader {
     int version = 0;  // 1, 2 or 25 (2.5)
     int sampleRate = 0;
     int channels = 0;
-    int length = 0;           // bytes, header included
+    int length = 0;  // bytes, header included
     int samplesPerFrame = 0;
-    int sideInfo = 0;         // bytes of side information after the header
+    int sideInfo = 0;  // bytes of side information after the header
 };
 
 bool ReadHeader(const unsigned char* p, size_t left, FrameHeader* out) {

@@ -7,8 +7,7 @@
 // Service settings for tests: every host unset, short bounds (connect and total time-outs, the
 // stall limit, the token host's and the gateway's reply bounds of boundMs), no CA file. Tests point the hosts they need at their stand-ins.
 // Header-only, so that only suites that link the net library see it.
-inline CServiceSettings ShortBoundSettings(int boundMs = 1500)
-{
+inline CServiceSettings ShortBoundSettings(int boundMs = 1500) {
     CServiceSettings settings;
     settings.tokenUrl.clear();
     settings.synthesisUrl.clear();

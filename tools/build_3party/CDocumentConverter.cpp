@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 std::string LowerExtension(const std::string& path) {
     const std::string name = fs::path(path).filename().string();
     const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return {};
+    if (dot == std::string::npos)
+        return {};
     std::string ext = name.substr(dot + 1);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
     return ext;
@@ -41,7 +42,8 @@ std::string FileUrl(const std::string& path) { return "file://" + platform::Perc
 
 bool ReadFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
@@ -61,7 +63,8 @@ constexpr std::string_view kZipMagic = "PK\x03\x04";
 bool ReplaceFile(const std::string& target, const std::string& bytes, std::string& error) {
     const fs::path targetPath(target);
     fs::path dir = targetPath.parent_path();
-    if (dir.empty()) dir = ".";
+    if (dir.empty())
+        dir = ".";
     std::string temp = (dir / ("." + targetPath.filename().string() + ".XXXXXX")).string();
     CUniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.IsValid()) {
@@ -74,7 +77,8 @@ bool ReplaceFile(const std::string& target, const std::string& bytes, std::strin
     bool ok = true;
     while (ok && left > 0) {
         ssize_t n = ::write(fd.Get(), p, left);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         ok = n > 0;
         if (ok) {
             p += n;
@@ -97,10 +101,12 @@ public:
     WorkFolder() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base == '/' ? base : "/tmp") + "/build_3party-XXXXXX";
-        if (::mkdtemp(pattern.data())) m_path = pattern;
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern;
     }
     ~WorkFolder() {
-        if (m_path.empty()) return;
+        if (m_path.empty())
+            return;
         std::error_code ec;
         fs::remove_all(m_path, ec);
     }
@@ -116,22 +122,25 @@ void KillRestOfGroup() {
     const pid_t self = ::getpid();
     const pid_t group = ::getpgrp();
     DIR* proc = ::opendir("/proc");
-    if (!proc) return;
+    if (!proc)
+        return;
     while (dirent* entry = ::readdir(proc)) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
-        if (*end != '\0' || pid <= 0 || pid == self) continue;
+        if (*end != '\0' || pid <= 0 || pid == self)
+            continue;
         std::ifstream statFile("/proc/" + std::string(entry->d_name) + "/stat");
         std::string line;
-        if (!std::getline(statFile, line)) continue;
+        if (!std::getline(statFile, line))
+            continue;
         // "pid (name) state ppid pgrp ...": the name may hold anything but ends at the last ')'.
         const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
+        if (close == std::string::npos)
+            continue;
         char state = 0;
         long ppid = 0;
         long pgrp = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 &&
-            pgrp == group) {
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == group) {
             ::kill(static_cast<pid_t>(pid), SIGKILL);
         }
     }
@@ -142,14 +151,16 @@ void KillRestOfGroup() {
 sigset_t WaitSignals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD}) sigaddset(&set, sig);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGCHLD})
+        sigaddset(&set, sig);
     return set;
 }
 
 // True when a stop signal is waiting (they are blocked, so they wait).
 bool StopSignalPending() {
     sigset_t pending;
-    if (::sigpending(&pending) != 0) return false;
+    if (::sigpending(&pending) != 0)
+        return false;
     return sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGINT) == 1 ||
            sigismember(&pending, SIGHUP) == 1;
 }
@@ -157,13 +168,15 @@ bool StopSignalPending() {
 // A text that holds nothing but line ends is the text of an empty document:
 // LibreOffice writes one line end for it.
 void EmptyWhenOnlyLineEnds(std::string& text) {
-    if (text.find_first_not_of("\r\n") == std::string::npos) text.clear();
+    if (text.find_first_not_of("\r\n") == std::string::npos)
+        text.clear();
 }
 
 }  // namespace
 
 void CDocumentConverter::LeadOwnProcessGroup() {
-    if (::getpgrp() != ::getpid()) ::setpgid(0, 0);
+    if (::getpgrp() != ::getpid())
+        ::setpgid(0, 0);
 }
 
 void CDocumentConverter::TakeStopSignals() {
@@ -181,7 +194,8 @@ bool CDocumentConverter::Fail(const std::string& text) {
 
 bool CDocumentConverter::Convert(Kind from, const std::string& source, Kind to, const std::string& target) {
     struct stat st {};
-    if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return Fail("no source file " + source);
+    if (::stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Fail("no source file " + source);
 
     const std::string targetExt = LowerExtension(target);
     std::string filter;
@@ -199,7 +213,8 @@ bool CDocumentConverter::Convert(Kind from, const std::string& source, Kind to, 
     }
 
     std::string sourceBytes;
-    if (!ReadFile(source, sourceBytes)) return Fail("cannot read " + source);
+    if (!ReadFile(source, sourceBytes))
+        return Fail("cannot read " + source);
     // The import filter is the one the source's extension names: left to choose,
     // LibreOffice reads what its Word filters refuse as plain text and turns
     // garbage into a text that would then be spoken.
@@ -221,39 +236,46 @@ bool CDocumentConverter::Convert(Kind from, const std::string& source, Kind to, 
     const std::string inputName = "input." + sourceExt;
 
     WorkFolder work;
-    if (work.Path().empty()) return Fail(std::string("cannot create a work folder: ") + std::strerror(errno));
+    if (work.Path().empty())
+        return Fail(std::string("cannot create a work folder: ") + std::strerror(errno));
     const std::string input = work.Path() + "/" + inputName;
     {
         std::ofstream copy(input, std::ios::binary);
         copy.write(sourceBytes.data(), static_cast<std::streamsize>(sourceBytes.size()));
-        if (!copy.flush()) return Fail("cannot copy the source into the work folder");
+        if (!copy.flush())
+            return Fail("cannot copy the source into the work folder");
     }
-    if (!RunOffice(work.Path(), input, filter, inputFilter)) return false;
+    if (!RunOffice(work.Path(), input, filter, inputFilter))
+        return false;
 
     const std::string outputExt = to == Kind::Text ? "txt" : targetExt;
     std::string result;
     if (!ReadFile(work.Path() + "/out/input." + outputExt, result))
         return Fail("LibreOffice wrote no result");
     if (to == Kind::Text) {
-        if (StartsWith(result, kUtf8Bom)) result.erase(0, kUtf8Bom.size());
+        if (StartsWith(result, kUtf8Bom))
+            result.erase(0, kUtf8Bom.size());
         EmptyWhenOnlyLineEnds(result);
         result.insert(0, kUtf8Bom);
     } else if (!StartsWith(result, magic)) {
         return Fail("LibreOffice wrote an incomplete document");
     }
-    if (StopSignalPending()) return Fail("stopped by a signal");
+    if (StopSignalPending())
+        return Fail("stopped by a signal");
     std::string error;
-    if (!ReplaceFile(target, result, error)) return Fail(error);
+    if (!ReplaceFile(target, result, error))
+        return Fail(error);
     return true;
 }
 
-bool CDocumentConverter::RunOffice(const std::string& work, const std::string& input,
-                                   const std::string& filter, const std::string& inputFilter) {
+bool CDocumentConverter::RunOffice(const std::string& work, const std::string& input, const std::string& filter,
+                                   const std::string& inputFilter) {
     std::vector<std::string> argv = {
         m_officePath, "--headless",  "--invisible",   "--norestore",
         "--nologo",   "--nodefault", "--nolockcheck", "-env:UserInstallation=" + FileUrl(work + "/profile"),
     };
-    if (!inputFilter.empty()) argv.push_back("--infilter=" + inputFilter);
+    if (!inputFilter.empty())
+        argv.push_back("--infilter=" + inputFilter);
     argv.insert(argv.end(), {"--convert-to", filter, "--outdir", work + "/out", input});
 
     // LibreOffice stays in our process group, so whoever ends this program
@@ -273,7 +295,8 @@ bool CDocumentConverter::RunOffice(const std::string& work, const std::string& i
         office.WaitExit(-1, exitCode);
         return Fail(failure);
     }
-    if (exitCode != 0) return Fail("LibreOffice failed with exit code " + std::to_string(exitCode));
+    if (exitCode != 0)
+        return Fail("LibreOffice failed with exit code " + std::to_string(exitCode));
     return true;
 }
 
@@ -282,13 +305,17 @@ const char* CDocumentConverter::WaitOffice(CProcess& office, int& exitCode) cons
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs);
     const sigset_t signals = WaitSignals();
     for (;;) {
-        if (StopSignalPending()) return "stopped by a signal";
-        if (office.WaitExit(0, exitCode)) return nullptr;
+        if (StopSignalPending())
+            return "stopped by a signal";
+        if (office.WaitExit(0, exitCode))
+            return nullptr;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return "LibreOffice did not finish in time";
+        if (left <= 0)
+            return "LibreOffice did not finish in time";
         // SIGCHLD (LibreOffice ended) or a stop signal ends the wait early.
         const timespec wait{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000L};
         const int sig = ::sigtimedwait(&signals, nullptr, &wait);
-        if (sig == SIGTERM || sig == SIGINT || sig == SIGHUP) return "stopped by a signal";
+        if (sig == SIGTERM || sig == SIGINT || sig == SIGHUP)
+            return "stopped by a signal";
     }
 }

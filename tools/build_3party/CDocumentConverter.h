@@ -24,7 +24,8 @@ public:
     enum class Kind { Text, Word };
 
     CDocumentConverter(std::string officePath, int timeoutMs)
-        : m_officePath(std::move(officePath)), m_timeoutMs(timeoutMs) {}
+        : m_officePath(std::move(officePath)),
+          m_timeoutMs(timeoutMs) {}
 
     // Makes this process the leader of a process group of its own, so that a
     // conversion that runs out of time can end LibreOffice and all its helpers

@@ -21,10 +21,12 @@ constexpr int kDefaultTimeoutSeconds = 120;
 
 int TimeoutMs() {
     const char* text = std::getenv("BUILD_3PARTY_TIMEOUT_SECONDS");
-    if (!text || !*text) return kDefaultTimeoutSeconds * 1000;
+    if (!text || !*text)
+        return kDefaultTimeoutSeconds * 1000;
     char* end = nullptr;
     double seconds = std::strtod(text, &end);
-    if (*end != '\0' || !(seconds > 0) || seconds > 86400) return kDefaultTimeoutSeconds * 1000;
+    if (*end != '\0' || !(seconds > 0) || seconds > 86400)
+        return kDefaultTimeoutSeconds * 1000;
     return static_cast<int>(seconds * 1000);
 }
 

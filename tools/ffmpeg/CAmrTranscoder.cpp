@@ -40,15 +40,18 @@ public:
         m_samples += count;
         for (int i = 0; i < count; ++i) {
             m_frame[m_filled++] = samples[i];
-            if (m_filled == kAmrFrameSamples && !EncodeFrame()) return false;
+            if (m_filled == kAmrFrameSamples && !EncodeFrame())
+                return false;
         }
         return true;
     }
 
     // Encodes what is left, padded with silence.
     bool Finish() {
-        if (m_filled == 0) return true;
-        while (m_filled < kAmrFrameSamples) m_frame[m_filled++] = 0;
+        if (m_filled == 0)
+            return true;
+        while (m_filled < kAmrFrameSamples)
+            m_frame[m_filled++] = 0;
         return EncodeFrame();
     }
 
@@ -67,8 +70,10 @@ private:
         const auto* p = static_cast<const char*>(data);
         while (size > 0) {
             ssize_t n = ::write(m_fd, p, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
             p += n;
             size -= static_cast<std::size_t>(n);
         }
@@ -99,7 +104,8 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
     // Demuxer options: the raw PCM demuxers need the rate and the layout.
     // FfOpenInput opens local files only, so a "path" never reaches the network.
     AVDictionary* rawOptions = nullptr;
-    if (input.sampleRate > 0) av_dict_set_int(&rawOptions, "sample_rate", input.sampleRate, 0);
+    if (input.sampleRate > 0)
+        av_dict_set_int(&rawOptions, "sample_rate", input.sampleRate, 0);
     if (input.channels > 0) {
         AVChannelLayout layout{};
         av_channel_layout_default(&layout, input.channels);
@@ -113,23 +119,28 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
     const AVInputFormat* format = nullptr;
     if (!input.format.empty()) {
         format = av_find_input_format(input.format.c_str());
-        if (!format) return Fail("unknown input format " + input.format);
+        if (!format)
+            return Fail("unknown input format " + input.format);
     }
     FfInputPtr demuxer = FfOpenInput(input.path, format, options.get());
-    if (!demuxer) return Fail("cannot open " + input.path);
+    if (!demuxer)
+        return Fail("cannot open " + input.path);
     int rc = 0;
     if ((rc = FfFindStreamInfo(demuxer.get())) < 0) {
         return Fail("cannot read stream information: " + FfErrorText(rc));
     }
     const int streamIndex = av_find_best_stream(demuxer.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (streamIndex < 0) return Fail("no audio stream: " + FfErrorText(streamIndex));
+    if (streamIndex < 0)
+        return Fail("no audio stream: " + FfErrorText(streamIndex));
     AVStream* stream = demuxer->streams[streamIndex];
 
     const AVCodec* codec = input.decoder.empty() ? avcodec_find_decoder(stream->codecpar->codec_id)
                                                  : avcodec_find_decoder_by_name(input.decoder.c_str());
-    if (!codec) return Fail("no decoder for the input");
+    if (!codec)
+        return Fail("no decoder for the input");
     FfCodecContextPtr decoder(avcodec_alloc_context3(codec));
-    if (!decoder) return Fail("out of memory");
+    if (!decoder)
+        return Fail("out of memory");
     if ((rc = avcodec_parameters_to_context(decoder.get(), stream->codecpar)) < 0) {
         return Fail("cannot open the decoder: " + FfErrorText(rc));
     }
@@ -142,17 +153,20 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
 
     SwrContext* rawSwr = nullptr;
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-    rc = swr_alloc_set_opts2(&rawSwr, &mono, AV_SAMPLE_FMT_S16, kAmrRate, &decoder->ch_layout,
-                             decoder->sample_fmt, decoder->sample_rate, 0, nullptr);
+    rc = swr_alloc_set_opts2(&rawSwr, &mono, AV_SAMPLE_FMT_S16, kAmrRate, &decoder->ch_layout, decoder->sample_fmt,
+                             decoder->sample_rate, 0, nullptr);
     FfResamplerPtr swr(rawSwr);
-    if (rc < 0 || (rc = swr_init(swr.get())) < 0) return Fail("cannot set up resampling: " + FfErrorText(rc));
+    if (rc < 0 || (rc = swr_init(swr.get())) < 0)
+        return Fail("cannot set up resampling: " + FfErrorText(rc));
 
     std::unique_ptr<void, EncoderCloser> encoder(Encoder_Interface_init(0));
-    if (!encoder) return Fail("cannot start the AMR-NB encoder");
+    if (!encoder)
+        return Fail("cannot start the AMR-NB encoder");
 
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
     CUniqueFd target(::open(targetPath.c_str(), flags, 0644));
-    if (!target.IsValid()) return Fail("cannot create " + targetPath + ": " + std::strerror(errno));
+    if (!target.IsValid())
+        return Fail("cannot create " + targetPath + ": " + std::strerror(errno));
 
     AmrWriter writer(target.Get(), encoder.get());
     // Raw PCM of odd length ends in half a sample, which the PCM decoders refuse
@@ -162,7 +176,8 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
     auto convert = [&](const AVFrame* frame) -> bool {
         const int inSamples = frame ? frame->nb_samples : 0;
         const int room = swr_get_out_samples(swr.get(), inSamples);
-        if (room < 0) return false;
+        if (room < 0)
+            return false;
         resampled.resize(static_cast<std::size_t>(room) + 1);
         auto* out = reinterpret_cast<std::uint8_t*>(resampled.data());
         const int got =
@@ -178,12 +193,14 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
     bool ok = packet && writer.WriteMagic();
     while (ok) {
         rc = av_read_frame(demuxer.get(), packet.get());
-        if (rc == AVERROR_EOF) break;
+        if (rc == AVERROR_EOF)
+            break;
         if (rc < 0) {
             ok = Fail("cannot read the input: " + FfErrorText(rc));
             break;
         }
-        if (rawFrameBytes > 0) packet->size -= packet->size % rawFrameBytes;
+        if (rawFrameBytes > 0)
+            packet->size -= packet->size % rawFrameBytes;
         if (packet->stream_index == streamIndex && packet->size > 0) {
             rc = FfDecodePacket(decoder.get(), packet.get(), onFrame);
             if (rc == kNotWritten) {
@@ -196,15 +213,18 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
     }
     if (ok) {
         ok = FfDecodePacket(decoder.get(), nullptr, onFrame) == AVERROR_EOF && convert(nullptr) && writer.Finish();
-        if (!ok && m_error.empty()) m_error = "cannot encode the output";
+        if (!ok && m_error.empty())
+            m_error = "cannot encode the output";
         // A header without a single frame is no audio file.
-        if (ok && writer.GetSampleCount() == 0) ok = Fail("no audio in the input " + input.path);
+        if (ok && writer.GetSampleCount() == 0)
+            ok = Fail("no audio in the input " + input.path);
     } else if (m_error.empty()) {
         m_error = "cannot write " + targetPath;
     }
     if (::close(target.Release()) != 0 && ok) {
         ok = Fail("cannot write " + targetPath + ": " + std::strerror(errno));
     }
-    if (!ok) ::unlink(targetPath.c_str());
+    if (!ok)
+        ::unlink(targetPath.c_str());
     return ok;
 }

@@ -38,7 +38,8 @@ bool IsAmrTarget(const std::string& path) {
 }
 
 std::string StripFilePrefix(std::string_view url) {
-    if (url.substr(0, kFilePrefix.size()) == kFilePrefix) url.remove_prefix(kFilePrefix.size());
+    if (url.substr(0, kFilePrefix.size()) == kFilePrefix)
+        url.remove_prefix(kFilePrefix.size());
     return std::string(url);
 }
 
@@ -50,16 +51,20 @@ int Usage(const std::string& text) {
 bool ParseInt(const std::string& text, int& value) {
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || v <= 0 || v > 1000000) return false;
+    if (end == text.c_str() || *end != '\0' || v <= 0 || v > 1000000)
+        return false;
     value = static_cast<int>(v);
     return true;
 }
 
 // The output options that only restate what the AMR encoder does anyway.
 bool IsAmrOutputOption(const std::string& option, const std::string& value) {
-    if (option == "-ar") return value == "8000";
-    if (option == "-ac") return value == "1";
-    if (option == "-ab" || option == "-b:a") return value == "12.2k" || value == "12200";
+    if (option == "-ar")
+        return value == "8000";
+    if (option == "-ac")
+        return value == "1";
+    if (option == "-ab" || option == "-b:a")
+        return value == "12.2k" || value == "12200";
     return false;
 }
 
@@ -74,7 +79,8 @@ int RunAmr(const std::vector<std::string>& args) {
             overwrite = true;
             continue;
         }
-        if (i + 1 >= last) return Usage("option " + option + " needs a value");
+        if (i + 1 >= last)
+            return Usage("option " + option + " needs a value");
         const std::string& value = args[++i];
         if (!haveInput) {
             if (option == "-f") {
@@ -82,9 +88,11 @@ int RunAmr(const std::vector<std::string>& args) {
             } else if (option == "-acodec" || option == "-c:a") {
                 input.decoder = value;
             } else if (option == "-ar") {
-                if (!ParseInt(value, input.sampleRate)) return Usage("bad sample rate " + value);
+                if (!ParseInt(value, input.sampleRate))
+                    return Usage("bad sample rate " + value);
             } else if (option == "-ac") {
-                if (!ParseInt(value, input.channels)) return Usage("bad channel count " + value);
+                if (!ParseInt(value, input.channels))
+                    return Usage("bad channel count " + value);
             } else if (option == "-protocol_whitelist") {
                 // Local files only, whatever is asked.
             } else if (option == "-i") {
@@ -97,7 +105,8 @@ int RunAmr(const std::vector<std::string>& args) {
             return Usage("unsupported output option " + option + " " + value + " for an AMR target");
         }
     }
-    if (!haveInput) return Usage("no input");
+    if (!haveInput)
+        return Usage("no input");
 
     av_log_set_level(AV_LOG_ERROR);
     CAmrTranscoder transcoder;
@@ -111,11 +120,13 @@ int RunAmr(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && IsAmrTarget(args.back())) return RunAmr(args);
+    if (!args.empty() && IsAmrTarget(args.back()))
+        return RunAmr(args);
 
     std::vector<char*> systemArgv;
     systemArgv.push_back(const_cast<char*>(kSystemFfmpeg));
-    for (int i = 1; i < argc; ++i) systemArgv.push_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        systemArgv.push_back(argv[i]);
     systemArgv.push_back(nullptr);
     ::execv(kSystemFfmpeg, systemArgv.data());
     std::perror(

@@ -24,13 +24,15 @@ void CScrollBarPart::SetRange(int content, int page) {
 
 bool CScrollBarPart::SetPos(int pos) {
     pos = std::clamp(pos, 0, GetMaxPos());
-    if (pos == m_pos) return false;
+    if (pos == m_pos)
+        return false;
     m_pos = pos;
     return true;
 }
 
 CRect CScrollBarPart::GetThumbRect() const {
-    if (!IsNeeded()) return {};
+    if (!IsNeeded())
+        return {};
     const int length = Length(m_rect, m_vertical);
     const int minThumb = std::min(length, std::max(16, (m_vertical ? m_rect.Width() : m_rect.Height()) * 2));
     const int thumb = std::max(minThumb, int(int64_t(length) * m_page / m_content));
@@ -50,7 +52,8 @@ CRect CScrollBarPart::GetThumbRect() const {
 int CScrollBarPart::PosFromThumbStart(int thumbStart) const {
     const CRect thumb = GetThumbRect();
     const int travel = Length(m_rect, m_vertical) - Length(thumb, m_vertical);
-    if (travel <= 0) return 0;
+    if (travel <= 0)
+        return 0;
     const int offset = thumbStart - Start(m_rect, m_vertical);
     return int(std::lround(double(offset) * GetMaxPos() / travel));
 }
@@ -63,7 +66,8 @@ int CScrollBarPart::WheelNotches(WPARAM wParam) {
 }
 
 bool CScrollBarPart::OnLButtonDown(CPoint pt) {
-    if (!IsNeeded() || !m_rect.PtInRect(pt)) return false;
+    if (!IsNeeded() || !m_rect.PtInRect(pt))
+        return false;
     const CRect thumb = GetThumbRect();
     if (thumb.PtInRect(pt)) {
         m_dragging = true;
@@ -75,12 +79,14 @@ bool CScrollBarPart::OnLButtonDown(CPoint pt) {
 }
 
 bool CScrollBarPart::OnMouseMove(CPoint pt) {
-    if (!m_dragging) return false;
+    if (!m_dragging)
+        return false;
     return SetPos(PosFromThumbStart(Along(pt, m_vertical) - m_dragOffset));
 }
 
 void CScrollBarPart::Draw(CRenderTarget* rt, const SSkinScrollbar* skin, bool hot) const {
-    if (!IsNeeded() || m_rect.IsRectEmpty()) return;
+    if (!IsNeeded() || m_rect.IsRectEmpty())
+        return;
     const CRect thumb = GetThumbRect();
     const int state = m_dragging ? 2 : hot ? 1 : 0;
     if (skin) {
@@ -101,7 +107,8 @@ void CScrollBarPart::Draw(CRenderTarget* rt, const SSkinScrollbar* skin, bool ho
         body.DeflateRect(1, inset);
     }
     const int r = (m_vertical ? rail.Width() : rail.Height()) / 2;
-    if (hot || m_dragging) rt->FillRoundRect(rail, CSize(r, r), ControlColors::kRail);
+    if (hot || m_dragging)
+        rt->FillRoundRect(rail, CSize(r, r), ControlColors::kRail);
     rt->FillRoundRect(body, CSize(r, r), hot || m_dragging ? ControlColors::kThumbHover : ControlColors::kThumb);
 }
 

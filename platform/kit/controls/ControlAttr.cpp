@@ -7,20 +7,23 @@ namespace SOUI {
 
 HRESULT ParseSizeAttr(const std::wstring& value, SLayoutSize& target) {
     std::optional<SLayoutSize> s = SLayoutSize::Parse(value);
-    if (!s || s->value < 0) return E_FAIL;
+    if (!s || s->value < 0)
+        return E_FAIL;
     target = *s;
     return S_OK;
 }
 
 HRESULT ParseColorAttr(const std::wstring& value, CColor& target) {
     std::optional<CColor> c = ParseKitColor(value);
-    if (!c) return E_FAIL;
+    if (!c)
+        return E_FAIL;
     target = *c;
     return S_OK;
 }
 
 HRESULT ParseSkinAttr(const std::wstring& value, std::wstring& target) {
-    if (!IsKnownSkinName(value)) return E_FAIL;
+    if (!IsKnownSkinName(value))
+        return E_FAIL;
     target = value;
     return S_OK;
 }

@@ -7,7 +7,8 @@ namespace SOUI {
 
 void DrawControlText(CRenderTarget* rt, const FontPtr& font, CColor color, const std::wstring& text, const CRect& rect,
                      uint32_t format) {
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     FontPtr oldFont = rt->SelectFont(font);
     CColor oldColor = rt->SetTextColor(color);
     rt->DrawText(text, rect, format);
@@ -17,7 +18,8 @@ void DrawControlText(CRenderTarget* rt, const FontPtr& font, CColor color, const
 
 SkinPtr FindNamedSkin(const std::wstring& name, int scale) {
     SApplication* app = SApplication::getSingletonPtr();
-    if (name.empty() || !app) return {};
+    if (name.empty() || !app)
+        return {};
     return app->GetSkinPool().GetSkin(name, scale);
 }
 

@@ -7,7 +7,7 @@
 
 namespace pugi {
 class xml_node;
-}
+}  // namespace pugi
 
 namespace SOUI {
 
@@ -44,7 +44,8 @@ public:
     }
     void notifyDataSetChanged() {
         std::vector<ILvDataSetObserver*> observers = m_observers;
-        for (ILvDataSetObserver* o : observers) o->onChanged();
+        for (ILvDataSetObserver* o : observers)
+            o->onChanged();
     }
 
 private:

@@ -16,7 +16,8 @@ SButton::SButton() {
 HRESULT SButton::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     if (name == L"radius") {
         std::optional<SLayoutSize> r = SLayoutSize::Parse(value);
-        if (!r || r->value < 0) return E_FAIL;
+        if (!r || r->value < 0)
+            return E_FAIL;
         m_radius = *r;
         return S_OK;
     }
@@ -31,15 +32,18 @@ CSize SButton::GetDesiredSize(int wid, int hei) {
     CSize size = SWindow::GetDesiredSize(wid, hei);
     const SLayoutParam& lp = GetLayoutParam();
     if (DrawsOwnFace() && !GetWindowText().empty()) {
-        if (!lp.widthSet || lp.width.IsSpecial()) size.cx += ScaleValue(32, GetScale());
-        if (!lp.heightSet || lp.height.IsSpecial()) size.cy += ScaleValue(12, GetScale());
+        if (!lp.widthSet || lp.width.IsSpecial())
+            size.cx += ScaleValue(32, GetScale());
+        if (!lp.heightSet || lp.height.IsSpecial())
+            size.cy += ScaleValue(12, GetScale());
     }
     return size;
 }
 
 BOOL SButton::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (msg == WM_KEYDOWN && (wParam == VK_SPACE || wParam == VK_RETURN) && KeyModifiersOf(lParam) == 0) {
-        if (!IsDisabled(true)) OnClick();
+        if (!IsDisabled(true))
+            OnClick();
         return 1;
     }
     return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
@@ -77,11 +81,14 @@ void SButton::BeforePaint(CRenderTarget* rt) {
 
 void SButton::OnPaint(CRenderTarget* rt) {
     const std::wstring text = GetWindowText();
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     CColor color = GetTextColor();
     if (DrawsOwnFace()) {
-        if (IsDisabled(true)) color = ControlColors::kTextDisabled;
-        else if (m_primary) color = CColor(255, 255, 255);
+        if (IsDisabled(true))
+            color = ControlColors::kTextDisabled;
+        else if (m_primary)
+            color = CColor(255, 255, 255);
     }
     DrawControlText(rt, GetFont(), color, text, GetClientRect(), GetTextAlign());
 }

@@ -19,7 +19,8 @@ constexpr UINT VK_F4 = 0x73;
 SComboBase::SComboBase() { SetAttribute(L"focusable", L"1"); }
 
 bool SComboBase::SetCurSel(int index) {
-    if (index < -1 || index >= GetCount()) return false;
+    if (index < -1 || index >= GetCount())
+        return false;
     if (index != m_curSel) {
         m_curSel = index;
         Invalidate();
@@ -28,7 +29,8 @@ bool SComboBase::SetCurSel(int index) {
 }
 
 void SComboBase::SelectByUser(int index) {
-    if (index < 0 || index >= GetCount() || index == m_curSel) return;
+    if (index < 0 || index >= GetCount() || index == m_curSel)
+        return;
     EventCBSelChange e(this);
     e.oldSel = m_curSel;
     e.newSel = index;
@@ -37,7 +39,8 @@ void SComboBase::SelectByUser(int index) {
 }
 
 int SComboBase::DropDown() {
-    if (m_dropDown || IsDisabled(true)) return -1;
+    if (m_dropDown || IsDisabled(true))
+        return -1;
     TypedEvent<EVT_CB_DROPDOWN> opening(this);
     FireEvent(opening);
     const CRect rc = GetWindowRect();
@@ -45,11 +48,14 @@ int SComboBase::DropDown() {
     HWND hostWnd = nullptr;
     if (ISwndContainer* container = GetContainer()) {
         hostWnd = container->GetHostHwnd();
-        if (SHostWnd* host = SHostWnd::FromHwnd(hostWnd)) origin = host->GetNativeRect().TopLeft();
+        if (SHostWnd* host = SHostWnd::FromHwnd(hostWnd))
+            origin = host->GetNativeRect().TopLeft();
     }
     int width = rc.Width();
-    if (m_dropWrapContent) width = std::max(width, GetDropDownContentWidth());
-    if (m_dropMaxWidth.ToPixels(GetScale()) > 0) width = std::min(width, m_dropMaxWidth.ToPixels(GetScale()));
+    if (m_dropWrapContent)
+        width = std::max(width, GetDropDownContentWidth());
+    if (m_dropMaxWidth.ToPixels(GetScale()) > 0)
+        width = std::min(width, m_dropMaxWidth.ToPixels(GetScale()));
     const int height = std::max(1, std::min(DropHeight(), GetDropDownContentHeight()));
     const CRect screen(CPoint(origin.x + rc.left, origin.y + rc.bottom + 2), CSize(width, height));
     SAutoRefPtr<SWindow> keep(this);
@@ -60,20 +66,24 @@ int SComboBase::DropDown() {
     m_dropDown = nullptr;
     OnDropDownClosed();
     Invalidate();
-    if (code > 0) SelectByUser(code - 1);
+    if (code > 0)
+        SelectByUser(code - 1);
     return code > 0 ? code - 1 : -1;
 }
 
 HRESULT SComboBase::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"dropheight") return ParseSizeAttr(value, m_dropHeight);
-    if (name == L"dropdownmaxwidth" || name == L"dropdwonmaxwidth") return ParseSizeAttr(value, m_dropMaxWidth);
+    if (name == L"dropheight")
+        return ParseSizeAttr(value, m_dropHeight);
+    if (name == L"dropdownmaxwidth" || name == L"dropdwonmaxwidth")
+        return ParseSizeAttr(value, m_dropMaxWidth);
     if (name == L"dropdownwrapcontent" || name == L"dropdwonwrapcontent") {
         m_dropWrapContent = ParseBool(value);
         return S_FALSE;
     }
     if (name == L"cursel") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < -1) return E_FAIL;
+        if (!v || *v < -1)
+            return E_FAIL;
         m_curSel = *v;
         return S_OK;
     }
@@ -82,23 +92,27 @@ HRESULT SComboBase::OnAttribute(const std::wstring& name, const std::wstring& va
 
 BOOL SComboBase::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (msg) {
-        case WM_LBUTTONDOWN:
-            SetFocus();
-            return 1;
-        case WM_LBUTTONUP:
+    case WM_LBUTTONDOWN:
+        SetFocus();
+        return 1;
+    case WM_LBUTTONUP:
+        DropDown();
+        return 1;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        const bool alt = (KeyModifiersOf(lParam) & kModAlt) != 0;
+        if (wParam == VK_F4 || (alt && wParam == VK_DOWN))
             DropDown();
-            return 1;
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: {
-            const bool alt = (KeyModifiersOf(lParam) & kModAlt) != 0;
-            if (wParam == VK_F4 || (alt && wParam == VK_DOWN)) DropDown();
-            else if (wParam == VK_DOWN) SelectByUser(std::min(GetCount() - 1, m_curSel + 1));
-            else if (wParam == VK_UP) SelectByUser(std::max(0, m_curSel - 1));
-            else return 0;
-            return 1;
-        }
-        default:
-            return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+        else if (wParam == VK_DOWN)
+            SelectByUser(std::min(GetCount() - 1, m_curSel + 1));
+        else if (wParam == VK_UP)
+            SelectByUser(std::max(0, m_curSel - 1));
+        else
+            return 0;
+        return 1;
+    }
+    default:
+        return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
     }
 }
 
@@ -110,7 +124,10 @@ void SComboBase::BeforePaint(CRenderTarget* rt) {
     namespace C = ControlColors;
     const CRect rc = GetWindowRect();
     const bool active = m_dropDown || IsFocused();
-    const CColor border = IsDisabled(true) ? C::kRail : active ? C::kAccent : (GetState() & WndState_Hover) ? C::kBorderHover : C::kBorder;
+    const CColor border = IsDisabled(true)                ? C::kRail
+                          : active                        ? C::kAccent
+                          : (GetState() & WndState_Hover) ? C::kBorderHover
+                                                          : C::kBorder;
     rt->FillRoundRect(rc, CSize(4, 4), IsDisabled(true) ? C::kFaceDisabled : C::kFace);
     rt->DrawRoundRect(rc, CSize(4, 4), CPen{border, 1, PenStyle::Solid});
 }
@@ -119,14 +136,15 @@ void SComboBase::OnPaint(CRenderTarget* rt) {
     const CRect client = GetClientRect();
     const int arrowRoom = ScaleValue(24, GetScale());
     CRect text(client.left + ScaleValue(8, GetScale()), client.top, client.right - arrowRoom, client.bottom);
-    DrawControlText(rt, GetFont(), IsDisabled(true) ? ControlColors::kTextDisabled : GetTextColor(), GetLBText(m_curSel),
-                    text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    DrawControlText(rt, GetFont(), IsDisabled(true) ? ControlColors::kTextDisabled : GetTextColor(),
+                    GetLBText(m_curSel), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     // A chevron pointing down (up while open).
     const int s = ScaleValue(4, GetScale());
     const CPoint c(client.right - arrowRoom / 2, client.top + client.Height() / 2);
     const int dir = m_dropDown ? -1 : 1;
-    rt->DrawPolyline({CPoint(c.x - s, c.y - dir * s / 2), CPoint(c.x, c.y + dir * s / 2), CPoint(c.x + s, c.y - dir * s / 2)},
-                     CPen{ControlColors::kThumbHover, std::max(1, ScaleValue(1.5f, GetScale())), PenStyle::Solid});
+    rt->DrawPolyline(
+        {CPoint(c.x - s, c.y - dir * s / 2), CPoint(c.x, c.y + dir * s / 2), CPoint(c.x + s, c.y - dir * s / 2)},
+        CPen{ControlColors::kThumbHover, std::max(1, ScaleValue(1.5f, GetScale())), PenStyle::Solid});
 }
 
 }  // namespace SOUI

@@ -19,18 +19,23 @@ int SComboBox::AddString(const std::wstring& text, int icon, LPARAM data) {
 }
 
 int SComboBox::InsertItem(int index, const std::wstring& text, int icon, LPARAM data) {
-    if (index < 0 || index > GetCount()) return -1;
+    if (index < 0 || index > GetCount())
+        return -1;
     m_items.insert(m_items.begin() + index, Entry{text, icon, data});
-    if (m_curSel >= index) ++m_curSel;
+    if (m_curSel >= index)
+        ++m_curSel;
     Invalidate();
     return index;
 }
 
 bool SComboBox::DeleteString(int index) {
-    if (index < 0 || index >= GetCount()) return false;
+    if (index < 0 || index >= GetCount())
+        return false;
     m_items.erase(m_items.begin() + index);
-    if (m_curSel == index) m_curSel = -1;
-    else if (m_curSel > index) --m_curSel;
+    if (m_curSel == index)
+        m_curSel = -1;
+    else if (m_curSel > index)
+        --m_curSel;
     Invalidate();
     return true;
 }
@@ -45,7 +50,8 @@ LPARAM SComboBox::GetItemData(int index) const { return index >= 0 && index < Ge
 
 int SComboBox::FindString(const std::wstring& text, int start) const {
     for (int i = std::max(0, start + 1); i < GetCount(); ++i)
-        if (EqualNoCase(m_items[i].text, text)) return i;
+        if (EqualNoCase(m_items[i].text, text))
+            return i;
     return -1;
 }
 
@@ -55,12 +61,14 @@ void SComboBox::OnInitFinished(pugi::xml_node node) {
     for (pugi::xml_node item : node.child("items").children("item"))
         m_items.push_back(Entry{platform::Utf8ToWide(item.attribute("text").value()), item.attribute("icon").as_int(-1),
                                 static_cast<LPARAM>(item.attribute("data").as_llong(0))});
-    if (m_curSel >= GetCount()) m_curSel = -1;
+    if (m_curSel >= GetCount())
+        m_curSel = -1;
 }
 
 int SComboBox::GetDropDownContentWidth() const {
     int widest = 0;
-    for (const Entry& e : m_items) widest = std::max(widest, MeasureText(e.text, -1).cx);
+    for (const Entry& e : m_items)
+        widest = std::max(widest, MeasureText(e.text, -1).cx);
     return widest + ScaleValue(32, GetScale());
 }
 
@@ -69,7 +77,8 @@ int SComboBox::GetDropDownContentHeight() const {
     int itemHeight = ScaleValue(30, GetScale());
     for (const auto& [name, value] : m_listStyle)
         if (EqualNoCase(name, L"itemHeight"))
-            if (std::optional<SLayoutSize> s = SLayoutSize::Parse(value)) itemHeight = s->ToPixels(GetScale());
+            if (std::optional<SLayoutSize> s = SLayoutSize::Parse(value))
+                itemHeight = s->ToPixels(GetScale());
     return std::max(1, GetCount()) * itemHeight + 2;
 }
 
@@ -79,16 +88,19 @@ void SComboBox::OnCreateDropDown(SDropDownWnd* dropDown) {
     list->SetAttribute(L"colorBkgnd", L"#FFFFFF", true);
     list->SetAttribute(L"colorBorder", L"#CFD4DC", true);
     list->SetAttribute(L"padding", L"1", true);
-    for (const auto& [name, value] : m_listStyle) list->SetAttribute(name, value, true);
+    for (const auto& [name, value] : m_listStyle)
+        list->SetAttribute(name, value, true);
     dropDown->InsertChild(list.get());
-    for (const Entry& e : m_items) list->AddString(e.text, e.icon, e.data);
+    for (const Entry& e : m_items)
+        list->AddString(e.text, e.icon, e.data);
     list->SetCurSel(m_curSel);
     list->SetFocus();
     m_list = list.get();
 }
 
 bool SComboBox::OnDropDownKey(SDropDownWnd* dropDown, UINT vk) {
-    if (!m_list) return false;
+    if (!m_list)
+        return false;
     if (vk == VK_RETURN) {
         dropDown->EndDropDown(m_list->GetCurSel() + 1);
         return true;
@@ -98,9 +110,11 @@ bool SComboBox::OnDropDownKey(SDropDownWnd* dropDown, UINT vk) {
 }
 
 void SComboBox::OnDropDownClick(SDropDownWnd* dropDown, CPoint pt) {
-    if (!m_list) return;
+    if (!m_list)
+        return;
     const int hit = m_list->HitTest(pt);
-    if (hit >= 0) dropDown->EndDropDown(hit + 1);
+    if (hit >= 0)
+        dropDown->EndDropDown(hit + 1);
 }
 
 }  // namespace SOUI

@@ -36,7 +36,8 @@ std::wstring PlainText(std::wstring text, bool multiLine) {
     text.erase(std::remove(text.begin(), text.end(), L'\r'), text.end());
     if (!multiLine) {
         const size_t nl = text.find(L'\n');
-        if (nl != std::wstring::npos) text.resize(nl);
+        if (nl != std::wstring::npos)
+            text.resize(nl);
     }
     return text;
 }
@@ -57,7 +58,8 @@ UINT SEdit::OnGetDlgCode() const { return DLGC_WANTCHARS | (IsMultiLine() ? DLGC
 
 void SEdit::SetWindowText(const std::wstring& text) {
     m_text = PlainText(text, IsMultiLine());
-    if (m_limit > 0 && static_cast<int>(m_text.size()) > m_limit) m_text.resize(m_limit);
+    if (m_limit > 0 && static_cast<int>(m_text.size()) > m_limit)
+        m_text.resize(m_limit);
     m_caret = m_anchor = static_cast<int>(m_text.size());
     m_undo.clear();
     Invalidate();
@@ -65,13 +67,16 @@ void SEdit::SetWindowText(const std::wstring& text) {
 }
 
 void SEdit::GetSel(int* start, int* end) const {
-    if (start) *start = std::min(m_caret, m_anchor);
-    if (end) *end = std::max(m_caret, m_anchor);
+    if (start)
+        *start = std::min(m_caret, m_anchor);
+    if (end)
+        *end = std::max(m_caret, m_anchor);
 }
 
 void SEdit::SetSel(int start, int end) {
     const int size = static_cast<int>(m_text.size());
-    if (end < 0 || end > size) end = size;
+    if (end < 0 || end > size)
+        end = size;
     start = std::clamp(start, 0, size);
     m_anchor = start;
     m_caret = end;
@@ -84,12 +89,16 @@ void SEdit::ReplaceSel(const std::wstring& input, bool canUndo) {
     std::wstring text = PlainText(input, IsMultiLine());
     if (m_limit > 0) {
         const int room = m_limit - (static_cast<int>(m_text.size()) - (end - start));
-        if (room <= 0 && !text.empty() && start == end) return;
-        if (static_cast<int>(text.size()) > std::max(0, room)) text.resize(std::max(0, room));
+        if (room <= 0 && !text.empty() && start == end)
+            return;
+        if (static_cast<int>(text.size()) > std::max(0, room))
+            text.resize(std::max(0, room));
     }
-    if (start == end && text.empty()) return;
+    if (start == end && text.empty())
+        return;
     if (canUndo) {
-        if (m_undo.size() >= kUndoDepth) m_undo.erase(m_undo.begin());
+        if (m_undo.size() >= kUndoDepth)
+            m_undo.erase(m_undo.begin());
         m_undo.push_back({m_text, m_caret});
     }
     m_text.replace(start, end - start, text);
@@ -99,7 +108,8 @@ void SEdit::ReplaceSel(const std::wstring& input, bool canUndo) {
 }
 
 bool SEdit::Undo() {
-    if (m_undo.empty()) return false;
+    if (m_undo.empty())
+        return false;
     UndoStep step = std::move(m_undo.back());
     m_undo.pop_back();
     m_text = std::move(step.text);
@@ -115,7 +125,8 @@ void SEdit::SetReadOnly(bool readOnly) {
 }
 
 void SEdit::NotifyChange() {
-    if (!(m_eventMask & ENM_CHANGE)) return;
+    if (!(m_eventMask & ENM_CHANGE))
+        return;
     EventRENotify e(this);
     e.iNotify = EN_CHANGE;
     FireEvent(e);
@@ -131,14 +142,16 @@ bool SEdit::Copy() {
 bool SEdit::Paste() {
     IKitBackend* backend = GetThreadBackend();
     std::wstring text;
-    if (IsReadOnly() || !backend || !backend->GetClipboardText(&text) || text.empty()) return false;
+    if (IsReadOnly() || !backend || !backend->GetClipboardText(&text) || text.empty())
+        return false;
     ReplaceSel(text);
     return true;
 }
 
 void SEdit::MoveCaret(int pos, bool extend) {
     m_caret = std::clamp(pos, 0, static_cast<int>(m_text.size()));
-    if (!extend) m_anchor = m_caret;
+    if (!extend)
+        m_anchor = m_caret;
     Invalidate();
 }
 
@@ -165,133 +178,159 @@ bool SEdit::OnKeyDown(UINT vk, UINT mods) {
     const int size = static_cast<int>(m_text.size());
     if (ctrl) {
         switch (vk) {
-            case 'A': SetSel(0, -1); return true;
-            case 'C': Copy(); return true;
-            case 'X':
-                if (!IsReadOnly() && Copy()) ReplaceSel(L"");
-                return true;
-            case 'V': Paste(); return true;
-            case 'Z':
-                if (!IsReadOnly()) Undo();
-                return true;
-            default: break;
+        case 'A':
+            SetSel(0, -1);
+            return true;
+        case 'C':
+            Copy();
+            return true;
+        case 'X':
+            if (!IsReadOnly() && Copy())
+                ReplaceSel(L"");
+            return true;
+        case 'V':
+            Paste();
+            return true;
+        case 'Z':
+            if (!IsReadOnly())
+                Undo();
+            return true;
+        default:
+            break;
         }
     }
     switch (vk) {
-        case VK_LEFT: MoveCaret(!shift && start != end ? start : m_caret - 1, shift); return true;
-        case VK_RIGHT: MoveCaret(!shift && start != end ? end : m_caret + 1, shift); return true;
-        case VK_HOME: {
-            const size_t nl = m_caret > 0 ? m_text.rfind(L'\n', m_caret - 1) : std::wstring::npos;
-            MoveCaret(ctrl || nl == std::wstring::npos ? 0 : static_cast<int>(nl) + 1, shift);
+    case VK_LEFT:
+        MoveCaret(!shift && start != end ? start : m_caret - 1, shift);
+        return true;
+    case VK_RIGHT:
+        MoveCaret(!shift && start != end ? end : m_caret + 1, shift);
+        return true;
+    case VK_HOME: {
+        const size_t nl = m_caret > 0 ? m_text.rfind(L'\n', m_caret - 1) : std::wstring::npos;
+        MoveCaret(ctrl || nl == std::wstring::npos ? 0 : static_cast<int>(nl) + 1, shift);
+        return true;
+    }
+    case VK_END: {
+        const size_t nl = m_text.find(L'\n', m_caret);
+        MoveCaret(ctrl || nl == std::wstring::npos ? size : static_cast<int>(nl), shift);
+        return true;
+    }
+    case VK_BACK:
+        if (IsReadOnly())
             return true;
-        }
-        case VK_END: {
-            const size_t nl = m_text.find(L'\n', m_caret);
-            MoveCaret(ctrl || nl == std::wstring::npos ? size : static_cast<int>(nl), shift);
+        if (start == end && start > 0)
+            m_anchor = start - 1, m_caret = start;
+        ReplaceSel(L"");
+        return true;
+    case VK_DELETE:
+        if (IsReadOnly())
             return true;
-        }
-        case VK_BACK:
-            if (IsReadOnly()) return true;
-            if (start == end && start > 0) m_anchor = start - 1, m_caret = start;
-            ReplaceSel(L"");
-            return true;
-        case VK_DELETE:
-            if (IsReadOnly()) return true;
-            if (start == end && end < size) m_anchor = start, m_caret = end + 1;
-            ReplaceSel(L"");
-            return true;
-        case VK_RETURN:
-            if (!IsMultiLine()) return false;  // the dialog's default button takes it
-            if (!IsReadOnly()) ReplaceSel(L"\n");
-            return true;
-        default:
-            return false;
+        if (start == end && end < size)
+            m_anchor = start, m_caret = end + 1;
+        ReplaceSel(L"");
+        return true;
+    case VK_RETURN:
+        if (!IsMultiLine())
+            return false;  // the dialog's default button takes it
+        if (!IsReadOnly())
+            ReplaceSel(L"\n");
+        return true;
+    default:
+        return false;
     }
 }
 
 void SEdit::OnChar(wchar_t ch) {
-    if (IsReadOnly() || ch < 0x20 || ch == 0x7F) return;  // control characters come as keys
+    if (IsReadOnly() || ch < 0x20 || ch == 0x7F)
+        return;  // control characters come as keys
     ReplaceSel(std::wstring(1, ch));
 }
 
 BOOL SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     switch (msg) {
-        case WM_LBUTTONDOWN:
-            SetFocus();
-            SetCapture();
-            m_dragging = true;
-            MoveCaret(OffsetAt(pt), (KeyModifiersOf(lParam) & kModShift) != 0);
-            return 1;
-        case WM_MOUSEMOVE:
-            if (m_dragging) MoveCaret(OffsetAt(pt), true);
-            return 1;
-        case WM_LBUTTONUP:
-            m_dragging = false;
-            ReleaseCapture();
-            return 1;
-        case WM_RBUTTONDOWN: {
-            SetFocus();
-            EventCtxMenu e(this);
-            e.pt = pt;
-            FireEvent(e);
-            return 1;
-        }
-        case WM_KEYDOWN:
-            return OnKeyDown(static_cast<UINT>(wParam), KeyModifiersOf(lParam)) ? 1 : 0;
-        case WM_CHAR:
-            OnChar(static_cast<wchar_t>(wParam));
-            return 1;
-        case WM_GETTEXTLENGTH:
-            result = static_cast<LRESULT>(m_text.size());
-            return 1;
-        case EM_GETSEL: {
-            int start = 0, end = 0;
-            GetSel(&start, &end);
-            if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
-            if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
-            result = static_cast<LRESULT>(MakeWParam(static_cast<uint32_t>(start), static_cast<uint32_t>(end)));
-            return 1;
-        }
-        case EM_SETSEL:
-            SetSel(static_cast<int>(static_cast<intptr_t>(wParam)), static_cast<int>(lParam));
-            return 1;
-        case EM_REPLACESEL:
-            if (lParam) ReplaceSel(reinterpret_cast<const wchar_t*>(lParam), wParam != 0);
-            return 1;
-        case EM_CANPASTE: {
-            std::wstring text;
-            IKitBackend* backend = GetThreadBackend();
-            result = backend && backend->GetClipboardText(&text) && !text.empty() ? 1 : 0;
-            return 1;
-        }
-        case EM_SETEVENTMASK:
-            result = static_cast<LRESULT>(std::exchange(m_eventMask, static_cast<DWORD>(lParam)));
-            return 1;
-        case EM_LIMITTEXT:
-            SetLimitText(static_cast<int>(wParam));
-            return 1;
-        case EM_CANUNDO:
-            result = CanUndo() ? 1 : 0;
-            return 1;
-        case EM_UNDO:
-        case WM_UNDO:
-            result = !IsReadOnly() && Undo() ? 1 : 0;
-            return 1;
-        case WM_CUT:
-            if (!IsReadOnly() && Copy()) ReplaceSel(L"");
-            return 1;
-        case WM_COPY:
-            Copy();
-            return 1;
-        case WM_PASTE:
-            Paste();
-            return 1;
-        case WM_CLEAR:
-            if (!IsReadOnly()) ReplaceSel(L"");
-            return 1;
-        default:
-            return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+    case WM_LBUTTONDOWN:
+        SetFocus();
+        SetCapture();
+        m_dragging = true;
+        MoveCaret(OffsetAt(pt), (KeyModifiersOf(lParam) & kModShift) != 0);
+        return 1;
+    case WM_MOUSEMOVE:
+        if (m_dragging)
+            MoveCaret(OffsetAt(pt), true);
+        return 1;
+    case WM_LBUTTONUP:
+        m_dragging = false;
+        ReleaseCapture();
+        return 1;
+    case WM_RBUTTONDOWN: {
+        SetFocus();
+        EventCtxMenu e(this);
+        e.pt = pt;
+        FireEvent(e);
+        return 1;
+    }
+    case WM_KEYDOWN:
+        return OnKeyDown(static_cast<UINT>(wParam), KeyModifiersOf(lParam)) ? 1 : 0;
+    case WM_CHAR:
+        OnChar(static_cast<wchar_t>(wParam));
+        return 1;
+    case WM_GETTEXTLENGTH:
+        result = static_cast<LRESULT>(m_text.size());
+        return 1;
+    case EM_GETSEL: {
+        int start = 0, end = 0;
+        GetSel(&start, &end);
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+        result = static_cast<LRESULT>(MakeWParam(static_cast<uint32_t>(start), static_cast<uint32_t>(end)));
+        return 1;
+    }
+    case EM_SETSEL:
+        SetSel(static_cast<int>(static_cast<intptr_t>(wParam)), static_cast<int>(lParam));
+        return 1;
+    case EM_REPLACESEL:
+        if (lParam)
+            ReplaceSel(reinterpret_cast<const wchar_t*>(lParam), wParam != 0);
+        return 1;
+    case EM_CANPASTE: {
+        std::wstring text;
+        IKitBackend* backend = GetThreadBackend();
+        result = backend && backend->GetClipboardText(&text) && !text.empty() ? 1 : 0;
+        return 1;
+    }
+    case EM_SETEVENTMASK:
+        result = static_cast<LRESULT>(std::exchange(m_eventMask, static_cast<DWORD>(lParam)));
+        return 1;
+    case EM_LIMITTEXT:
+        SetLimitText(static_cast<int>(wParam));
+        return 1;
+    case EM_CANUNDO:
+        result = CanUndo() ? 1 : 0;
+        return 1;
+    case EM_UNDO:
+    case WM_UNDO:
+        result = !IsReadOnly() && Undo() ? 1 : 0;
+        return 1;
+    case WM_CUT:
+        if (!IsReadOnly() && Copy())
+            ReplaceSel(L"");
+        return 1;
+    case WM_COPY:
+        Copy();
+        return 1;
+    case WM_PASTE:
+        Paste();
+        return 1;
+    case WM_CLEAR:
+        if (!IsReadOnly())
+            ReplaceSel(L"");
+        return 1;
+    default:
+        return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
     }
 }
 
@@ -310,7 +349,8 @@ HRESULT SEdit::OnAttribute(const std::wstring& name, const std::wstring& value, 
     }
     if (name == L"maxlength") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0) return E_FAIL;
+        if (!v || *v < 0)
+            return E_FAIL;
         SetLimitText(*v);
         return S_FALSE;
     }
@@ -318,7 +358,8 @@ HRESULT SEdit::OnAttribute(const std::wstring& name, const std::wstring& value, 
         m_cueText = value;
         return S_OK;
     }
-    if (name == L"cuecolor") return ParseColorAttr(value, m_cueColor);
+    if (name == L"cuecolor")
+        return ParseColorAttr(value, m_cueColor);
     if (name == L"text") {
         SetWindowText(value);
         return S_OK;
@@ -360,8 +401,10 @@ void SEdit::OnPaint(CRenderTarget* rt) {
         pango_layout_index_to_pos(layout.Get(), ByteIndex(m_text, m_caret), &caret);
         const int caretX = layout.GetOrigin().x + caret.x / PANGO_SCALE - rc.left;
         const int textWidth = layout.GetSize().cx;
-        if (caretX - m_scrollX > rc.Width() - 1) m_scrollX = caretX - rc.Width() + 1;
-        if (caretX - m_scrollX < 0) m_scrollX = caretX;
+        if (caretX - m_scrollX > rc.Width() - 1)
+            m_scrollX = caretX - rc.Width() + 1;
+        if (caretX - m_scrollX < 0)
+            m_scrollX = caretX;
         m_scrollX = std::clamp(m_scrollX, 0, std::max(0, textWidth - rc.Width() + 1));
     }
     const CPoint origin(layout.GetOrigin().x - m_scrollX, layout.GetOrigin().y);
@@ -390,7 +433,8 @@ void SEdit::OnPaint(CRenderTarget* rt) {
     if (cairo_t* cr = rt->GetCairo(); cr && !m_text.empty()) {
         const CColor color = IsDisabled(true) ? ControlColors::kTextDisabled : GetTextColor();
         cairo_save(cr);
-        cairo_set_source_rgba(cr, color.Red() / 255.0, color.Green() / 255.0, color.Blue() / 255.0, color.Alpha() / 255.0);
+        cairo_set_source_rgba(cr, color.Red() / 255.0, color.Green() / 255.0, color.Blue() / 255.0,
+                              color.Alpha() / 255.0);
         cairo_move_to(cr, origin.x, origin.y);
         pango_cairo_show_layout(cr, layout.Get());
         cairo_restore(cr);
@@ -403,7 +447,8 @@ void SEdit::OnPaint(CRenderTarget* rt) {
         const int height = std::max(1, pos.height / PANGO_SCALE);
         rt->FillSolidRect(CRect(x, top, x + 1, top + height), GetTextColor());
         if (IKitBackend* backend = GetThreadBackend())
-            if (ISwndContainer* c = GetContainer()) backend->SetImeCursorRect(c->GetHostHwnd(), CRect(x, top, x + 1, top + height));
+            if (ISwndContainer* c = GetContainer())
+                backend->SetImeCursorRect(c->GetHostHwnd(), CRect(x, top, x + 1, top + height));
     }
     rt->PopClip();
 }

@@ -11,7 +11,8 @@ HRESULT SIconWnd::OnAttribute(const std::wstring& name, const std::wstring& valu
     if (name == L"src") {
         SApplication* app = SApplication::getSingletonPtr();
         BitmapPtr icon = app && !value.empty() ? app->LoadImage(value) : BitmapPtr();
-        if (!icon && !value.empty()) return E_FAIL;
+        if (!icon && !value.empty())
+            return E_FAIL;
         m_icon = icon;
         return S_OK;
     }
@@ -26,19 +27,23 @@ void SIconWnd::SetIcon(BitmapPtr icon) {
 
 CSize SIconWnd::GetDesiredSize(int wid, int hei) {
     CSize size = SWindow::GetDesiredSize(wid, hei);
-    if (!m_icon) return size;
+    if (!m_icon)
+        return size;
     const CRect pad = GetStylePadding();
     const SLayoutParam& lp = GetLayoutParam();
-    if (!lp.widthSet || lp.width.IsSpecial()) size.cx = std::max(size.cx, m_icon->GetWidth() + pad.left + pad.right);
-    if (!lp.heightSet || lp.height.IsSpecial()) size.cy = std::max(size.cy, m_icon->GetHeight() + pad.top + pad.bottom);
+    if (!lp.widthSet || lp.width.IsSpecial())
+        size.cx = std::max(size.cx, m_icon->GetWidth() + pad.left + pad.right);
+    if (!lp.heightSet || lp.height.IsSpecial())
+        size.cy = std::max(size.cy, m_icon->GetHeight() + pad.top + pad.bottom);
     return size;
 }
 
 CRect SIconWnd::GetIconRect() const {
-    if (!m_icon || m_icon->GetWidth() <= 0 || m_icon->GetHeight() <= 0) return {};
+    if (!m_icon || m_icon->GetWidth() <= 0 || m_icon->GetHeight() <= 0)
+        return {};
     const CRect client = GetClientRect();
-    const double k = std::min({1.0, double(client.Width()) / m_icon->GetWidth(),
-                               double(client.Height()) / m_icon->GetHeight()});
+    const double k =
+        std::min({1.0, double(client.Width()) / m_icon->GetWidth(), double(client.Height()) / m_icon->GetHeight()});
     const int w = int(m_icon->GetWidth() * k + 0.5), h = int(m_icon->GetHeight() * k + 0.5);
     const int x = client.left + (client.Width() - w) / 2, y = client.top + (client.Height() - h) / 2;
     return CRect(x, y, x + w, y + h);
@@ -46,7 +51,8 @@ CRect SIconWnd::GetIconRect() const {
 
 void SIconWnd::OnPaint(CRenderTarget* rt) {
     const CRect rc = GetIconRect();
-    if (!rc.IsRectEmpty()) rt->DrawBitmapEx(rc, m_icon.get(), CRect(), kExpandStretch | (kFilterHigh << 16));
+    if (!rc.IsRectEmpty())
+        rt->DrawBitmapEx(rc, m_icon.get(), CRect(), kExpandStretch | (kFilterHigh << 16));
 }
 
 }  // namespace SOUI

@@ -9,8 +9,10 @@ CSize SImageButton::GetDesiredSize(int wid, int hei) {
     if (SSkinObjBase* skin = GetSkin()) {
         const SLayoutParam& lp = GetLayoutParam();
         const CSize skinSize = skin->GetSkinSize();
-        if (!lp.widthSet || lp.width.IsSpecial()) size.cx = std::max(size.cx, skinSize.cx);
-        if (!lp.heightSet || lp.height.IsSpecial()) size.cy = std::max(size.cy, skinSize.cy);
+        if (!lp.widthSet || lp.width.IsSpecial())
+            size.cx = std::max(size.cx, skinSize.cx);
+        if (!lp.heightSet || lp.height.IsSpecial())
+            size.cy = std::max(size.cy, skinSize.cy);
     }
     return size;
 }

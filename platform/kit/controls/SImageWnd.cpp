@@ -10,14 +10,16 @@ namespace SOUI {
 HRESULT SImageWnd::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     if (name == L"iconindex") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0) return E_FAIL;
+        if (!v || *v < 0)
+            return E_FAIL;
         m_iconIndex = *v;
         return S_OK;
     }
     if (name == L"src") {
         SApplication* app = SApplication::getSingletonPtr();
         BitmapPtr image = app && !value.empty() ? app->LoadImage(value) : BitmapPtr();
-        if (!image && !value.empty()) return E_FAIL;
+        if (!image && !value.empty())
+            return E_FAIL;
         m_image = image;
         return S_OK;
     }
@@ -31,12 +33,14 @@ HRESULT SImageWnd::OnAttribute(const std::wstring& name, const std::wstring& val
 void SImageWnd::SetImage(BitmapPtr image) {
     m_image = std::move(image);
     const SLayoutParam& lp = GetLayoutParam();
-    if (!lp.widthSet || !lp.heightSet || lp.width.IsWrapContent() || lp.height.IsWrapContent()) RequestRelayout();
+    if (!lp.widthSet || !lp.heightSet || lp.width.IsWrapContent() || lp.height.IsWrapContent())
+        RequestRelayout();
     Invalidate();
 }
 
 void SImageWnd::SetIconIndex(int index) {
-    if (index < 0 || index == m_iconIndex) return;
+    if (index < 0 || index == m_iconIndex)
+        return;
     m_iconIndex = index;
     Invalidate();
 }
@@ -44,18 +48,23 @@ void SImageWnd::SetIconIndex(int index) {
 CSize SImageWnd::GetDesiredSize(int wid, int hei) {
     CSize size = SWindow::GetDesiredSize(wid, hei);
     CSize content;
-    if (SSkinObjBase* skin = GetSkin()) content = skin->GetSkinSize();
-    else if (m_image) content = CSize(m_image->GetWidth(), m_image->GetHeight());
+    if (SSkinObjBase* skin = GetSkin())
+        content = skin->GetSkinSize();
+    else if (m_image)
+        content = CSize(m_image->GetWidth(), m_image->GetHeight());
     const CRect pad = GetStylePadding();
     const SLayoutParam& lp = GetLayoutParam();
-    if (!lp.widthSet || lp.width.IsSpecial()) size.cx = std::max(size.cx, content.cx + pad.left + pad.right);
-    if (!lp.heightSet || lp.height.IsSpecial()) size.cy = std::max(size.cy, content.cy + pad.top + pad.bottom);
+    if (!lp.widthSet || lp.width.IsSpecial())
+        size.cx = std::max(size.cx, content.cx + pad.left + pad.right);
+    if (!lp.heightSet || lp.height.IsSpecial())
+        size.cy = std::max(size.cy, content.cy + pad.top + pad.bottom);
     return size;
 }
 
 CRect SImageWnd::FitRect(CSize image) const {
     const CRect client = GetClientRect();
-    if (!m_keepAspect || image.cx <= 0 || image.cy <= 0) return client;
+    if (!m_keepAspect || image.cx <= 0 || image.cy <= 0)
+        return client;
     const double k = std::min(double(client.Width()) / image.cx, double(client.Height()) / image.cy);
     const int w = int(image.cx * k + 0.5), h = int(image.cy * k + 0.5);
     const int x = client.left + (client.Width() - w) / 2, y = client.top + (client.Height() - h) / 2;
@@ -63,8 +72,10 @@ CRect SImageWnd::FitRect(CSize image) const {
 }
 
 void SImageWnd::BeforePaint(CRenderTarget* rt) {
-    if (!GetBkgndColor().IsNone()) rt->FillSolidRect(GetWindowRect(), GetBkgndColor());
-    if (SSkinObjBase* skin = GetSkin()) skin->Draw(rt, GetWindowRect(), std::min(m_iconIndex, skin->GetStates() - 1));
+    if (!GetBkgndColor().IsNone())
+        rt->FillSolidRect(GetWindowRect(), GetBkgndColor());
+    if (SSkinObjBase* skin = GetSkin())
+        skin->Draw(rt, GetWindowRect(), std::min(m_iconIndex, skin->GetStates() - 1));
     if (m_image)
         rt->DrawBitmapEx(FitRect(CSize(m_image->GetWidth(), m_image->GetHeight())), m_image.get(), CRect(),
                          kExpandStretch | (kFilterHigh << 16));

@@ -21,7 +21,8 @@ HRESULT SLink::OnAttribute(const std::wstring& name, const std::wstring& value, 
 
 void SLink::OnPaint(CRenderTarget* rt) {
     const std::wstring text = GetWindowText();
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     FontPtr font = GetFont();
     if (GetState() & WndState_Hover) {
         CFontDesc desc = font->GetDesc();

@@ -28,19 +28,24 @@ int SListBox::AddString(const std::wstring& text, int icon, LPARAM data) {
 }
 
 int SListBox::InsertString(int index, const std::wstring& text, int icon, LPARAM data) {
-    if (index < 0 || index > GetCount()) return -1;
+    if (index < 0 || index > GetCount())
+        return -1;
     m_items.insert(m_items.begin() + index, Item{text, icon, data});
-    if (m_curSel >= index) ++m_curSel;
+    if (m_curSel >= index)
+        ++m_curSel;
     UpdateScrollBar();
     Invalidate();
     return index;
 }
 
 bool SListBox::DeleteString(int index) {
-    if (index < 0 || index >= GetCount()) return false;
+    if (index < 0 || index >= GetCount())
+        return false;
     m_items.erase(m_items.begin() + index);
-    if (m_curSel == index) m_curSel = -1;
-    else if (m_curSel > index) --m_curSel;
+    if (m_curSel == index)
+        m_curSel = -1;
+    else if (m_curSel > index)
+        --m_curSel;
     m_hover = -1;
     UpdateScrollBar();
     Invalidate();
@@ -59,7 +64,8 @@ std::wstring SListBox::GetText(int index) const {
 }
 
 bool SListBox::SetText(int index, const std::wstring& text) {
-    if (index < 0 || index >= GetCount()) return false;
+    if (index < 0 || index >= GetCount())
+        return false;
     m_items[index].text = text;
     Invalidate();
     return true;
@@ -68,34 +74,40 @@ bool SListBox::SetText(int index, const std::wstring& text) {
 LPARAM SListBox::GetItemData(int index) const { return index >= 0 && index < GetCount() ? m_items[index].data : 0; }
 
 bool SListBox::SetItemData(int index, LPARAM data) {
-    if (index < 0 || index >= GetCount()) return false;
+    if (index < 0 || index >= GetCount())
+        return false;
     m_items[index].data = data;
     return true;
 }
 
 int SListBox::FindString(int start, const std::wstring& text) const {
     for (int i = std::max(0, start + 1); i < GetCount(); ++i)
-        if (EqualNoCase(m_items[i].text, text)) return i;
+        if (EqualNoCase(m_items[i].text, text))
+            return i;
     return -1;
 }
 
 bool SListBox::SetCurSel(int index) {
-    if (index < -1 || index >= GetCount()) return false;
+    if (index < -1 || index >= GetCount())
+        return false;
     if (index != m_curSel) {
         m_curSel = index;
         Invalidate();
     }
-    if (index >= 0) EnsureVisible(index);
+    if (index >= 0)
+        EnsureVisible(index);
     return true;
 }
 
 bool SListBox::SelectByUser(int index) {
-    if (index < 0 || index >= GetCount() || index == m_curSel) return false;
+    if (index < 0 || index >= GetCount() || index == m_curSel)
+        return false;
     EventLBSelChanging changing(this);
     changing.oldSel = m_curSel;
     changing.newSel = index;
     FireEvent(changing);
-    if (changing.cancel) return false;
+    if (changing.cancel)
+        return false;
     const int old = m_curSel;
     SetCurSel(index);
     EventLBSelChanged changed(this);
@@ -107,7 +119,8 @@ bool SListBox::SelectByUser(int index) {
 
 CRect SListBox::GetListRect() const {
     CRect rc = GetClientRect();
-    if (m_bar.IsNeeded()) rc.right = m_bar.GetRect().left;
+    if (m_bar.IsNeeded())
+        rc.right = m_bar.GetRect().left;
     return rc;
 }
 
@@ -124,8 +137,10 @@ void SListBox::EnsureVisible(int index) {
     UpdateScrollBar();
     const int h = GetItemHeight();
     const int top = index * h, page = GetClientRect().Height();
-    if (top < m_bar.GetPos()) m_bar.SetPos(top);
-    else if (top + h > m_bar.GetPos() + page) m_bar.SetPos(top + h - page);
+    if (top < m_bar.GetPos())
+        m_bar.SetPos(top);
+    else if (top + h > m_bar.GetPos() + page)
+        m_bar.SetPos(top + h - page);
     Invalidate();
 }
 
@@ -137,7 +152,8 @@ CRect SListBox::GetItemRect(int index) const {
 
 int SListBox::HitTest(CPoint pt) const {
     const CRect list = GetListRect();
-    if (!list.PtInRect(pt) || GetItemHeight() <= 0) return -1;
+    if (!list.PtInRect(pt) || GetItemHeight() <= 0)
+        return -1;
     const int index = (pt.y - list.top + m_bar.GetPos()) / GetItemHeight();
     return index < GetCount() ? index : -1;
 }
@@ -146,29 +162,42 @@ CSize SListBox::GetDesiredSize(int wid, int hei) {
     CSize size = SWindow::GetDesiredSize(wid, hei);
     const SLayoutParam& lp = GetLayoutParam();
     const CRect pad = GetStylePadding();
-    if (!lp.heightSet || lp.height.IsSpecial()) size.cy = GetCount() * GetItemHeight() + pad.top + pad.bottom;
+    if (!lp.heightSet || lp.height.IsSpecial())
+        size.cy = GetCount() * GetItemHeight() + pad.top + pad.bottom;
     if (!lp.widthSet || lp.width.IsSpecial()) {
         int widest = 0;
-        for (const Item& item : m_items) widest = std::max(widest, MeasureText(item.text, -1).cx);
+        for (const Item& item : m_items)
+            widest = std::max(widest, MeasureText(item.text, -1).cx);
         size.cx = widest + 2 * m_textIndent.ToPixels(GetScale()) + pad.left + pad.right;
     }
     return size;
 }
 
 HRESULT SListBox::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"itemheight") return ParseSizeAttr(value, m_itemHeight);
-    if (name == L"textindent") return ParseSizeAttr(value, m_textIndent);
-    if (name == L"sbwidth") return ParseSizeAttr(value, m_sbWidth);
-    if (name == L"itemskin") return ParseSkinAttr(value, m_itemSkin);
-    if (name == L"iconskin") return ParseSkinAttr(value, m_iconSkin);
-    if (name == L"sbskin") return ParseSkinAttr(value, m_sbSkin);
-    if (name == L"coloritembkgnd") return ParseColorAttr(value, m_colorItem);
-    if (name == L"coloritemhoverbkgnd") return ParseColorAttr(value, m_colorItemHover);
-    if (name == L"coloritemselbkgnd") return ParseColorAttr(value, m_colorItemSel);
-    if (name == L"colortextsel") return ParseColorAttr(value, m_colorTextSel);
+    if (name == L"itemheight")
+        return ParseSizeAttr(value, m_itemHeight);
+    if (name == L"textindent")
+        return ParseSizeAttr(value, m_textIndent);
+    if (name == L"sbwidth")
+        return ParseSizeAttr(value, m_sbWidth);
+    if (name == L"itemskin")
+        return ParseSkinAttr(value, m_itemSkin);
+    if (name == L"iconskin")
+        return ParseSkinAttr(value, m_iconSkin);
+    if (name == L"sbskin")
+        return ParseSkinAttr(value, m_sbSkin);
+    if (name == L"coloritembkgnd")
+        return ParseColorAttr(value, m_colorItem);
+    if (name == L"coloritemhoverbkgnd")
+        return ParseColorAttr(value, m_colorItemHover);
+    if (name == L"coloritemselbkgnd")
+        return ParseColorAttr(value, m_colorItemSel);
+    if (name == L"colortextsel")
+        return ParseColorAttr(value, m_colorTextSel);
     if (name == L"cursel") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < -1) return E_FAIL;
+        if (!v || *v < -1)
+            return E_FAIL;
         m_curSel = *v;
         return S_OK;
     }
@@ -189,68 +218,80 @@ BOOL SListBox::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     UpdateScrollBar();
     switch (msg) {
-        case WM_LBUTTONDOWN:
-            SetFocus();
-            SetCapture();
-            if (m_bar.IsNeeded() && m_bar.GetRect().PtInRect(pt)) {
-                m_bar.OnLButtonDown(pt);
-                Invalidate();
-                return 1;
-            }
-            SelectByUser(HitTest(pt));
-            return 1;
-        case WM_MOUSEMOVE: {
-            if (m_bar.IsDragging()) {
-                if (m_bar.OnMouseMove(pt)) Invalidate();
-                return 1;
-            }
-            const int hover = HitTest(pt);
-            const bool barHot = m_bar.IsNeeded() && m_bar.GetRect().PtInRect(pt);
-            if (hover != m_hover || barHot != m_barHot) {
-                m_hover = hover;
-                m_barHot = barHot;
-                Invalidate();
-            }
-            return 1;
-        }
-        case WM_LBUTTONUP:
-            m_bar.OnLButtonUp();
-            ReleaseCapture();
+    case WM_LBUTTONDOWN:
+        SetFocus();
+        SetCapture();
+        if (m_bar.IsNeeded() && m_bar.GetRect().PtInRect(pt)) {
+            m_bar.OnLButtonDown(pt);
             Invalidate();
             return 1;
-        case WM_LBUTTONDBLCLK: {
-            const int hit = HitTest(pt);
-            if (hit >= 0) {
-                TypedEvent<EVT_LB_DBCLICK> e(this);
-                FireEvent(e);
-            }
+        }
+        SelectByUser(HitTest(pt));
+        return 1;
+    case WM_MOUSEMOVE: {
+        if (m_bar.IsDragging()) {
+            if (m_bar.OnMouseMove(pt))
+                Invalidate();
             return 1;
         }
-        case WM_MOUSELEAVE:
-            m_hover = -1;
-            m_barHot = false;
+        const int hover = HitTest(pt);
+        const bool barHot = m_bar.IsNeeded() && m_bar.GetRect().PtInRect(pt);
+        if (hover != m_hover || barHot != m_barHot) {
+            m_hover = hover;
+            m_barHot = barHot;
             Invalidate();
-            return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
-        case WM_MOUSEWHEEL: {
-            if (!m_bar.IsNeeded()) return 0;
-            const int notches = CScrollBarPart::WheelNotches(wParam);
-            if (m_bar.SetPos(m_bar.GetPos() - notches * 3 * GetItemHeight())) Invalidate();
-            return 1;
         }
-        case WM_KEYDOWN: {
-            int target = -1;
-            switch (wParam) {
-                case VK_UP: target = std::max(0, m_curSel - 1); break;
-                case VK_DOWN: target = std::min(GetCount() - 1, m_curSel + 1); break;
-                case VK_HOME: target = 0; break;
-                case VK_END: target = GetCount() - 1; break;
-                default: return 0;
-            }
-            SelectByUser(target);
-            return 1;
+        return 1;
+    }
+    case WM_LBUTTONUP:
+        m_bar.OnLButtonUp();
+        ReleaseCapture();
+        Invalidate();
+        return 1;
+    case WM_LBUTTONDBLCLK: {
+        const int hit = HitTest(pt);
+        if (hit >= 0) {
+            TypedEvent<EVT_LB_DBCLICK> e(this);
+            FireEvent(e);
         }
+        return 1;
+    }
+    case WM_MOUSELEAVE:
+        m_hover = -1;
+        m_barHot = false;
+        Invalidate();
+        return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+    case WM_MOUSEWHEEL: {
+        if (!m_bar.IsNeeded())
+            return 0;
+        const int notches = CScrollBarPart::WheelNotches(wParam);
+        if (m_bar.SetPos(m_bar.GetPos() - notches * 3 * GetItemHeight()))
+            Invalidate();
+        return 1;
+    }
+    case WM_KEYDOWN: {
+        int target = -1;
+        switch (wParam) {
+        case VK_UP:
+            target = std::max(0, m_curSel - 1);
+            break;
+        case VK_DOWN:
+            target = std::min(GetCount() - 1, m_curSel + 1);
+            break;
+        case VK_HOME:
+            target = 0;
+            break;
+        case VK_END:
+            target = GetCount() - 1;
+            break;
         default:
-            return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+            return 0;
+        }
+        SelectByUser(target);
+        return 1;
+    }
+    default:
+        return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
     }
 }
 
@@ -261,9 +302,12 @@ void SListBox::DrawItem(CRenderTarget* rt, const CRect& rect, int index) {
         skin->Draw(rt, rect, selected ? 2 : hover ? 1 : 0);
     } else {
         CColor bk = m_colorItem;
-        if (selected) bk = m_colorItemSel.IsNone() ? C::kSelection : m_colorItemSel;
-        else if (hover) bk = m_colorItemHover.IsNone() ? C::kFaceHover : m_colorItemHover;
-        if (!bk.IsNone()) rt->FillSolidRect(rect, bk);
+        if (selected)
+            bk = m_colorItemSel.IsNone() ? C::kSelection : m_colorItemSel;
+        else if (hover)
+            bk = m_colorItemHover.IsNone() ? C::kFaceHover : m_colorItemHover;
+        if (!bk.IsNone())
+            rt->FillSolidRect(rect, bk);
     }
     CRect text = rect;
     text.left += m_textIndent.ToPixels(GetScale());
@@ -275,9 +319,12 @@ void SListBox::DrawItem(CRenderTarget* rt, const CRect& rect, int index) {
         text.left = box.right + m_textIndent.ToPixels(GetScale()) / 2;
     }
     CColor color = GetTextColor();
-    if (selected && !m_colorTextSel.IsNone()) color = m_colorTextSel;
-    if (IsDisabled(true)) color = C::kTextDisabled;
-    DrawControlText(rt, GetFont(), color, item.text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    if (selected && !m_colorTextSel.IsNone())
+        color = m_colorTextSel;
+    if (IsDisabled(true))
+        color = C::kTextDisabled;
+    DrawControlText(rt, GetFont(), color, item.text, text,
+                    DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
 }
 
 void SListBox::OnPaint(CRenderTarget* rt) {
@@ -287,7 +334,8 @@ void SListBox::OnPaint(CRenderTarget* rt) {
     const int h = GetItemHeight();
     for (int i = h > 0 ? m_bar.GetPos() / h : 0; i < GetCount(); ++i) {
         const CRect rc = GetItemRect(i);
-        if (rc.top >= list.bottom) break;
+        if (rc.top >= list.bottom)
+            break;
         DrawItem(rt, rc, i);
     }
     rt->PopClip();

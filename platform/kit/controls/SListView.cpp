@@ -13,13 +13,16 @@ namespace SOUI {
 SListView::SListView() { SetAttribute(L"focusable", L"1"); }
 
 SListView::~SListView() {
-    if (m_adapter) m_adapter->unregisterDataSetObserver(this);
+    if (m_adapter)
+        m_adapter->unregisterDataSetObserver(this);
 }
 
 void SListView::SetAdapter(ILvAdapter* adapter) {
-    if (m_adapter) m_adapter->unregisterDataSetObserver(this);
+    if (m_adapter)
+        m_adapter->unregisterDataSetObserver(this);
     m_adapter = adapter;
-    if (m_adapter) m_adapter->registerDataSetObserver(this);
+    if (m_adapter)
+        m_adapter->registerDataSetObserver(this);
     m_sel = -1;
     m_bar.SetPos(0);
     onChanged();
@@ -33,7 +36,8 @@ void SListView::onChanged() {
     }
     m_visible.clear();
     const int count = m_adapter ? m_adapter->getCount() : 0;
-    if (m_sel >= count) m_sel = -1;
+    if (m_sel >= count)
+        m_sel = -1;
     RequestRelayout();
     Invalidate();
 }
@@ -43,7 +47,8 @@ pugi::xml_node SListView::TemplateFor(int viewType) const {
     if (m_adapter && m_adapter->getViewTypeCount() > 1) {
         int i = 0;
         for (pugi::xml_node child : root.children())
-            if (child.type() == pugi::node_element && i++ == viewType) return child;
+            if (child.type() == pugi::node_element && i++ == viewType)
+                return child;
     }
     return root;
 }
@@ -59,7 +64,8 @@ SItemPanel* SListView::TakePanel(int viewType) {
     panel->SetViewType(viewType);
     InsertChild(panel.get());
     pugi::xml_node tmpl = TemplateFor(viewType);
-    if (tmpl) panel->InitFromXml(tmpl);
+    if (tmpl)
+        panel->InitFromXml(tmpl);
     panel->SubscribeEvent(EVT_ITEMPANEL_CLICK, Subscriber(&SListView::OnPanelClick, this));
     m_all.push_back(panel);
     return panel.get();
@@ -123,19 +129,22 @@ void SListView::LayoutRows() {
 
 bool SListView::SetSel(int index) {
     const int count = m_adapter ? m_adapter->getCount() : 0;
-    if (index < -1 || index >= count) return false;
+    if (index < -1 || index >= count)
+        return false;
     m_sel = index;
     Invalidate();
     return true;
 }
 
 void SListView::SelectByUser(int index) {
-    if (index == m_sel) return;
+    if (index == m_sel)
+        return;
     EventLVSelChanging changing(this);
     changing.oldSel = m_sel;
     changing.newSel = index;
     FireEvent(changing);
-    if (changing.cancel) return;
+    if (changing.cancel)
+        return;
     const int old = m_sel;
     SetSel(index);
     EventLVSelChanged changed(this);
@@ -146,12 +155,14 @@ void SListView::SelectByUser(int index) {
 
 bool SListView::OnPanelClick(EventArgs* evt) {
     SetFocus();  // the keys move the selection after a click on a row
-    if (auto* panel = dynamic_cast<SItemPanel*>(evt->sender)) SelectByUser(panel->GetItemIndex());
+    if (auto* panel = dynamic_cast<SItemPanel*>(evt->sender))
+        SelectByUser(panel->GetItemIndex());
     return false;  // the host may want the click too
 }
 
 bool SListView::SetScrollPos(int pos) {
-    if (!m_bar.SetPos(pos)) return false;
+    if (!m_bar.SetPos(pos))
+        return false;
     LayoutRows();
     Invalidate();
     return true;
@@ -160,63 +171,77 @@ bool SListView::SetScrollPos(int pos) {
 void SListView::EnsureVisible(int index) {
     const int h = GetItemHeight(), page = GetClientRect().Height();
     const int line = index / std::max(1, m_columns);
-    if (line * h < m_bar.GetPos()) SetScrollPos(line * h);
-    else if ((line + 1) * h > m_bar.GetPos() + page) SetScrollPos((line + 1) * h - page);
+    if (line * h < m_bar.GetPos())
+        SetScrollPos(line * h);
+    else if ((line + 1) * h > m_bar.GetPos() + page)
+        SetScrollPos((line + 1) * h - page);
 }
 
 HRESULT SListView::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"itemheight") return ParseSizeAttr(value, m_itemHeight);
-    if (name == L"sbwidth") return ParseSizeAttr(value, m_sbWidth);
-    if (name == L"colorselbkgnd") return ParseColorAttr(value, m_colorSel);
+    if (name == L"itemheight")
+        return ParseSizeAttr(value, m_itemHeight);
+    if (name == L"sbwidth")
+        return ParseSizeAttr(value, m_sbWidth);
+    if (name == L"colorselbkgnd")
+        return ParseColorAttr(value, m_colorSel);
     return SWindow::OnAttribute(name, value, loading);
 }
 
 void SListView::OnInitFinished(pugi::xml_node node) {
-    if (pugi::xml_node tmpl = node.child("template")) m_template.append_copy(tmpl);
+    if (pugi::xml_node tmpl = node.child("template"))
+        m_template.append_copy(tmpl);
 }
 
 BOOL SListView::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     switch (msg) {
-        case WM_MOUSEWHEEL: {
-            if (!m_bar.IsNeeded()) return 0;
-            const int notches = CScrollBarPart::WheelNotches(wParam);
-            SetScrollPos(m_bar.GetPos() - notches * 3 * GetItemHeight());
-            return 1;
-        }
-        case WM_LBUTTONDOWN:
-            SetFocus();
-            SetCapture();
-            if (m_bar.OnLButtonDown(pt)) SetScrollPos(m_bar.GetPos()), LayoutRows();
+    case WM_MOUSEWHEEL: {
+        if (!m_bar.IsNeeded())
+            return 0;
+        const int notches = CScrollBarPart::WheelNotches(wParam);
+        SetScrollPos(m_bar.GetPos() - notches * 3 * GetItemHeight());
+        return 1;
+    }
+    case WM_LBUTTONDOWN:
+        SetFocus();
+        SetCapture();
+        if (m_bar.OnLButtonDown(pt))
+            SetScrollPos(m_bar.GetPos()), LayoutRows();
+        Invalidate();
+        return 1;
+    case WM_MOUSEMOVE:
+        if (m_bar.OnMouseMove(pt)) {
+            LayoutRows();
             Invalidate();
-            return 1;
-        case WM_MOUSEMOVE:
-            if (m_bar.OnMouseMove(pt)) {
-                LayoutRows();
-                Invalidate();
-            }
-            return 1;
-        case WM_LBUTTONUP:
-            m_bar.OnLButtonUp();
-            ReleaseCapture();
-            Invalidate();
-            return 1;
-        case WM_KEYDOWN: {
-            const int count = m_adapter ? m_adapter->getCount() : 0;
-            const int cols = std::max(1, m_columns);
-            int target = -1;
-            if (wParam == VK_DOWN) target = m_sel < 0 ? 0 : m_sel + cols;
-            else if (wParam == VK_UP) target = m_sel - cols;
-            else if (wParam == VK_RIGHT && cols > 1) target = m_sel + 1;
-            else if (wParam == VK_LEFT && cols > 1) target = m_sel - 1;
-            else return 0;
-            if (target < 0 || target >= count) return 1;
-            SelectByUser(target);
-            EnsureVisible(m_sel);
-            return 1;
         }
-        default:
-            return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+        return 1;
+    case WM_LBUTTONUP:
+        m_bar.OnLButtonUp();
+        ReleaseCapture();
+        Invalidate();
+        return 1;
+    case WM_KEYDOWN: {
+        const int count = m_adapter ? m_adapter->getCount() : 0;
+        const int cols = std::max(1, m_columns);
+        int target = -1;
+        if (wParam == VK_DOWN)
+            target = m_sel < 0 ? 0 : m_sel + cols;
+        else if (wParam == VK_UP)
+            target = m_sel - cols;
+        else if (wParam == VK_RIGHT && cols > 1)
+            target = m_sel + 1;
+        else if (wParam == VK_LEFT && cols > 1)
+            target = m_sel - 1;
+        else
+            return 0;
+        if (target < 0 || target >= count)
+            return 1;
+        SelectByUser(target);
+        EnsureVisible(m_sel);
+        return 1;
+    }
+    default:
+        return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
     }
 }
 

@@ -73,7 +73,7 @@ private:
 
     ILvAdapter* m_adapter = nullptr;
     pugi::xml_document m_template;
-    std::map<int, SItemPanel*> m_visible;                   // row -> panel (children of this window)
+    std::map<int, SItemPanel*> m_visible;                         // row -> panel (children of this window)
     std::map<int, std::vector<SAutoRefPtr<SItemPanel>>> m_pools;  // view type -> hidden panels
     std::vector<SAutoRefPtr<SItemPanel>> m_all;
     int m_sel = -1;

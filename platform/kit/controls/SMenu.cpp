@@ -24,14 +24,16 @@ std::wstring Attr(const pugi::xml_node& node, const char* name) {
 bool ParseMenuFont(const std::wstring& value, CFontDesc* font) {
     for (const std::wstring& part : SplitTrimmed(value, L',')) {
         const size_t colon = part.find(L':');
-        if (colon == std::wstring::npos) return false;
+        if (colon == std::wstring::npos)
+            return false;
         const std::wstring key = LowerAscii(TrimBlanks(part.substr(0, colon)));
         const std::wstring v(TrimBlanks(part.substr(colon + 1)));
         if (key == L"face") {
             font->face = v;
         } else if (key == L"size") {
             std::optional<int> n = ParseInt(v);
-            if (!n || *n < 1 || *n > 500) return false;
+            if (!n || *n < 1 || *n > 500)
+                return false;
             font->size = *n;
         } else if (key == L"bold") {
             font->bold = ParseBool(v);
@@ -46,43 +48,61 @@ bool ParseMenuFont(const std::wstring& value, CFontDesc* font) {
 bool ApplyStyleAttribute(SMenuStyle& style, const std::wstring& name, const std::wstring& value) {
     auto size = [&](SLayoutSize& target) {
         std::optional<SLayoutSize> s = SLayoutSize::Parse(value);
-        if (!s || s->value < 0) return false;
+        if (!s || s->value < 0)
+            return false;
         target = *s;
         return true;
     };
     auto color = [&](CColor& target) {
         std::optional<CColor> c = ParseKitColor(value);
-        if (c) target = *c;
+        if (c)
+            target = *c;
         return c.has_value();
     };
     auto skin = [&](std::wstring& target) {
-        if (!IsKnownSkinName(value)) return false;
+        if (!IsKnownSkinName(value))
+            return false;
         target = value;
         return true;
     };
-    if (name == L"itemheight") return size(style.itemHeight);
-    if (name == L"iconmargin") return size(style.iconMargin);
-    if (name == L"textmargin") return size(style.textMargin);
-    if (name == L"minwidth") return size(style.minWidth);
-    if (name == L"maxwidth") return size(style.maxWidth);
-    if (name == L"itemskin") return skin(style.itemSkin);
-    if (name == L"iconskin") return skin(style.iconSkin);
-    if (name == L"skin") return skin(style.frameSkin);
-    if (name == L"colorbkgnd") return color(style.colorBkgnd);
-    if (name == L"colortext") return color(style.colorText);
-    if (name == L"colortextsel") return color(style.colorTextSel);
-    if (name == L"colortextgray") return color(style.colorTextGray);
+    if (name == L"itemheight")
+        return size(style.itemHeight);
+    if (name == L"iconmargin")
+        return size(style.iconMargin);
+    if (name == L"textmargin")
+        return size(style.textMargin);
+    if (name == L"minwidth")
+        return size(style.minWidth);
+    if (name == L"maxwidth")
+        return size(style.maxWidth);
+    if (name == L"itemskin")
+        return skin(style.itemSkin);
+    if (name == L"iconskin")
+        return skin(style.iconSkin);
+    if (name == L"skin")
+        return skin(style.frameSkin);
+    if (name == L"colorbkgnd")
+        return color(style.colorBkgnd);
+    if (name == L"colortext")
+        return color(style.colorText);
+    if (name == L"colortextsel")
+        return color(style.colorTextSel);
+    if (name == L"colortextgray")
+        return color(style.colorTextGray);
     if (name == L"font") {
         CFontDesc font = style.fontSet ? style.font : CFontDesc();
-        if (SApplication* app = SApplication::getSingletonPtr(); app && !style.fontSet) font = app->GetDefaultFont();
-        if (!ParseMenuFont(value, &font)) return false;
+        if (SApplication* app = SApplication::getSingletonPtr(); app && !style.fontSet)
+            font = app->GetDefaultFont();
+        if (!ParseMenuFont(value, &font))
+            return false;
         style.font = font;
         style.fontSet = true;
         return true;
     }
     if (name == L"alpha") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0 || *v > 255) return false;
+        if (!v || *v < 0 || *v > 255)
+            return false;
         style.alpha = static_cast<uint8_t>(*v);
         return true;
     }
@@ -99,8 +119,10 @@ bool SMenu::LoadMenu(std::wstring_view resId) {
     SApplication* app = SApplication::getSingletonPtr();
     pugi::xml_document doc;
     std::wstring name(resId);
-    if (name.find(L':') == std::wstring::npos) name = L"SMENUEX:" + name;
-    if (!app || !app->LoadXmlDocument(doc, name)) return false;
+    if (name.find(L':') == std::wstring::npos)
+        name = L"SMENUEX:" + name;
+    if (!app || !app->LoadXmlDocument(doc, name))
+        return false;
     pugi::xml_node root = doc.document_element();
     m_items.clear();
     m_style = SMenuStyle();
@@ -110,7 +132,8 @@ bool SMenu::LoadMenu(std::wstring_view resId) {
             KitLog(L"menu attribute rejected: " + attrName);
     }
     for (pugi::xml_node child : root.children()) {
-        if (child.type() != pugi::node_element) continue;
+        if (child.type() != pugi::node_element)
+            continue;
         const std::wstring tag = LowerAscii(platform::Utf8ToWide(child.name()));
         SMenuItem item;
         if (tag == L"sep" || tag == L"separator") {
@@ -144,7 +167,8 @@ bool SMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, const std::wstrin
         index = std::min<size_t>(position, m_items.size());
     } else if (position != static_cast<UINT>(-1)) {
         SMenuItem* before = Find(position, MF_BYCOMMAND);
-        if (!before) return false;
+        if (!before)
+            return false;
         index = static_cast<size_t>(before - m_items.data());
     }
     SMenuItem item;
@@ -160,15 +184,18 @@ bool SMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, const std::wstrin
 
 bool SMenu::DeleteMenu(UINT position, UINT flags) {
     SMenuItem* item = Find(position, flags);
-    if (!item) return false;
+    if (!item)
+        return false;
     m_items.erase(m_items.begin() + (item - m_items.data()));
     return true;
 }
 
 SMenuItem* SMenu::Find(UINT item, UINT flags) {
-    if (flags & MF_BYPOSITION) return item < m_items.size() ? &m_items[item] : nullptr;
+    if (flags & MF_BYPOSITION)
+        return item < m_items.size() ? &m_items[item] : nullptr;
     for (SMenuItem& it : m_items)
-        if (!it.separator && it.id == item) return &it;
+        if (!it.separator && it.id == item)
+            return &it;
     return nullptr;
 }
 
@@ -178,7 +205,8 @@ const SMenuItem* SMenu::GetItem(int index) const {
 
 int SMenu::EnableMenuItem(UINT item, UINT flags) {
     SMenuItem* it = Find(item, flags);
-    if (!it) return -1;
+    if (!it)
+        return -1;
     const int old = it->grayed ? static_cast<int>(MF_GRAYED) : static_cast<int>(MF_ENABLED);
     it->grayed = (flags & (MF_GRAYED | MF_DISABLED)) != 0;
     return old;
@@ -186,7 +214,8 @@ int SMenu::EnableMenuItem(UINT item, UINT flags) {
 
 int SMenu::CheckMenuItem(UINT item, UINT flags) {
     SMenuItem* it = Find(item, flags);
-    if (!it) return -1;
+    if (!it)
+        return -1;
     const int old = it->checked ? static_cast<int>(MF_CHECKED) : 0;
     it->checked = (flags & MF_CHECKED) != 0;
     return old;
@@ -203,8 +232,10 @@ UINT SMenu::TrackPopupMenu(UINT flags, int x, int y, HWND owner, int scale) {
     } restore{outer};
     host.SetTrackingHook([](HWND hwnd) { t_trackingWindow = hwnd; });
     const UINT command = host.Track(x, y, owner);
-    if (flags & TPM_RETURNCMD) return command;
-    if (command && owner && !(flags & TPM_NONOTIFY)) ::PostMessageW(owner, WM_COMMAND, command, 0);
+    if (flags & TPM_RETURNCMD)
+        return command;
+    if (command && owner && !(flags & TPM_NONOTIFY))
+        ::PostMessageW(owner, WM_COMMAND, command, 0);
     return command ? 1 : 0;
 }
 

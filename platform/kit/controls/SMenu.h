@@ -30,9 +30,9 @@ struct SMenuStyle {
     SLayoutSize textMargin = SLayoutSize::Dp(12);
     SLayoutSize minWidth = SLayoutSize::Dp(120);
     SLayoutSize maxWidth = SLayoutSize::Dp(0);  // 0: no limit
-    std::wstring itemSkin;   // item states: normal, hover (the selected row)
-    std::wstring iconSkin;   // frames picked by an item's icon index
-    std::wstring frameSkin;  // the menu's background ("skin")
+    std::wstring itemSkin;                      // item states: normal, hover (the selected row)
+    std::wstring iconSkin;                      // frames picked by an item's icon index
+    std::wstring frameSkin;                     // the menu's background ("skin")
     CColor colorBkgnd = CColor(0xFF, 0xFF, 0xFF);
     CColor colorText = CColor(0x1F, 0x23, 0x28);
     CColor colorTextSel = CColor::None();

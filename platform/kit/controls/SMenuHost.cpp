@@ -17,7 +17,8 @@ constexpr int kSeparatorDp = 9;
 }  // namespace
 
 SMenuHost::SMenuHost(const SMenu& menu, int scale) : m_style(menu.GetStyle()), m_scale(NormalizeScale(scale)) {
-    for (int i = 0; i < menu.GetMenuItemCount(); ++i) m_items.push_back(*menu.GetItem(i));
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+        m_items.push_back(*menu.GetItem(i));
 }
 
 SMenuHost::~SMenuHost() = default;
@@ -46,31 +47,37 @@ CSize SMenuHost::MeasureMenu() const {
     int width = Px(m_style.minWidth);
     for (const SMenuItem& item : m_items)
         if (!item.separator)
-            width = std::max(width, rt->MeasureText(item.text).cx + 2 * Px(m_style.textMargin) + iconWidth +
-                                        Px(m_style.iconMargin));
-    if (Px(m_style.maxWidth) > 0) width = std::min(width, Px(m_style.maxWidth));
+            width = std::max(
+                width, rt->MeasureText(item.text).cx + 2 * Px(m_style.textMargin) + iconWidth + Px(m_style.iconMargin));
+    if (Px(m_style.maxWidth) > 0)
+        width = std::min(width, Px(m_style.maxWidth));
     int height = 2 * ScaleValue(kPaddingDp, m_scale);
-    for (size_t i = 0; i < m_items.size(); ++i) height += ItemHeight(static_cast<int>(i));
+    for (size_t i = 0; i < m_items.size(); ++i)
+        height += ItemHeight(static_cast<int>(i));
     return CSize(width, height);
 }
 
 CRect SMenuHost::GetItemRect(int index) const {
-    if (index < 0 || index >= static_cast<int>(m_items.size())) return {};
+    if (index < 0 || index >= static_cast<int>(m_items.size()))
+        return {};
     const int pad = ScaleValue(kPaddingDp, m_scale);
     int top = pad;
-    for (int i = 0; i < index; ++i) top += ItemHeight(i);
+    for (int i = 0; i < index; ++i)
+        top += ItemHeight(i);
     const CRect rc = GetWindowRect();
     return CRect(rc.left + pad, top, rc.right - pad, top + ItemHeight(index));
 }
 
 int SMenuHost::HitItem(CPoint pt) const {
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
-        if (GetItemRect(i).PtInRect(pt)) return i;
+        if (GetItemRect(i).PtInRect(pt))
+            return i;
     return -1;
 }
 
 void SMenuHost::SetHot(int index) {
-    if (index == m_hot) return;
+    if (index == m_hot)
+        return;
     m_hot = index;
     Invalidate();
 }
@@ -93,15 +100,19 @@ UINT SMenuHost::Track(int x, int y, HWND owner) {
     if (backend) {
         // Keep the menu inside the work area: open it to the left or upwards when it would not fit.
         const CRect area = backend->GetWorkArea(owner);
-        if (x + size.cx > area.right) x = std::max(area.left, x - size.cx);
-        if (y + size.cy > area.bottom) y = std::max(area.top, y - size.cy);
+        if (x + size.cx > area.right)
+            x = std::max(area.left, x - size.cx);
+        if (y + size.cy > area.bottom)
+            y = std::max(area.top, y - size.cy);
         x = std::max(x, area.left);
         y = std::max(y, area.top);
     }
-    if (!Create(owner, x, y, size.cx, size.cy)) return 0;
+    if (!Create(owner, x, y, size.cx, size.cy))
+        return 0;
     SSendMessage(UM_SETSCALE, static_cast<WPARAM>(m_scale));
     ShowWindow(SW_SHOWNOACTIVATE);
-    if (m_trackingHook) m_trackingHook(m_hWnd);
+    if (m_trackingHook)
+        m_trackingHook(m_hWnd);
     m_loop.AddMessageFilter(this);
     const int code = m_loop.Run();
     m_loop.RemoveMessageFilter(this);
@@ -111,49 +122,55 @@ UINT SMenuHost::Track(int x, int y, HWND owner) {
 
 BOOL SMenuHost::PreTranslateMessage(MSG* msg) {
     switch (msg->message) {
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            if (msg->hwnd == m_hWnd) return 0;
-            m_loop.Quit(0);  // a click outside closes the menu and goes nowhere else
-            return 1;
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            if (msg->wParam == VK_ESCAPE) m_loop.Quit(0);
-            else if (msg->wParam == VK_DOWN) MoveHot(1);
-            else if (msg->wParam == VK_UP) MoveHot(-1);
-            else if (msg->wParam == VK_RETURN && IsChoosable(m_hot)) m_loop.Quit(static_cast<int>(m_items[m_hot].id));
-            return 1;
-        case WM_KEYUP:
-        case WM_CHAR:
-            return 1;
-        default:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        if (msg->hwnd == m_hWnd)
             return 0;
+        m_loop.Quit(0);  // a click outside closes the menu and goes nowhere else
+        return 1;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (msg->wParam == VK_ESCAPE)
+            m_loop.Quit(0);
+        else if (msg->wParam == VK_DOWN)
+            MoveHot(1);
+        else if (msg->wParam == VK_UP)
+            MoveHot(-1);
+        else if (msg->wParam == VK_RETURN && IsChoosable(m_hot))
+            m_loop.Quit(static_cast<int>(m_items[m_hot].id));
+        return 1;
+    case WM_KEYUP:
+    case WM_CHAR:
+        return 1;
+    default:
+        return 0;
     }
 }
 
 BOOL SMenuHost::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     switch (msg) {
-        case WM_MOUSEMOVE:
-        case WM_MOUSEHOVER: {
-            const int hit = HitItem(pt);
-            SetHot(IsChoosable(hit) ? hit : -1);
-            return 1;
-        }
-        case WM_MOUSELEAVE:
-            SetHot(-1);
-            return 1;
-        case WM_LBUTTONDOWN:
-            return 1;
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP: {
-            const int hit = HitItem(pt);
-            if (IsChoosable(hit)) m_loop.Quit(static_cast<int>(m_items[hit].id));
-            return 1;
-        }
-        default:
-            return SHostWnd::ProcessSwndMessage(msg, wParam, lParam, result);
+    case WM_MOUSEMOVE:
+    case WM_MOUSEHOVER: {
+        const int hit = HitItem(pt);
+        SetHot(IsChoosable(hit) ? hit : -1);
+        return 1;
+    }
+    case WM_MOUSELEAVE:
+        SetHot(-1);
+        return 1;
+    case WM_LBUTTONDOWN:
+        return 1;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+        const int hit = HitItem(pt);
+        if (IsChoosable(hit))
+            m_loop.Quit(static_cast<int>(m_items[hit].id));
+        return 1;
+    }
+    default:
+        return SHostWnd::ProcessSwndMessage(msg, wParam, lParam, result);
     }
 }
 
@@ -181,8 +198,10 @@ void SMenuHost::OnPaint(CRenderTarget* rt) {
             continue;
         }
         const bool hot = i == m_hot;
-        if (itemSkin) itemSkin->Draw(rt, rc, hot ? 1 : 0);
-        else if (hot) rt->FillRoundRect(rc, CSize(4, 4), ControlColors::kSelection);
+        if (itemSkin)
+            itemSkin->Draw(rt, rc, hot ? 1 : 0);
+        else if (hot)
+            rt->FillRoundRect(rc, CSize(4, 4), ControlColors::kSelection);
         CRect text = rc;
         text.left += Px(m_style.iconMargin);
         if (icons) {
@@ -202,10 +221,13 @@ void SMenuHost::OnPaint(CRenderTarget* rt) {
         text.left += Px(m_style.textMargin) - Px(m_style.iconMargin);
         text.right -= Px(m_style.textMargin);
         CColor color = m_style.colorText;
-        if (item.grayed) color = m_style.colorTextGray;
-        else if (hot && !m_style.colorTextSel.IsNone()) color = m_style.colorTextSel;
+        if (item.grayed)
+            color = m_style.colorTextGray;
+        else if (hot && !m_style.colorTextSel.IsNone())
+            color = m_style.colorTextSel;
         const bool centred = item.centred || m_style.centred;
-        if (centred) text = CRect(rc.left + Px(m_style.textMargin), rc.top, rc.right - Px(m_style.textMargin), rc.bottom);
+        if (centred)
+            text = CRect(rc.left + Px(m_style.textMargin), rc.top, rc.right - Px(m_style.textMargin), rc.bottom);
         DrawControlText(rt, font, color, item.text, text,
                         (centred ? DT_CENTER : DT_LEFT) | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     }

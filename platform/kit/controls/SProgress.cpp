@@ -13,7 +13,8 @@
 namespace SOUI {
 
 void SProgress::SetRange(int min, int max) {
-    if (max < min) std::swap(min, max);
+    if (max < min)
+        std::swap(min, max);
     m_min = min;
     m_max = max;
     m_value = std::clamp(m_value, m_min, m_max);
@@ -21,48 +22,59 @@ void SProgress::SetRange(int min, int max) {
 }
 
 void SProgress::GetRange(int* min, int* max) const {
-    if (min) *min = m_min;
-    if (max) *max = m_max;
+    if (min)
+        *min = m_min;
+    if (max)
+        *max = m_max;
 }
 
 bool SProgress::SetValue(int value) {
     value = std::clamp(value, m_min, m_max);
-    if (value == m_value) return false;
+    if (value == m_value)
+        return false;
     m_value = value;
     Invalidate();
     return true;
 }
 
-double SProgress::Fraction() const {
-    return m_max > m_min ? double(m_value - m_min) / double(m_max - m_min) : 0.0;
-}
+double SProgress::Fraction() const { return m_max > m_min ? double(m_value - m_min) / double(m_max - m_min) : 0.0; }
 
 SSkinObjBase* SProgress::FindSkin(const std::wstring& name) const { return FindNamedSkin(name, GetScale()).get(); }
 
 HRESULT SProgress::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     auto intAttr = [&](int& target) {
         std::optional<int> v = ParseInt(value);
-        if (!v) return E_FAIL;
+        if (!v)
+            return E_FAIL;
         target = *v;
         return S_OK;
     };
     HRESULT hr = S_FALSE;
-    if (name == L"min") hr = intAttr(m_min);
-    else if (name == L"max") hr = intAttr(m_max);
-    else if (name == L"value") hr = intAttr(m_value);
-    else if (name == L"vertical") m_vertical = ParseBool(value), hr = S_OK;
-    else if (name == L"showpercent") m_showPercent = ParseBool(value), hr = S_OK;
-    else if (name == L"bkgndskin") return ParseSkinAttr(value, m_bkgndSkin);
-    else if (name == L"posskin") return ParseSkinAttr(value, m_posSkin);
+    if (name == L"min")
+        hr = intAttr(m_min);
+    else if (name == L"max")
+        hr = intAttr(m_max);
+    else if (name == L"value")
+        hr = intAttr(m_value);
+    else if (name == L"vertical")
+        m_vertical = ParseBool(value), hr = S_OK;
+    else if (name == L"showpercent")
+        m_showPercent = ParseBool(value), hr = S_OK;
+    else if (name == L"bkgndskin")
+        return ParseSkinAttr(value, m_bkgndSkin);
+    else if (name == L"posskin")
+        return ParseSkinAttr(value, m_posSkin);
     else if (name == L"colorbar") {
         std::optional<CColor> c = ParseKitColor(value);
-        if (!c) return E_FAIL;
+        if (!c)
+            return E_FAIL;
         m_colorBar = *c;
         return S_OK;
     } else {
         return SWindow::OnAttribute(name, value, loading);
     }
-    if (m_max < m_min) std::swap(m_min, m_max);
+    if (m_max < m_min)
+        std::swap(m_min, m_max);
     m_value = std::clamp(m_value, m_min, m_max);
     return hr;
 }
@@ -90,9 +102,9 @@ void SProgress::OnPaint(CRenderTarget* rt) {
         if (SSkinObjBase* skin = FindSkin(m_posSkin))
             skin->Draw(rt, filled, 0);
         else
-            rt->FillRoundRect(filled, CSize(r, r),
-                              IsDisabled(true) ? ControlColors::kThumb
-                                               : (m_colorBar.IsNone() ? ControlColors::kAccent : m_colorBar));
+            rt->FillRoundRect(
+                filled, CSize(r, r),
+                IsDisabled(true) ? ControlColors::kThumb : (m_colorBar.IsNone() ? ControlColors::kAccent : m_colorBar));
     }
     if (m_showPercent) {
         const std::wstring text = std::to_wstring(int(std::lround(Fraction() * 100))) + L"%";

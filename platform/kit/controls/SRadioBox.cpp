@@ -17,7 +17,8 @@ void SRadioBox::OnClick() {
     if (SWindow* parent = GetParent()) {
         for (size_t i = 0; i < parent->GetChildrenCount(); ++i) {
             auto* other = dynamic_cast<SRadioBox*>(parent->GetChild(i));
-            if (other && other != this && other->m_group == m_group && other->IsChecked()) other->SetCheck(false);
+            if (other && other != this && other->m_group == m_group && other->IsChecked())
+                other->SetCheck(false);
         }
     }
     SetCheck(true);

@@ -20,7 +20,8 @@ void SScrollBar::SetRange(int content, int page) {
 }
 
 bool SScrollBar::SetPos(int pos) {
-    if (!m_bar.SetPos(pos)) return false;
+    if (!m_bar.SetPos(pos))
+        return false;
     Invalidate();
     return true;
 }
@@ -40,10 +41,14 @@ HRESULT SScrollBar::OnAttribute(const std::wstring& name, const std::wstring& va
     }
     if (name == L"max" || name == L"page" || name == L"value") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0) return E_FAIL;
-        if (name == L"max") m_bar.SetRange(*v, m_bar.GetPage());
-        else if (name == L"page") m_bar.SetRange(m_bar.GetContent(), *v);
-        else m_bar.SetPos(*v);
+        if (!v || *v < 0)
+            return E_FAIL;
+        if (name == L"max")
+            m_bar.SetRange(*v, m_bar.GetPage());
+        else if (name == L"page")
+            m_bar.SetRange(m_bar.GetContent(), *v);
+        else
+            m_bar.SetPos(*v);
         return S_OK;
     }
     if (name == L"autohide") {
@@ -65,25 +70,27 @@ BOOL SScrollBar::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     m_bar.SetRect(GetClientRect());
     switch (msg) {
-        case WM_LBUTTONDOWN:
-            SetCapture();
-            if (m_bar.OnLButtonDown(pt)) FireScroll(SB_THUMBTRACK);
+    case WM_LBUTTONDOWN:
+        SetCapture();
+        if (m_bar.OnLButtonDown(pt))
+            FireScroll(SB_THUMBTRACK);
+        Invalidate();
+        return 1;
+    case WM_MOUSEMOVE:
+        if (m_bar.OnMouseMove(pt)) {
             Invalidate();
-            return 1;
-        case WM_MOUSEMOVE:
-            if (m_bar.OnMouseMove(pt)) {
-                Invalidate();
-                FireScroll(SB_THUMBTRACK);
-            }
-            return 1;
-        case WM_LBUTTONUP:
-            if (m_bar.IsDragging()) FireScroll(SB_ENDSCROLL);
-            m_bar.OnLButtonUp();
-            ReleaseCapture();
-            Invalidate();
-            return 1;
-        default:
-            return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+            FireScroll(SB_THUMBTRACK);
+        }
+        return 1;
+    case WM_LBUTTONUP:
+        if (m_bar.IsDragging())
+            FireScroll(SB_ENDSCROLL);
+        m_bar.OnLButtonUp();
+        ReleaseCapture();
+        Invalidate();
+        return 1;
+    default:
+        return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
     }
 }
 
@@ -93,7 +100,8 @@ void SScrollBar::BeforePaint(CRenderTarget* rt) {
 }
 
 void SScrollBar::OnPaint(CRenderTarget* rt) {
-    if (m_autoHide && !m_bar.IsNeeded()) return;
+    if (m_autoHide && !m_bar.IsNeeded())
+        return;
     m_bar.SetRect(GetClientRect());
     m_bar.Draw(rt, dynamic_cast<const SSkinScrollbar*>(GetSkin()), (GetState() & WndState_Hover) != 0);
 }

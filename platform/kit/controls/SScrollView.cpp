@@ -16,8 +16,10 @@ namespace {
 constexpr WPARAM kWheelShift = 0x0004;  // MK_SHIFT in the wheel message's key state
 
 int ViewExtent(const SLayoutSize& extent, int port, int content, int scale) {
-    if (extent.IsMatchParent()) return port;
-    if (extent.IsWrapContent()) return content;
+    if (extent.IsMatchParent())
+        return port;
+    if (extent.IsWrapContent())
+        return content;
     return extent.ToPixels(scale);
 }
 
@@ -47,11 +49,13 @@ CPoint SScrollView::GetScrollPos() const { return m_pos; }
 HRESULT SScrollView::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     if (name == L"viewsize") {
         std::vector<std::wstring> parts = SplitTrimmed(value, L',');
-        if (parts.size() != 2) return E_FAIL;
+        if (parts.size() != 2)
+            return E_FAIL;
         SLayoutSize extents[2];
         for (int i = 0; i < 2; ++i) {
             std::optional<SLayoutSize> s = SLayoutSize::Parse(parts[i]);
-            if (!s || (s->value < 0 && !s->IsSpecial())) return E_FAIL;
+            if (!s || (s->value < 0 && !s->IsSpecial()))
+                return E_FAIL;
             extents[i] = *s;
         }
         m_viewExtent[0] = extents[0];
@@ -60,20 +64,25 @@ HRESULT SScrollView::OnAttribute(const std::wstring& name, const std::wstring& v
     }
     if (name == L"sbskin") {
         SApplication* app = SApplication::getSingletonPtr();
-        if (!value.empty() && (!app || !app->GetSkinPool().HasSkin(value))) return E_FAIL;
+        if (!value.empty() && (!app || !app->GetSkinPool().HasSkin(value)))
+            return E_FAIL;
         m_sbSkin = value;
-        for (auto& bar : m_bars) bar->SetAttribute(L"skin", value, loading);
+        for (auto& bar : m_bars)
+            bar->SetAttribute(L"skin", value, loading);
         return S_OK;
     }
-    if (name == L"sbwidth") return ParseSizeAttr(value, m_sbWidth);
+    if (name == L"sbwidth")
+        return ParseSizeAttr(value, m_sbWidth);
     if (name == L"sbvisible") {
         m_sbVisible = ParseBool(value);
         return S_OK;
     }
-    if (name == L"scrollstep") return ParseSizeAttr(value, m_step);
+    if (name == L"scrollstep")
+        return ParseSizeAttr(value, m_step);
     if (name == L"layout" || name == L"gravity" || name == L"interval") {
         const HRESULT hr = m_view->SetAttribute(name, value, loading);
-        if (hr == E_FAIL) return hr;
+        if (hr == E_FAIL)
+            return hr;
     }
     return SWindow::OnAttribute(name, value, loading);
 }
@@ -97,7 +106,8 @@ CSize SScrollView::MeasureView(CSize port) {
     const bool wrapW = m_viewExtent[0].IsWrapContent(), wrapH = m_viewExtent[1].IsWrapContent();
     const int w = ViewExtent(m_viewExtent[0], port.cx, 0, GetScale());
     CSize content;
-    if (wrapW || wrapH) content = m_view->GetDesiredSize(wrapW ? -1 : w, -1);
+    if (wrapW || wrapH)
+        content = m_view->GetDesiredSize(wrapW ? -1 : w, -1);
     return CSize(ViewExtent(m_viewExtent[0], port.cx, content.cx, GetScale()),
                  ViewExtent(m_viewExtent[1], port.cy, content.cy, GetScale()));
 }
@@ -106,12 +116,16 @@ CSize SScrollView::GetDesiredSize(int wid, int hei) {
     const CRect pad = GetStylePadding();
     const int inner = wid < 0 ? -1 : std::max(0, wid - pad.left - pad.right);
     CSize content = m_view->GetDesiredSize(inner, -1);
-    if (!m_viewExtent[0].IsSpecial()) content.cx = m_viewExtent[0].ToPixels(GetScale());
-    if (!m_viewExtent[1].IsSpecial()) content.cy = m_viewExtent[1].ToPixels(GetScale());
+    if (!m_viewExtent[0].IsSpecial())
+        content.cx = m_viewExtent[0].ToPixels(GetScale());
+    if (!m_viewExtent[1].IsSpecial())
+        content.cy = m_viewExtent[1].ToPixels(GetScale());
     CSize out(content.cx + pad.left + pad.right, content.cy + pad.top + pad.bottom);
     const SLayoutParam& lp = GetLayoutParam();
-    if (lp.widthSet && !lp.width.IsSpecial()) out.cx = lp.width.ToPixels(GetScale());
-    if (lp.heightSet && !lp.height.IsSpecial()) out.cy = lp.height.ToPixels(GetScale());
+    if (lp.widthSet && !lp.width.IsSpecial())
+        out.cx = lp.width.ToPixels(GetScale());
+    if (lp.heightSet && !lp.height.IsSpecial())
+        out.cy = lp.height.ToPixels(GetScale());
     return out;
 }
 
@@ -159,7 +173,8 @@ bool SScrollView::SetScrollPos(bool vertical, int pos) {
     const int max = vertical ? m_viewSize.cy - m_viewPort.Height() : m_viewSize.cx - m_viewPort.Width();
     pos = std::clamp(pos, 0, std::max(0, max));
     int& current = vertical ? m_pos.y : m_pos.x;
-    if (pos == current) return false;
+    if (pos == current)
+        return false;
     current = pos;
     m_bars[vertical ? 1 : 0]->SetPos(pos);
     PlaceView();
@@ -183,7 +198,8 @@ BOOL SScrollView::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRE
     if (msg == WM_MOUSEWHEEL) {
         const bool canV = m_viewSize.cy > m_viewPort.Height(), canH = m_viewSize.cx > m_viewPort.Width();
         const bool vertical = canV && !(wParam & kWheelShift);
-        if (!(vertical ? canV : canH)) return 0;
+        if (!(vertical ? canV : canH))
+            return 0;
         const int notches = CScrollBarPart::WheelNotches(wParam);
         const int step = m_step.ToPixels(GetScale());
         SetScrollPos(vertical, (vertical ? m_pos.y : m_pos.x) - notches * step);

@@ -60,7 +60,7 @@ private:
 
     SAutoRefPtr<SWindow> m_view;
     SAutoRefPtr<SScrollBar> m_bars[2];  // horizontal, vertical
-    SLayoutSize m_viewExtent[2];          // width, height (-1 content, -2 port)
+    SLayoutSize m_viewExtent[2];        // width, height (-1 content, -2 port)
     CSize m_viewSize;
     CRect m_viewPort;
     CPoint m_pos;

@@ -16,17 +16,21 @@ SSliderBar::SSliderBar() { SetAttribute(L"focusable", L"1"); }
 HRESULT SSliderBar::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     if (name == L"thumbskin") {
         SApplication* app = SApplication::getSingletonPtr();
-        if (!value.empty() && (!app || !app->GetSkinPool().HasSkin(value))) return E_FAIL;
+        if (!value.empty() && (!app || !app->GetSkinPool().HasSkin(value)))
+            return E_FAIL;
         m_thumbSkin = value;
         return S_OK;
     }
-    if (name == L"thumbsize") return ParseSizeAttr(value, m_thumbSize);
-    if (name == L"railsize") return ParseSizeAttr(value, m_railSize);
+    if (name == L"thumbsize")
+        return ParseSizeAttr(value, m_thumbSize);
+    if (name == L"railsize")
+        return ParseSizeAttr(value, m_railSize);
     return SProgress::OnAttribute(name, value, loading);
 }
 
 CSize SSliderBar::ThumbSize() const {
-    if (SSkinObjBase* skin = FindSkin(m_thumbSkin)) return skin->GetSkinSize();
+    if (SSkinObjBase* skin = FindSkin(m_thumbSkin))
+        return skin->GetSkinSize();
     const int d = m_thumbSize.ToPixels(GetScale());
     return CSize(d, d);
 }
@@ -35,8 +39,8 @@ CRect SSliderBar::GetRailRect() const {
     // The rail leaves half a thumb at each end, so the thumb stays inside the window.
     const CRect client = GetClientRect();
     const CSize thumb = ThumbSize();
-    const int thick = FindSkin(m_bkgndSkin) ? (m_vertical ? client.Width() : client.Height())
-                                            : m_railSize.ToPixels(GetScale());
+    const int thick =
+        FindSkin(m_bkgndSkin) ? (m_vertical ? client.Width() : client.Height()) : m_railSize.ToPixels(GetScale());
     if (m_vertical) {
         const int x = client.left + (client.Width() - thick) / 2;
         return CRect(x, client.top + thumb.cy / 2, x + thick, client.bottom - (thumb.cy - thumb.cy / 2));
@@ -71,7 +75,8 @@ int SSliderBar::ValueAt(CPoint pt) const {
 }
 
 void SSliderBar::SetValueByUser(int value) {
-    if (!SetValue(value)) return;
+    if (!SetValue(value))
+        return;
     EventSliderPos e(this);
     e.pos = m_value;
     FireEvent(e);
@@ -80,33 +85,49 @@ void SSliderBar::SetValueByUser(int value) {
 BOOL SSliderBar::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     switch (msg) {
-        case WM_LBUTTONDOWN:
-            SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
-            m_dragging = true;
+    case WM_LBUTTONDOWN:
+        SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+        m_dragging = true;
+        SetValueByUser(ValueAt(pt));
+        return 1;
+    case WM_MOUSEMOVE:
+        if (m_dragging)
             SetValueByUser(ValueAt(pt));
+        return 1;
+    case WM_LBUTTONUP:
+        if (m_dragging)
+            SetValueByUser(ValueAt(pt));
+        m_dragging = false;
+        return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+    case WM_KEYDOWN: {
+        if (IsDisabled(true))
+            return 0;
+        const int step = m_vertical ? -1 : 1;
+        switch (wParam) {
+        case VK_LEFT:
+            SetValueByUser(m_value - 1);
             return 1;
-        case WM_MOUSEMOVE:
-            if (m_dragging) SetValueByUser(ValueAt(pt));
+        case VK_RIGHT:
+            SetValueByUser(m_value + 1);
             return 1;
-        case WM_LBUTTONUP:
-            if (m_dragging) SetValueByUser(ValueAt(pt));
-            m_dragging = false;
-            return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
-        case WM_KEYDOWN: {
-            if (IsDisabled(true)) return 0;
-            const int step = m_vertical ? -1 : 1;
-            switch (wParam) {
-                case VK_LEFT: SetValueByUser(m_value - 1); return 1;
-                case VK_RIGHT: SetValueByUser(m_value + 1); return 1;
-                case VK_UP: SetValueByUser(m_value - step); return 1;
-                case VK_DOWN: SetValueByUser(m_value + step); return 1;
-                case 0x24 /* VK_HOME */: SetValueByUser(m_min); return 1;
-                case 0x23 /* VK_END */: SetValueByUser(m_max); return 1;
-                default: return 0;
-            }
-        }
+        case VK_UP:
+            SetValueByUser(m_value - step);
+            return 1;
+        case VK_DOWN:
+            SetValueByUser(m_value + step);
+            return 1;
+        case 0x24 /* VK_HOME */:
+            SetValueByUser(m_min);
+            return 1;
+        case 0x23 /* VK_END */:
+            SetValueByUser(m_max);
+            return 1;
         default:
-            return SProgress::ProcessSwndMessage(msg, wParam, lParam, result);
+            return 0;
+        }
+    }
+    default:
+        return SProgress::ProcessSwndMessage(msg, wParam, lParam, result);
     }
 }
 
@@ -114,14 +135,17 @@ void SSliderBar::OnPaint(CRenderTarget* rt) {
     SProgress::OnPaint(rt);
     const CRect thumb = GetThumbRect();
     if (SSkinObjBase* skin = FindSkin(m_thumbSkin)) {
-        skin->Draw(rt, thumb, SkinStateIndex(GetState() | (IsDisabled(true) ? WndState_Disable : 0), skin->GetStates()));
+        skin->Draw(rt, thumb,
+                   SkinStateIndex(GetState() | (IsDisabled(true) ? WndState_Disable : 0), skin->GetStates()));
         return;
     }
     namespace C = ControlColors;
     const bool active = (GetState() & (WndState_Hover | WndState_PushDown)) != 0 || m_dragging;
     rt->FillEllipse(thumb, C::kFace);
-    CPen pen{IsDisabled(true) ? C::kThumb : active ? C::kAccentHover : C::kAccent, std::max(2, ScaleValue(2, GetScale())),
-             PenStyle::Solid};
+    CPen pen{IsDisabled(true) ? C::kThumb
+             : active         ? C::kAccentHover
+                              : C::kAccent,
+             std::max(2, ScaleValue(2, GetScale())), PenStyle::Solid};
     rt->DrawEllipse(thumb, pen);
 }
 

@@ -19,7 +19,8 @@ STabCtrl::STabCtrl() { SetAttribute(L"focusable", L"1"); }
 std::vector<STabPage*> STabCtrl::Pages() const {
     std::vector<STabPage*> pages;
     for (size_t i = 0; i < GetChildrenCount(); ++i)
-        if (auto* page = dynamic_cast<STabPage*>(GetChild(i))) pages.push_back(page);
+        if (auto* page = dynamic_cast<STabPage*>(GetChild(i)))
+            pages.push_back(page);
     return pages;
 }
 
@@ -33,20 +34,24 @@ STabPage* STabCtrl::GetItem(int index) const {
 int STabCtrl::GetPageIndex(const std::wstring& pageName) const {
     std::vector<STabPage*> pages = Pages();
     for (size_t i = 0; i < pages.size(); ++i)
-        if (pages[i]->GetName() == pageName) return static_cast<int>(i);
+        if (pages[i]->GetName() == pageName)
+            return static_cast<int>(i);
     return -1;
 }
 
 bool STabCtrl::SetCurSel(const std::wstring& pageName) { return SetCurSel(GetPageIndex(pageName)); }
 
 bool STabCtrl::SetCurSel(int index) {
-    if (index < 0 || index >= GetItemCount()) return false;
-    if (index == m_curSel && GetItem(index)->IsVisible()) return true;
+    if (index < 0 || index >= GetItemCount())
+        return false;
+    if (index == m_curSel && GetItem(index)->IsVisible())
+        return true;
     EventTabSelChanging changing(this);
     changing.oldSel = m_curSel;
     changing.newSel = index;
     FireEvent(changing);
-    if (changing.cancel) return false;
+    if (changing.cancel)
+        return false;
     const int old = m_curSel;
     m_curSel = index;
     ShowOnly(index);
@@ -60,14 +65,16 @@ bool STabCtrl::SetCurSel(int index) {
 
 void STabCtrl::ShowOnly(int index) {
     std::vector<STabPage*> pages = Pages();
-    for (size_t i = 0; i < pages.size(); ++i) pages[i]->SetVisible(static_cast<int>(i) == index, true);
+    for (size_t i = 0; i < pages.size(); ++i)
+        pages[i]->SetVisible(static_cast<int>(i) == index, true);
 }
 
 int STabCtrl::InsertItem(const std::wstring& xml, int index) {
     SWindow* created = CreateChildren(xml);
     auto* page = dynamic_cast<STabPage*>(created);
     if (!page) {
-        if (created) DestroyChild(created);
+        if (created)
+            DestroyChild(created);
         return -1;
     }
     const int count = GetItemCount();
@@ -79,21 +86,25 @@ int STabCtrl::InsertItem(const std::wstring& xml, int index) {
             RemoveChild(pages[i]);
             InsertChild(pages[i]);
         }
-        if (m_curSel >= index) ++m_curSel;
+        if (m_curSel >= index)
+            ++m_curSel;
     } else {
         index = count - 1;
     }
     ShowOnly(std::clamp(m_curSel, 0, GetItemCount() - 1));
-    if (m_curSel >= GetItemCount()) m_curSel = 0;
+    if (m_curSel >= GetItemCount())
+        m_curSel = 0;
     return index;
 }
 
 bool STabCtrl::RemoveItem(int index) {
     STabPage* page = GetItem(index);
-    if (!page) return false;
+    if (!page)
+        return false;
     DestroyChild(page);
     const int count = GetItemCount();
-    if (index < m_curSel) --m_curSel;
+    if (index < m_curSel)
+        --m_curSel;
     m_curSel = std::clamp(m_curSel, 0, std::max(0, count - 1));
     ShowOnly(count ? m_curSel : -1);
     Invalidate();
@@ -103,35 +114,47 @@ bool STabCtrl::RemoveItem(int index) {
 HRESULT STabCtrl::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     auto sizeAttr = [&](SLayoutSize& target, bool allowWrap) {
         std::optional<SLayoutSize> s = SLayoutSize::Parse(value);
-        if (!s || (s->value < 0 && !(allowWrap && s->IsWrapContent()))) return E_FAIL;
+        if (!s || (s->value < 0 && !(allowWrap && s->IsWrapContent())))
+            return E_FAIL;
         target = *s;
         return S_OK;
     };
     if (name == L"cursel") {
         std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0) return E_FAIL;
-        if (loading || GetItemCount() == 0) m_curSel = *v;
-        else if (!SetCurSel(*v)) return E_FAIL;
+        if (!v || *v < 0)
+            return E_FAIL;
+        if (loading || GetItemCount() == 0)
+            m_curSel = *v;
+        else if (!SetCurSel(*v))
+            return E_FAIL;
         return S_OK;
     }
-    if (name == L"tabheight") return sizeAttr(m_tabHeight, false);
-    if (name == L"tabwidth") return sizeAttr(m_tabWidth, true);
-    if (name == L"tabinterval") return sizeAttr(m_tabInterval, false);
+    if (name == L"tabheight")
+        return sizeAttr(m_tabHeight, false);
+    if (name == L"tabwidth")
+        return sizeAttr(m_tabWidth, true);
+    if (name == L"tabinterval")
+        return sizeAttr(m_tabInterval, false);
     if (name == L"tabalign") {
-        if (EqualNoCase(value, L"top")) m_vertical = false;
-        else if (EqualNoCase(value, L"left")) m_vertical = true;
-        else return E_FAIL;
+        if (EqualNoCase(value, L"top"))
+            m_vertical = false;
+        else if (EqualNoCase(value, L"left"))
+            m_vertical = true;
+        else
+            return E_FAIL;
         return S_OK;
     }
     if (name == L"tabskin") {
         SApplication* app = SApplication::getSingletonPtr();
-        if (!value.empty() && (!app || !app->GetSkinPool().HasSkin(value))) return E_FAIL;
+        if (!value.empty() && (!app || !app->GetSkinPool().HasSkin(value)))
+            return E_FAIL;
         m_tabSkin = value;
         return S_OK;
     }
     if (name == L"colortextsel") {
         std::optional<CColor> c = ParseKitColor(value);
-        if (!c) return E_FAIL;
+        if (!c)
+            return E_FAIL;
         m_colorTextSel = *c;
         return S_OK;
     }
@@ -140,21 +163,25 @@ HRESULT STabCtrl::OnAttribute(const std::wstring& name, const std::wstring& valu
 
 void STabCtrl::OnInitFinished(pugi::xml_node node) {
     SWindow::OnInitFinished(node);
-    if (m_curSel >= GetItemCount()) m_curSel = 0;
+    if (m_curSel >= GetItemCount())
+        m_curSel = 0;
     ShowOnly(m_curSel);
 }
 
 int STabCtrl::TabExtent(int index) const {
     const int room = ScaleValue(32, GetScale());
-    if (m_vertical) return m_tabHeight.ToPixels(GetScale());
-    if (!m_tabWidth.IsSpecial()) return m_tabWidth.ToPixels(GetScale());
+    if (m_vertical)
+        return m_tabHeight.ToPixels(GetScale());
+    if (!m_tabWidth.IsSpecial())
+        return m_tabWidth.ToPixels(GetScale());
     STabPage* page = GetItem(index);
     return page ? MeasureText(page->GetTitle(), -1).cx + room : 0;
 }
 
 CRect STabCtrl::GetItemRect(int index) const {
     const int count = GetItemCount();
-    if (index < 0 || index >= count || m_tabHeight.ToPixels(GetScale()) == 0) return {};
+    if (index < 0 || index >= count || m_tabHeight.ToPixels(GetScale()) == 0)
+        return {};
     const CRect client = GetClientRect();
     const int gap = m_tabInterval.ToPixels(GetScale());
     if (m_vertical) {
@@ -164,14 +191,16 @@ CRect STabCtrl::GetItemRect(int index) const {
         return CRect(client.left, top, client.left + width, top + h);
     }
     int left = client.left;
-    for (int i = 0; i < index; ++i) left += TabExtent(i) + gap;
+    for (int i = 0; i < index; ++i)
+        left += TabExtent(i) + gap;
     return CRect(left, client.top, left + TabExtent(index), client.top + m_tabHeight.ToPixels(GetScale()));
 }
 
 CRect STabCtrl::GetPageRect() const {
     CRect rc = GetClientRect();
     const int tabHeight = m_tabHeight.ToPixels(GetScale());
-    if (tabHeight == 0) return rc;
+    if (tabHeight == 0)
+        return rc;
     if (!m_vertical) {
         rc.top = std::min(rc.bottom, rc.top + tabHeight);
         return rc;
@@ -180,7 +209,8 @@ CRect STabCtrl::GetPageRect() const {
     if (!m_tabWidth.IsSpecial()) {
         width = m_tabWidth.ToPixels(GetScale());
     } else {
-        for (STabPage* page : Pages()) width = std::max(width, MeasureText(page->GetTitle(), -1).cx);
+        for (STabPage* page : Pages())
+            width = std::max(width, MeasureText(page->GetTitle(), -1).cx);
         width += ScaleValue(32, GetScale());
     }
     rc.left = std::min(rc.right, rc.left + width);
@@ -189,52 +219,58 @@ CRect STabCtrl::GetPageRect() const {
 
 void STabCtrl::UpdateChildrenPosition() {
     const CRect pageRect = GetPageRect();
-    for (STabPage* page : Pages()) page->Move(pageRect);
+    for (STabPage* page : Pages())
+        page->Move(pageRect);
 }
 
 int STabCtrl::HitTab(CPoint pt) const {
     for (int i = 0; i < GetItemCount(); ++i)
-        if (GetItemRect(i).PtInRect(pt)) return i;
+        if (GetItemRect(i).PtInRect(pt))
+            return i;
     return -1;
 }
 
 BOOL STabCtrl::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     switch (msg) {
-        case WM_LBUTTONDOWN: {
-            SetFocus();
-            const int hit = HitTab(pt);
-            if (hit >= 0) SetCurSel(hit);
-            return 1;
+    case WM_LBUTTONDOWN: {
+        SetFocus();
+        const int hit = HitTab(pt);
+        if (hit >= 0)
+            SetCurSel(hit);
+        return 1;
+    }
+    case WM_LBUTTONUP:
+        return 1;
+    case WM_MOUSEMOVE: {
+        const int hit = HitTab(pt);
+        if (hit != m_hover) {
+            m_hover = hit;
+            Invalidate();
         }
-        case WM_LBUTTONUP:
-            return 1;
-        case WM_MOUSEMOVE: {
-            const int hit = HitTab(pt);
-            if (hit != m_hover) {
-                m_hover = hit;
-                Invalidate();
-            }
-            return 1;
-        }
-        case WM_MOUSELEAVE:
-            m_hover = -1;
-            return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
-        case WM_KEYDOWN: {
-            const UINT back = m_vertical ? VK_UP : VK_LEFT, forward = m_vertical ? VK_DOWN : VK_RIGHT;
-            if (wParam == back && m_curSel > 0) return SetCurSel(m_curSel - 1), 1;
-            if (wParam == forward && m_curSel + 1 < GetItemCount()) return SetCurSel(m_curSel + 1), 1;
-            return 0;
-        }
-        default:
-            return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+        return 1;
+    }
+    case WM_MOUSELEAVE:
+        m_hover = -1;
+        return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+    case WM_KEYDOWN: {
+        const UINT back = m_vertical ? VK_UP : VK_LEFT, forward = m_vertical ? VK_DOWN : VK_RIGHT;
+        if (wParam == back && m_curSel > 0)
+            return SetCurSel(m_curSel - 1), 1;
+        if (wParam == forward && m_curSel + 1 < GetItemCount())
+            return SetCurSel(m_curSel + 1), 1;
+        return 0;
+    }
+    default:
+        return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
     }
 }
 
 void STabCtrl::OnPaint(CRenderTarget* rt) {
     namespace C = ControlColors;
     const int count = GetItemCount();
-    if (count == 0 || m_tabHeight.ToPixels(GetScale()) == 0) return;
+    if (count == 0 || m_tabHeight.ToPixels(GetScale()) == 0)
+        return;
     const CRect client = GetClientRect();
     const CRect pages = GetPageRect();
     if (m_vertical)
@@ -250,7 +286,8 @@ void STabCtrl::OnPaint(CRenderTarget* rt) {
         if (skin) {
             skin->Draw(rt, rc, selected ? 2 : hover ? 1 : 0);
         } else {
-            if (hover && !selected) rt->FillRoundRect(rc, CSize(4, 4), C::kFaceHover);
+            if (hover && !selected)
+                rt->FillRoundRect(rc, CSize(4, 4), C::kFaceHover);
             if (selected) {
                 const CRect mark = m_vertical ? CRect(rc.left, rc.top + 4, rc.left + bar, rc.bottom - 4)
                                               : CRect(rc.left + 8, rc.bottom - bar, rc.right - 8, rc.bottom);
@@ -258,8 +295,10 @@ void STabCtrl::OnPaint(CRenderTarget* rt) {
             }
         }
         CColor color = GetTextColor();
-        if (selected) color = m_colorTextSel.IsNone() ? (skin ? color : C::kAccent) : m_colorTextSel;
-        if (IsDisabled(true)) color = C::kTextDisabled;
+        if (selected)
+            color = m_colorTextSel.IsNone() ? (skin ? color : C::kAccent) : m_colorTextSel;
+        if (IsDisabled(true))
+            color = C::kTextDisabled;
         DrawControlText(rt, GetFont(), color, GetItem(i)->GetTitle(), rc,
                         DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     }

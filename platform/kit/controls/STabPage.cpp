@@ -11,7 +11,8 @@ std::wstring STabPage::GetTitle() const {
 
 void STabPage::SetTitle(const std::wstring& title) {
     m_title = title;
-    if (GetParent()) GetParent()->Invalidate();
+    if (GetParent())
+        GetParent()->Invalidate();
 }
 
 HRESULT STabPage::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {

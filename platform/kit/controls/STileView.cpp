@@ -9,7 +9,8 @@ namespace SOUI {
 HRESULT STileView::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
     if (name == L"itemwidth") {
         SLayoutSize width;
-        if (ParseSizeAttr(value, width) == E_FAIL || width.ToPixels(100) == 0) return E_FAIL;
+        if (ParseSizeAttr(value, width) == E_FAIL || width.ToPixels(100) == 0)
+            return E_FAIL;
         m_itemWidth = width;
         return S_OK;
     }

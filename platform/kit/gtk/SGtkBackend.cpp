@@ -58,11 +58,16 @@ int ScaleFactor(GtkWidget* w) { return std::max(1, gtk_widget_get_scale_factor(w
 
 WPARAM MouseKeys(guint state) {
     WPARAM keys = 0;
-    if (state & GDK_BUTTON1_MASK) keys |= MK_LBUTTON;
-    if (state & GDK_BUTTON3_MASK) keys |= MK_RBUTTON;
-    if (state & GDK_BUTTON2_MASK) keys |= MK_MBUTTON;
-    if (state & GDK_SHIFT_MASK) keys |= MK_SHIFT;
-    if (state & GDK_CONTROL_MASK) keys |= MK_CONTROL;
+    if (state & GDK_BUTTON1_MASK)
+        keys |= MK_LBUTTON;
+    if (state & GDK_BUTTON3_MASK)
+        keys |= MK_RBUTTON;
+    if (state & GDK_BUTTON2_MASK)
+        keys |= MK_MBUTTON;
+    if (state & GDK_SHIFT_MASK)
+        keys |= MK_SHIFT;
+    if (state & GDK_CONTROL_MASK)
+        keys |= MK_CONTROL;
     return keys;
 }
 
@@ -73,21 +78,33 @@ LPARAM PointOf(GtkWidget* w, double x, double y) {
 
 GdkMonitor* MonitorOf(GtkWidget* w) {
     GdkDisplay* display = gdk_display_get_default();
-    if (!display) return nullptr;
-    if (w && gtk_widget_get_window(w)) return gdk_display_get_monitor_at_window(display, gtk_widget_get_window(w));
-    if (GdkMonitor* primary = gdk_display_get_primary_monitor(display)) return primary;
+    if (!display)
+        return nullptr;
+    if (w && gtk_widget_get_window(w))
+        return gdk_display_get_monitor_at_window(display, gtk_widget_get_window(w));
+    if (GdkMonitor* primary = gdk_display_get_primary_monitor(display))
+        return primary;
     return gdk_display_get_n_monitors(display) > 0 ? gdk_display_get_monitor(display, 0) : nullptr;
 }
 
 const char* CursorName(const std::wstring& name) {
     static const std::pair<const wchar_t*, const char*> kNames[] = {
-        {L"hand", "pointer"},         {L"ibeam", "text"},           {L"sizewe", "ew-resize"},
-        {L"sizens", "ns-resize"},     {L"sizenwse", "nwse-resize"}, {L"sizenesw", "nesw-resize"},
-        {L"sizeall", "move"},         {L"wait", "wait"},            {L"no", "not-allowed"},
-        {L"cross", "crosshair"},      {L"help", "help"},            {L"appstarting", "progress"},
+        {L"hand", "pointer"},
+        {L"ibeam", "text"},
+        {L"sizewe", "ew-resize"},
+        {L"sizens", "ns-resize"},
+        {L"sizenwse", "nwse-resize"},
+        {L"sizenesw", "nesw-resize"},
+        {L"sizeall", "move"},
+        {L"wait", "wait"},
+        {L"no", "not-allowed"},
+        {L"cross", "crosshair"},
+        {L"help", "help"},
+        {L"appstarting", "progress"},
     };
     for (const auto& [kit, css] : kNames)
-        if (name == kit) return css;
+        if (name == kit)
+            return css;
     return nullptr;
 }
 
@@ -109,12 +126,14 @@ struct SGtkBackend::Signals {
         n->host->Paint();
         n->inDraw = false;
         CRenderTarget* target = n->host->GetBackBuffer();
-        if (!target) return TRUE;
+        if (!target)
+            return TRUE;
         cairo_surface_t* surface = target->GetSurface();
         cairo_surface_flush(surface);
         cairo_save(cr);
         const int f = ScaleFactor(w);
-        if (f > 1) cairo_scale(cr, 1.0 / f, 1.0 / f);
+        if (f > 1)
+            cairo_scale(cr, 1.0 / f, 1.0 / f);
         if (n->alphaVisual) {
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         } else {
@@ -131,7 +150,8 @@ struct SGtkBackend::Signals {
     static gboolean OnButtonPress(GtkWidget* w, GdkEventButton* e, gpointer data) {
         auto* n = static_cast<Native*>(data);
         // GDK's own double and triple presses: the kit counts clicks itself.
-        if (e->type != GDK_BUTTON_PRESS) return TRUE;
+        if (e->type != GDK_BUTTON_PRESS)
+            return TRUE;
         int dblTime = 400, dblDistance = 5;
         g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &dblTime, "gtk-double-click-distance",
                      &dblDistance, nullptr);
@@ -148,20 +168,20 @@ struct SGtkBackend::Signals {
         UINT msg = 0;
         WPARAM keys = MouseKeys(e->state);
         switch (e->button) {
-            case 1:
-                msg = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-                keys |= MK_LBUTTON;
-                break;
-            case 2:
-                msg = WM_MBUTTONDOWN;
-                keys |= MK_MBUTTON;
-                break;
-            case 3:
-                msg = WM_RBUTTONDOWN;
-                keys |= MK_RBUTTON;
-                break;
-            default:
-                return FALSE;
+        case 1:
+            msg = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+            keys |= MK_LBUTTON;
+            break;
+        case 2:
+            msg = WM_MBUTTONDOWN;
+            keys |= MK_MBUTTON;
+            break;
+        case 3:
+            msg = WM_RBUTTONDOWN;
+            keys |= MK_RBUTTON;
+            break;
+        default:
+            return FALSE;
         }
         n->backend->Deliver(n->hwnd, msg, keys, PointOf(w, e->x, e->y));
         return TRUE;
@@ -169,8 +189,12 @@ struct SGtkBackend::Signals {
 
     static gboolean OnButtonRelease(GtkWidget* w, GdkEventButton* e, gpointer data) {
         auto* n = static_cast<Native*>(data);
-        const UINT msg = e->button == 1 ? WM_LBUTTONUP : e->button == 2 ? WM_MBUTTONUP : e->button == 3 ? WM_RBUTTONUP : 0;
-        if (!msg) return FALSE;
+        const UINT msg = e->button == 1   ? WM_LBUTTONUP
+                         : e->button == 2 ? WM_MBUTTONUP
+                         : e->button == 3 ? WM_RBUTTONUP
+                                          : 0;
+        if (!msg)
+            return FALSE;
         WPARAM keys = MouseKeys(e->state);
         keys &= ~(e->button == 1 ? MK_LBUTTON : e->button == 2 ? MK_MBUTTON : MK_RBUTTON);
         n->backend->Deliver(n->hwnd, msg, keys, PointOf(w, e->x, e->y));
@@ -186,7 +210,8 @@ struct SGtkBackend::Signals {
     static gboolean OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer data) {
         auto* n = static_cast<Native*>(data);
         // Leaving into a child window, or a grab's own crossing, is not leaving.
-        if (e->detail == GDK_NOTIFY_INFERIOR || e->mode != GDK_CROSSING_NORMAL || n->captured) return FALSE;
+        if (e->detail == GDK_NOTIFY_INFERIOR || e->mode != GDK_CROSSING_NORMAL || n->captured)
+            return FALSE;
         n->backend->Deliver(n->hwnd, WM_MOUSELEAVE, 0, 0);
         return FALSE;
     }
@@ -196,25 +221,37 @@ struct SGtkBackend::Signals {
         WPARAM keys = MouseKeys(e->state);
         int delta = 0;
         switch (e->direction) {
-            case GDK_SCROLL_UP: delta = 120; break;
-            case GDK_SCROLL_DOWN: delta = -120; break;
-            // A horizontal wheel is the vertical one with Shift held.
-            case GDK_SCROLL_LEFT: delta = 120; keys |= MK_SHIFT; break;
-            case GDK_SCROLL_RIGHT: delta = -120; keys |= MK_SHIFT; break;
-            case GDK_SCROLL_SMOOTH: {
-                double dx = 0, dy = 0;
-                gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(e), &dx, &dy);
-                if (std::fabs(dx) > std::fabs(dy)) {
-                    delta = static_cast<int>(std::lround(-dx * 120));
-                    keys |= MK_SHIFT;
-                } else {
-                    delta = static_cast<int>(std::lround(-dy * 120));
-                }
-                break;
+        case GDK_SCROLL_UP:
+            delta = 120;
+            break;
+        case GDK_SCROLL_DOWN:
+            delta = -120;
+            break;
+        // A horizontal wheel is the vertical one with Shift held.
+        case GDK_SCROLL_LEFT:
+            delta = 120;
+            keys |= MK_SHIFT;
+            break;
+        case GDK_SCROLL_RIGHT:
+            delta = -120;
+            keys |= MK_SHIFT;
+            break;
+        case GDK_SCROLL_SMOOTH: {
+            double dx = 0, dy = 0;
+            gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(e), &dx, &dy);
+            if (std::fabs(dx) > std::fabs(dy)) {
+                delta = static_cast<int>(std::lround(-dx * 120));
+                keys |= MK_SHIFT;
+            } else {
+                delta = static_cast<int>(std::lround(-dy * 120));
             }
+            break;
         }
-        if (delta == 0) return TRUE;
-        n->backend->Deliver(n->hwnd, WM_MOUSEWHEEL, MakeWParam(static_cast<uint32_t>(keys), static_cast<uint16_t>(delta)),
+        }
+        if (delta == 0)
+            return TRUE;
+        n->backend->Deliver(n->hwnd, WM_MOUSEWHEEL,
+                            MakeWParam(static_cast<uint32_t>(keys), static_cast<uint16_t>(delta)),
                             PointOf(w, e->x, e->y));
         return TRUE;
     }
@@ -224,15 +261,18 @@ struct SGtkBackend::Signals {
         SGtkBackend* backend = n->backend;
         const HWND hwnd = n->hwnd;
         // While the input method composes, the keys are its own.
-        if (n->preediting && gtk_im_context_filter_keypress(n->im, e)) return TRUE;
+        if (n->preediting && gtk_im_context_filter_keypress(n->im, e))
+            return TRUE;
         const UINT vk = VirtualKeyFromKeyval(e->keyval);
         const UINT mods = KitModifiersFromState(e->state);
         if (vk) {
             backend->Deliver(hwnd, (mods & kModAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, MakeKeyParam(mods));
             n = backend->Find(hwnd);  // the key may have closed the window
-            if (!n) return TRUE;
+            if (!n)
+                return TRUE;
         }
-        if (gtk_im_context_filter_keypress(n->im, e)) return TRUE;
+        if (gtk_im_context_filter_keypress(n->im, e))
+            return TRUE;
         // Keys whose characters input methods do not commit.
         const bool plain = !(mods & (kModCtrl | kModAlt));
         if (plain && (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE))
@@ -242,7 +282,8 @@ struct SGtkBackend::Signals {
 
     static gboolean OnKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
         auto* n = static_cast<Native*>(data);
-        if (gtk_im_context_filter_keypress(n->im, e)) return TRUE;
+        if (gtk_im_context_filter_keypress(n->im, e))
+            return TRUE;
         if (const UINT vk = VirtualKeyFromKeyval(e->keyval))
             n->backend->Deliver(n->hwnd, WM_KEYUP, vk, MakeKeyParam(KitModifiersFromState(e->state)));
         return TRUE;
@@ -273,7 +314,8 @@ struct SGtkBackend::Signals {
             n->host->MoveWindow(rect);
             n->inConfigure = false;
         }
-        if (Native* alive = n->backend->Find(hwnd)) alive->backend->CheckScale(alive);
+        if (Native* alive = n->backend->Find(hwnd))
+            alive->backend->CheckScale(alive);
         return FALSE;
     }
 
@@ -304,7 +346,8 @@ struct SGtkBackend::Signals {
         gchar* target = gdk_atom_name(gtk_selection_data_get_target(data));
         const bool uriList = target && g_strcmp0(target, "text/uri-list") == 0;
         g_free(target);
-        if (!uriList || length <= 0 || !bytes) return;
+        if (!uriList || length <= 0 || !bytes)
+            return;
         const int f = ScaleFactor(w);
         // GTK finishes the drop itself (GTK_DEST_DEFAULT_ALL).
         n->backend->DeliverUriListDrop(n->hwnd, x * f, y * f,
@@ -316,7 +359,8 @@ struct SGtkBackend::Signals {
         SGtkBackend* backend = n->backend;
         const HWND hwnd = n->hwnd;
         for (wchar_t c : platform::Utf8ToWide(text ? text : ""))
-            if (!backend->Deliver(hwnd, WM_CHAR, static_cast<WPARAM>(c), 0) && !backend->Find(hwnd)) return;
+            if (!backend->Deliver(hwnd, WM_CHAR, static_cast<WPARAM>(c), 0) && !backend->Find(hwnd))
+                return;
     }
 
     static void OnPreeditStart(GtkIMContext*, gpointer data) {
@@ -352,23 +396,27 @@ struct SGtkBackend::Signals {
     static void OnClipboardText(GtkClipboard*, const gchar* text, gpointer data) {
         std::unique_ptr<PendingText> pending(static_cast<PendingText*>(data));
         std::shared_ptr<Shared> shared = std::static_pointer_cast<Shared>(pending->shared.lock());
-        if (!shared || !shared->self) return;
+        if (!shared || !shared->self)
+            return;
         const std::wstring wide = platform::Utf8ToWide(text ? text : "");
         if (pending->seq != 0) {
             // Only the newest fetch (or write) sets what a paste gets.
-            if (pending->seq != shared->clipboardSeq) return;
+            if (pending->seq != shared->clipboardSeq)
+                return;
             shared->self->m_clipboardText = wide;
             shared->self->m_clipboardKnown = text != nullptr;
             return;
         }
-        if (pending->done) pending->done(text != nullptr, wide);
+        if (pending->done)
+            pending->done(text != nullptr, wide);
     }
 
     // Xft.dpi changed (a settings daemon, or the user): every window checks its scale.
     static void OnXftDpi(GObject*, GParamSpec*, gpointer data) {
         auto* backend = static_cast<SGtkBackend*>(data);
         for (HWND hwnd : backend->GetWindows())
-            if (Native* n = backend->Find(hwnd)) backend->CheckScale(n);
+            if (Native* n = backend->Find(hwnd))
+                backend->CheckScale(n);
     }
 
     struct ChooserRun {
@@ -387,11 +435,13 @@ struct SGtkBackend::Signals {
 
 std::unique_ptr<SGtkBackend> SGtkBackend::Create(std::string* error) {
     if (!gdk_display_get_default()) {
-        if (error) *error = "GTK is not initialised (no display)";
+        if (error)
+            *error = "GTK is not initialised (no display)";
         return nullptr;
     }
     if (GetMessageQueueFd() < 0) {
-        if (error) *error = "the thread's message queue could not be made";
+        if (error)
+            *error = "the thread's message queue could not be made";
         return nullptr;
     }
     std::unique_ptr<SGtkBackend> backend(new SGtkBackend());
@@ -404,20 +454,24 @@ std::unique_ptr<SGtkBackend> SGtkBackend::Create(std::string* error) {
     backend->m_ownerChangeHandler =
         g_signal_connect(clipboard, "owner-change", G_CALLBACK(&Signals::OnClipboardOwnerChange), backend.get());
     Signals::OnClipboardOwnerChange(clipboard, nullptr, backend.get());
-    backend->m_xftDpiHandler =
-        g_signal_connect(gtk_settings_get_default(), "notify::gtk-xft-dpi", G_CALLBACK(&Signals::OnXftDpi), backend.get());
+    backend->m_xftDpiHandler = g_signal_connect(gtk_settings_get_default(), "notify::gtk-xft-dpi",
+                                                G_CALLBACK(&Signals::OnXftDpi), backend.get());
     return backend;
 }
 
 SGtkBackend::~SGtkBackend() {
     m_shared->self = nullptr;
-    if (m_chooser) CancelFileChooser();
+    if (m_chooser)
+        CancelFileChooser();
     g_signal_handler_disconnect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), m_ownerChangeHandler);
     g_signal_handler_disconnect(gtk_settings_get_default(), m_xftDpiHandler);
     std::vector<HWND> left;
-    for (const auto& [hwnd, native] : m_natives) left.push_back(hwnd);
-    for (HWND hwnd : left) DestroyNativeWindow(hwnd);
-    if (GetThreadBackend() == this) SetThreadBackend(m_previousBackend);
+    for (const auto& [hwnd, native] : m_natives)
+        left.push_back(hwnd);
+    for (HWND hwnd : left)
+        DestroyNativeWindow(hwnd);
+    if (GetThreadBackend() == this)
+        SetThreadBackend(m_previousBackend);
     InstallMessagePump(m_previousPump);
 }
 
@@ -428,17 +482,20 @@ SGtkBackend::Native* SGtkBackend::Find(HWND hwnd) const {
 
 bool SGtkBackend::Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const Native* n = Find(hwnd);
-    if (!n || !n->enabled) return false;
+    if (!n || !n->enabled)
+        return false;
     MSG m{hwnd, msg, wParam, lParam};
     if (SMessageLoop* loop = SMessageLoop::GetCurrent())
-        if (loop->PreTranslateMessage(&m)) return true;
+        if (loop->PreTranslateMessage(&m))
+            return true;
     return ::TrySendMessageW(hwnd, msg, wParam, lParam);
 }
 
 // ---- windows ----
 
 bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWindowParams& params) {
-    if (!host || m_natives.count(hwnd)) return false;
+    if (!host || m_natives.count(hwnd))
+        return false;
     auto native = std::make_unique<Native>();
     Native* n = native.get();
     n->backend = this;
@@ -462,13 +519,13 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
         gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w), TRUE);
         gtk_window_set_skip_pager_hint(GTK_WINDOW(w), TRUE);
     }
-    if (const Native* owner = Find(params.owner)) gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(owner->window));
+    if (const Native* owner = Find(params.owner))
+        gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(owner->window));
     gtk_window_set_keep_above(GTK_WINDOW(w), params.topMost);
     gtk_window_set_title(GTK_WINDOW(w), platform::WideToUtf8(params.title).c_str());
     gtk_widget_add_events(w, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                 GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
-                                 GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK |
-                                 GDK_STRUCTURE_MASK);
+                                 GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_ENTER_NOTIFY_MASK |
+                                 GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
     g_signal_connect(w, "draw", G_CALLBACK(&Signals::OnDraw), n);
     g_signal_connect(w, "button-press-event", G_CALLBACK(&Signals::OnButtonPress), n);
     g_signal_connect(w, "button-release-event", G_CALLBACK(&Signals::OnButtonRelease), n);
@@ -506,10 +563,12 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
 
 void SGtkBackend::DestroyNativeWindow(HWND hwnd) {
     auto it = m_natives.find(hwnd);
-    if (it == m_natives.end()) return;
+    if (it == m_natives.end())
+        return;
     std::unique_ptr<Native> n = std::move(it->second);
     m_natives.erase(it);
-    if (n->captured) gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+    if (n->captured)
+        gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
     g_signal_handlers_disconnect_by_data(n->im, n.get());
     gtk_im_context_set_client_window(n->im, nullptr);
     g_object_unref(n->im);
@@ -519,7 +578,8 @@ void SGtkBackend::DestroyNativeWindow(HWND hwnd) {
 
 void SGtkBackend::ShowNativeWindow(HWND hwnd, bool show, bool activate) {
     Native* n = Find(hwnd);
-    if (!n) return;
+    if (!n)
+        return;
     GtkWindow* window = GTK_WINDOW(n->window);
     if (!show) {
         gtk_widget_hide(n->window);
@@ -531,32 +591,38 @@ void SGtkBackend::ShowNativeWindow(HWND hwnd, bool show, bool activate) {
     gtk_window_set_focus_on_map(window, activate);
     gtk_widget_show(n->window);
     n->visible = true;
-    if (activate) gtk_window_present(window);
+    if (activate)
+        gtk_window_present(window);
 }
 
 void SGtkBackend::MoveNativeWindow(HWND hwnd, const CRect& rect) {
     Native* n = Find(hwnd);
-    if (!n || n->inConfigure) return;
+    if (!n || n->inConfigure)
+        return;
     const int f = ScaleFactor(n->window);
     gtk_window_move(GTK_WINDOW(n->window), rect.left / f, rect.top / f);
     gtk_window_resize(GTK_WINDOW(n->window), std::max(1, rect.Width() / f), std::max(1, rect.Height() / f));
 }
 
 void SGtkBackend::SetNativeTitle(HWND hwnd, const std::wstring& title) {
-    if (Native* n = Find(hwnd)) gtk_window_set_title(GTK_WINDOW(n->window), platform::WideToUtf8(title).c_str());
+    if (Native* n = Find(hwnd))
+        gtk_window_set_title(GTK_WINDOW(n->window), platform::WideToUtf8(title).c_str());
 }
 
 void SGtkBackend::EnableNativeWindow(HWND hwnd, bool enable) {
-    if (Native* n = Find(hwnd)) n->enabled = enable;
+    if (Native* n = Find(hwnd))
+        n->enabled = enable;
 }
 
 void SGtkBackend::SetNativeTopMost(HWND hwnd, bool topMost) {
-    if (Native* n = Find(hwnd)) gtk_window_set_keep_above(GTK_WINDOW(n->window), topMost);
+    if (Native* n = Find(hwnd))
+        gtk_window_set_keep_above(GTK_WINDOW(n->window), topMost);
 }
 
 void SGtkBackend::InvalidateNative(HWND hwnd, const CRect& dirty) {
     Native* n = Find(hwnd);
-    if (!n || n->inDraw || !n->visible) return;
+    if (!n || n->inDraw || !n->visible)
+        return;
     if (dirty.IsRectEmpty()) {
         gtk_widget_queue_draw(n->window);
         return;
@@ -568,7 +634,8 @@ void SGtkBackend::InvalidateNative(HWND hwnd, const CRect& dirty) {
 
 void SGtkBackend::SetNativeCapture(HWND hwnd, bool capture) {
     Native* n = Find(hwnd);
-    if (!n || capture == n->captured) return;
+    if (!n || capture == n->captured)
+        return;
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
     if (capture) {
         GdkWindow* window = gtk_widget_get_window(n->window);
@@ -583,11 +650,13 @@ void SGtkBackend::SetNativeCapture(HWND hwnd, bool capture) {
 void SGtkBackend::SetCursor(HWND hwnd, const std::wstring& name) {
     Native* n = Find(hwnd);
     GdkWindow* window = n ? gtk_widget_get_window(n->window) : nullptr;
-    if (!window) return;
+    if (!window)
+        return;
     const char* css = CursorName(name);
     GdkCursor* cursor = css ? gdk_cursor_new_from_name(gdk_window_get_display(window), css) : nullptr;
     gdk_window_set_cursor(window, cursor);
-    if (cursor) g_object_unref(cursor);
+    if (cursor)
+        g_object_unref(cursor);
 }
 
 int SGtkBackend::GetScale(HWND hwnd) const {
@@ -604,7 +673,8 @@ int SGtkBackend::GetScale(HWND hwnd) const {
 CRect SGtkBackend::GetWorkArea(HWND hwnd) const {
     const Native* n = Find(hwnd);
     GdkMonitor* monitor = MonitorOf(n ? n->window : nullptr);
-    if (!monitor) return IKitBackend::GetWorkArea(hwnd);
+    if (!monitor)
+        return IKitBackend::GetWorkArea(hwnd);
     GdkRectangle area{};
     gdk_monitor_get_workarea(monitor, &area);
     const int f = std::max(1, gdk_monitor_get_scale_factor(monitor));
@@ -613,29 +683,36 @@ CRect SGtkBackend::GetWorkArea(HWND hwnd) const {
 
 void SGtkBackend::CheckScale(Native* n) {
     const int percent = NormalizeScale(GetScale(n->hwnd));
-    if (percent == n->scale) return;
+    if (percent == n->scale)
+        return;
     n->scale = percent;
     const HWND hwnd = n->hwnd;
     const uint32_t dpi = static_cast<uint32_t>(percent * 96 / 100);
     ::SendMessageW(hwnd, WM_DPICHANGED, MakeWParam(dpi, dpi), 0);
-    if (Find(hwnd)) ::SendMessageW(hwnd, UM_SETSCALE, static_cast<WPARAM>(percent), 0);
+    if (Find(hwnd))
+        ::SendMessageW(hwnd, UM_SETSCALE, static_cast<WPARAM>(percent), 0);
 }
 
 // ---- window states ----
 
 void SGtkBackend::MinimizeNative(HWND hwnd) {
-    if (Native* n = Find(hwnd)) gtk_window_iconify(GTK_WINDOW(n->window));
+    if (Native* n = Find(hwnd))
+        gtk_window_iconify(GTK_WINDOW(n->window));
 }
 
 void SGtkBackend::MaximizeNative(HWND hwnd) {
-    if (Native* n = Find(hwnd)) gtk_window_maximize(GTK_WINDOW(n->window));
+    if (Native* n = Find(hwnd))
+        gtk_window_maximize(GTK_WINDOW(n->window));
 }
 
 void SGtkBackend::RestoreNative(HWND hwnd) {
     Native* n = Find(hwnd);
-    if (!n) return;
-    if (n->minimized) gtk_window_deiconify(GTK_WINDOW(n->window));
-    if (n->maximized) gtk_window_unmaximize(GTK_WINDOW(n->window));
+    if (!n)
+        return;
+    if (n->minimized)
+        gtk_window_deiconify(GTK_WINDOW(n->window));
+    if (n->maximized)
+        gtk_window_unmaximize(GTK_WINDOW(n->window));
 }
 
 bool SGtkBackend::IsNativeMinimized(HWND hwnd) const {
@@ -650,9 +727,11 @@ bool SGtkBackend::IsNativeMaximized(HWND hwnd) const {
 
 bool SGtkBackend::BeginNativeMove(HWND hwnd) {
     Native* n = Find(hwnd);
-    if (!n || !n->visible || n->pressButton == 0) return false;
+    if (!n || !n->visible || n->pressButton == 0)
+        return false;
     // The press is the window manager's now: the kit sees no release.
-    if (n->captured) SetNativeCapture(hwnd, false);
+    if (n->captured)
+        SetNativeCapture(hwnd, false);
     gtk_window_begin_move_drag(GTK_WINDOW(n->window), static_cast<gint>(n->pressButton),
                                static_cast<gint>(n->pressRootX), static_cast<gint>(n->pressRootY), n->pressTime);
     return true;
@@ -660,11 +739,15 @@ bool SGtkBackend::BeginNativeMove(HWND hwnd) {
 
 bool SGtkBackend::PresentNative(HWND hwnd) {
     Native* n = Find(hwnd);
-    if (!n) return false;
-    if (n->minimized) gtk_window_deiconify(GTK_WINDOW(n->window));
-    if (!n->visible) ShowNativeWindow(hwnd, true, true);
+    if (!n)
+        return false;
+    if (n->minimized)
+        gtk_window_deiconify(GTK_WINDOW(n->window));
+    if (!n->visible)
+        ShowNativeWindow(hwnd, true, true);
     gtk_window_present(GTK_WINDOW(n->window));
-    if (GdkWindow* window = gtk_widget_get_window(n->window)) gdk_window_raise(window);
+    if (GdkWindow* window = gtk_widget_get_window(n->window))
+        gdk_window_raise(window);
     return true;
 }
 
@@ -672,7 +755,8 @@ bool SGtkBackend::PresentNative(HWND hwnd) {
 
 void SGtkBackend::SetImeCursorRect(HWND hwnd, const CRect& rect) {
     Native* n = Find(hwnd);
-    if (!n) return;
+    if (!n)
+        return;
     const int f = ScaleFactor(n->window);
     GdkRectangle area{rect.left / f, rect.top / f, std::max(1, rect.Width() / f), std::max(1, rect.Height() / f)};
     gtk_im_context_set_cursor_location(n->im, &area);
@@ -691,7 +775,8 @@ bool SGtkBackend::SetClipboardText(const std::wstring& text) {
 }
 
 bool SGtkBackend::GetClipboardText(std::wstring* text) {
-    if (!m_clipboardKnown) return false;
+    if (!m_clipboardKnown)
+        return false;
     *text = m_clipboardText;
     return true;
 }
@@ -705,7 +790,8 @@ void SGtkBackend::RequestClipboardText(std::function<void(bool, const std::wstri
 
 bool SGtkBackend::RegisterDropTarget(HWND hwnd) {
     Native* n = Find(hwnd);
-    if (!n) return false;
+    if (!n)
+        return false;
     static GtkTargetEntry uriList{const_cast<gchar*>("text/uri-list"), 0, 0};
     gtk_drag_dest_set(n->window, GTK_DEST_DEFAULT_ALL, &uriList, 1, GDK_ACTION_COPY);
     return true;
@@ -713,16 +799,19 @@ bool SGtkBackend::RegisterDropTarget(HWND hwnd) {
 
 bool SGtkBackend::DeliverUriListDrop(HWND hwnd, int x, int y, const std::string& uriList) {
     Native* n = Find(hwnd);
-    if (!n || !n->enabled) return false;
+    if (!n || !n->enabled)
+        return false;
     const std::vector<std::wstring> paths = LocalPathsFromUriList(uriList);
-    if (paths.empty()) return false;
+    if (paths.empty())
+        return false;
     return n->host->DropFiles(paths, CPoint(x, y));
 }
 
 // ---- file chooser ----
 
 bool SGtkBackend::ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) {
-    if (m_chooser || !paths) return false;
+    if (m_chooser || !paths)
+        return false;
     const Native* owner = Find(request.owner);
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
         nullptr, owner ? GTK_WINDOW(owner->window) : nullptr,
@@ -738,11 +827,13 @@ bool SGtkBackend::ChooseFiles(const FileChooserRequest& request, std::vector<std
         size_t start = 0;
         while (start <= patterns.size()) {
             size_t end = patterns.find(L';', start);
-            if (end == std::wstring::npos) end = patterns.size();
+            if (end == std::wstring::npos)
+                end = patterns.size();
             std::wstring one = patterns.substr(start, end - start);
             one.erase(0, one.find_first_not_of(L' '));
             one.erase(one.find_last_not_of(L' ') + 1);
-            if (!one.empty()) gtk_file_filter_add_pattern(filter, platform::WideToUtf8(one).c_str());
+            if (!one.empty())
+                gtk_file_filter_add_pattern(filter, platform::WideToUtf8(one).c_str());
             start = end + 1;
         }
         gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the floating reference
@@ -752,7 +843,8 @@ bool SGtkBackend::ChooseFiles(const FileChooserRequest& request, std::vector<std
 
     SHostWnd* ownerHost = SHostWnd::FromHwnd(request.owner);
     const bool ownerWasEnabled = ownerHost && ownerHost->IsNativeEnabled();
-    if (ownerWasEnabled) ownerHost->EnableNativeWindow(false);
+    if (ownerWasEnabled)
+        ownerHost->EnableNativeWindow(false);
 
     SMessageLoop loop(SMessageLoop::Kind::Nested);
     Signals::ChooserRun run{&loop, GTK_RESPONSE_CANCEL};
@@ -785,18 +877,21 @@ bool SGtkBackend::ChooseFiles(const FileChooserRequest& request, std::vector<std
     m_chooserAnswer.reset();
     gtk_widget_destroy(dialog);
     if (ownerWasEnabled)
-        if (SHostWnd* o = SHostWnd::FromHwnd(request.owner)) o->EnableNativeWindow(true);
+        if (SHostWnd* o = SHostWnd::FromHwnd(request.owner))
+            o->EnableNativeWindow(true);
     return chosen;
 }
 
 bool SGtkBackend::CancelFileChooser() {
-    if (!m_chooser) return false;
+    if (!m_chooser)
+        return false;
     gtk_dialog_response(GTK_DIALOG(m_chooser), GTK_RESPONSE_CANCEL);
     return true;
 }
 
 bool SGtkBackend::AnswerFileChooser(const std::vector<std::wstring>& paths) {
-    if (!m_chooser) return false;
+    if (!m_chooser)
+        return false;
     m_chooserAnswer = paths;
     // Not through gtk_dialog_response: the chooser holds an accept back until
     // its own selection was checked, which these paths are not.
@@ -837,10 +932,12 @@ void* SGtkBackend::GetImContext(HWND hwnd) const {
 
 std::vector<HWND> SGtkBackend::GetWindows() const {
     std::vector<std::pair<uint64_t, HWND>> ordered;
-    for (const auto& [hwnd, n] : m_natives) ordered.emplace_back(n->order, hwnd);
+    for (const auto& [hwnd, n] : m_natives)
+        ordered.emplace_back(n->order, hwnd);
     std::sort(ordered.begin(), ordered.end());
     std::vector<HWND> out;
-    for (const auto& [order, hwnd] : ordered) out.push_back(hwnd);
+    for (const auto& [order, hwnd] : ordered)
+        out.push_back(hwnd);
     return out;
 }
 

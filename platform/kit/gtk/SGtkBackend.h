@@ -124,8 +124,8 @@ private:
     bool m_clipboardKnown = false;  // a text was written or fetched
     unsigned long m_ownerChangeHandler = 0;
     unsigned long m_xftDpiHandler = 0;
-    void* m_chooser = nullptr;  // the open GtkFileChooserDialog
-    void* m_chooserRun = nullptr;  // its run's state
+    void* m_chooser = nullptr;                                 // the open GtkFileChooserDialog
+    void* m_chooserRun = nullptr;                              // its run's state
     std::optional<std::vector<std::wstring>> m_chooserAnswer;  // AnswerFileChooser's paths
 };
 

@@ -16,7 +16,8 @@ int& InitState() {
 
 bool SGtkStartup::Init(int* argc, char*** argv) {
     int& state = InitState();
-    if (state != 0) return state > 0;
+    if (state != 0)
+        return state > 0;
     gtk_disable_setlocale();
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");

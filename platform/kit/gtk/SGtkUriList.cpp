@@ -11,18 +11,22 @@ std::vector<std::wstring> LocalPathsFromUriList(const std::string& uriList) {
     size_t start = 0;
     while (start < uriList.size()) {
         size_t end = uriList.find('\n', start);
-        if (end == std::string::npos) end = uriList.size();
+        if (end == std::string::npos)
+            end = uriList.size();
         std::string line = uriList.substr(start, end - start);
         start = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
         gchar* host = nullptr;
         gchar* file = g_filename_from_uri(line.c_str(), &host, nullptr);
         const bool local = file && (!host || g_ascii_strcasecmp(host, "localhost") == 0);
         std::string path = file ? file : "";
         g_free(file);
         g_free(host);
-        if (!local || path.empty() || path[0] != '/') return {};
+        if (!local || path.empty() || path[0] != '/')
+            return {};
         paths.push_back(platform::Utf8ToWide(path));
     }
     return paths;

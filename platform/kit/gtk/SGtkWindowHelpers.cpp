@@ -26,12 +26,15 @@ bool RegisterWithHost(SWindow* window) {
 
 HWND FindWindowByName(const std::wstring& className, const std::wstring& title) {
     SGtkBackend* backend = ThreadGtkBackend();
-    if (!backend) return nullptr;
+    if (!backend)
+        return nullptr;
     SApplication* app = SApplication::getSingletonPtr();
-    if (!className.empty() && (!app || app->GetHostClassName() != className)) return nullptr;
+    if (!className.empty() && (!app || app->GetHostClassName() != className))
+        return nullptr;
     for (HWND hwnd : backend->GetWindows()) {
         SHostWnd* host = SHostWnd::FromHwnd(hwnd);
-        if (host && (title.empty() || host->GetTitle() == title)) return hwnd;
+        if (host && (title.empty() || host->GetTitle() == title))
+            return hwnd;
     }
     return nullptr;
 }
@@ -51,7 +54,8 @@ HWND WaitForWindow(const std::wstring& className, const std::wstring& title, UIN
             },
             held, [](gpointer data) { delete static_cast<std::shared_ptr<CModalLoop>*>(data); });
         loop->Run();
-        if (loop->GetEndReason() == CModalLoop::EndReason::Quit) break;
+        if (loop->GetEndReason() == CModalLoop::EndReason::Quit)
+            break;
         found = FindWindowByName(className, title);
     }
     return found;
@@ -60,16 +64,20 @@ HWND WaitForWindow(const std::wstring& className, const std::wstring& title, UIN
 BOOL ForceForegroundWindow(HWND hwnd) {
     SHostWnd* host = SHostWnd::FromHwnd(hwnd);
     SGtkBackend* backend = ThreadGtkBackend();
-    if (!host || !backend) return 0;
-    if (backend->IsNativeMinimized(hwnd)) backend->RestoreNative(hwnd);
-    if (!host->IsWindowVisible()) host->ShowWindow(SW_SHOWNORMAL);
+    if (!host || !backend)
+        return 0;
+    if (backend->IsNativeMinimized(hwnd))
+        backend->RestoreNative(hwnd);
+    if (!host->IsWindowVisible())
+        host->ShowWindow(SW_SHOWNORMAL);
     return backend->PresentNative(hwnd) ? 1 : 0;
 }
 
 BOOL BringWindowToFront(HWND hwnd, HWND) { return ForceForegroundWindow(hwnd); }
 
 BOOL RegisterDropTargetTree(SWindow* window) {
-    if (!window) return 0;
+    if (!window)
+        return 0;
     for (size_t i = 0; i < window->GetChildrenCount(); ++i) {
         SWindow* child = window->GetChild(i);
         if (child->GetChildrenCount() > 0)

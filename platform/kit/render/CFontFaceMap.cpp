@@ -21,11 +21,30 @@ namespace {
 // with the CJK families, whose Latin letters match the usual default face
 // ("微软雅黑") better than a Latin family would.
 const wchar_t* const kMappedFaces[] = {
-    L"微软雅黑", L"Microsoft YaHei", L"Microsoft YaHei UI", L"微软正黑体", L"Microsoft JhengHei",
-    L"黑体",     L"SimHei",          L"宋体",               L"SimSun",     L"新宋体",
-    L"NSimSun",  L"楷体",            L"KaiTi",              L"仿宋",       L"FangSong",
-    L"等线",     L"DengXian",        L"Segoe UI",           L"Tahoma",     L"Arial",
-    L"Verdana",  L"Calibri",         L"MS Shell Dlg",       L"MS Shell Dlg 2",
+    L"微软雅黑",
+    L"Microsoft YaHei",
+    L"Microsoft YaHei UI",
+    L"微软正黑体",
+    L"Microsoft JhengHei",
+    L"黑体",
+    L"SimHei",
+    L"宋体",
+    L"SimSun",
+    L"新宋体",
+    L"NSimSun",
+    L"楷体",
+    L"KaiTi",
+    L"仿宋",
+    L"FangSong",
+    L"等线",
+    L"DengXian",
+    L"Segoe UI",
+    L"Tahoma",
+    L"Arial",
+    L"Verdana",
+    L"Calibri",
+    L"MS Shell Dlg",
+    L"MS Shell Dlg 2",
 };
 
 constexpr wchar_t kDefaultFace[] = L"微软雅黑";
@@ -33,7 +52,8 @@ constexpr wchar_t kDefaultFace[] = L"微软雅黑";
 std::wstring Lower(const std::wstring& text) {
     std::wstring out = text;
     for (wchar_t& c : out)
-        if (c >= L'A' && c <= L'Z') c = c - L'A' + L'a';
+        if (c >= L'A' && c <= L'Z')
+            c = c - L'A' + L'a';
     return out;
 }
 
@@ -41,10 +61,17 @@ std::string EscapeXml(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -98,7 +125,8 @@ std::string CFontFaceMap::FamilyFor(const std::wstring& face) {
 
 std::string CFontFaceMap::BuildFontconfigXml() {
     std::string prefer;
-    for (int i = 0; i < kCjkFamilyCount; ++i) prefer += std::string("<family>") + kCjkFamilies[i] + "</family>";
+    for (int i = 0; i < kCjkFamilyCount; ++i)
+        prefer += std::string("<family>") + kCjkFamilies[i] + "</family>";
     std::string xml =
         "<?xml version=\"1.0\"?>\n"
         "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
@@ -106,32 +134,37 @@ std::string CFontFaceMap::BuildFontconfigXml() {
     for (const wchar_t* face : kMappedFaces) {
         // Strong binding: the stand-in wins over the fallbacks of the system
         // configuration, which would otherwise pick any face with the glyphs.
-        xml += "  <alias binding=\"strong\"><family>" + EscapeXml(platform::WideToUtf8(face)) +
-               "</family><prefer>" + prefer + "</prefer></alias>\n";
+        xml += "  <alias binding=\"strong\"><family>" + EscapeXml(platform::WideToUtf8(face)) + "</family><prefer>" +
+               prefer + "</prefer></alias>\n";
     }
     xml += "</fontconfig>\n";
     return xml;
 }
 
 bool CFontFaceMap::WriteFontconfigFile(const std::string& utf8Path) {
-    if (utf8Path.empty()) return false;
+    if (utf8Path.empty())
+        return false;
     const std::string xml = BuildFontconfigXml();
     const std::string temp = utf8Path + ".tmp";
     FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     bool ok = std::fwrite(xml.data(), 1, xml.size(), file) == xml.size();
     ok = std::fflush(file) == 0 && ok;
     ok = fsync(fileno(file)) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), utf8Path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
+    if (ok)
+        ok = std::rename(temp.c_str(), utf8Path.c_str()) == 0;
+    if (!ok)
+        std::remove(temp.c_str());
     return ok;
 }
 
 FcConfig* CFontFaceMap::GetConfig() {
     static FcConfig* const config = [] {
         FcConfig* c = FcInitLoadConfigAndFonts();
-        if (!c) return c;
+        if (!c)
+            return c;
         const std::string xml = BuildFontconfigXml();
         if (!FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue)) {
             FcConfigDestroy(c);
@@ -146,14 +179,16 @@ PangoFontMap* CFontFaceMap::GetThreadFontMap() {
     thread_local std::unique_ptr<PangoFontMap, FontMapUnref> map;
     if (!map) {
         map.reset(pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT));
-        if (FcConfig* config = GetConfig()) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map.get()), config);
+        if (FcConfig* config = GetConfig())
+            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map.get()), config);
     }
     return map.get();
 }
 
 std::string CFontFaceMap::ResolveFamily(const std::wstring& face) {
     FcConfig* config = GetConfig();
-    if (!config) return {};
+    if (!config)
+        return {};
     const std::string family = FamilyFor(face);
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -165,7 +200,8 @@ std::string CFontFaceMap::ResolveFamily(const std::wstring& face) {
     FcChar8* name = nullptr;
     if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
         resolved = reinterpret_cast<const char*>(name);
-    if (match) FcPatternDestroy(match);
+    if (match)
+        FcPatternDestroy(match);
     FcPatternDestroy(pattern);
     return resolved;
 }

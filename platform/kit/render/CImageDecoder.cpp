@@ -43,7 +43,8 @@ struct InputClose {
 // The custom I/O context and its buffer (the buffer may have been replaced by FFmpeg).
 struct IoFree {
     void operator()(AVIOContext* io) const {
-        if (io) av_freep(&io->buffer);
+        if (io)
+            av_freep(&io->buffer);
         avio_context_free(&io);
     }
 };
@@ -68,7 +69,8 @@ struct MemoryReader {
 int ReadMemory(void* opaque, uint8_t* buffer, int wanted) {
     auto* reader = static_cast<MemoryReader*>(opaque);
     const size_t left = reader->size - reader->pos;
-    if (left == 0) return AVERROR_EOF;
+    if (left == 0)
+        return AVERROR_EOF;
     const size_t n = std::min(left, size_t(wanted));
     std::memcpy(buffer, reader->data + reader->pos, n);
     reader->pos += n;
@@ -77,31 +79,44 @@ int ReadMemory(void* opaque, uint8_t* buffer, int wanted) {
 
 int64_t SeekMemory(void* opaque, int64_t offset, int whence) {
     auto* reader = static_cast<MemoryReader*>(opaque);
-    if (whence == AVSEEK_SIZE) return int64_t(reader->size);
+    if (whence == AVSEEK_SIZE)
+        return int64_t(reader->size);
     int64_t base = 0;
     switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = int64_t(reader->pos); break;
-    case SEEK_END: base = int64_t(reader->size); break;
-    default: return AVERROR(EINVAL);
+    case SEEK_SET:
+        base = 0;
+        break;
+    case SEEK_CUR:
+        base = int64_t(reader->pos);
+        break;
+    case SEEK_END:
+        base = int64_t(reader->size);
+        break;
+    default:
+        return AVERROR(EINVAL);
     }
     const int64_t target = base + offset;
-    if (target < 0 || target > int64_t(reader->size)) return AVERROR(EINVAL);
+    if (target < 0 || target > int64_t(reader->size))
+        return AVERROR(EINVAL);
     reader->pos = size_t(target);
     return target;
 }
 
 CodecPtr OpenDecoder(AVCodecID id, const AVCodecParameters* parameters) {
     const AVCodec* codec = avcodec_find_decoder(id);
-    if (!codec) return nullptr;
+    if (!codec)
+        return nullptr;
     CodecPtr context(avcodec_alloc_context3(codec));
-    if (!context) return nullptr;
-    if (parameters && avcodec_parameters_to_context(context.get(), parameters) < 0) return nullptr;
+    if (!context)
+        return nullptr;
+    if (parameters && avcodec_parameters_to_context(context.get(), parameters) < 0)
+        return nullptr;
     // No decoder threads: decoding runs on the caller's thread only. Pictures over
     // the bitmap's limit are refused by the decoder before it allocates them.
     context->thread_count = 1;
     context->max_pixels = CKitBitmap::kMaxPixels;
-    if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
+    if (avcodec_open2(context.get(), codec, nullptr) < 0)
+        return nullptr;
     return context;
 }
 
@@ -110,12 +125,19 @@ CodecPtr OpenDecoder(AVCodecID id, const AVCodecParameters* parameters) {
 AVPixelFormat PlainFormat(AVPixelFormat format, bool* fullRange) {
     *fullRange = true;
     switch (format) {
-    case AV_PIX_FMT_YUVJ420P: return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P: return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P: return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P: return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P: return AV_PIX_FMT_YUV411P;
-    default: *fullRange = false; return format;
+    case AV_PIX_FMT_YUVJ420P:
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+        return AV_PIX_FMT_YUV411P;
+    default:
+        *fullRange = false;
+        return format;
     }
 }
 
@@ -132,43 +154,50 @@ BitmapPtr FrameToBitmap(const AVFrame* frame, ZeroAlpha zeroAlpha = ZeroAlpha::T
         return nullptr;
     bool fullRange = false;
     const AVPixelFormat format = PlainFormat(AVPixelFormat(frame->format), &fullRange);
-    ScalerPtr scaler(sws_getContext(width, height, format, width, height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr,
-                                    nullptr, nullptr));
-    if (!scaler) return nullptr;
+    ScalerPtr scaler(
+        sws_getContext(width, height, format, width, height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr));
+    if (!scaler)
+        return nullptr;
     if (fullRange) {
         int* inTable = nullptr;
         int* outTable = nullptr;
         int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
-        if (sws_getColorspaceDetails(scaler.get(), &inTable, &srcRange, &outTable, &dstRange, &brightness,
-                                     &contrast, &saturation) >= 0)
-            sws_setColorspaceDetails(scaler.get(), inTable, 1, outTable, dstRange, brightness, contrast,
-                                     saturation);
+        if (sws_getColorspaceDetails(scaler.get(), &inTable, &srcRange, &outTable, &dstRange, &brightness, &contrast,
+                                     &saturation) >= 0)
+            sws_setColorspaceDetails(scaler.get(), inTable, 1, outTable, dstRange, brightness, contrast, saturation);
     }
     // BGRA bytes are 0xAARRGGBB pixels on a little-endian machine, straight alpha.
     std::vector<uint8_t> straight(size_t(width) * height * 4);
     uint8_t* dst[4] = {straight.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {width * 4, 0, 0, 0};
-    if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, height, dst, dstStride) != height) return nullptr;
+    if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, height, dst, dstStride) != height)
+        return nullptr;
     if (zeroAlpha == ZeroAlpha::Opaque) {
         bool anyAlpha = false;
-        for (size_t i = 3; i < straight.size() && !anyAlpha; i += 4) anyAlpha = straight[i] != 0;
+        for (size_t i = 3; i < straight.size() && !anyAlpha; i += 4)
+            anyAlpha = straight[i] != 0;
         if (!anyAlpha)
-            for (size_t i = 3; i < straight.size(); i += 4) straight[i] = 0xFF;
+            for (size_t i = 3; i < straight.size(); i += 4)
+                straight[i] = 0xFF;
     }
     return CKitBitmap::CreateFromStraightBits(straight.data(), width, height);
 }
 
 // PNG, JPEG and BMP: the whole file is one packet for the image decoder.
 BitmapPtr DecodeStill(AVCodecID id, const void* data, size_t size) {
-    if (size > size_t(INT_MAX) - AV_INPUT_BUFFER_PADDING_SIZE) return nullptr;
+    if (size > size_t(INT_MAX) - AV_INPUT_BUFFER_PADDING_SIZE)
+        return nullptr;
     CodecPtr context = OpenDecoder(id, nullptr);
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
-    if (!context || !packet || !frame || av_new_packet(packet.get(), int(size)) < 0) return nullptr;
+    if (!context || !packet || !frame || av_new_packet(packet.get(), int(size)) < 0)
+        return nullptr;
     std::memcpy(packet->data, data, size);
-    if (avcodec_send_packet(context.get(), packet.get()) < 0) return nullptr;
+    if (avcodec_send_packet(context.get(), packet.get()) < 0)
+        return nullptr;
     avcodec_send_packet(context.get(), nullptr);
-    if (avcodec_receive_frame(context.get(), frame.get()) < 0) return nullptr;
+    if (avcodec_receive_frame(context.get(), frame.get()) < 0)
+        return nullptr;
     return FrameToBitmap(frame.get(), id == AV_CODEC_ID_BMP ? ZeroAlpha::Opaque : ZeroAlpha::Transparent);
 }
 
@@ -177,13 +206,16 @@ BitmapPtr DecodeStill(AVCodecID id, const void* data, size_t size) {
 // replaces a stored delay of 0 by a duration of its own.
 std::vector<int> ReadGifDelays(const uint8_t* p, size_t n) {
     std::vector<int> delays;
-    if (n < 13) return delays;
+    if (n < 13)
+        return delays;
     size_t pos = 13;
-    if (p[10] & 0x80) pos += 3 * (size_t(1) << ((p[10] & 7) + 1));
+    if (p[10] & 0x80)
+        pos += 3 * (size_t(1) << ((p[10] & 7) + 1));
     auto skipSubBlocks = [&] {
         while (pos < n) {
             const size_t size = p[pos++];
-            if (size == 0) return;
+            if (size == 0)
+                return;
             pos += size;
         }
     };
@@ -192,12 +224,14 @@ std::vector<int> ReadGifDelays(const uint8_t* p, size_t n) {
         const uint8_t block = p[pos++];
         if (block == 0x21 && pos < n) {
             const uint8_t label = p[pos++];
-            if (label == 0xF9 && pos + 4 < n && p[pos] >= 4) pending = p[pos + 2] | p[pos + 3] << 8;
+            if (label == 0xF9 && pos + 4 < n && p[pos] >= 4)
+                pending = p[pos + 2] | p[pos + 3] << 8;
             skipSubBlocks();
         } else if (block == 0x2C && pos + 9 <= n) {
             const uint8_t packed = p[pos + 8];
             pos += 9;
-            if (packed & 0x80) pos += 3 * (size_t(1) << ((packed & 7) + 1));
+            if (packed & 0x80)
+                pos += 3 * (size_t(1) << ((packed & 7) + 1));
             ++pos;  // LZW minimum code size
             skipSubBlocks();
             delays.push_back(pending);
@@ -217,14 +251,16 @@ std::vector<CImageFrame> DecodeGif(const void* data, size_t size) {
     MemoryReader reader{static_cast<const uint8_t*>(data), size};
     constexpr int kIoBufferBytes = 64 * 1024;
     auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
-    if (!ioBuffer) return frames;
+    if (!ioBuffer)
+        return frames;
     IoPtr io(avio_alloc_context(ioBuffer, kIoBufferBytes, 0, &reader, ReadMemory, nullptr, SeekMemory));
     if (!io) {
         av_free(ioBuffer);
         return frames;
     }
     AVFormatContext* raw = avformat_alloc_context();
-    if (!raw) return frames;
+    if (!raw)
+        return frames;
     raw->pb = io.get();
     raw->flags |= AVFMT_FLAG_CUSTOM_IO;
     // The demuxer must not loop back to the start.
@@ -233,25 +269,31 @@ std::vector<CImageFrame> DecodeGif(const void* data, size_t size) {
     std::unique_ptr<AVDictionary, DictFree> optionsOwner;
     const int opened = avformat_open_input(&raw, nullptr, av_find_input_format("gif"), &options);
     optionsOwner.reset(options);
-    if (opened < 0) return frames;  // avformat_open_input freed the context
+    if (opened < 0)
+        return frames;  // avformat_open_input freed the context
     InputPtr input(raw);
-    if (input->nb_streams < 1) return frames;
+    if (input->nb_streams < 1)
+        return frames;
     const AVStream* stream = input->streams[0];
     CodecPtr context = OpenDecoder(AV_CODEC_ID_GIF, stream->codecpar);
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
-    if (!context || !packet || !frame) return frames;
+    if (!context || !packet || !frame)
+        return frames;
     int64_t pixels = 0;
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         const bool sent = packet->stream_index == 0 && avcodec_send_packet(context.get(), packet.get()) >= 0;
         av_packet_unref(packet.get());
-        if (!sent) break;
+        if (!sent)
+            break;
         while (avcodec_receive_frame(context.get(), frame.get()) >= 0) {
             pixels += int64_t(frame->width) * frame->height;
-            if (pixels > CImageDecoder::kMaxAnimationPixels) return frames;
+            if (pixels > CImageDecoder::kMaxAnimationPixels)
+                return frames;
             BitmapPtr bitmap = FrameToBitmap(frame.get());
             av_frame_unref(frame.get());
-            if (!bitmap) return frames;
+            if (!bitmap)
+                return frames;
             const size_t index = frames.size();
             frames.push_back({std::move(bitmap), index < delays.size() ? delays[index] : 0});
         }
@@ -261,11 +303,13 @@ std::vector<CImageFrame> DecodeGif(const void* data, size_t size) {
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return false;
+    if (!file)
+        return false;
     uint8_t chunk[64 * 1024];
     size_t n = 0;
     while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        if (bytes->size() + n > CImageDecoder::kMaxFileBytes) return false;
+        if (bytes->size() + n > CImageDecoder::kMaxFileBytes)
+            return false;
         bytes->insert(bytes->end(), chunk, chunk + n);
     }
     return !std::ferror(file.get());
@@ -275,46 +319,59 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes) {
 
 CImageDecoder::Format CImageDecoder::Sniff(const void* data, size_t size) {
     const auto* b = static_cast<const unsigned char*>(data);
-    if (!b) return Format::Unknown;
-    if (size >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0) return Format::Png;
-    if (size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return Format::Jpeg;
-    if (size >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0)) return Format::Gif;
-    if (size >= 14 && b[0] == 'B' && b[1] == 'M') return Format::Bmp;
+    if (!b)
+        return Format::Unknown;
+    if (size >= 8 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return Format::Png;
+    if (size >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
+        return Format::Jpeg;
+    if (size >= 6 && (std::memcmp(b, "GIF87a", 6) == 0 || std::memcmp(b, "GIF89a", 6) == 0))
+        return Format::Gif;
+    if (size >= 14 && b[0] == 'B' && b[1] == 'M')
+        return Format::Bmp;
     return Format::Unknown;
 }
 
 BitmapPtr CImageDecoder::Decode(const void* data, size_t size) {
     switch (Sniff(data, size)) {
-    case Format::Png: return DecodeStill(AV_CODEC_ID_PNG, data, size);
-    case Format::Jpeg: return DecodeStill(AV_CODEC_ID_MJPEG, data, size);
-    case Format::Bmp: return DecodeStill(AV_CODEC_ID_BMP, data, size);
+    case Format::Png:
+        return DecodeStill(AV_CODEC_ID_PNG, data, size);
+    case Format::Jpeg:
+        return DecodeStill(AV_CODEC_ID_MJPEG, data, size);
+    case Format::Bmp:
+        return DecodeStill(AV_CODEC_ID_BMP, data, size);
     case Format::Gif: {
         std::vector<CImageFrame> frames = DecodeGif(data, size);
         return frames.empty() ? nullptr : frames.front().bitmap;
     }
-    case Format::Unknown: break;
+    case Format::Unknown:
+        break;
     }
     return nullptr;
 }
 
 BitmapPtr CImageDecoder::DecodeFile(const std::string& utf8Path) {
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(utf8Path, &bytes)) return nullptr;
+    if (!ReadFileBytes(utf8Path, &bytes))
+        return nullptr;
     return Decode(bytes.data(), bytes.size());
 }
 
 BitmapPtr CImageDecoder::DecodeFile(const std::wstring& path) { return DecodeFile(platform::WideToUtf8(path)); }
 
 std::vector<CImageFrame> CImageDecoder::DecodeFrames(const void* data, size_t size) {
-    if (Sniff(data, size) == Format::Gif) return DecodeGif(data, size);
+    if (Sniff(data, size) == Format::Gif)
+        return DecodeGif(data, size);
     std::vector<CImageFrame> frames;
-    if (BitmapPtr still = Decode(data, size)) frames.push_back({std::move(still), 0});
+    if (BitmapPtr still = Decode(data, size))
+        frames.push_back({std::move(still), 0});
     return frames;
 }
 
 std::vector<CImageFrame> CImageDecoder::DecodeFramesFile(const std::string& utf8Path) {
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(utf8Path, &bytes)) return {};
+    if (!ReadFileBytes(utf8Path, &bytes))
+        return {};
     return DecodeFrames(bytes.data(), bytes.size());
 }
 

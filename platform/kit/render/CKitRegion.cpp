@@ -16,11 +16,20 @@ cairo_rectangle_int_t ToCairo(const CRect& r) { return {r.left, r.top, r.Width()
 // Applies mode (not RGN_COPY) to target with operand.
 void CombineRows(cairo_region_t* target, const cairo_region_t* operand, int mode) {
     switch (mode) {
-    case RGN_AND: cairo_region_intersect(target, operand); break;
-    case RGN_OR: cairo_region_union(target, operand); break;
-    case RGN_XOR: cairo_region_xor(target, operand); break;
-    case RGN_DIFF: cairo_region_subtract(target, operand); break;
-    default: break;
+    case RGN_AND:
+        cairo_region_intersect(target, operand);
+        break;
+    case RGN_OR:
+        cairo_region_union(target, operand);
+        break;
+    case RGN_XOR:
+        cairo_region_xor(target, operand);
+        break;
+    case RGN_DIFF:
+        cairo_region_subtract(target, operand);
+        break;
+    default:
+        break;
     }
 }
 
@@ -64,7 +73,8 @@ void CKitRegion::CombineRect(const CRect& rect, int mode) {
     }
     // A rectangle ANDed in keeps the shapes; any other combination needs the
     // shapes as pixels first.
-    if (mode != RGN_AND && !m_shapes.empty()) Flatten();
+    if (mode != RGN_AND && !m_shapes.empty())
+        Flatten();
     cairo_region_t* operand = r.IsRectEmpty() ? cairo_region_create() : nullptr;
     if (!operand) {
         const cairo_rectangle_int_t c = ToCairo(r);
@@ -89,12 +99,14 @@ void CKitRegion::CombineEllipse(const CRect& rect, int mode) {
 void CKitRegion::CombineShape(const ShapePart& part, int mode) {
     if (mode == RGN_COPY) {
         CombineRect(part.rect, RGN_COPY);
-        if (!part.rect.IsRectEmpty()) m_shapes.push_back(part);
+        if (!part.rect.IsRectEmpty())
+            m_shapes.push_back(part);
         return;
     }
     if (mode == RGN_AND) {
         CombineRect(part.rect, RGN_AND);
-        if (!IsEmpty()) m_shapes.push_back(part);
+        if (!IsEmpty())
+            m_shapes.push_back(part);
         return;
     }
     Flatten();
@@ -129,12 +141,14 @@ void CKitRegion::CombineRegion(const CKitRegion& other, int mode) {
 cairo_region_t* CKitRegion::ShapeToRows(const ShapePart& part) {
     cairo_region_t* rows = cairo_region_create();
     const CRect& r = part.rect;
-    if (r.IsRectEmpty()) return rows;
+    if (r.IsRectEmpty())
+        return rows;
     const double width = r.Width();
     const double height = r.Height();
     double rx = part.shape == Shape::Ellipse ? width / 2 : std::min<double>(part.radius.cx, width / 2);
     double ry = part.shape == Shape::Ellipse ? height / 2 : std::min<double>(part.radius.cy, height / 2);
-    if (rx <= 0 || ry <= 0) rx = ry = 0;
+    if (rx <= 0 || ry <= 0)
+        rx = ry = 0;
     for (int y = r.top; y < r.bottom; ++y) {
         const double centreY = y + 0.5;
         int x0 = r.left;
@@ -142,13 +156,16 @@ cairo_region_t* CKitRegion::ShapeToRows(const ShapePart& part) {
         if (rx > 0) {
             // Rows in the corner bands follow the corner ellipses; the rest is full width.
             double dy = 0;
-            if (centreY < r.top + ry) dy = centreY - (r.top + ry);
-            else if (centreY > r.bottom - ry) dy = centreY - (r.bottom - ry);
+            if (centreY < r.top + ry)
+                dy = centreY - (r.top + ry);
+            else if (centreY > r.bottom - ry)
+                dy = centreY - (r.bottom - ry);
             if (dy != 0) {
                 // Pixels whose centres lie inside the corner ellipses (half-axes
                 // rx, ry) and the straight part between them. An ellipse is the
                 // round rectangle whose radii are half its size.
-                if (std::abs(dy) >= ry) continue;
+                if (std::abs(dy) >= ry)
+                    continue;
                 const double half = rx * std::sqrt(1.0 - (dy / ry) * (dy / ry));
                 x0 = int(std::ceil(r.left + rx - half - 0.5));
                 x1 = int(std::floor(r.right - rx + half - 0.5)) + 1;
@@ -173,28 +190,34 @@ void CKitRegion::Flatten() {
 
 void CKitRegion::Offset(int dx, int dy) {
     cairo_region_translate(m_rects, dx, dy);
-    for (ShapePart& part : m_shapes) part.rect.OffsetRect(dx, dy);
+    for (ShapePart& part : m_shapes)
+        part.rect.OffsetRect(dx, dy);
 }
 
 bool CKitRegion::IsEmpty() const {
-    if (cairo_region_is_empty(m_rects)) return true;
-    if (m_shapes.empty()) return false;
+    if (cairo_region_is_empty(m_rects))
+        return true;
+    if (m_shapes.empty())
+        return false;
     return GetRects().empty();
 }
 
 bool CKitRegion::PtInRegion(CPoint pt) const {
-    if (!cairo_region_contains_point(m_rects, pt.x, pt.y)) return false;
+    if (!cairo_region_contains_point(m_rects, pt.x, pt.y))
+        return false;
     for (const ShapePart& part : m_shapes) {
         cairo_region_t* rows = ShapeToRows(part);
         const bool inside = cairo_region_contains_point(rows, pt.x, pt.y);
         cairo_region_destroy(rows);
-        if (!inside) return false;
+        if (!inside)
+            return false;
     }
     return true;
 }
 
 bool CKitRegion::RectInRegion(const CRect& rect) const {
-    if (rect.IsRectEmpty()) return false;
+    if (rect.IsRectEmpty())
+        return false;
     RegionPtr flat = Clone();
     flat->Flatten();
     const cairo_rectangle_int_t c = ToCairo(rect);
@@ -209,7 +232,8 @@ CRect CKitRegion::GetRgnBox() const {
         flat->Flatten();
         rects = flat->m_rects;
     }
-    if (cairo_region_is_empty(rects)) return CRect();
+    if (cairo_region_is_empty(rects))
+        return CRect();
     cairo_rectangle_int_t box;
     cairo_region_get_extents(rects, &box);
     return CRect(box.x, box.y, box.x + box.width, box.y + box.height);
@@ -239,14 +263,17 @@ void CKitRegion::ClipCairo(cairo_t* cr) const {
     }
     cairo_clip(cr);
     for (const ShapePart& part : m_shapes) {
-        if (part.shape == Shape::Ellipse) AppendEllipsePath(cr, part.rect);
-        else AppendRoundRectPath(cr, part.rect, part.radius);
+        if (part.shape == Shape::Ellipse)
+            AppendEllipsePath(cr, part.rect);
+        else
+            AppendRoundRectPath(cr, part.rect, part.radius);
         cairo_clip(cr);
     }
 }
 
 void CKitRegion::AppendPath(cairo_t* cr) const {
-    for (const CRect& r : GetRects()) cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+    for (const CRect& r : GetRects())
+        cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
 }
 
 }  // namespace SOUI

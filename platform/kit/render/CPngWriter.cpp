@@ -31,7 +31,8 @@ bool CPngWriter::WriteFile(const CKitBitmap& bitmap, const std::wstring& path) {
 }
 
 bool CPngWriter::WriteFile(cairo_surface_t* imageSurface, const std::string& utf8Path) {
-    if (!IsImageSurface(imageSurface) || utf8Path.empty()) return false;
+    if (!IsImageSurface(imageSurface) || utf8Path.empty())
+        return false;
     cairo_surface_flush(imageSurface);
     return cairo_surface_write_to_png(imageSurface, utf8Path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
@@ -40,9 +41,11 @@ std::vector<uint8_t> CPngWriter::Encode(const CKitBitmap& bitmap) { return Encod
 
 std::vector<uint8_t> CPngWriter::Encode(cairo_surface_t* imageSurface) {
     std::vector<uint8_t> out;
-    if (!IsImageSurface(imageSurface)) return out;
+    if (!IsImageSurface(imageSurface))
+        return out;
     cairo_surface_flush(imageSurface);
-    if (cairo_surface_write_to_png_stream(imageSurface, AppendBytes, &out) != CAIRO_STATUS_SUCCESS) out.clear();
+    if (cairo_surface_write_to_png_stream(imageSurface, AppendBytes, &out) != CAIRO_STATUS_SUCCESS)
+        out.clear();
     return out;
 }
 

@@ -19,7 +19,10 @@ struct CRect {
     constexpr CRect() = default;
     constexpr CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
     constexpr CRect(CPoint topLeft, CSize size)
-        : left(topLeft.x), top(topLeft.y), right(topLeft.x + size.cx), bottom(topLeft.y + size.cy) {}
+        : left(topLeft.x),
+          top(topLeft.y),
+          right(topLeft.x + size.cx),
+          bottom(topLeft.y + size.cy) {}
 
     constexpr int Width() const { return right - left; }
     constexpr int Height() const { return bottom - top; }
@@ -29,9 +32,7 @@ struct CRect {
     constexpr CPoint CenterPoint() const { return {(left + right) / 2, (top + bottom) / 2}; }
     constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
     constexpr bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
-    constexpr bool PtInRect(CPoint pt) const {
-        return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom;
-    }
+    constexpr bool PtInRect(CPoint pt) const { return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom; }
 
     constexpr void SetRect(int l, int t, int r, int b) {
         left = l;
@@ -60,22 +61,26 @@ struct CRect {
     constexpr void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }
     constexpr void DeflateRect(const CRect& by) { DeflateRect(by.left, by.top, by.right, by.bottom); }
     constexpr void NormalizeRect() {
-        if (left > right) std::swap(left, right);
-        if (top > bottom) std::swap(top, bottom);
+        if (left > right)
+            std::swap(left, right);
+        if (top > bottom)
+            std::swap(top, bottom);
     }
 
     // The common part of the two; an empty result is set to all zeros, as the
     // kit's callers test IsRectEmpty or compare with an empty rectangle.
     constexpr CRect operator&(const CRect& o) const {
-        CRect r(std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
-                std::min(bottom, o.bottom));
-        if (r.IsRectEmpty()) return CRect();
+        CRect r(std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom));
+        if (r.IsRectEmpty())
+            return CRect();
         return r;
     }
     // The smallest rectangle holding both; an empty operand does not count.
     constexpr CRect operator|(const CRect& o) const {
-        if (IsRectEmpty()) return o;
-        if (o.IsRectEmpty()) return *this;
+        if (IsRectEmpty())
+            return o;
+        if (o.IsRectEmpty())
+            return *this;
         return CRect(std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
                      std::max(bottom, o.bottom));
     }

@@ -16,7 +16,8 @@ public:
     void AddRef() const { m_refs.fetch_add(1, std::memory_order_relaxed); }
     // Deletes the object when the last reference goes.
     void Release() const {
-        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
     }
     int GetRefCount() const { return m_refs.load(std::memory_order_relaxed); }
 

@@ -16,7 +16,8 @@ public:
     CRefPtr(std::nullptr_t) {}
     // Adds a reference to p (a new object starts with none).
     explicit CRefPtr(T* p) : m_p(p) {
-        if (m_p) m_p->AddRef();
+        if (m_p)
+            m_p->AddRef();
     }
     CRefPtr(const CRefPtr& other) : CRefPtr(other.m_p) {}
     CRefPtr(CRefPtr&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
@@ -38,7 +39,8 @@ public:
     }
 
     void reset() {
-        if (T* p = std::exchange(m_p, nullptr)) p->Release();
+        if (T* p = std::exchange(m_p, nullptr))
+            p->Release();
     }
     void swap(CRefPtr& other) noexcept { std::swap(m_p, other.m_p); }
 

@@ -46,7 +46,10 @@ void GridLines(int from, int to, int marginA, int marginB, int dstFrom, int dstT
 }  // namespace
 
 CRenderTarget::CRenderTarget(cairo_surface_t* surface, BitmapPtr bitmap, bool ownSurface)
-    : m_surface(surface), m_bitmap(std::move(bitmap)), m_ownSurface(ownSurface), m_cr(cairo_create(surface)) {}
+    : m_surface(surface),
+      m_bitmap(std::move(bitmap)),
+      m_ownSurface(ownSurface),
+      m_cr(cairo_create(surface)) {}
 
 CRenderTarget::~CRenderTarget() {
     cairo_destroy(m_cr);
@@ -56,12 +59,14 @@ CRenderTarget::~CRenderTarget() {
 
 RenderTargetPtr CRenderTarget::Create(int width, int height) {
     BitmapPtr bitmap = CKitBitmap::Create(width, height);
-    if (!bitmap) return nullptr;
+    if (!bitmap)
+        return nullptr;
     return RenderTargetPtr(new CRenderTarget(cairo_surface_reference(bitmap->GetSurface()), bitmap, true));
 }
 
 RenderTargetPtr CRenderTarget::CreateForBitmap(const BitmapPtr& bitmap) {
-    if (!bitmap) return nullptr;
+    if (!bitmap)
+        return nullptr;
     return RenderTargetPtr(new CRenderTarget(cairo_surface_reference(bitmap->GetSurface()), bitmap, false));
 }
 
@@ -85,9 +90,11 @@ BitmapPtr CRenderTarget::Snapshot() const {
 }
 
 bool CRenderTarget::Resize(int width, int height) {
-    if (!m_ownSurface) return false;
+    if (!m_ownSurface)
+        return false;
     BitmapPtr bitmap = CKitBitmap::Create(width, height);
-    if (!bitmap) return false;
+    if (!bitmap)
+        return false;
     cairo_destroy(m_cr);
     cairo_surface_destroy(m_surface);
     m_bitmap = bitmap;
@@ -132,7 +139,8 @@ template <class AppendPath>
 void CRenderTarget::PushClipPath(int mode, AppendPath appendPath) {
     cairo_save(m_cr);
     m_stack.push_back({StackKind::Clip, 255});
-    if (mode == RGN_COPY) cairo_reset_clip(m_cr);
+    if (mode == RGN_COPY)
+        cairo_reset_clip(m_cr);
     cairo_new_path(m_cr);
     if (mode == RGN_DIFF) {
         // Everything that may be painted now, less the shape: the even-odd rule
@@ -174,12 +182,14 @@ void CRenderTarget::PushClipRegion(const CKitRegion& region, int mode) {
     }
     cairo_save(m_cr);
     m_stack.push_back({StackKind::Clip, 255});
-    if (mode == RGN_COPY) cairo_reset_clip(m_cr);
+    if (mode == RGN_COPY)
+        cairo_reset_clip(m_cr);
     region.ClipCairo(m_cr);
 }
 
 void CRenderTarget::PopClip() {
-    if (m_stack.empty() || m_stack.back().kind != StackKind::Clip) return;
+    if (m_stack.empty() || m_stack.back().kind != StackKind::Clip)
+        return;
     m_stack.pop_back();
     cairo_restore(m_cr);
     ApplyOrigin();
@@ -191,7 +201,8 @@ void CRenderTarget::PushLayer(uint8_t alpha) {
 }
 
 void CRenderTarget::PopLayer() {
-    if (m_stack.empty() || m_stack.back().kind != StackKind::Layer) return;
+    if (m_stack.empty() || m_stack.back().kind != StackKind::Layer)
+        return;
     const uint8_t alpha = m_stack.back().alpha;
     m_stack.pop_back();
     cairo_pop_group_to_source(m_cr);
@@ -204,7 +215,8 @@ CRect CRenderTarget::GetClipBox() const {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(m_cr, &x1, &y1, &x2, &y2);
     CRect box(int(std::floor(x1)), int(std::floor(y1)), int(std::ceil(x2)), int(std::ceil(y2)));
-    if (box.IsRectEmpty()) return CRect();
+    if (box.IsRectEmpty())
+        return CRect();
     return box;
 }
 
@@ -227,7 +239,8 @@ void CRenderTarget::Clear(CColor color) {
 
 void CRenderTarget::ClearRect(const CRect& rect, CColor color) {
     const CRect r = Normalized(rect);
-    if (r.IsRectEmpty()) return;
+    if (r.IsRectEmpty())
+        return;
     cairo_save(m_cr);
     cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
     SetSourceColor(color);
@@ -238,7 +251,8 @@ void CRenderTarget::ClearRect(const CRect& rect, CColor color) {
 
 void CRenderTarget::FillSolidRect(const CRect& rect, CColor color) {
     const CRect r = Normalized(rect);
-    if (r.IsRectEmpty() || color.Alpha() == 0) return;
+    if (r.IsRectEmpty() || color.Alpha() == 0)
+        return;
     SetSourceColor(color);
     cairo_rectangle(m_cr, r.left, r.top, r.Width(), r.Height());
     cairo_fill(m_cr);
@@ -246,7 +260,8 @@ void CRenderTarget::FillSolidRect(const CRect& rect, CColor color) {
 
 void CRenderTarget::FillRoundRect(const CRect& rect, CSize radius, CColor color) {
     const CRect r = Normalized(rect);
-    if (r.IsRectEmpty() || color.Alpha() == 0) return;
+    if (r.IsRectEmpty() || color.Alpha() == 0)
+        return;
     SetSourceColor(color);
     cairo_new_path(m_cr);
     AppendRoundRectPath(m_cr, r, radius);
@@ -255,7 +270,8 @@ void CRenderTarget::FillRoundRect(const CRect& rect, CSize radius, CColor color)
 
 void CRenderTarget::FillEllipse(const CRect& rect, CColor color) {
     const CRect r = Normalized(rect);
-    if (r.IsRectEmpty() || color.Alpha() == 0) return;
+    if (r.IsRectEmpty() || color.Alpha() == 0)
+        return;
     SetSourceColor(color);
     cairo_new_path(m_cr);
     AppendEllipsePath(m_cr, r);
@@ -263,7 +279,8 @@ void CRenderTarget::FillEllipse(const CRect& rect, CColor color) {
 }
 
 void CRenderTarget::FillRegion(const CKitRegion& region, CColor color) {
-    if (color.Alpha() == 0) return;
+    if (color.Alpha() == 0)
+        return;
     cairo_save(m_cr);
     region.ClipCairo(m_cr);
     SetSourceColor(color);
@@ -273,7 +290,8 @@ void CRenderTarget::FillRegion(const CKitRegion& region, CColor color) {
 
 void CRenderTarget::GradientFill(const CRect& rect, bool vertical, CColor from, CColor to) {
     const CRect r = Normalized(rect);
-    if (r.IsRectEmpty()) return;
+    if (r.IsRectEmpty())
+        return;
     cairo_pattern_t* pattern = vertical ? cairo_pattern_create_linear(0, r.top, 0, r.bottom)
                                         : cairo_pattern_create_linear(r.left, 0, r.right, 0);
     cairo_pattern_add_color_stop_rgba(pattern, 0, from.Red() / 255.0, from.Green() / 255.0, from.Blue() / 255.0,
@@ -295,10 +313,18 @@ void CRenderTarget::Stroke(const CPen& pen) {
     const double dot[] = {width, width};
     const double dashDot[] = {3 * width, width, width, width};
     switch (pen.style) {
-    case PenStyle::Solid: cairo_set_dash(m_cr, nullptr, 0, 0); break;
-    case PenStyle::Dash: cairo_set_dash(m_cr, dash, 2, 0); break;
-    case PenStyle::Dot: cairo_set_dash(m_cr, dot, 2, 0); break;
-    case PenStyle::DashDot: cairo_set_dash(m_cr, dashDot, 4, 0); break;
+    case PenStyle::Solid:
+        cairo_set_dash(m_cr, nullptr, 0, 0);
+        break;
+    case PenStyle::Dash:
+        cairo_set_dash(m_cr, dash, 2, 0);
+        break;
+    case PenStyle::Dot:
+        cairo_set_dash(m_cr, dot, 2, 0);
+        break;
+    case PenStyle::DashDot:
+        cairo_set_dash(m_cr, dashDot, 4, 0);
+        break;
     }
     SetSourceColor(pen.color);
     cairo_stroke(m_cr);
@@ -307,7 +333,8 @@ void CRenderTarget::Stroke(const CPen& pen) {
 void CRenderTarget::DrawRectangle(const CRect& rect, const CPen& pen) {
     const CRect r = Normalized(rect);
     const double w = std::max(1, pen.width);
-    if (r.IsRectEmpty() || pen.color.Alpha() == 0) return;
+    if (r.IsRectEmpty() || pen.color.Alpha() == 0)
+        return;
     if (r.Width() <= 2 * w || r.Height() <= 2 * w) {
         FillSolidRect(r, pen.color);  // all border, no inside
         return;
@@ -320,7 +347,8 @@ void CRenderTarget::DrawRectangle(const CRect& rect, const CPen& pen) {
 void CRenderTarget::DrawRoundRect(const CRect& rect, CSize radius, const CPen& pen) {
     const CRect r = Normalized(rect);
     const double w = std::max(1, pen.width);
-    if (r.IsRectEmpty() || pen.color.Alpha() == 0) return;
+    if (r.IsRectEmpty() || pen.color.Alpha() == 0)
+        return;
     cairo_new_path(m_cr);
     AppendRoundRectPath(m_cr, r.left + w / 2, r.top + w / 2, r.Width() - w, r.Height() - w,
                         std::max(0.0, radius.cx - w / 2), std::max(0.0, radius.cy - w / 2));
@@ -330,7 +358,8 @@ void CRenderTarget::DrawRoundRect(const CRect& rect, CSize radius, const CPen& p
 void CRenderTarget::DrawEllipse(const CRect& rect, const CPen& pen) {
     const CRect r = Normalized(rect);
     const double w = std::max(1, pen.width);
-    if (r.IsRectEmpty() || pen.color.Alpha() == 0) return;
+    if (r.IsRectEmpty() || pen.color.Alpha() == 0)
+        return;
     cairo_new_path(m_cr);
     AppendEllipsePath(m_cr, r.left + w / 2, r.top + w / 2, r.Width() - w, r.Height() - w);
     Stroke(pen);
@@ -339,7 +368,8 @@ void CRenderTarget::DrawEllipse(const CRect& rect, const CPen& pen) {
 void CRenderTarget::DrawLine(CPoint from, CPoint to, const CPen& pen) { DrawPolyline({from, to}, pen); }
 
 void CRenderTarget::DrawPolyline(const std::vector<CPoint>& points, const CPen& pen) {
-    if (points.size() < 2 || pen.color.Alpha() == 0) return;
+    if (points.size() < 2 || pen.color.Alpha() == 0)
+        return;
     // Odd widths sit on pixel centres across the line, so a 1-pixel line covers
     // exactly one row or column; along the line, butt caps end it at the end
     // point, which is not drawn.
@@ -349,11 +379,18 @@ void CRenderTarget::DrawPolyline(const std::vector<CPoint>& points, const CPen& 
         const CPoint& p = points[i];
         double x = p.x, y = p.y;
         const CPoint& neighbour = i + 1 < points.size() ? points[i + 1] : points[i - 1];
-        if (neighbour.y == p.y) y += half;        // horizontal segment
-        else if (neighbour.x == p.x) x += half;   // vertical segment
-        else { x += half; y += half; }
-        if (i == 0) cairo_move_to(m_cr, x, y);
-        else cairo_line_to(m_cr, x, y);
+        if (neighbour.y == p.y)
+            y += half;  // horizontal segment
+        else if (neighbour.x == p.x)
+            x += half;  // vertical segment
+        else {
+            x += half;
+            y += half;
+        }
+        if (i == 0)
+            cairo_move_to(m_cr, x, y);
+        else
+            cairo_line_to(m_cr, x, y);
     }
     Stroke(pen);
 }
@@ -365,12 +402,14 @@ void CRenderTarget::DrawSurface(cairo_surface_t* surface, CSize surfaceSize, con
     const CRect d = Normalized(dst);
     const CRect full(0, 0, surfaceSize.cx, surfaceSize.cy);
     const CRect s = src.IsRectEmpty() ? full : (Normalized(src) & full);
-    if (d.IsRectEmpty() || s.IsRectEmpty() || alpha == 0) return;
+    if (d.IsRectEmpty() || s.IsRectEmpty() || alpha == 0)
+        return;
     // A part of the surface is drawn through a sub-surface, so that filtering
     // and padding see only that part's pixels (no bleeding from a neighbouring
     // state of the same image).
-    cairo_surface_t* part = s == full ? cairo_surface_reference(surface)
-                                      : cairo_surface_create_for_rectangle(surface, s.left, s.top, s.Width(), s.Height());
+    cairo_surface_t* part = s == full
+                                ? cairo_surface_reference(surface)
+                                : cairo_surface_create_for_rectangle(surface, s.left, s.top, s.Width(), s.Height());
     const uint32_t mode = ExpandModeOf(expandMode);
     cairo_save(m_cr);
     cairo_new_path(m_cr);
@@ -384,15 +423,18 @@ void CRenderTarget::DrawSurface(cairo_surface_t* surface, CSize surfaceSize, con
         cairo_scale(m_cr, double(d.Width()) / s.Width(), double(d.Height()) / s.Height());
         cairo_set_source_surface(m_cr, part, 0, 0);
         cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
-        if (sameSize) filter = CAIRO_FILTER_NEAREST;  // a plain copy whatever the level
+        if (sameSize)
+            filter = CAIRO_FILTER_NEAREST;  // a plain copy whatever the level
     } else {
         cairo_set_source_surface(m_cr, part, d.left, d.top);
         cairo_pattern_set_extend(cairo_get_source(m_cr), mode == kExpandTile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_NONE);
         filter = CAIRO_FILTER_NEAREST;
     }
     cairo_pattern_set_filter(cairo_get_source(m_cr), filter);
-    if (alpha == 255) cairo_paint(m_cr);
-    else cairo_paint_with_alpha(m_cr, alpha / 255.0);
+    if (alpha == 255)
+        cairo_paint(m_cr);
+    else
+        cairo_paint_with_alpha(m_cr, alpha / 255.0);
     cairo_restore(m_cr);
     ApplyOrigin();
     cairo_surface_destroy(part);
@@ -400,23 +442,26 @@ void CRenderTarget::DrawSurface(cairo_surface_t* surface, CSize surfaceSize, con
 
 void CRenderTarget::DrawBitmapEx(const CRect& dst, const CKitBitmap* bitmap, const CRect& src, uint32_t expandMode,
                                  uint8_t alpha) {
-    if (!bitmap) return;
+    if (!bitmap)
+        return;
     DrawSurface(bitmap->GetSurface(), bitmap->GetSize(), dst, src, expandMode, alpha);
 }
 
 void CRenderTarget::DrawBitmap(CPoint pt, const CKitBitmap* bitmap, uint8_t alpha) {
-    if (!bitmap) return;
-    DrawSurface(bitmap->GetSurface(), bitmap->GetSize(), CRect(pt, bitmap->GetSize()), CRect(),
-                kExpandUnscaled, alpha);
+    if (!bitmap)
+        return;
+    DrawSurface(bitmap->GetSurface(), bitmap->GetSize(), CRect(pt, bitmap->GetSize()), CRect(), kExpandUnscaled, alpha);
 }
 
-void CRenderTarget::DrawBitmap9Patch(const CRect& dst, const CKitBitmap* bitmap, const CRect& src,
-                                     const CRect& margins, uint32_t expandMode, uint8_t alpha) {
-    if (!bitmap) return;
+void CRenderTarget::DrawBitmap9Patch(const CRect& dst, const CKitBitmap* bitmap, const CRect& src, const CRect& margins,
+                                     uint32_t expandMode, uint8_t alpha) {
+    if (!bitmap)
+        return;
     const CRect full(CPoint(), bitmap->GetSize());
     const CRect s = src.IsRectEmpty() ? full : (Normalized(src) & full);
     const CRect d = Normalized(dst);
-    if (s.IsRectEmpty() || d.IsRectEmpty()) return;
+    if (s.IsRectEmpty() || d.IsRectEmpty())
+        return;
     int sx[4], dx[4], sy[4], dy[4];
     GridLines(s.left, s.right, margins.left, margins.right, d.left, d.right, sx, dx);
     GridLines(s.top, s.bottom, margins.top, margins.bottom, d.top, d.bottom, sy, dy);
@@ -425,7 +470,8 @@ void CRenderTarget::DrawBitmap9Patch(const CRect& dst, const CKitBitmap* bitmap,
         for (int col = 0; col < 3; ++col) {
             const CRect srcCell(sx[col], sy[row], sx[col + 1], sy[row + 1]);
             const CRect dstCell(dx[col], dy[row], dx[col + 1], dy[row + 1]);
-            if (srcCell.IsRectEmpty() || dstCell.IsRectEmpty()) continue;
+            if (srcCell.IsRectEmpty() || dstCell.IsRectEmpty())
+                continue;
             // Corners are stretched (kept at their size unless the destination is
             // too small); edges and the centre follow the expand mode.
             const bool corner = row != 1 && col != 1;
@@ -439,7 +485,8 @@ void CRenderTarget::AlphaBlend(const CRect& dst, const CRenderTarget& source, co
     if (&source == this) {
         // cairo cannot read the surface it writes: draw from a copy.
         BitmapPtr copy = Snapshot();
-        if (copy) DrawBitmapEx(dst, copy.get(), src, MakeExpandMode(kExpandStretch, kFilterLow), alpha);
+        if (copy)
+            DrawBitmapEx(dst, copy.get(), src, MakeExpandMode(kExpandStretch, kFilterLow), alpha);
         return;
     }
     cairo_surface_flush(source.m_surface);
@@ -456,7 +503,8 @@ int CRenderTarget::DrawText(const std::wstring& text, CRect& rect, uint32_t form
         rect.bottom = rect.top + size.cy;
         return size.cy;
     }
-    if (text.empty() || alpha == 0) return size.cy;
+    if (text.empty() || alpha == 0)
+        return size.cy;
     cairo_save(m_cr);
     cairo_new_path(m_cr);
     if (!(format & DT_NOCLIP)) {
@@ -499,7 +547,8 @@ std::vector<int> CRenderTarget::GetTextOffsets(const std::wstring& text) const {
         PangoRectangle pos;
         pango_layout_index_to_pos(layout.Get(), byteIndex, &pos);
         offsets.push_back(PANGO_PIXELS(pos.x));
-        if (i < text.size()) byteIndex = int(g_utf8_next_char(utf8 + byteIndex) - utf8);
+        if (i < text.size())
+            byteIndex = int(g_utf8_next_char(utf8 + byteIndex) - utf8);
     }
     offsets.back() = std::max(offsets.back(), layout.GetSize().cx);
     return offsets;

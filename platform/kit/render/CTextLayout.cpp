@@ -22,7 +22,8 @@ std::string StripPrefixes(const std::wstring& text, bool underline, PangoAttrLis
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == L'&' && i + 1 < text.size()) {
             ++i;
-            if (text[i] != L'&') marked.push_back(shown.size());
+            if (text[i] != L'&')
+                marked.push_back(shown.size());
         }
         shown += text[i];
     }
@@ -61,7 +62,8 @@ PangoContext* NewContext() {
 }  // namespace
 
 CTextLayout::CTextLayout(const std::wstring& text, const CKitFont* font, uint32_t format, const CRect& box) {
-    if (!font) font = DefaultFont();
+    if (!font)
+        font = DefaultFont();
     PangoContext* context = NewContext();
     m_layout = pango_layout_new(context);
     g_object_unref(context);
@@ -69,10 +71,12 @@ CTextLayout::CTextLayout(const std::wstring& text, const CKitFont* font, uint32_
 
     PangoAttrList* attrs = pango_attr_list_new();
     const CFontDesc& desc = font->GetDesc();
-    if (desc.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (desc.strike) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-    const std::string utf8 = (format & DT_NOPREFIX) ? platform::WideToUtf8(text)
-                                                    : StripPrefixes(text, !(format & DT_HIDEPREFIX), attrs);
+    if (desc.underline)
+        pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (desc.strike)
+        pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+    const std::string utf8 =
+        (format & DT_NOPREFIX) ? platform::WideToUtf8(text) : StripPrefixes(text, !(format & DT_HIDEPREFIX), attrs);
     pango_layout_set_text(m_layout, utf8.data(), int(utf8.size()));
     pango_layout_set_attributes(m_layout, attrs);
     pango_attr_list_unref(attrs);
@@ -92,7 +96,8 @@ CTextLayout::CTextLayout(const std::wstring& text, const CKitFont* font, uint32_
             pango_layout_set_ellipsize(m_layout,
                                        (format & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
             // Wrapped text is shortened on the last line that fits the box.
-            if (wrap) pango_layout_set_height(m_layout, std::max(0, box.Height()) * PANGO_SCALE);
+            if (wrap)
+                pango_layout_set_height(m_layout, std::max(0, box.Height()) * PANGO_SCALE);
         }
     }
     const PangoAlignment alignment = (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
@@ -116,13 +121,16 @@ CTextLayout::CTextLayout(const std::wstring& text, const CKitFont* font, uint32_
         x = box.right - m_size.cx;
     }
     int y = box.top;
-    if (format & DT_VCENTER) y = box.top + (box.Height() - logical.height) / 2;
-    else if (format & DT_BOTTOM) y = box.bottom - logical.height;
+    if (format & DT_VCENTER)
+        y = box.top + (box.Height() - logical.height) / 2;
+    else if (format & DT_BOTTOM)
+        y = box.bottom - logical.height;
     m_origin = {x, y};
 }
 
 CTextLayout::~CTextLayout() {
-    if (m_layout) g_object_unref(m_layout);
+    if (m_layout)
+        g_object_unref(m_layout);
 }
 
 }  // namespace SOUI

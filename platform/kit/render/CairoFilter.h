@@ -11,10 +11,14 @@ namespace SOUI {
 // cairo's filter for a kit filter level (kFilterNone .. kFilterHigh).
 inline cairo_filter_t CairoFilterFor(uint32_t filterLevel) {
     switch (filterLevel) {
-    case kFilterNone: return CAIRO_FILTER_NEAREST;
-    case kFilterLow: return CAIRO_FILTER_BILINEAR;
-    case kFilterMedium: return CAIRO_FILTER_GOOD;
-    default: return CAIRO_FILTER_BEST;
+    case kFilterNone:
+        return CAIRO_FILTER_NEAREST;
+    case kFilterLow:
+        return CAIRO_FILTER_BILINEAR;
+    case kFilterMedium:
+        return CAIRO_FILTER_GOOD;
+    default:
+        return CAIRO_FILTER_BEST;
     }
 }
 

@@ -8,7 +8,8 @@
 namespace SOUI {
 
 void AppendRoundRectPath(cairo_t* cr, double x, double y, double width, double height, double rx, double ry) {
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0)
+        return;
     rx = std::min(rx, width / 2);
     ry = std::min(ry, height / 2);
     if (rx <= 0 || ry <= 0) {
@@ -32,7 +33,8 @@ void AppendRoundRectPath(cairo_t* cr, double x, double y, double width, double h
 }
 
 void AppendEllipsePath(cairo_t* cr, double x, double y, double width, double height) {
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0)
+        return;
     cairo_save(cr);
     cairo_translate(cr, x + width / 2, y + height / 2);
     cairo_scale(cr, width / 2, height / 2);

@@ -15,6 +15,8 @@ void AppendEllipsePath(cairo_t* cr, double x, double y, double width, double hei
 inline void AppendRoundRectPath(cairo_t* cr, const CRect& r, CSize radius) {
     AppendRoundRectPath(cr, r.left, r.top, r.Width(), r.Height(), radius.cx, radius.cy);
 }
-inline void AppendEllipsePath(cairo_t* cr, const CRect& r) { AppendEllipsePath(cr, r.left, r.top, r.Width(), r.Height()); }
+inline void AppendEllipsePath(cairo_t* cr, const CRect& r) {
+    AppendEllipsePath(cr, r.left, r.top, r.Width(), r.Height());
+}
 
 }  // namespace SOUI

@@ -10,7 +10,8 @@ namespace {
 // Time-out of a GLib source in ms for a deadline, rounded up; 0 when past.
 guint TimeoutMs(IMessagePump::Clock::time_point deadline) {
     const auto left = deadline - IMessagePump::Clock::now();
-    if (left <= IMessagePump::Clock::duration::zero()) return 0;
+    if (left <= IMessagePump::Clock::duration::zero())
+        return 0;
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     return ms > G_MAXUINT ? G_MAXUINT : static_cast<guint>(ms);
 }
@@ -32,7 +33,8 @@ CGlibMessagePump::CGlibMessagePump(GMainContext* context, QuitHandler onQuit, vo
       m_onQuit(onQuit),
       m_quitUserData(quitUserData) {
     const int fd = GetMessageQueueFd();
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     m_source = g_unix_fd_source_new(fd, G_IO_IN);
     // A handler that runs a nested loop (a dialog, a menu) dispatched from
     // this source must still be served by it, or a send to this thread from
@@ -56,7 +58,8 @@ void CGlibMessagePump::OnReadable() {
     // Dispatched right from the iteration of a WaitForWork: that wait is over
     // now and its loop takes the messages itself (only the ones it wants:
     // a loop waiting for a reply takes sends only).
-    if (!m_waitDepths.empty() && g_main_depth() == m_waitDepths.back() + 1) return;
+    if (!m_waitDepths.empty() && g_main_depth() == m_waitDepths.back() + 1)
+        return;
     // Any other GLib loop: serve the queue here.
     int exitCode = 0;
     if (!DispatchPendingMessages(&exitCode)) {

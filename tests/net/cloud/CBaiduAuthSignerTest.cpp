@@ -50,8 +50,8 @@ TEST(CBaiduAuthSignerTest, CanonicalPartsOfARequest) {
               CBaiduAuthSigner::SplitQuery("http://h/p?c=3&a=1&&b#frag"));
     EXPECT_TRUE(CBaiduAuthSigner::SplitQuery("http://h/p").empty());
 
-    const CBaiduAuthSigner::TextMap headers = {{"Host", "bj.bcebos.com"}, {"Content-Type", " text/plain "},
-                                               {"x-bce-date", "2015-04-27T08:23:49Z"}};
+    const CBaiduAuthSigner::TextMap headers = {
+        {"Host", "bj.bcebos.com"}, {"Content-Type", " text/plain "}, {"x-bce-date", "2015-04-27T08:23:49Z"}};
     EXPECT_EQ("content-type:text%2Fplain\nhost:bj.bcebos.com\nx-bce-date:2015-04-27T08%3A23%3A49Z",
               CBaiduAuthSigner::CanonicalHeaders(headers));
     EXPECT_EQ("content-type;host;x-bce-date", CBaiduAuthSigner::SignedHeaders(headers));

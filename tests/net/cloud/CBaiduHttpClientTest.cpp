@@ -23,10 +23,8 @@ TEST(CBaiduHttpClientTest, EncodeParamsInKeyOrderWithTrailingAmpersand) {
         std::string expected;
     };
     const Row rows[] = {
-        {{{"b", "x y"}, {"a", "1"}}, "a=1&b=x%20y&"},
-        {{}, ""},
-        {{{"k", "a+b/c=d&e"}}, "k=a%2Bb%2Fc%3Dd%26e&"},
-        {{{"tex", "中文"}}, "tex=%E4%B8%AD%E6%96%87&"},
+        {{{"b", "x y"}, {"a", "1"}}, "a=1&b=x%20y&"},   {{}, ""},
+        {{{"k", "a+b/c=d&e"}}, "k=a%2Bb%2Fc%3Dd%26e&"}, {{{"tex", "中文"}}, "tex=%E4%B8%AD%E6%96%87&"},
         {{{"Z", ""}, {"a", "-._~"}}, "Z=&a=-._~&"},
     };
     for (const Row& row : rows) {

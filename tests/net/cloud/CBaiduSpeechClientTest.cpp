@@ -96,8 +96,13 @@ TEST_F(CBaiduSpeechClientTest, Text2AudioSendsTheFormInKeyOrderAndReturnsTheRawR
     const auto calls = m_tts->Calls();
     ASSERT_EQ(1u, calls.size());
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"aue", "4"}, {"ctp", "1"}, {"cuid", "api-key"}, {"lan", "zh"},
-        {"spd", "5"}, {"tex", "今天天气很好。"}, {"tok", "24.stand-in-1"},
+        {"aue", "4"},
+        {"ctp", "1"},
+        {"cuid", "api-key"},
+        {"lan", "zh"},
+        {"spd", "5"},
+        {"tex", "今天天气很好。"},
+        {"tok", "24.stand-in-1"},
     };
     EXPECT_EQ(expected, calls[0].fields);
     EXPECT_EQ("ok", m_server->RequestsTo(CBaiduTtsStandIn::kPath)[0].verdict);

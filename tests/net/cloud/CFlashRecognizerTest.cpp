@@ -157,8 +157,8 @@ TEST_F(CFlashRecognizerTest, RepliesBecomeTextOrAReason) {
         {"success without a result is silence", R"({"message":"SUCCESS","status":20000000})", L"", L""},
         {"sentences of the wrong type", R"({"message":"SUCCESS","flash_result":{"sentences":{}}})", L"", L""},
         {"appkey refused", R"({"message":"Meta:APPKEY_NOT_EXIST:Appkey not exist!"})", L"", L"请求参数有误"},
-        {"access denied inside a longer message", R"({"message":"Gateway:ACCESS_DENIED:The token is expired!"})",
-         L"", L"请求参数有误"},
+        {"access denied inside a longer message", R"({"message":"Gateway:ACCESS_DENIED:The token is expired!"})", L"",
+         L"请求参数有误"},
         {"another message names the service's words", R"({"message":"SERVER_ERROR"})", L"",
          L"识别服务返回错误:SERVER_ERROR"},
         {"not JSON", "<html><body>502 Bad Gateway</body></html>", L"", L"识别服务返回异常"},
@@ -187,18 +187,17 @@ TEST_F(CFlashRecognizerTest, ServiceFailuresFailTheRunWithAReason) {
     };
     struct Row {
         const char* name;
-        std::function<void()> before;          // before the run
-        std::function<void()> afterFirst;      // while the first chunk is answered
+        std::function<void()> before;      // before the run
+        std::function<void()> afterFirst;  // while the first chunk is answered
         std::wstring error;
     } rows[] = {
         {"HTML page", answerSecond(Answer::Html), {}, L"识别服务返回异常"},
         {"server error", answerSecond(Answer::ServerError), {}, L"识别服务返回错误:SERVER_ERROR"},
         {"appkey refused", answerSecond(Answer::AppkeyNotExist), {}, L"请求参数有误"},
         {"token refused",
-         [&service] {
-             service.SetTokenOwner([n = 0](const std::string&) mutable { return n++ == 0 ? "id-1" : ""; });
-         },
-         {}, L"请求参数有误"},
+         [&service] { service.SetTokenOwner([n = 0](const std::string&) mutable { return n++ == 0 ? "id-1" : ""; }); },
+         {},
+         L"请求参数有误"},
         {"dropped connection", {}, faultSecond(StandInFault::CloseWithoutAnswer), L"请求服务失败"},
         {"closed mid-reply", {}, faultSecond(StandInFault::CloseMidway), L"请求服务失败"},
         {"stalled", {}, faultSecond(StandInFault::Stall), L"请求服务失败"},

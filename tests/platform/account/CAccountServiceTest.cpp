@@ -12,13 +12,11 @@
 
 namespace {
 
-bool IsId(const std::wstring& id)
-{
+bool IsId(const std::wstring& id) {
     return id.size() == 32 && id.find_first_not_of(L"0123456789ABCDEF") == std::wstring::npos;
 }
 
-CAccountService::Options OptionsIn(const CTempFolder& temp)
-{
+CAccountService::Options OptionsIn(const CTempFolder& temp) {
     CAccountService::Options options;
     options.dataFolder = temp.File("data/TarvoTextVoiceConverter");
     options.machineIdFile = temp.File("machine-id");
@@ -26,10 +24,9 @@ CAccountService::Options OptionsIn(const CTempFolder& temp)
     return options;
 }
 
-} // namespace
+}  // namespace
 
-TEST(CAccountServiceTest, InstallIdIsMadeOnceAndKept)
-{
+TEST(CAccountServiceTest, InstallIdIsMadeOnceAndKept) {
     CTempFolder temp;
     std::wstring first;
     {
@@ -42,8 +39,7 @@ TEST(CAccountServiceTest, InstallIdIsMadeOnceAndKept)
     EXPECT_EQ(first, again.GetInstallId());
 }
 
-TEST(CAccountServiceTest, MalformedInstallIdFileIsReplaced)
-{
+TEST(CAccountServiceTest, MalformedInstallIdFileIsReplaced) {
     CTempFolder temp;
     CAccountService::Options options = OptionsIn(temp);
     ASSERT_EQ(0, ::mkdir(temp.File("data").c_str(), 0700));
@@ -59,8 +55,7 @@ TEST(CAccountServiceTest, MalformedInstallIdFileIsReplaced)
     }
 }
 
-TEST(CAccountServiceTest, UnwritableFolderStillGivesAStableId)
-{
+TEST(CAccountServiceTest, UnwritableFolderStillGivesAStableId) {
     CTempFolder temp;
     ASSERT_TRUE(temp.WriteFile("blocker", "a file where a folder should be"));
     CAccountService::Options options = OptionsIn(temp);
@@ -71,8 +66,7 @@ TEST(CAccountServiceTest, UnwritableFolderStillGivesAStableId)
     EXPECT_EQ(id, service.GetInstallId());
 }
 
-TEST(CAccountServiceTest, RacingCallersAgreeOnOneInstallId)
-{
+TEST(CAccountServiceTest, RacingCallersAgreeOnOneInstallId) {
     CTempFolder temp;
     // Two services on one folder stand for two processes; two threads per service.
     CAccountService a(OptionsIn(temp));
@@ -87,8 +81,7 @@ TEST(CAccountServiceTest, RacingCallersAgreeOnOneInstallId)
     EXPECT_TRUE(IsId(ids[0]));
 }
 
-TEST(CAccountServiceTest, MachineIdIsDerivedNotCopied)
-{
+TEST(CAccountServiceTest, MachineIdIsDerivedNotCopied) {
     CTempFolder temp;
     const std::string raw = "0123456789abcdef0123456789abcdef";
     ASSERT_TRUE(temp.WriteFile("machine-id", raw + "\n"));
@@ -102,8 +95,7 @@ TEST(CAccountServiceTest, MachineIdIsDerivedNotCopied)
     EXPECT_NE(id, CAccountService(OptionsIn(temp)).GetMachineId());
 }
 
-TEST(CAccountServiceTest, MachineIdFallsBackToTheDbusFileThenTheInstall)
-{
+TEST(CAccountServiceTest, MachineIdFallsBackToTheDbusFileThenTheInstall) {
     CTempFolder temp;
     CAccountService::Options options = OptionsIn(temp);
     CAccountService none(options);
@@ -117,8 +109,7 @@ TEST(CAccountServiceTest, MachineIdFallsBackToTheDbusFileThenTheInstall)
     EXPECT_NE(fromInstall, fromDbus);
 }
 
-TEST(CAccountServiceTest, VersionInformation)
-{
+TEST(CAccountServiceTest, VersionInformation) {
     CTempFolder temp;
     EXPECT_FALSE(CAccountService(OptionsIn(temp)).GetVersionInformation().empty());
     CAccountService::Options options = OptionsIn(temp);

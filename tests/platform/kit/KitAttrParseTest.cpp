@@ -15,8 +15,8 @@ TEST(KitAttrParseTest, Booleans) {
     struct Row {
         const wchar_t* text;
         bool value;
-    } rows[] = {{L"0", false}, {L"false", false}, {L"1", true}, {L"true", true}, {L"", true},
-                {L"no", true}, {L"FALSE", true}, {L" 0", true}, {L"00", true}};
+    } rows[] = {{L"0", false}, {L"false", false}, {L"1", true},  {L"true", true}, {L"", true},
+                {L"no", true}, {L"FALSE", true},  {L" 0", true}, {L"00", true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(std::wstring(r.text)));
         EXPECT_EQ(ParseBool(r.text), r.value);
@@ -27,10 +27,21 @@ TEST(KitAttrParseTest, Integers) {
     struct Row {
         const wchar_t* text;
         std::optional<int> value;
-    } rows[] = {{L"12", 12},         {L"-7", -7},           {L" 42 ", 42},      {L"0x10", 16},
-                {L"0xFF00FF", 0xFF00FF}, {L"0xFFFFFFFF", -1}, {L"+3", 3},        {L"", std::nullopt},
-                {L"1.5", std::nullopt},  {L"12px", std::nullopt}, {L"0x", std::nullopt}, {L"--1", std::nullopt},
-                {L"99999999999", std::nullopt}, {L"0x1FFFFFFFF", std::nullopt}, {L"１２", std::nullopt}};
+    } rows[] = {{L"12", 12},
+                {L"-7", -7},
+                {L" 42 ", 42},
+                {L"0x10", 16},
+                {L"0xFF00FF", 0xFF00FF},
+                {L"0xFFFFFFFF", -1},
+                {L"+3", 3},
+                {L"", std::nullopt},
+                {L"1.5", std::nullopt},
+                {L"12px", std::nullopt},
+                {L"0x", std::nullopt},
+                {L"--1", std::nullopt},
+                {L"99999999999", std::nullopt},
+                {L"0x1FFFFFFFF", std::nullopt},
+                {L"１２", std::nullopt}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(std::wstring(r.text)));
         EXPECT_EQ(ParseInt(r.text), r.value);
@@ -41,11 +52,20 @@ TEST(KitAttrParseTest, Colours) {
     struct Row {
         const wchar_t* text;
         std::optional<SColor> value;
-    } rows[] = {{L"#33333388", 0x88333333},     {L"#DDDDDD", 0xFFDDDDDD},       {L"#ffffff", 0xFFFFFFFF},
-                {L"rgba(1,2,3,4)", 0x04010203}, {L"RGBA(255, 0, 0, 255)", 0xFFFF0000},
-                {L"rgb(0,128,255)", 0xFF0080FF}, {L"#12345", std::nullopt},       {L"#GG0000", std::nullopt},
-                {L"rgba(256,0,0,0)", std::nullopt}, {L"rgba(1,2,3)", std::nullopt}, {L"red", std::nullopt},
-                {L"", std::nullopt},            {L"#", std::nullopt},            {L"rgba(1,2,3,4", std::nullopt}};
+    } rows[] = {{L"#33333388", 0x88333333},
+                {L"#DDDDDD", 0xFFDDDDDD},
+                {L"#ffffff", 0xFFFFFFFF},
+                {L"rgba(1,2,3,4)", 0x04010203},
+                {L"RGBA(255, 0, 0, 255)", 0xFFFF0000},
+                {L"rgb(0,128,255)", 0xFF0080FF},
+                {L"#12345", std::nullopt},
+                {L"#GG0000", std::nullopt},
+                {L"rgba(256,0,0,0)", std::nullopt},
+                {L"rgba(1,2,3)", std::nullopt},
+                {L"red", std::nullopt},
+                {L"", std::nullopt},
+                {L"#", std::nullopt},
+                {L"rgba(1,2,3,4", std::nullopt}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(std::wstring(r.text)));
         EXPECT_EQ(ParseColor(r.text), r.value);
@@ -57,15 +77,16 @@ TEST(KitAttrParseTest, SizesWithUnits) {
         const wchar_t* text;
         bool ok;
         int at100, at150;
-    } rows[] = {{L"10", true, 10, 15},    {L"10dp", true, 10, 15}, {L"10dip", true, 10, 15}, {L"10sp", true, 10, 15},
-                {L"10px", true, 10, 10},  {L"15", true, 15, 23},   {L"1", true, 1, 2},       {L"0.5", true, 1, 1},
-                {L"-1", true, -1, -1},    {L"-2", true, -2, -2},   {L"10em", false, 0, 0},   {L"", false, 0, 0},
-                {L"dp", false, 0, 0},     {L"1,5", false, 0, 0},   {L"1e400", false, 0, 0}};
+    } rows[] = {{L"10", true, 10, 15},   {L"10dp", true, 10, 15}, {L"10dip", true, 10, 15}, {L"10sp", true, 10, 15},
+                {L"10px", true, 10, 10}, {L"15", true, 15, 23},   {L"1", true, 1, 2},       {L"0.5", true, 1, 1},
+                {L"-1", true, -1, -1},   {L"-2", true, -2, -2},   {L"10em", false, 0, 0},   {L"", false, 0, 0},
+                {L"dp", false, 0, 0},    {L"1,5", false, 0, 0},   {L"1e400", false, 0, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(std::wstring(r.text)));
         std::optional<SLayoutSize> s = SLayoutSize::Parse(r.text);
         ASSERT_EQ(s.has_value(), r.ok);
-        if (!r.ok) continue;
+        if (!r.ok)
+            continue;
         EXPECT_EQ(s->ToPixels(100), r.at100);
         EXPECT_EQ(s->ToPixels(150), r.at150);
     }
@@ -74,7 +95,7 @@ TEST(KitAttrParseTest, SizesWithUnits) {
 TEST(KitAttrParseTest, ScaleNormalisation) {
     struct Row {
         int in, out;
-    } rows[] = {{50, 100}, {100, 100}, {110, 100}, {124, 100}, {125, 125}, {149, 125}, {150, 150},
+    } rows[] = {{50, 100},  {100, 100}, {110, 100}, {124, 100}, {125, 125}, {149, 125}, {150, 150},
                 {174, 150}, {175, 175}, {200, 200}, {260, 250}, {300, 300}, {301, 300}, {500, 300}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.in);
@@ -88,7 +109,8 @@ TEST(KitAttrParseTest, ScaleNormalisation) {
 TEST(KitAttrParseTest, NumbersIgnoreADecimalCommaLocale) {
     CTempFolder dir;
     const std::string command = "localedef -i de_DE -f UTF-8 '" + dir.File("de_DE.UTF-8") + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE";
+    if (std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "localedef cannot build de_DE";
     ::setenv("LOCPATH", dir.Path().c_str(), 1);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     char probe[16];

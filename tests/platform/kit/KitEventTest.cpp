@@ -10,8 +10,10 @@ public:
     std::vector<std::wstring> seen;
     bool handle = true;
     BOOL OnEvent(EventArgs* evt) override {
-        if (SHostWnd::OnEvent(evt)) return 1;
-        if (evt->id != EVT_CMD) return 0;
+        if (SHostWnd::OnEvent(evt))
+            return 1;
+        if (evt->id != EVT_CMD)
+            return 0;
         seen.push_back(L"host:" + evt->nameFrom + L":" + std::to_wstring(evt->id));
         return handle ? 1 : 0;
     }
@@ -80,7 +82,8 @@ TEST_F(KitEventTest, OneSubscriptionPerObjectAndMember) {
     SWindow w;
     std::vector<std::wstring> log;
     Listener l1{&log}, l2{&log};
-    for (int i = 0; i < 3; ++i) w.SubscribeEvent(EVT_CMD, Subscriber(&Listener::OnCmd, &l1));
+    for (int i = 0; i < 3; ++i)
+        w.SubscribeEvent(EVT_CMD, Subscriber(&Listener::OnCmd, &l1));
     w.SubscribeEvent(L"on_command", Subscriber(&Listener::OnCmd, &l2));
     w.SubscribeEvent(EVT_CMD, [&](EventArgs*) { return false; });
     w.SubscribeEvent(EVT_CMD, [&](EventArgs*) { return false; });
@@ -175,8 +178,11 @@ TEST_F(KitEventTest, AcceleratorsRaiseTheControlsCommand) {
     struct Row {
         UINT vk, mods;
         const wchar_t* expected;
-    } rows[] = {{VK_ESCAPE, 0, L"btn_close"}, {VK_RETURN, 0, L"btn_ok"}, {'N', 0, L""},
-                {'S', kModCtrl, L"btn_save"}, {'S', 0, L""}};
+    } rows[] = {{VK_ESCAPE, 0, L"btn_close"},
+                {VK_RETURN, 0, L"btn_ok"},
+                {'N', 0, L""},
+                {'S', kModCtrl, L"btn_save"},
+                {'S', 0, L""}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.vk);
         host.seen.clear();

@@ -80,8 +80,10 @@ TEST_F(KitHostTest, FiltersOfTheRunningLoopSeeInputFirst) {
         using SHostDialog::SHostDialog;
         std::function<void()> script;
         BOOL ProcessWindowMessage(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT& r) override {
-            if (m == WM_INITDIALOG) PostMessageW(h, WM_USER + 7, 0, 0);
-            if (m == WM_USER + 7) return script(), 1;
+            if (m == WM_INITDIALOG)
+                PostMessageW(h, WM_USER + 7, 0, 0);
+            if (m == WM_USER + 7)
+                return script(), 1;
             return SHostDialog::ProcessWindowMessage(h, m, w, l, r);
         }
     } modal(L"LAYOUT:h");
@@ -142,7 +144,8 @@ TEST_F(KitHostTest, WheelGoesToTheHoverControlWithSendWheel2Hover) {
     public:
         int wheels = 0;
         BOOL ProcessSwndMessage(UINT m, WPARAM w, LPARAM l, LRESULT& r) override {
-            if (m == WM_MOUSEWHEEL) return ++wheels, 1;
+            if (m == WM_MOUSEWHEEL)
+                return ++wheels, 1;
             return SWindow::ProcessSwndMessage(m, w, l, r);
         }
     };

@@ -46,8 +46,8 @@ TEST_F(KitLayoutTest, PosAndSizeAtEachScale) {
             {L"next", CRect(nx, f(10), nx + f(20), f(10) + f(20))},
             {L"right", CRect(W - f(30), H - f(20), W - f(10), H)},
             {L"center", CRect(cx, cy, cx + cw, cy + ch)},
-            {L"pct", CRect(static_cast<int>(std::floor(W * 0.5f + 0.5f)), 0, W,
-                           static_cast<int>(std::floor(H * 0.1f + 0.5f)))},
+            {L"pct",
+             CRect(static_cast<int>(std::floor(W * 0.5f + 0.5f)), 0, W, static_cast<int>(std::floor(H * 0.1f + 0.5f)))},
             {L"fill", CRect(0, f(60), W, f(60) + f(10))},
             {L"collapsed", CRect(0, 0, 0, 0)},
             {L"px", CRect(0, 0, 10, 10)},
@@ -106,8 +106,8 @@ TEST_F(KitLayoutTest, LinearLayoutsShareByWeightAndAlign) {
         const wchar_t* name;
         CRect rect;
     } rows[] = {
-        {L"a", CRect(30, 0, 70, 20)},       {L"b", CRect(0, 25, 100, 67)},  {L"c", CRect(76, 72, 96, 200)},
-        {L"r1", CRect(32, 10, 42, 20)},      {L"r2", CRect(47, 5, 67, 25)},
+        {L"a", CRect(30, 0, 70, 20)},   {L"b", CRect(0, 25, 100, 67)}, {L"c", CRect(76, 72, 96, 200)},
+        {L"r1", CRect(32, 10, 42, 20)}, {L"r2", CRect(47, 5, 67, 25)},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(r.name)));

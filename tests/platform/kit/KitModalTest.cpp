@@ -54,7 +54,8 @@ TEST_F(KitModalTest, EndDialogWhileInitialisingReturnsAtOnce) {
     public:
         using SHostDialog::SHostDialog;
         BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
-            if (msg == WM_INITDIALOG) EndDialog(5);
+            if (msg == WM_INITDIALOG)
+                EndDialog(5);
             return SHostDialog::ProcessWindowMessage(hwnd, msg, wp, lp, result);
         }
     } dlg(L"LAYOUT:dlg");
@@ -126,7 +127,8 @@ TEST_F(KitModalTest, AWorkersSendIsServedInsideANestedModalRun) {
             const HWND target = o.GetHwnd();
             worker = std::thread([&, target] {
                 LRESULT r = 0;
-                if (TrySendMessageW(target, kWorkerAsk, 21, 0, &r)) reply = r;
+                if (TrySendMessageW(target, kWorkerAsk, 21, 0, &r))
+                    reply = r;
                 i.EndDialog(1);  // from the worker: ends the inner run
             });
         };

@@ -73,15 +73,20 @@ TEST_F(KitObjectModelTest, AttributeAnswers) {
         const wchar_t* value;
         HRESULT hr;
     } rows[] = {
-        {L"name", L"btn_x", S_FALSE},   {L"TEXT", L"hello", S_OK},       {L"pos", L"1,2,3,4", S_OK},
-        {L"pos", L"1,2,3", E_FAIL},     {L"pos", L"a,b", E_FAIL},        {L"pos", L"[,|", S_OK},
-        {L"size", L"-1,-2", S_OK},      {L"size", L"10", E_FAIL},        {L"colorText", L"#112233", S_OK},
-        {L"colorText", L"#1122", E_FAIL}, {L"alpha", L"300", E_FAIL},    {L"alpha", L"0x80", S_OK},
-        {L"visible", L"0", S_OK},       {L"tip", L"t", S_FALSE},          {L"nosuchattr", L"1", E_FAIL},
-        {L"font", L"face:微软雅黑,size:14", S_OK}, {L"font", L"size:x", E_FAIL}, {L"padding", L"2,2,2,2", S_OK},
-        {L"padding", L"1,2,3", E_FAIL}, {L"layout", L"vbox", S_OK},      {L"layout", L"grid", E_FAIL},
-        {L"skin", L"", S_OK},           {L"skin", L"nosuchskin", E_FAIL}, {L"accel", L"esc", S_FALSE},
-        {L"accel", L"ctrl+", E_FAIL},   {L"id", L"0x20", S_FALSE},       {L"weight", L"-1", E_FAIL},
+        {L"name", L"btn_x", S_FALSE},     {L"TEXT", L"hello", S_OK},
+        {L"pos", L"1,2,3,4", S_OK},       {L"pos", L"1,2,3", E_FAIL},
+        {L"pos", L"a,b", E_FAIL},         {L"pos", L"[,|", S_OK},
+        {L"size", L"-1,-2", S_OK},        {L"size", L"10", E_FAIL},
+        {L"colorText", L"#112233", S_OK}, {L"colorText", L"#1122", E_FAIL},
+        {L"alpha", L"300", E_FAIL},       {L"alpha", L"0x80", S_OK},
+        {L"visible", L"0", S_OK},         {L"tip", L"t", S_FALSE},
+        {L"nosuchattr", L"1", E_FAIL},    {L"font", L"face:微软雅黑,size:14", S_OK},
+        {L"font", L"size:x", E_FAIL},     {L"padding", L"2,2,2,2", S_OK},
+        {L"padding", L"1,2,3", E_FAIL},   {L"layout", L"vbox", S_OK},
+        {L"layout", L"grid", E_FAIL},     {L"skin", L"", S_OK},
+        {L"skin", L"nosuchskin", E_FAIL}, {L"accel", L"esc", S_FALSE},
+        {L"accel", L"ctrl+", E_FAIL},     {L"id", L"0x20", S_FALSE},
+        {L"weight", L"-1", E_FAIL},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << testing::PrintToString(std::wstring(r.name)) << "="
@@ -110,8 +115,8 @@ TEST_F(KitObjectModelTest, DefaultsClassesAndStringReferences) {
     SWindow w;
     w.InitFromXml(doc.first_child());
     EXPECT_EQ(w.GetWindowText(), L"Tarvo文字语音转换软件");
-    EXPECT_EQ(w.GetAlpha(), 200);                                   // class default
-    EXPECT_EQ(w.GetTextColor(), CColor::FromArgb(0xFF666666));      // style class over default
+    EXPECT_EQ(w.GetAlpha(), 200);                               // class default
+    EXPECT_EQ(w.GetTextColor(), CColor::FromArgb(0xFF666666));  // style class over default
     // Attributes of the element itself win over its class.
     pugi::xml_document doc2;
     ASSERT_TRUE(doc2.load_string(R"(<window colorText="#0000FF" class="cls_txt"/>)"));

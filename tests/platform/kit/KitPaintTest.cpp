@@ -11,7 +11,8 @@ namespace {
 std::string MakePng(int w, int h, const std::function<uint32_t(int, int)>& fill) {
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = fill(x, y);
+        for (int x = 0; x < w; ++x)
+            pixels[static_cast<size_t>(y) * w + x] = fill(x, y);
     BitmapPtr bitmap = CKitBitmap::CreateFromStraightBits(pixels.data(), w, h);
     std::vector<uint8_t> png = CPngWriter::Encode(*bitmap);
     return std::string(png.begin(), png.end());
@@ -58,8 +59,8 @@ TEST_F(KitPaintTest, NineGridAndStateSkinsAtOneHundredFiftyPercent) {
     struct Row {
         int x, y;
         uint32_t color;
-    } grid[] = {{1, 1, kRed},   {58, 1, kRed},    {1, 43, kRed},   {58, 43, kRed},
-                {30, 1, kGreen}, {1, 22, kGreen}, {58, 22, kGreen}, {30, 43, kGreen}, {30, 22, kBlue}};
+    } grid[] = {{1, 1, kRed},    {58, 1, kRed},    {1, 43, kRed},    {58, 43, kRed}, {30, 1, kGreen},
+                {1, 22, kGreen}, {58, 22, kGreen}, {30, 43, kGreen}, {30, 22, kBlue}};
     for (const Row& r : grid) {
         SCOPED_TRACE(testing::Message() << r.x << "," << r.y);
         EXPECT_EQ(shot->GetPixel(r.x, r.y), r.color);
@@ -74,10 +75,12 @@ TEST_F(KitPaintTest, NineGridAndStateSkinsAtOneHundredFiftyPercent) {
         {"normal", [] {}, kRed},
         {"hover", [&] { m_backend.MouseMove(host.GetHwnd(), 90, 15); }, kGreen},
         {"pushed", [&] { m_backend.LButtonDown(host.GetHwnd(), 90, 15); }, kBlue},
-        {"disabled", [&] {
+        {"disabled",
+         [&] {
              m_backend.LButtonUp(host.GetHwnd(), 90, 15);
              st->EnableWindow(false);
-         }, kGray},
+         },
+         kGray},
     };
     for (const State& s : states) {
         SCOPED_TRACE(s.what);
@@ -136,7 +139,7 @@ TEST_F(KitPaintTest, AlphaWindowsPaintAsALayer) {
     host.FindChildByName(L"st")->SetAttribute(L"alpha", L"128");
     BitmapPtr shot = m_backend.Capture(host.GetHwnd());
     const uint32_t px = shot->GetPixel(60, 10);
-    EXPECT_EQ(px >> 24, 0xFFu);               // over the white background
+    EXPECT_EQ(px >> 24, 0xFFu);  // over the white background
     EXPECT_NEAR(static_cast<int>((px >> 16) & 0xFF), 255, 1);
     EXPECT_NEAR(static_cast<int>((px >> 8) & 0xFF), 127, 2);  // red at half over white
 }

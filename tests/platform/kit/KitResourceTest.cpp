@@ -21,8 +21,11 @@ TEST_F(KitResourceTest, FolderProviderFindsTypeAndNameWithoutCase) {
     struct Row {
         const wchar_t* typeName;
         bool found;
-    } rows[] = {{L"LAYOUTGLOBAL:dlg_mask", true}, {L"layoutglobal:DLG_MASK", true}, {L"LayoutGlobal:dlg_mask.xml", true},
-                {L"LAYOUT:dlg_mask", false},        {L"LAYOUTGLOBAL:../LAYOUTGLOBAL/dlg_mask", false}};
+    } rows[] = {{L"LAYOUTGLOBAL:dlg_mask", true},
+                {L"layoutglobal:DLG_MASK", true},
+                {L"LayoutGlobal:dlg_mask.xml", true},
+                {L"LAYOUT:dlg_mask", false},
+                {L"LAYOUTGLOBAL:../LAYOUTGLOBAL/dlg_mask", false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(r.typeName)));
         m_log.clear();
@@ -68,7 +71,8 @@ TEST_F(KitResourceTest, NamedIdTableBisectsInOrdinalOrder) {
                                      {L"Btn_Close", 65537},   {L"bg_mask", 65538}, {L"title_name", 65539}};
     m_app.InitXmlNamedID(records);
     const auto& sorted = m_app.GetNamedIdTable().GetRecords();
-    for (size_t i = 1; i < sorted.size(); ++i) EXPECT_LT(sorted[i - 1].name, sorted[i].name);
+    for (size_t i = 1; i < sorted.size(); ++i)
+        EXPECT_LT(sorted[i - 1].name, sorted[i].name);
     EXPECT_EQ(sorted.front().name, L"Btn_Close");  // upper case sorts first
     for (const SNamedID& r : records) {
         SCOPED_TRACE(testing::PrintToString(r.name));

@@ -17,7 +17,8 @@ TEST_F(KitSkinTest, ScrollbarPartsAtOneHundredFiftyPercentKeepTheirOwnColours) {
     std::vector<uint32_t> pixels(w * h);
     auto cellColour = [](int col, int row) { return 0xFF000000u | (col * 60u) << 16 | (row * 60u) << 8 | 0x20u; };
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels[y * w + x] = cellColour(x / 8, y / 8);
+        for (int x = 0; x < w; ++x)
+            pixels[y * w + x] = cellColour(x / 8, y / 8);
     BitmapPtr bmp = CKitBitmap::CreateFromStraightBits(pixels.data(), w, h);
     std::vector<uint8_t> png = CPngWriter::Encode(*bmp);
     AddResource(L"PNG", L"sb", std::string(png.begin(), png.end()));
@@ -52,9 +53,15 @@ TEST_F(KitSkinTest, SkinStateIndexForWindowStates) {
         DWORD state;
         int states;
         int index;
-    } rows[] = {{WndState_Normal, 4, 0}, {WndState_Hover, 4, 1}, {WndState_Hover | WndState_PushDown, 4, 2},
-                {WndState_Disable | WndState_Hover, 4, 3}, {WndState_Check, 8, 4}, {WndState_Check | WndState_Hover, 8, 5},
-                {WndState_Hover, 1, 0}, {WndState_Disable, 3, 0}, {WndState_PushDown, 2, 1}};
+    } rows[] = {{WndState_Normal, 4, 0},
+                {WndState_Hover, 4, 1},
+                {WndState_Hover | WndState_PushDown, 4, 2},
+                {WndState_Disable | WndState_Hover, 4, 3},
+                {WndState_Check, 8, 4},
+                {WndState_Check | WndState_Hover, 8, 5},
+                {WndState_Hover, 1, 0},
+                {WndState_Disable, 3, 0},
+                {WndState_PushDown, 2, 1}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.state << " of " << r.states);
         EXPECT_EQ(SkinStateIndex(r.state, r.states), r.index);

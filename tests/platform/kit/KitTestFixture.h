@@ -44,7 +44,8 @@ protected:
     }
     bool LogContains(const std::wstring& part) const {
         for (const std::wstring& line : m_log)
-            if (line.find(part) != std::wstring::npos) return true;
+            if (line.find(part) != std::wstring::npos)
+                return true;
         return false;
     }
 

@@ -80,8 +80,10 @@ TEST_F(KitTimerTest, HostTimersOfTheProgramPassThrough) {
         using SHostWnd::SHostWnd;
         std::vector<WPARAM> ids;
         BOOL ProcessWindowMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp, LRESULT& r) override {
-            if (SHostWnd::ProcessWindowMessage(h, msg, wp, lp, r)) return 1;
-            if (msg == WM_TIMER) ids.push_back(wp);
+            if (SHostWnd::ProcessWindowMessage(h, msg, wp, lp, r))
+                return 1;
+            if (msg == WM_TIMER)
+                ids.push_back(wp);
             return msg == WM_TIMER;
         }
     } host(L"LAYOUT:t");

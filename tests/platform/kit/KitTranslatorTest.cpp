@@ -10,7 +10,8 @@ public:
     std::map<std::wstring, std::wstring> table;
     bool Translate(const std::wstring& source, const std::wstring& context, std::wstring* out) const override {
         auto it = table.find(context + L"/" + source);
-        if (it == table.end()) return false;
+        if (it == table.end())
+            return false;
         *out = it->second;
         return true;
     }
@@ -28,7 +29,8 @@ TEST_F(KitTranslatorTest, TextsPassTheTranslatorOrStayUnchanged) {
         const wchar_t* source;
         const wchar_t* context;
         const wchar_t* out;
-    } rows[] = {{L"确定", L"text", L"OK"}, {L"确定", L"title", L"确定"}, {L"提示", L"title", L"Tip"}, {L"", L"text", L""}};
+    } rows[] = {
+        {L"确定", L"text", L"OK"}, {L"确定", L"title", L"确定"}, {L"提示", L"title", L"Tip"}, {L"", L"text", L""}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(r.source)));
         EXPECT_EQ(m_app.tr(r.source, r.context), r.out);
@@ -49,7 +51,8 @@ TEST_F(KitTranslatorTest, CommandMessagesOneTwoAndEightEndADialog) {
             using SHostDialog::SHostDialog;
             int command = 0;
             BOOL ProcessWindowMessage(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT& r) override {
-                if (m == WM_INITDIALOG) PostMessageW(h, WM_COMMAND, static_cast<WPARAM>(command), 0);
+                if (m == WM_INITDIALOG)
+                    PostMessageW(h, WM_COMMAND, static_cast<WPARAM>(command), 0);
                 return SHostDialog::ProcessWindowMessage(h, m, w, l, r);
             }
         } dlg(L"LAYOUT:d");

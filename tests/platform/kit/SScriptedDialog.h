@@ -20,9 +20,11 @@ public:
     std::function<LRESULT(WPARAM)> onWorkerAsk;
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
-        if (msg == WM_INITDIALOG) PostMessageW(hwnd, kRunScript, 0, 0);
+        if (msg == WM_INITDIALOG)
+            PostMessageW(hwnd, kRunScript, 0, 0);
         if (msg == kRunScript) {
-            if (script) script(*this);
+            if (script)
+                script(*this);
             return 1;
         }
         if (msg == kWorkerAsk && onWorkerAsk) {

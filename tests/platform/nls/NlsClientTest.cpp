@@ -380,7 +380,8 @@ TEST(GatewayAddressTest, AddressesAreSplitAndTheTokenIsEncoded) {
         bool secure;
         std::string host, port, target;
     } cases[] = {
-        {"wss://nls-gateway.cn-shanghai.aliyuncs.com/ws/v1", true, true, "nls-gateway.cn-shanghai.aliyuncs.com", "443", "/ws/v1"},
+        {"wss://nls-gateway.cn-shanghai.aliyuncs.com/ws/v1", true, true, "nls-gateway.cn-shanghai.aliyuncs.com", "443",
+         "/ws/v1"},
         {"ws://127.0.0.1:8080/ws/v1", true, false, "127.0.0.1", "8080", "/ws/v1"},
         {"ws://127.0.0.1:8080", true, false, "127.0.0.1", "8080", "/"},
         {"ws://host?x=1", true, false, "host", "80", "/?x=1"},

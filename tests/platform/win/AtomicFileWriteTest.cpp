@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 size_t EntriesIn(const std::string& folder) {
     size_t n = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++n;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++n;
     return n;
 }
 
@@ -36,10 +37,12 @@ TEST(AtomicFileWrite, ModesOnAnExistingAndAMissingFile) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CTempFolder folder;
-        if (row.exists) ASSERT_TRUE(folder.WriteFile("f.ini", "old contents"));
+        if (row.exists)
+            ASSERT_TRUE(folder.WriteFile("f.ini", "old contents"));
         errno = 0;
         EXPECT_EQ(WriteFileAtomically(folder.File("f.ini"), "new", 0640, row.how), row.ok);
-        if (!row.ok) EXPECT_EQ(errno, EEXIST);
+        if (!row.ok)
+            EXPECT_EQ(errno, EEXIST);
         EXPECT_EQ(ReadFileBytes(folder.File("f.ini")), row.contents);
         EXPECT_EQ(EntriesIn(folder.Path()), 1u) << "no temporary file stays";
         if (row.ok) {

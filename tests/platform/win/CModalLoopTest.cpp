@@ -23,9 +23,8 @@ constexpr UINT kPing = WM_USER + 12;
 // A window of the calling thread whose handler the test sets.
 struct Window {
     std::function<LRESULT(UINT, WPARAM, LPARAM)> handler;
-    HWND hwnd = CreateMessageWindow([this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        return handler ? handler(m, w, l) : 0;
-    });
+    HWND hwnd = CreateMessageWindow(
+        [this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT { return handler ? handler(m, w, l) : 0; });
     ~Window() { DestroyWindow(hwnd); }
 };
 
@@ -39,7 +38,8 @@ struct Guard {
         window.handler = [this](UINT m, WPARAM, LPARAM) -> LRESULT {
             if (m == WM_TIMER && !fired) {
                 fired = true;
-                for (CModalLoop* loop : loops) loop->End(-99);
+                for (CModalLoop* loop : loops)
+                    loop->End(-99);
                 PostQuitMessage(-99);
             }
             return 0;
@@ -61,7 +61,8 @@ TEST_P(ModalLoop, EndFromAnotherThreadWakesTheLoopAndGivesItsCode) {
     guard.loops = {&loop};
     std::thread ender([&] {
         // Only once the loop really waits: nothing else would wake it.
-        while (!loop.IsRunning()) std::this_thread::yield();
+        while (!loop.IsRunning())
+            std::this_thread::yield();
         loop.End(42);
     });
     const int code = loop.Run();
@@ -120,16 +121,20 @@ TEST_P(ModalLoop, TimersKeepArrivingInNestedLoops) {
     int ticks = 0;
     int ticksInInner = 0;
     window.handler = [&](UINT m, WPARAM w, LPARAM) -> LRESULT {
-        if (m != WM_TIMER || w != 7) return 0;
+        if (m != WM_TIMER || w != 7)
+            return 0;
         ++ticks;
-        if (inner.IsRunning()) ++ticksInInner;
+        if (inner.IsRunning())
+            ++ticksInInner;
         if (ticks == 1) {
             // Two loops deep from here; the inner one ends on the fourth tick.
             EXPECT_EQ(inner.Run(), 4);
             return 0;
         }
-        if (ticks == 4) inner.End(4);
-        if (ticks == 6) outer.End(6);
+        if (ticks == 4)
+            inner.End(4);
+        if (ticks == 6)
+            outer.End(6);
         return 0;
     };
     SetTimer(window.hwnd, 7, 10);
@@ -170,12 +175,14 @@ TEST_P(ModalLoop, WaitingForAReplyLeavesPostsQueued) {
         ScopedPump pump(kind);
         Window b;
         b.handler = [&](UINT m, WPARAM, LPARAM) -> LRESULT {
-            if (m != kPing) return 0;
+            if (m != kPing)
+                return 0;
             PostMessageW(a.hwnd, kRun, 0, 0);
             return SendMessageW(a.hwnd, kPing, 0, 0) + 5;
         };
         ready.set_value(b.hwnd);
-        while (!stop) RunModalLoop([&] { return stop.load(); });
+        while (!stop)
+            RunModalLoop([&] { return stop.load(); });
     });
     auto future = ready.get_future();
     ASSERT_EQ(future.wait_for(10s), std::future_status::ready);

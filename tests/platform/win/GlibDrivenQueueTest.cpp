@@ -49,7 +49,8 @@ public:
 
 private:
     static gboolean OnFd(gint, GIOCondition, gpointer self) {
-        if (!DispatchPendingMessages()) static_cast<GlibDrivenLoop*>(self)->Quit();
+        if (!DispatchPendingMessages())
+            static_cast<GlibDrivenLoop*>(self)->Quit();
         return G_SOURCE_CONTINUE;
     }
     static void OnQuit(int, void* self) { static_cast<GlibDrivenLoop*>(self)->Quit(); }
@@ -111,8 +112,10 @@ TEST_P(GlibDrivenQueue, TwoModalLoopsDeepAWorkerSendsAndAnotherThreadEndsTheInne
     SetTimer(hwnd, 1, 20000);
     PostMessageW(hwnd, kOpenOuter, 0, 0);
     mainLoop.Run();
-    if (worker.joinable()) worker.join();
-    if (ender.joinable()) ender.join();
+    if (worker.joinable())
+        worker.join();
+    if (ender.joinable())
+        ender.join();
     DestroyWindow(hwnd);
     g_main_context_unref(context);
 

@@ -74,10 +74,11 @@ TEST_P(MessagePayload, RefusedPostFreesTheRecordAtOnce) {
     customFreed = 0;
     auto* raw = new int(3);
     EXPECT_EQ(PostMessageWithPayload(nullptr, kRecord, 0, reinterpret_cast<LPARAM>(raw),
-                                     CMessagePayload(raw, [](void* p) {
-                                         ++customFreed;
-                                         delete static_cast<int*>(p);
-                                     })),
+                                     CMessagePayload(raw,
+                                                     [](void* p) {
+                                                         ++customFreed;
+                                                         delete static_cast<int*>(p);
+                                                     })),
               1);
     EXPECT_EQ(customFreed, 0);
     EXPECT_TRUE(DispatchPendingMessages());
@@ -95,7 +96,8 @@ TEST_P(MessagePayload, RecordsWaitingForAThreadThatEndsAreFreedOnce) {
         // Ends without running a loop: the queue goes with the thread.
     });
     const HWND hwnd = ready.get_future().get();
-    for (int i = 0; i < 3; ++i) PostOwnedMessage(hwnd, kRecord, 0, std::make_unique<CountedRecord>(i));
+    for (int i = 0; i < 3; ++i)
+        PostOwnedMessage(hwnd, kRecord, 0, std::make_unique<CountedRecord>(i));
     posted.set_value();
     owner.join();
     EXPECT_EQ(CountedRecord::s_freed, 3);

@@ -90,7 +90,8 @@ TEST_F(PrivateProfileTest, EncodingAndLineEndsKeptOnWrite) {
         {"utf-8 without mark, LF", "[s]\nk=\xE4\xB8\xAD\n", "[s]\nk=\xE4\xB8\xAD\nn=\xE6\x96\x87\n"},
         {"utf-8 with mark", "\xEF\xBB\xBF[s]\r\nk=1\r\n", "\xEF\xBB\xBF[s]\r\nk=1\r\nn=\xE6\x96\x87\r\n"},
         {"cp936", "[s]\r\nk=\xD6\xD0\r\n", "[s]\r\nk=\xD6\xD0\r\nn=\xCE\xC4\r\n"},
-        {"utf-16be", std::string("\xFE\xFF\0[\0s\0]\0\n", 10), std::string("\xFE\xFF\0[\0s\0]\0\n\0n\0=\x65\x87\0\n", 18)},
+        {"utf-16be", std::string("\xFE\xFF\0[\0s\0]\0\n", 10),
+         std::string("\xFE\xFF\0[\0s\0]\0\n\0n\0=\x65\x87\0\n", 18)},
         {"last line without end", "[s]\nk=1", "[s]\nk=1\nn=\xE6\x96\x87\n"},
     };
     for (const Row& row : rows) {
@@ -253,7 +254,8 @@ TEST_F(PrivateProfileTest, ConcurrentWritersKeepEveryKey) {
             }
         });
     }
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     for (int t = 0; t < kThreads; ++t) {
         for (int k = 0; k < kKeys; ++k) {
             const std::wstring key = L"t" + std::to_wstring(t) + L"k" + std::to_wstring(k);

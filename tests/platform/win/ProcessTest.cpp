@@ -46,8 +46,7 @@ TEST(Process, TerminateEndsTheWholeGroupEvenWhenSigtermIsIgnored) {
     SpawnOptions options;
     options.stdOutput = out.write;
     CProcess child;
-    ASSERT_EQ(CProcess::Spawn(HelperPath(), {"tvc_proc_helper", "ignore-term"}, options, child),
-              SpawnResult::Started);
+    ASSERT_EQ(CProcess::Spawn(HelperPath(), {"tvc_proc_helper", "ignore-term"}, options, child), SpawnResult::Started);
     out.CloseWrite();
     ASSERT_EQ(ReadLine(out.read), "ready");
     EXPECT_TRUE(child.Terminate(50));

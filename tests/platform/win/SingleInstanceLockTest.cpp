@@ -47,10 +47,11 @@ private:
 // Runs "tvc_proc_helper single NAME ACTIVATE WAIT_MS" and returns its exit code.
 int RunSecondInstance(const std::string& name, bool activate, int waitMs) {
     CProcess child;
-    const SpawnResult started = CProcess::Spawn(
-        proctest::HelperPath(),
-        {"tvc_proc_helper", "single", name, activate ? "1" : "0", std::to_string(waitMs)}, {}, child);
-    if (started != SpawnResult::Started) return -1000;
+    const SpawnResult started =
+        CProcess::Spawn(proctest::HelperPath(),
+                        {"tvc_proc_helper", "single", name, activate ? "1" : "0", std::to_string(waitMs)}, {}, child);
+    if (started != SpawnResult::Started)
+        return -1000;
     int code = -1;
     return child.WaitExit(30000, code) ? code : -2000;
 }

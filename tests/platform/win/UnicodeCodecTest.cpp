@@ -19,7 +19,10 @@ TEST(UnicodeCodec, Utf8DecodeTable) {
         {"ascii", "abc", L"abc"},
         {"chinese", "\xE4\xB8\xAD\xE6\x96\x87", L"\u4E2D\u6587"},
         {"emoji", "\xF0\x9F\x98\x80", L"\U0001F600"},
-        {"lone continuation", "a\x80" "b", L"a\uFFFDb"},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         L"a\uFFFDb"},
         {"overlong slash", "\xC0\xAF", L"\uFFFD\uFFFD"},
         {"surrogate encoded", "\xED\xA0\x80", L"\uFFFD"},
         {"above U+10FFFF", "\xF4\x90\x80\x80", L"\uFFFD"},
@@ -69,7 +72,12 @@ TEST(UnicodeCodec, Utf16SurrogatePairsBothOrders) {
 
 TEST(UnicodeCodec, Utf16LoneSurrogateAndOddByte) {
     // A high surrogate followed by a plain letter, then a stray low surrogate, then half a unit.
-    const std::string bytes("\x3D\xD8" "A\0" "\x00\xDE" "Z", 7);
+    const std::string bytes(
+        "\x3D\xD8"
+        "A\0"
+        "\x00\xDE"
+        "Z",
+        7);
     EXPECT_EQ(platform::Utf16ToWide(bytes, ByteOrder::LittleEndian), L"\uFFFDA\uFFFD");
 }
 
@@ -81,7 +89,9 @@ TEST(UnicodeCodec, Cp936RoundTripAndUnmappable) {
     // An emoji is not in the code page: it becomes '?' and the rest survives.
     EXPECT_EQ(platform::WideToCp936(L"a\U0001F600b"), "a?b");
     // A byte that starts no GBK character decodes as the replacement character.
-    EXPECT_EQ(platform::Cp936ToWide("a\xFF" "b"), L"a\uFFFDb");
+    EXPECT_EQ(platform::Cp936ToWide("a\xFF"
+                                    "b"),
+              L"a\uFFFDb");
     EXPECT_EQ(platform::Cp936ToWide("a\xD6"), L"a\uFFFD");
 }
 

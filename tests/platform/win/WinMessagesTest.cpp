@@ -41,7 +41,8 @@ struct RecordingWindow {
     ~RecordingWindow() { DestroyWindow(hwnd); }
     int Count(UINT message) const {
         int n = 0;
-        for (const Seen& s : seen) n += s.message == message;
+        for (const Seen& s : seen)
+            n += s.message == message;
         return n;
     }
 };
@@ -57,7 +58,8 @@ struct JoiningThread {
     template <typename F>
     explicit JoiningThread(F f) : thread(std::move(f)) {}
     ~JoiningThread() {
-        if (thread.joinable()) thread.join();
+        if (thread.joinable())
+            thread.join();
     }
 };
 
@@ -89,7 +91,8 @@ TEST_P(WinMessages, HandlesAreWindowsUntilDestroyed) {
 TEST_P(WinMessages, SendOnOwnerThreadIsDirectAndReentrant) {
     RecordingWindow window;
     window.extra = [&](HWND h, UINT m, WPARAM w, LPARAM) -> LRESULT {
-        if (m == kSendBack && w < 3) return SendMessageW(h, kSendBack, w + 1, 0) * 10;
+        if (m == kSendBack && w < 3)
+            return SendMessageW(h, kSendBack, w + 1, 0) * 10;
         return 7;
     };
     EXPECT_EQ(SendMessageW(window.hwnd, kSendBack, 0, 0), 7000);
@@ -147,7 +150,8 @@ TEST_P(WinMessages, OwnerWaitingInItsOwnSendServesIncomingSends) {
     JoiningThread helper([&, kind = GetParam()] {
         ScopedPump pump(kind);
         HWND b = CreateMessageWindow([&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
-            if (m == kSendBack) return SendMessageW(a.hwnd, kPing, w, 0) + 100;
+            if (m == kSendBack)
+                return SendMessageW(a.hwnd, kPing, w, 0) + 100;
             return 0;
         });
         bReady.set_value(b);
@@ -196,8 +200,8 @@ TEST_P(WinMessages, WaitingSendIsAnsweredWhenItsWindowIsDestroyed) {
 
 TEST_P(WinMessages, ThreadThatEndedTakesNoMessages) {
     HWND orphan = std::async(std::launch::async, [] {
-        return CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; });
-    }).get();
+                      return CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; });
+                  }).get();
     EXPECT_FALSE(IsWindow(orphan));
     EXPECT_FALSE(TrySendMessageW(orphan, kPing, 0, 0));
 }
@@ -224,7 +228,8 @@ TEST_P(WinMessages, ClosedQueueAnswersWaitingSends) {
 
 TEST_P(WinMessages, LoopEndsWhenAHandlerClosesTheQueue) {
     HWND h = CreateMessageWindow([](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
-        if (m == kPing) CloseMessageQueue();
+        if (m == kPing)
+            CloseMessageQueue();
         return 0;
     });
     PostMessageW(h, kPing, 0, 0);
@@ -240,10 +245,12 @@ TEST_P(WinMessages, LoopEndsWhenAHandlerClosesTheQueue) {
 TEST_P(WinMessages, PostedMessagesArriveInOrderFromAnyThread) {
     RecordingWindow window;
     std::async(std::launch::async, [h = window.hwnd] {
-        for (WPARAM i = 0; i < 50; ++i) EXPECT_EQ(PostMessageW(h, kPing, i, 0), 1);
+        for (WPARAM i = 0; i < 50; ++i)
+            EXPECT_EQ(PostMessageW(h, kPing, i, 0), 1);
     }).get();
     ASSERT_TRUE(RunLoopUntil([&] { return window.Count(kPing) == 50; }));
-    for (size_t i = 0; i < window.seen.size(); ++i) EXPECT_EQ(window.seen[i].wParam, i);
+    for (size_t i = 0; i < window.seen.size(); ++i)
+        EXPECT_EQ(window.seen[i].wParam, i);
 }
 
 TEST_P(WinMessages, QuitEndsMainLoopWithCodeAndPassesThroughModalLoops) {
@@ -259,7 +266,8 @@ TEST_P(WinMessages, QuitEndsMainLoopWithCodeAndPassesThroughModalLoops) {
     PostMessageW(window.hwnd, kPing, 0, 0);
     // Ends a broken loop instead of hanging: quits with -1 after 20 s.
     HWND guard = CreateMessageWindow([](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
-        if (m == WM_TIMER) PostQuitMessage(-1);
+        if (m == WM_TIMER)
+            PostQuitMessage(-1);
         return 0;
     });
     SetTimer(guard, 1, 20000);
@@ -285,7 +293,8 @@ TEST_P(WinMessages, TimersTickThroughTheQueueAndStop) {
     ASSERT_TRUE(RunLoopUntil([&] { return window.Count(WM_TIMER) >= 3; }));
     EXPECT_EQ(KillTimer(window.hwnd, 5), 1);
     EXPECT_EQ(KillTimer(window.hwnd, 5), 0);
-    for (const auto& s : window.seen) EXPECT_EQ(s.wParam, 5u);
+    for (const auto& s : window.seen)
+        EXPECT_EQ(s.wParam, 5u);
     EXPECT_GT(innerTicks, 0);
     EXPECT_EQ(SetTimer(nullptr, 1, 10), 0u);
 }
@@ -324,7 +333,8 @@ TEST_P(WinMessages, ReplacedHandlerCanChainToThePreviousOne) {
     WindowHandler previous;
     previous = SetWindowHandler(window.hwnd, [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
         hooked.push_back(m);
-        if (m == kSendBack) return -5;  // claimed by the hook
+        if (m == kSendBack)
+            return -5;  // claimed by the hook
         return previous(h, m, w, l);
     });
     ASSERT_TRUE(previous);

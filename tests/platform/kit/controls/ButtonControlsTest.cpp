@@ -66,10 +66,14 @@ TEST_F(ControlTest, ClicksAndKeysFireCommandsAndFlipStates) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         host.TakeEvents();
-        if (r.focus) host.FindChildByName(r.focus)->SetFocus();
-        else host.OnSetSwndFocus(0);
-        if (r.act == Act::Click) m_backend.Click(Hwnd(), r.x, r.y);
-        else m_backend.PressKey(Hwnd(), static_cast<UINT>(r.x), static_cast<UINT>(r.y));
+        if (r.focus)
+            host.FindChildByName(r.focus)->SetFocus();
+        else
+            host.OnSetSwndFocus(0);
+        if (r.act == Act::Click)
+            m_backend.Click(Hwnd(), r.x, r.y);
+        else
+            m_backend.PressKey(Hwnd(), static_cast<UINT>(r.x), static_cast<UINT>(r.y));
         EXPECT_EQ(host.TakeEvents(), r.events);
         EXPECT_EQ(host.FindChildByName(L"chk")->IsChecked(), r.chk);
         EXPECT_EQ(host.FindChildByName(L"r1")->IsChecked(), r.r1);

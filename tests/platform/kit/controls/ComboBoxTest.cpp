@@ -38,16 +38,24 @@ TEST_F(ControlTest, ComboBoxChoosesFromItsDropDown) {
         int sel;
         std::vector<std::wstring> events;
     } rows[] = {
-        {"click the third row", [&] { m_backend.Click(SDropDownWnd::GetCurrent()->GetHwnd(), 20, 1 + 2 * 20 + 5); }, 2,
+        {"click the third row",
+         [&] { m_backend.Click(SDropDownWnd::GetCurrent()->GetHwnd(), 20, 1 + 2 * 20 + 5); },
+         2,
          {L"0>2"}},
         {"Esc keeps the selection", [] {}, 2, {}},
-        {"Down, Enter", [&] {
+        {"Down, Enter",
+         [&] {
              m_backend.PressKey(Hwnd(), VK_DOWN);
              EXPECT_EQ(cbx->GetListBox()->GetCurSel(), 3);
              m_backend.PressKey(Hwnd(), VK_RETURN);
-         }, 3, {L"2>3"}},
+         },
+         3,
+         {L"2>3"}},
         {"click outside closes, the click goes nowhere", [&] { m_backend.Click(Hwnd(), 210, 160); }, 3, {}},
-        {"a row of the list scrolled to the selection", [&] { m_backend.Click(SDropDownWnd::GetCurrent()->GetHwnd(), 20, 1 + 3 * 20 - 25); }, 2, {L"3>2"}},
+        {"a row of the list scrolled to the selection",
+         [&] { m_backend.Click(SDropDownWnd::GetCurrent()->GetHwnd(), 20, 1 + 3 * 20 - 25); },
+         2,
+         {L"3>2"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

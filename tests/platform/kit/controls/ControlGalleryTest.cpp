@@ -84,13 +84,15 @@ TEST_F(ControlTest, GalleryWindowPaintsEveryControl) {
     }
     BitmapPtr shot = m_backend.Capture(Hwnd());
     ASSERT_TRUE(shot);
-    if (const char* path = std::getenv("TVC_KIT_GALLERY")) EXPECT_TRUE(m_backend.SaveScreenshot(Hwnd(), path));
+    if (const char* path = std::getenv("TVC_KIT_GALLERY"))
+        EXPECT_TRUE(m_backend.SaveScreenshot(Hwnd(), path));
     // The selected tab's accent underline is there.
     const CRect tabRect = m_host->FindChildByName2<SWindow>(L"tab")->GetWindowRect();
     int accent = 0;
     for (int x = tabRect.left; x < tabRect.left + 120; ++x)
         for (int y = tabRect.top + 30; y < tabRect.top + 34; ++y)
-            if (shot->GetPixel(x, y) == 0xFF2F6FEDu) ++accent;
+            if (shot->GetPixel(x, y) == 0xFF2F6FEDu)
+                ++accent;
     EXPECT_GT(accent, 50);
 }
 

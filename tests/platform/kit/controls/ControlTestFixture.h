@@ -40,10 +40,12 @@ public:
     std::vector<WPARAM> commands;
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
         if (msg == kRunScript) {
-            if (script) script();
+            if (script)
+                script();
             return 1;
         }
-        if (msg == WM_COMMAND) commands.push_back(wp);
+        if (msg == WM_COMMAND)
+            commands.push_back(wp);
         return SEventLogHost::ProcessWindowMessage(hwnd, msg, wp, lp, result);
     }
 };
@@ -52,7 +54,8 @@ public:
 inline std::string MakeTestPng(int w, int h, const std::function<uint32_t(int, int)>& fill) {
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = fill(x, y);
+        for (int x = 0; x < w; ++x)
+            pixels[static_cast<size_t>(y) * w + x] = fill(x, y);
     BitmapPtr bitmap = CKitBitmap::CreateFromStraightBits(pixels.data(), w, h);
     std::vector<uint8_t> png = CPngWriter::Encode(*bitmap);
     return std::string(png.begin(), png.end());

@@ -13,7 +13,8 @@ const char kLayout[] = R"(<SOUI size="300,200"><root colorBkgnd="#FFFFFF">
 struct ChangeLog {
     int changes = 0;
     bool On(EventArgs* e) {
-        if (static_cast<EventRENotify*>(e)->iNotify == EN_CHANGE) ++changes;
+        if (static_cast<EventRENotify*>(e)->iNotify == EN_CHANGE)
+            ++changes;
         return true;
     }
 };
@@ -53,8 +54,10 @@ TEST_F(ControlTest, EditTakesTypingKeysAndClipboard) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        if (r.act == Act::Type) m_backend.TypeText(Hwnd(), r.text);
-        else m_backend.PressKey(Hwnd(), r.vk, r.mods);
+        if (r.act == Act::Type)
+            m_backend.TypeText(Hwnd(), r.text);
+        else
+            m_backend.PressKey(Hwnd(), r.vk, r.mods);
         EXPECT_EQ(ed->GetText(), r.expected);
         int start = -1, end = -1;
         ed->GetSel(&start, &end);
@@ -75,7 +78,8 @@ TEST_F(ControlTest, EditAnswersTheMessagesThePagesSend) {
     EXPECT_EQ(ml->SSendMessage(WM_GETTEXTLENGTH), 7);
     ml->SSendMessage(EM_SETSEL, 1, 3);
     DWORD start = 99, end = 99;
-    const LRESULT packed = ml->SSendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const LRESULT packed =
+        ml->SSendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 1u);
     EXPECT_EQ(end, 3u);
     EXPECT_EQ(packed, static_cast<LRESULT>(MakeWParam(1, 3)));

@@ -14,18 +14,20 @@ struct HeaderLog {
     std::vector<std::wstring> seen;
     bool On(EventArgs* e) {
         switch (e->id) {
-            case EVT_HEADER_CLICK: seen.push_back(L"click " + std::to_wstring(static_cast<EventHeaderClick*>(e)->iItem)); break;
-            case EVT_HEADER_ITEMCHANGING:
-                seen.push_back(L"changing " + std::to_wstring(static_cast<EventHeaderItemChanging*>(e)->nWidth));
-                break;
-            case EVT_HEADER_ITEMCHANGED:
-                seen.push_back(L"changed " + std::to_wstring(static_cast<EventHeaderItemChanged*>(e)->nWidth));
-                break;
-            case EVT_HEADER_ITEMSWAP: {
-                auto* s = static_cast<EventHeaderItemSwap*>(e);
-                seen.push_back(L"swap " + std::to_wstring(s->iOldIndex) + L"," + std::to_wstring(s->iNewIndex));
-                break;
-            }
+        case EVT_HEADER_CLICK:
+            seen.push_back(L"click " + std::to_wstring(static_cast<EventHeaderClick*>(e)->iItem));
+            break;
+        case EVT_HEADER_ITEMCHANGING:
+            seen.push_back(L"changing " + std::to_wstring(static_cast<EventHeaderItemChanging*>(e)->nWidth));
+            break;
+        case EVT_HEADER_ITEMCHANGED:
+            seen.push_back(L"changed " + std::to_wstring(static_cast<EventHeaderItemChanged*>(e)->nWidth));
+            break;
+        case EVT_HEADER_ITEMSWAP: {
+            auto* s = static_cast<EventHeaderItemSwap*>(e);
+            seen.push_back(L"swap " + std::to_wstring(s->iOldIndex) + L"," + std::to_wstring(s->iNewIndex));
+            break;
+        }
         }
         return true;
     }

@@ -35,8 +35,8 @@ TEST_F(ImageControlTest, ImageShowsASkinFrameOrAnImageWithItsAspect) {
     struct Row {
         int x, y;
         uint32_t color;
-    } rows[] = {{40, 5, kWhite}, {40, 15, kBlue}, {40, 35, kWhite}, {160, 20, kGreen}, {145, 20, kWhite},
-                {144, 54, kGreen}};
+    } rows[] = {{40, 5, kWhite},   {40, 15, kBlue},   {40, 35, kWhite},
+                {160, 20, kGreen}, {145, 20, kWhite}, {144, 54, kGreen}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.x << "," << r.y);
         EXPECT_EQ(PixelAt(r.x, r.y), r.color);
@@ -45,7 +45,8 @@ TEST_F(ImageControlTest, ImageShowsASkinFrameOrAnImageWithItsAspect) {
 }
 
 TEST_F(ImageControlTest, MissingImagesAreRejected) {
-    MakeHost(R"(<SOUI size="100,50"><root><img name="pic" pos="0,0,10,10"/><icon name="ico" pos="0,0,10,10"/></root></SOUI>)");
+    MakeHost(
+        R"(<SOUI size="100,50"><root><img name="pic" pos="0,0,10,10"/><icon name="ico" pos="0,0,10,10"/></root></SOUI>)");
     SImageWnd* pic = Find<SImageWnd>(L"pic");
     SIconWnd* ico = Find<SIconWnd>(L"ico");
     EXPECT_EQ(pic->SetAttribute(L"src", L"PNG:nothing"), E_FAIL);
@@ -58,7 +59,8 @@ TEST_F(ImageControlTest, MissingImagesAreRejected) {
 }
 
 TEST_F(ImageControlTest, IconIndexPicksTheSkinFrame) {
-    MakeHost(R"(<SOUI size="100,50"><root colorBkgnd="#FFFFFF"><img name="sk" pos="0,0,10,10" skin="two"/></root></SOUI>)");
+    MakeHost(
+        R"(<SOUI size="100,50"><root colorBkgnd="#FFFFFF"><img name="sk" pos="0,0,10,10" skin="two"/></root></SOUI>)");
     SImageWnd* sk = Find<SImageWnd>(L"sk");
     EXPECT_EQ(PixelAt(5, 5), kRed);
     sk->SetIconIndex(1);

@@ -68,10 +68,18 @@ TEST_F(ControlTest, ListBoxSelectsByClickKeysAndWheel) {
         SCOPED_TRACE(r.what);
         log.seen.clear();
         switch (r.act) {
-            case Act::Click: m_backend.Click(Hwnd(), r.a, r.y); break;
-            case Act::Key: m_backend.PressKey(Hwnd(), static_cast<UINT>(r.a)); break;
-            case Act::Wheel: m_backend.Wheel(Hwnd(), 10, 10, r.a); break;
-            case Act::DbClick: ::SendMessageW(Hwnd(), WM_LBUTTONDBLCLK, 1, MakePointParam(r.a, r.y)); break;
+        case Act::Click:
+            m_backend.Click(Hwnd(), r.a, r.y);
+            break;
+        case Act::Key:
+            m_backend.PressKey(Hwnd(), static_cast<UINT>(r.a));
+            break;
+        case Act::Wheel:
+            m_backend.Wheel(Hwnd(), 10, 10, r.a);
+            break;
+        case Act::DbClick:
+            ::SendMessageW(Hwnd(), WM_LBUTTONDBLCLK, 1, MakePointParam(r.a, r.y));
+            break;
         }
         EXPECT_EQ(lb->GetCurSel(), r.sel);
         EXPECT_EQ(lb->GetTopIndex(), r.top);

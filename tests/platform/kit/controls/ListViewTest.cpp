@@ -53,7 +53,8 @@ TEST_F(ControlTest, ListViewFillsVisibleRowsAndRecyclesPanelsByType) {
     EXPECT_EQ(lv->GetItemPanel(4)->FindChildByName(L"label")->GetWindowText(), L"row 4");
     EXPECT_EQ(lv->GetItemPanel(5), nullptr);
     // Scrolling through all 30 rows makes no more panels than a screen of each type needs.
-    for (int pos = 0; pos <= 600; pos += 7) lv->SetScrollPos(pos);
+    for (int pos = 0; pos <= 600; pos += 7)
+        lv->SetScrollPos(pos);
     EXPECT_LE(lv->GetPanelCount(), 9u);
     EXPECT_EQ(lv->GetScrollPos(), 500);
     ASSERT_NE(lv->GetItemPanel(29), nullptr);
@@ -108,7 +109,7 @@ TEST_F(ControlTest, TileViewLaysItemsOutInAGrid) {
     ASSERT_NE(tv->GetItemPanel(4), nullptr);
     EXPECT_EQ(tv->GetItemPanel(4)->GetWindowRect(), CRect(40, 20, 80, 40));
     EXPECT_EQ(tv->GetItemPanel(9), nullptr);  // the fourth line is below the view
-    m_backend.Click(Hwnd(), 100, 30);  // line 1, column 2: item 5
+    m_backend.Click(Hwnd(), 100, 30);         // line 1, column 2: item 5
     EXPECT_EQ(tv->GetSel(), 5);
     struct Row {
         UINT vk;

@@ -18,7 +18,8 @@ protected:
             <sep/>
             <item id="4" text="检查更新" align="center"/>
           </menu>)");
-        AddResource(L"LAYOUT", L"owner", R"(<SOUI size="300,200"><root><button name="b" pos="0,0,-0,-0"/></root></SOUI>)");
+        AddResource(L"LAYOUT", L"owner",
+                    R"(<SOUI size="300,200"><root><button name="b" pos="0,0,-0,-0"/></root></SOUI>)");
         m_owner = std::make_unique<SScriptHost>(L"LAYOUT:owner");
         m_owner->Create(nullptr, 0, 0);
         m_owner->ShowWindow(SW_SHOW);
@@ -74,13 +75,16 @@ TEST_F(MenuTest, TrackReturnsTheChosenCommand) {
         {"separator click does nothing, then Down Down Enter skips the grey item",
          [this] {
              ClickMenu(4 + 60 + 4);
-             for (UINT vk : {VK_DOWN, VK_DOWN, VK_RETURN}) m_backend.PressKey(m_owner->GetHwnd(), vk);
+             for (UINT vk : {VK_DOWN, VK_DOWN, VK_RETURN})
+                 m_backend.PressKey(m_owner->GetHwnd(), vk);
          },
          4},
-        {"Up from nothing wraps to the last item", [this] {
+        {"Up from nothing wraps to the last item",
+         [this] {
              m_backend.PressKey(m_owner->GetHwnd(), VK_UP);
              m_backend.PressKey(m_owner->GetHwnd(), VK_RETURN);
-         }, 4},
+         },
+         4},
         {"click outside", [this] { m_backend.Click(m_owner->GetHwnd(), 250, 150); }, 0},
     };
     for (const Row& r : rows) {
@@ -105,12 +109,15 @@ TEST_F(MenuTest, CodeAddsGreysAndNotifiesTheOwner) {
     EXPECT_EQ(menu.EnableMenuItem(777, MF_GRAYED), -1);
     EXPECT_EQ(menu.CheckMenuItem(5, MF_CHECKED), 0);
     // Without TPM_RETURNCMD the owner gets WM_COMMAND and the answer is TRUE.
-    EXPECT_EQ(Track(menu, [&] { ClickMenu(4 + 30 + 15); }, TPM_LEFTALIGN), 1u);
+    EXPECT_EQ(Track(
+                  menu, [&] { ClickMenu(4 + 30 + 15); }, TPM_LEFTALIGN),
+              1u);
     // The greyed first item is never chosen. (The next loop delivers the posted command first.)
-    EXPECT_EQ(Track(menu, [&] {
-                  ClickMenu(15);
-                  m_backend.PressKey(m_owner->GetHwnd(), VK_ESCAPE);
-              }),
+    EXPECT_EQ(Track(menu,
+                    [&] {
+                        ClickMenu(15);
+                        m_backend.PressKey(m_owner->GetHwnd(), VK_ESCAPE);
+                    }),
               0u);
     EXPECT_EQ(m_owner->commands, std::vector<WPARAM>{14});
 }
@@ -120,7 +127,8 @@ TEST_F(MenuTest, ExtendedMenuTakesItsFrameAndAlpha) {
     SMenuEx menu;
     ASSERT_TRUE(menu.LoadMenu(L"SMENUEX:page"));
     EXPECT_EQ(menu.GetStyle().alpha, 220);
-    for (int id : {45, 46, 47}) EXPECT_TRUE(menu.AppendMenu(MF_STRING, id, L"item", id - 45));
+    for (int id : {45, 46, 47})
+        EXPECT_TRUE(menu.AppendMenu(MF_STRING, id, L"item", id - 45));
     EXPECT_EQ(Track(menu, [&] { ClickMenu(4 + 40 + 20); }), 46u);
 }
 

@@ -76,10 +76,18 @@ TEST_F(ControlTest, SliderFollowsClicksDragsAndKeys) {
         SCOPED_TRACE(r.what);
         log.seen.clear();
         switch (r.act) {
-            case Act::Down: m_backend.LButtonDown(Hwnd(), r.a, 30); break;
-            case Act::Move: m_backend.MouseMove(Hwnd(), r.a, 30); break;
-            case Act::Up: m_backend.LButtonUp(Hwnd(), r.a, 30); break;
-            case Act::Key: m_backend.PressKey(Hwnd(), static_cast<UINT>(r.a)); break;
+        case Act::Down:
+            m_backend.LButtonDown(Hwnd(), r.a, 30);
+            break;
+        case Act::Move:
+            m_backend.MouseMove(Hwnd(), r.a, 30);
+            break;
+        case Act::Up:
+            m_backend.LButtonUp(Hwnd(), r.a, 30);
+            break;
+        case Act::Key:
+            m_backend.PressKey(Hwnd(), static_cast<UINT>(r.a));
+            break;
         }
         EXPECT_EQ(sld->GetValue(), r.value);
         EXPECT_EQ(log.seen, r.events);
@@ -109,8 +117,9 @@ TEST_F(ControlTest, RangeAttributesAreChecked) {
         const wchar_t* name;
         const wchar_t* value;
         bool ok;
-    } rows[] = {{L"max", L"40", true}, {L"max", L"4x", false}, {L"value", L"0x10", true},
-                {L"thumbSkin", L"no_such_skin", false}, {L"thumbSize", L"-3", false}, {L"posSkin", L"", true}};
+    } rows[] = {{L"max", L"40", true},        {L"max", L"4x", false},
+                {L"value", L"0x10", true},    {L"thumbSkin", L"no_such_skin", false},
+                {L"thumbSize", L"-3", false}, {L"posSkin", L"", true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << platform::WideToUtf8(r.name) << "=" << platform::WideToUtf8(r.value));
         EXPECT_EQ(sld->SetAttribute(r.name, r.value) != E_FAIL, r.ok);

@@ -56,16 +56,21 @@ TEST_F(ControlTest, ScrollViewLaysTheContentOnAViewAndScrollsIt) {
         SCOPED_TRACE(r.what);
         log.seen.clear();
         switch (r.act) {
-            case Act::Wheel: m_backend.Wheel(Hwnd(), 45, 50, r.a); break;
-            case Act::Set: sv->SetScrollPos(true, r.a); break;
-            case Act::Drag:
-                m_backend.LButtonDown(Hwnd(), 95, r.a);
-                m_backend.MouseMove(Hwnd(), 95, r.b);
-                m_backend.LButtonUp(Hwnd(), 95, r.b);
-                break;
+        case Act::Wheel:
+            m_backend.Wheel(Hwnd(), 45, 50, r.a);
+            break;
+        case Act::Set:
+            sv->SetScrollPos(true, r.a);
+            break;
+        case Act::Drag:
+            m_backend.LButtonDown(Hwnd(), 95, r.a);
+            m_backend.MouseMove(Hwnd(), 95, r.b);
+            m_backend.LButtonUp(Hwnd(), 95, r.b);
+            break;
         }
         EXPECT_EQ(sv->GetScrollPos().y, r.pos);
-        if (!log.seen.empty()) log.seen.erase(log.seen.begin(), log.seen.end() - 1);
+        if (!log.seen.empty())
+            log.seen.erase(log.seen.begin(), log.seen.end() - 1);
         EXPECT_EQ(log.seen, r.events);
         host.TakeEvents();
         m_backend.Click(Hwnd(), 45, 50);
@@ -76,7 +81,8 @@ TEST_F(ControlTest, ScrollViewLaysTheContentOnAViewAndScrollsIt) {
 TEST_F(ControlTest, ScrollViewBarsComeAndGoWithTheContent) {
     SEventLogHost& host = MakeHost(kLayout);
     SScrollView* sv = Find<SScrollView>(L"sv");
-    for (int i = 2; i < 10; ++i) host.FindChildByName(L"b" + std::to_wstring(i))->SetVisible(false);
+    for (int i = 2; i < 10; ++i)
+        host.FindChildByName(L"b" + std::to_wstring(i))->SetVisible(false);
     host.Paint();
     EXPECT_EQ(sv->GetViewSize(), CSize(100, 60));
     EXPECT_FALSE(sv->GetScrollBar(true)->IsVisible());

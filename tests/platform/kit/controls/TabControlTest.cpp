@@ -67,14 +67,23 @@ TEST_F(ControlTest, TabsSelectPagesByClickKeyAndCode) {
         SCOPED_TRACE(r.what);
         log.seen.clear();
         switch (r.act) {
-            case Act::Click: m_backend.Click(Hwnd(), r.a, 15); break;
-            case Act::Key: m_backend.PressKey(Hwnd(), static_cast<UINT>(r.a)); break;
-            case Act::Index: tab->SetCurSel(r.a); break;
-            case Act::Name: tab->SetCurSel(std::wstring(r.name)); break;
+        case Act::Click:
+            m_backend.Click(Hwnd(), r.a, 15);
+            break;
+        case Act::Key:
+            m_backend.PressKey(Hwnd(), static_cast<UINT>(r.a));
+            break;
+        case Act::Index:
+            tab->SetCurSel(r.a);
+            break;
+        case Act::Name:
+            tab->SetCurSel(std::wstring(r.name));
+            break;
         }
         EXPECT_EQ(tab->GetCurSel(), r.sel);
         EXPECT_EQ(log.seen, r.events);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(tab->GetItem(i)->IsVisible(), i == r.sel) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(tab->GetItem(i)->IsVisible(), i == r.sel) << i;
     }
     // A control on the shown page takes clicks; a hidden page's do not.
     host.TakeEvents();

@@ -11,7 +11,8 @@ namespace SOUI {
 void GtkKitTest::SetUp() {
     // GTK's settings (the file chooser writes some) stay in memory.
     setenv("GSETTINGS_BACKEND", "memory", 1);
-    if (!std::getenv("DISPLAY") || !SGtkStartup::Init()) GTEST_SKIP() << "no X display (the suite runs under xvfb-run)";
+    if (!std::getenv("DISPLAY") || !SGtkStartup::Init())
+        GTEST_SKIP() << "no X display (the suite runs under xvfb-run)";
     std::string error;
     m_backend = SGtkBackend::Create(&error);
     ASSERT_TRUE(m_backend) << error;
@@ -36,14 +37,17 @@ bool GtkKitTest::PumpUntil(const std::function<bool()>& done, std::chrono::milli
             return G_SOURCE_REMOVE;
         },
         &timedOut);
-    while (!done() && !timedOut) g_main_context_iteration(nullptr, TRUE);
-    if (!timedOut) g_source_remove(timer);
+    while (!done() && !timedOut)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!timedOut)
+        g_source_remove(timer);
     return done();
 }
 
 bool GtkKitTest::ShowAndWait(SHostWnd& host) {
     auto* widget = static_cast<GtkWidget*>(m_backend->GetNativeWidget(host.GetHwnd()));
-    if (!widget) return false;
+    if (!widget)
+        return false;
     const int drawsBefore = m_backend->GetDrawCount(host.GetHwnd());
     host.ShowWindow(SW_SHOW);
     const bool ok = PumpUntil([&] {

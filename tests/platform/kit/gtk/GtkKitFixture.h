@@ -49,7 +49,8 @@ public:
     }
     const Msg* Find(UINT msg, size_t from = 0) const {
         for (size_t i = from; i < got.size(); ++i)
-            if (got[i].msg == msg) return &got[i];
+            if (got[i].msg == msg)
+                return &got[i];
         return nullptr;
     }
 };
@@ -66,7 +67,8 @@ protected:
     }
     // Runs the GLib main loop (which serves the message queue too) until
     // done() or the time is up; false on time-out.
-    static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    static bool PumpUntil(const std::function<bool()>& done,
+                          std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Shows the host and waits until its window is on the screen and drawn.
     bool ShowAndWait(SHostWnd& host);
 

@@ -30,7 +30,8 @@ class SGtkBackendTest : public GtkKitTest {
 protected:
     void SetUp() override {
         GtkKitTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         AddResource(L"LAYOUT", L"w", kLayout);
     }
     static void FakeKey(unsigned long keysym, bool down) { XTestInput::Key(keysym, down); }
@@ -89,8 +90,8 @@ TEST_F(SGtkBackendTest, WindowOnScreenMatchesTheHeadlessRendering) {
     EXPECT_TRUE(m_backend->IsNativeVisible(host.GetHwnd()));
     const CRect rect = host.GetNativeRect();
     ASSERT_EQ(rect, CRect(40, 30, 280, 150));
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.left, rect.top, rect.Width(),
-                                                 rect.Height());
+    GdkPixbuf* shot =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.left, rect.top, rect.Width(), rect.Height());
     ASSERT_NE(shot, nullptr);
     CTempFolder temp;
     std::string shotDir = std::getenv("TVC_GTK_SHOT_DIR") ? std::getenv("TVC_GTK_SHOT_DIR") : temp.Path();
@@ -109,8 +110,10 @@ TEST_F(SGtkBackendTest, WindowOnScreenMatchesTheHeadlessRendering) {
             const int dr = std::abs(p[0] - static_cast<int>((want >> 16) & 0xFF));
             const int dg = std::abs(p[1] - static_cast<int>((want >> 8) & 0xFF));
             const int db = std::abs(p[2] - static_cast<int>(want & 0xFF));
-            if (std::max({dr, dg, db}) > 1) ++mismatches;
-            if (y >= 50 && p[0] < 128) ++inked;  // the Chinese text's ink
+            if (std::max({dr, dg, db}) > 1)
+                ++mismatches;
+            if (y >= 50 && p[0] < 128)
+                ++inked;  // the Chinese text's ink
         }
     g_object_unref(shot);
     EXPECT_EQ(mismatches, 0);
@@ -150,15 +153,19 @@ TEST_F(SGtkBackendTest, SyntheticInputArrivesAsTheKitsMessages) {
         bool shift;
         int delta;
         bool shiftFlag;
-    } wheels[] = {{"up", 4, false, 120, false}, {"down", 5, false, -120, false}, {"shift+down", 5, true, -120, true},
+    } wheels[] = {{"up", 4, false, 120, false},
+                  {"down", 5, false, -120, false},
+                  {"shift+down", 5, true, -120, true},
                   {"left", 6, false, 120, true}};
     for (const Wheel& w : wheels) {
         SCOPED_TRACE(w.what);
         const size_t from = host.got.size();
-        if (w.shift) FakeKey(GDK_KEY_Shift_L, true);
+        if (w.shift)
+            FakeKey(GDK_KEY_Shift_L, true);
         FakeButton(w.button, true);
         FakeButton(w.button, false);
-        if (w.shift) FakeKey(GDK_KEY_Shift_L, false);
+        if (w.shift)
+            FakeKey(GDK_KEY_Shift_L, false);
         ASSERT_TRUE(PumpUntil([&] { return host.Find(WM_MOUSEWHEEL, from) != nullptr; }));
         const auto* m = host.Find(WM_MOUSEWHEEL, from);
         EXPECT_EQ(static_cast<int16_t>((m->wParam >> 16) & 0xFFFF), w.delta);
@@ -173,16 +180,17 @@ TEST_F(SGtkBackendTest, SyntheticInputArrivesAsTheKitsMessages) {
     FakeKey(GDK_KEY_Return, false);
     ASSERT_TRUE(PumpUntil([&] {
         int ups = 0;
-        for (size_t i = keysFrom; i < host.got.size(); ++i) ups += host.got[i].msg == WM_KEYUP;
+        for (size_t i = keysFrom; i < host.got.size(); ++i)
+            ups += host.got[i].msg == WM_KEYUP;
         return ups == 2;
     }));
     std::vector<std::pair<UINT, WPARAM>> keys;
     for (size_t i = keysFrom; i < host.got.size(); ++i)
         if (host.got[i].msg == WM_KEYDOWN || host.got[i].msg == WM_CHAR || host.got[i].msg == WM_KEYUP)
             keys.emplace_back(host.got[i].msg, host.got[i].wParam);
-    const std::vector<std::pair<UINT, WPARAM>> want = {{WM_KEYDOWN, 'A'},       {WM_CHAR, L'a'},
-                                                       {WM_KEYUP, 'A'},         {WM_KEYDOWN, VK_RETURN},
-                                                       {WM_CHAR, VK_RETURN},    {WM_KEYUP, VK_RETURN}};
+    const std::vector<std::pair<UINT, WPARAM>> want = {{WM_KEYDOWN, 'A'},    {WM_CHAR, L'a'},
+                                                       {WM_KEYUP, 'A'},      {WM_KEYDOWN, VK_RETURN},
+                                                       {WM_CHAR, VK_RETURN}, {WM_KEYUP, VK_RETURN}};
     EXPECT_EQ(keys, want);
 
     // The pointer leaves the window.
@@ -208,7 +216,8 @@ TEST_F(SGtkBackendTest, AWorkersSendIsServedInsideADialogInsideADialog) {
             const HWND innerHwnd = i.GetHwnd();
             worker = std::thread([&reply, target, innerHwnd] {
                 LRESULT r = 0;
-                if (TrySendMessageW(target, kWorkerAsk, 21, 0, &r)) reply = r;
+                if (TrySendMessageW(target, kWorkerAsk, 21, 0, &r))
+                    reply = r;
                 PostMessageW(innerHwnd, WM_COMMAND, IDOK, 0);
             });
         };
@@ -306,7 +315,8 @@ TEST_F(SGtkBackendTest, FileChooserIsCancellableAndServesSendsWhileOpen) {
         20,
         +[](gpointer data) -> gboolean {
             auto* s = static_cast<Script*>(data);
-            if (!s->backend->IsFileChooserOpen()) return G_SOURCE_CONTINUE;
+            if (!s->backend->IsFileChooserOpen())
+                return G_SOURCE_CONTINUE;
             if (!s->worker->joinable()) {
                 s->ownerDisabled = !SHostWnd::FromHwnd(s->hwnd)->IsNativeEnabled();
                 const HWND target = s->hwnd;
@@ -314,7 +324,8 @@ TEST_F(SGtkBackendTest, FileChooserIsCancellableAndServesSendsWhileOpen) {
                 *s->worker = std::thread([target, served] { *served = SendMessageW(target, WM_USER + 7, 0, 0) == 0; });
                 return G_SOURCE_CONTINUE;
             }
-            if (!*s->served) return G_SOURCE_CONTINUE;
+            if (!*s->served)
+                return G_SOURCE_CONTINUE;
             s->backend->CancelFileChooser();
             return G_SOURCE_REMOVE;
         },
@@ -332,7 +343,8 @@ TEST_F(SGtkBackendTest, FileChooserIsCancellableAndServesSendsWhileOpen) {
         20,
         +[](gpointer data) -> gboolean {
             auto* backend = static_cast<SGtkBackend*>(data);
-            if (!backend->IsFileChooserOpen()) return G_SOURCE_CONTINUE;
+            if (!backend->IsFileChooserOpen())
+                return G_SOURCE_CONTINUE;
             backend->AnswerFileChooser({L"/tmp/a.txt", L"/tmp/b.txt"});
             return G_SOURCE_REMOVE;
         },
@@ -359,7 +371,8 @@ TEST_F(SGtkBackendTest, InputMethodCommitArrivesAsCharacters) {
     std::vector<UINT> order;
     std::wstring chars;
     for (const auto& m : host.got) {
-        if (m.msg == WM_CHAR) chars += static_cast<wchar_t>(m.wParam);
+        if (m.msg == WM_CHAR)
+            chars += static_cast<wchar_t>(m.wParam);
         if (m.msg == WM_IME_STARTCOMPOSITION || m.msg == WM_IME_COMPOSITION || m.msg == WM_IME_ENDCOMPOSITION)
             order.push_back(m.msg);
     }

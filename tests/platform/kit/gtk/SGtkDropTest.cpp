@@ -56,7 +56,8 @@ TEST_F(SGtkDropTest, AFileDraggedFromAnotherClientReachesTheControlUnderThePoint
     auto* target = static_cast<GtkWidget*>(m_backend->GetNativeWidget(host.GetHwnd()));
     g_signal_connect(target, "drag-motion",
                      G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gint x, gint, guint, gpointer flag) -> gboolean {
-                         if (x >= 150) *static_cast<bool*>(flag) = true;
+                         if (x >= 150)
+                             *static_cast<bool*>(flag) = true;
                          return FALSE;
                      }),
                      &overTarget);

@@ -11,7 +11,8 @@ class SGtkWindowHelpersTest : public GtkKitTest {
 protected:
     void SetUp() override {
         GtkKitTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure())
+            return;
         AddResource(L"LAYOUT", L"a", R"(<SOUI size="120,60" title="甲"><root colorBkgnd="#FFFFFF">
             <window name="box" pos="0,0,60,60"><gtktestbutton name="leaf" pos="0,0,20,20"/></window>
           </root></SOUI>)");
@@ -28,9 +29,8 @@ TEST_F(SGtkWindowHelpersTest, FindsHostsByClassAndTitle) {
         const wchar_t* title;
         HWND want;
     } rows[] = {
-        {L"", L"乙", b.GetHwnd()},          {L"GtkKitTestHost", L"甲", a.GetHwnd()},
-        {L"", L"", a.GetHwnd()},            {L"OtherClass", L"甲", nullptr},
-        {L"GtkKitTestHost", L"丙", nullptr},
+        {L"", L"乙", b.GetHwnd()},       {L"GtkKitTestHost", L"甲", a.GetHwnd()}, {L"", L"", a.GetHwnd()},
+        {L"OtherClass", L"甲", nullptr}, {L"GtkKitTestHost", L"丙", nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << platform::WideToUtf8(r.cls) << "/" << platform::WideToUtf8(r.title));

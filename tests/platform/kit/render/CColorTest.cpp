@@ -22,10 +22,8 @@ TEST(CColorTest, PremultipliesAndScalesAlpha) {
         uint8_t extra;
         uint32_t expected;
     } rows[] = {
-        {CColor(255, 0, 0, 255), 255, 0xFFFF0000u},
-        {CColor(255, 255, 255, 128), 255, 0x80808080u},
-        {CColor(255, 255, 255, 255), 128, 0x80808080u},
-        {CColor(200, 100, 50, 0), 255, 0x00000000u},
+        {CColor(255, 0, 0, 255), 255, 0xFFFF0000u},     {CColor(255, 255, 255, 128), 255, 0x80808080u},
+        {CColor(255, 255, 255, 255), 128, 0x80808080u}, {CColor(200, 100, 50, 0), 255, 0x00000000u},
         {CColor(0, 0, 255, 255), 0, 0x00000000u},
     };
     for (const Row& row : rows) {

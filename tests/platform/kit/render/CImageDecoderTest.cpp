@@ -30,8 +30,7 @@ BitmapPtr HalfRedHalfBlue() {
 
 std::string ThreeFrameGif() {
     // Frame 2 is transparent where index 3 is, so frame 1 shows through there.
-    return MakeGif(2, 2, kPalette,
-                   {{{0, 0, 0, 0}, 0, -1}, {{1, 3, 3, 1}, 5, 3}, {{2, 2, 2, 2}, 12, -1}});
+    return MakeGif(2, 2, kPalette, {{{0, 0, 0, 0}, 0, -1}, {{1, 3, 3, 1}, 5, 3}, {{2, 2, 2, 2}, 12, -1}});
 }
 
 struct FormatRow {
@@ -49,8 +48,8 @@ std::vector<FormatRow> FormatTable() {
         {"png", MakePng(*HalfRedHalfBlue()), CImageDecoder::Format::Png, 4, 2, 0xFFFF0000u, 0},
         {"jpeg", MakeJpeg(16, 8, 0x20C040), CImageDecoder::Format::Jpeg, 16, 8, 0xFF20C040u, 6},
         {"gif", ThreeFrameGif(), CImageDecoder::Format::Gif, 2, 2, 0xFFFF0000u, 0},
-        {"bmp", MakeBmp(3, 2, {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x000000}),
-         CImageDecoder::Format::Bmp, 3, 2, 0xFF102030u, 0},
+        {"bmp", MakeBmp(3, 2, {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x000000}), CImageDecoder::Format::Bmp,
+         3, 2, 0xFF102030u, 0},
     };
 }
 
@@ -139,7 +138,8 @@ TEST(CImageDecoderTest, StillImageIsOneFrameWithoutDelay) {
 
 TEST(CImageDecoderTest, NoImageGivesNothing) {
     std::string garbage(300, '\0');
-    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 131 + 7) & 0xFF);
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 131 + 7) & 0xFF);
     struct Row {
         const char* name;
         std::string bytes;
@@ -152,7 +152,8 @@ TEST(CImageDecoderTest, NoImageGivesNothing) {
         {"gif header then garbage", "GIF89a\x02\x00\x02\x00" + garbage},
         {"jpeg marker then garbage", "\xFF\xD8\xFF" + garbage},
         {"bmp signature then garbage", "BM" + garbage},
-        {"bmp claiming a huge picture", [] {
+        {"bmp claiming a huge picture",
+         [] {
              std::string bmp = MakeBmp(2, 2, {0, 0, 0, 0});
              bmp[18] = bmp[19] = bmp[22] = bmp[23] = char(0x7F);  // 0x7F7F x 0x7F7F
              return bmp;
@@ -223,7 +224,8 @@ TEST(CImageDecoderTest, WorkersDecodeWhileTheUiThreadDraws) {
             for (int i = 0; i < 10; ++i) {
                 const std::string& bytes = (w + i) % 3 == 0 ? gif : (w + i) % 3 == 1 ? png : jpeg;
                 std::vector<CImageFrame> frames = CImageDecoder::DecodeFrames(bytes.data(), bytes.size());
-                if (frames.empty()) ++failures;
+                if (frames.empty())
+                    ++failures;
                 else {
                     std::lock_guard<std::mutex> guard(lock);
                     handedOver.push_back(frames.back().bitmap);
@@ -247,9 +249,11 @@ TEST(CImageDecoderTest, WorkersDecodeWhileTheUiThreadDraws) {
         for (const BitmapPtr& bitmap : batch)
             screen->DrawBitmapEx(CRect(0, 0, 16, 16), bitmap.get(), CRect(), kExpandStretch);
         drawn += int(batch.size());
-        if (batch.empty() && !last) std::this_thread::yield();
+        if (batch.empty() && !last)
+            std::this_thread::yield();
     }
-    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : workers)
+        worker.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(drawn, 40);
 }

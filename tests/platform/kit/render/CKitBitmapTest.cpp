@@ -15,8 +15,8 @@ TEST(CKitBitmapTest, RefusesImpossibleSizes) {
         int height;
         bool ok;
     } rows[] = {
-        {1, 1, true},   {0, 5, false},     {5, 0, false},     {-1, 5, false},
-        {CKitBitmap::kMaxSide + 1, 1, false}, {20000, 20000, false},  // over kMaxPixels
+        {1, 1, true},          {0, 5, false}, {5, 0, false}, {-1, 5, false}, {CKitBitmap::kMaxSide + 1, 1, false},
+        {20000, 20000, false},  // over kMaxPixels
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height));

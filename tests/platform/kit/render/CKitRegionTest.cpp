@@ -26,8 +26,10 @@ TEST(CKitRegionTest, CombinesRectanglesInEveryMode) {
         RegionPtr region = CKitRegion::CreateRect(a);
         region->CombineRect(b, row.mode);
         EXPECT_EQ(region->GetRgnBox(), row.box);
-        for (CPoint p : row.inside) EXPECT_TRUE(region->PtInRegion(p)) << p.x << "," << p.y;
-        for (CPoint p : row.outside) EXPECT_FALSE(region->PtInRegion(p)) << p.x << "," << p.y;
+        for (CPoint p : row.inside)
+            EXPECT_TRUE(region->PtInRegion(p)) << p.x << "," << p.y;
+        for (CPoint p : row.outside)
+            EXPECT_FALSE(region->PtInRegion(p)) << p.x << "," << p.y;
     }
 }
 
@@ -52,7 +54,7 @@ TEST(CKitRegionTest, EllipseAndRoundRectKeepPixelsWhoseCentresAreInside) {
     RegionPtr circle = CKitRegion::CreateRect(CRect(0, 0, 20, 20));
     circle->CombineEllipse(CRect(0, 0, 20, 20), RGN_AND);
     EXPECT_TRUE(circle->PtInRegion({10, 10}));
-    EXPECT_TRUE(circle->PtInRegion({0, 9}));    // the widest row reaches the edge
+    EXPECT_TRUE(circle->PtInRegion({0, 9}));  // the widest row reaches the edge
     EXPECT_FALSE(circle->PtInRegion({0, 0}));
     EXPECT_FALSE(circle->PtInRegion({19, 19}));
     EXPECT_FALSE(circle->PtInRegion({2, 2}));

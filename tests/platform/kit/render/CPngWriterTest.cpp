@@ -24,7 +24,8 @@ TEST(CPngWriterTest, EncodedPicturesDecodeToTheSamePixels) {
     ASSERT_TRUE(back);
     ASSERT_EQ(back->GetSize(), bitmap->GetSize());
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(back->GetPixel(x, y), bitmap->GetPixel(x, y)) << x << "," << y;
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(back->GetPixel(x, y), bitmap->GetPixel(x, y)) << x << "," << y;
 }
 
 TEST(CPngWriterTest, WritesScreenshotFiles) {

@@ -32,7 +32,9 @@ void ExpectPixels(const RenderTargetPtr& target, std::initializer_list<PixelRow>
 }
 
 // A bitmap of premultiplied pixels given row by row.
-BitmapPtr Pixels(int width, int height, std::vector<uint32_t> px) { return CKitBitmap::CreateFromBits(px.data(), width, height); }
+BitmapPtr Pixels(int width, int height, std::vector<uint32_t> px) {
+    return CKitBitmap::CreateFromBits(px.data(), width, height);
+}
 
 TEST(CRenderTargetTest, RefusesWhatItCannotDrawOn) {
     EXPECT_FALSE(CRenderTarget::Create(0, 10));
@@ -54,8 +56,14 @@ TEST(CRenderTargetTest, FillsCoverExactlyTheirPixels) {
     target->FillSolidRect(CRect(2, 2, 5, 4), CColor(255, 0, 0));
     target->FillSolidRect(CRect(6, 6, 8, 8), CColor(0, 0, 255, 128));  // half blue over white
     target->ClearRect(CRect(0, 7, 1, 8), CColor(0, 0, 0, 0));
-    ExpectPixels(target, {{2, 2, kRed}, {4, 3, kRed}, {1, 2, kWhite}, {5, 3, kWhite}, {2, 4, kWhite},
-                          {7, 7, 0xFF7F7FFFu}, {0, 7, 0x00000000u}, {0, 0, kWhite}});
+    ExpectPixels(target, {{2, 2, kRed},
+                          {4, 3, kRed},
+                          {1, 2, kWhite},
+                          {5, 3, kWhite},
+                          {2, 4, kWhite},
+                          {7, 7, 0xFF7F7FFFu},
+                          {0, 7, 0x00000000u},
+                          {0, 0, kWhite}});
 }
 
 TEST(CRenderTargetTest, DrawsPremultipliedAlphaOnTransparentPixels) {
@@ -71,9 +79,21 @@ TEST(CRenderTargetTest, LinesAndOutlinesFollowThePixelRules) {
     target->DrawLine(CPoint(2, 1), CPoint(6, 1), pen);  // the end point is not drawn
     target->DrawLine(CPoint(8, 2), CPoint(8, 5), pen);
     target->DrawRectangle(CRect(1, 4, 6, 9), pen);
-    ExpectPixels(target, {{2, 1, kBlack}, {5, 1, kBlack}, {6, 1, 0}, {2, 0, 0}, {2, 2, 0},
-                          {8, 2, kBlack}, {8, 4, kBlack}, {8, 5, 0}, {9, 3, 0},
-                          {1, 4, kBlack}, {5, 4, kBlack}, {1, 8, kBlack}, {5, 8, kBlack}, {3, 6, 0}, {6, 6, 0},
+    ExpectPixels(target, {{2, 1, kBlack},
+                          {5, 1, kBlack},
+                          {6, 1, 0},
+                          {2, 0, 0},
+                          {2, 2, 0},
+                          {8, 2, kBlack},
+                          {8, 4, kBlack},
+                          {8, 5, 0},
+                          {9, 3, 0},
+                          {1, 4, kBlack},
+                          {5, 4, kBlack},
+                          {1, 8, kBlack},
+                          {5, 8, kBlack},
+                          {3, 6, 0},
+                          {6, 6, 0},
                           {0, 6, 0}});
 }
 
@@ -125,9 +145,20 @@ TEST(CRenderTargetTest, ShapedClipsCutCornersAndEllipses) {
     target->PushClipRegion(*region);
     target->FillSolidRect(CRect(0, 0, 60, 20), CColor(0, 0, 255));
     target->PopClip();
-    ExpectPixels(target, {{0, 0, 0}, {10, 10, kRed}, {10, 0, kRed}, {0, 10, kRed}, {19, 19, 0},
-                          {20, 0, 0}, {30, 10, kGreen}, {30, 1, kGreen}, {21, 10, kGreen}, {39, 19, 0},
-                          {40, 0, 0}, {50, 10, kBlue}, {59, 19, 0}, {50, 18, kBlue}});
+    ExpectPixels(target, {{0, 0, 0},
+                          {10, 10, kRed},
+                          {10, 0, kRed},
+                          {0, 10, kRed},
+                          {19, 19, 0},
+                          {20, 0, 0},
+                          {30, 10, kGreen},
+                          {30, 1, kGreen},
+                          {21, 10, kGreen},
+                          {39, 19, 0},
+                          {40, 0, 0},
+                          {50, 10, kBlue},
+                          {59, 19, 0},
+                          {50, 18, kBlue}});
 }
 
 TEST(CRenderTargetTest, CopyAndDifferenceClips) {
@@ -136,9 +167,10 @@ TEST(CRenderTargetTest, CopyAndDifferenceClips) {
     target->PushClipRect(CRect(4, 0, 10, 4), RGN_COPY);  // replaces the clip below
     target->PushClipRect(CRect(6, 0, 8, 4), RGN_DIFF);
     target->FillSolidRect(CRect(0, 0, 10, 4), CColor(255, 0, 0));
-    while (target->GetStackDepth() > 0) target->PopClip();
-    ExpectPixels(target, {{0, 0, 0}, {3, 0, 0}, {4, 0, kRed}, {5, 3, kRed}, {6, 0, 0}, {7, 3, 0}, {8, 0, kRed},
-                          {9, 3, kRed}});
+    while (target->GetStackDepth() > 0)
+        target->PopClip();
+    ExpectPixels(target,
+                 {{0, 0, 0}, {3, 0, 0}, {4, 0, kRed}, {5, 3, kRed}, {6, 0, 0}, {7, 3, 0}, {8, 0, kRed}, {9, 3, kRed}});
 }
 
 TEST(CRenderTargetTest, LayerComposesItsDrawingOnceAtItsAlpha) {
@@ -163,7 +195,8 @@ TEST(CRenderTargetTest, BitmapsStretchStayUnscaledOrTile) {
         uint32_t mode;
         std::vector<PixelRow> pixels;
     } rows[] = {
-        {"stretch", MakeExpandMode(kExpandStretch, kFilterNone),
+        {"stretch",
+         MakeExpandMode(kExpandStretch, kFilterNone),
          {{0, 0, kRed}, {1, 1, kRed}, {2, 0, kGreen}, {3, 1, kGreen}, {0, 3, kBlue}, {3, 3, kWhite}}},
         {"unscaled", kExpandUnscaled, {{0, 0, kRed}, {1, 0, kGreen}, {1, 1, kWhite}, {2, 0, 0}, {3, 3, 0}}},
         {"tile", kExpandTile, {{0, 0, kRed}, {2, 0, kRed}, {3, 0, kGreen}, {2, 3, kBlue}, {3, 3, kWhite}}},
@@ -186,10 +219,12 @@ TEST(CRenderTargetTest, SourcePartDoesNotBleedIntoItsNeighbours) {
     // in the neighbouring frame's colour at the edges.
     BitmapPtr frames = Pixels(2, 1, {kRed, kBlue});
     RenderTargetPtr target = CRenderTarget::Create(9, 9);
-    target->DrawBitmapEx(CRect(0, 0, 9, 9), frames.get(), CRect(1, 0, 2, 1), MakeExpandMode(kExpandStretch, kFilterHigh));
+    target->DrawBitmapEx(CRect(0, 0, 9, 9), frames.get(), CRect(1, 0, 2, 1),
+                         MakeExpandMode(kExpandStretch, kFilterHigh));
     BitmapPtr pixels = target->Snapshot();
     for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 9; ++x) ASSERT_EQ(pixels->GetPixel(x, y), kBlue) << x << "," << y;
+        for (int x = 0; x < 9; ++x)
+            ASSERT_EQ(pixels->GetPixel(x, y), kBlue) << x << "," << y;
 }
 
 TEST(CRenderTargetTest, BitmapAlphaScalesEveryPixel) {
@@ -221,11 +256,11 @@ TEST(CRenderTargetTest, NineGridAt150PercentKeepsCornersAndStretchesTheRest) {
     RenderTargetPtr target = CRenderTarget::Create(32, 24);
     target->DrawBitmap9Patch(CRect(1, 1, 31, 22), skin.get(), CRect(), CRect(3, 3, 3, 3),
                              MakeExpandMode(kExpandStretch, kFilterLow));
-    ExpectPixels(target, {{1, 1, kRed},     {3, 3, kRed},      {4, 1, kGrey},    {30, 1, kGreen}, {28, 3, kGreen},
-                          {27, 3, kGrey},   {1, 21, kBlue},    {3, 19, kBlue},   {30, 21, kWhite}, {28, 19, kWhite},
-                          {15, 1, kGrey},   {15, 3, kGrey},    {1, 11, kGrey},   {30, 11, kGrey},  {15, 21, kGrey},
-                          {4, 4, kBlack},   {15, 11, kBlack},  {27, 18, kBlack}, {0, 0, 0},        {31, 23, 0},
-                          {31, 11, 0},      {15, 22, 0}});
+    ExpectPixels(target, {{1, 1, kRed},   {3, 3, kRed},     {4, 1, kGrey},    {30, 1, kGreen},  {28, 3, kGreen},
+                          {27, 3, kGrey}, {1, 21, kBlue},   {3, 19, kBlue},   {30, 21, kWhite}, {28, 19, kWhite},
+                          {15, 1, kGrey}, {15, 3, kGrey},   {1, 11, kGrey},   {30, 11, kGrey},  {15, 21, kGrey},
+                          {4, 4, kBlack}, {15, 11, kBlack}, {27, 18, kBlack}, {0, 0, 0},        {31, 23, 0},
+                          {31, 11, 0},    {15, 22, 0}});
 }
 
 TEST(CRenderTargetTest, NineGridShrinksCornersInADestinationSmallerThanTheMargins) {

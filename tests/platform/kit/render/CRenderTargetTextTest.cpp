@@ -60,7 +60,8 @@ TEST(CRenderTargetTextTest, DrawsInkWhereTheGlyphsAre) {
     uint32_t strongest = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 120; ++x)
-            if (A(pixels->GetPixel(x, y)) > A(strongest)) strongest = pixels->GetPixel(x, y);
+            if (A(pixels->GetPixel(x, y)) > A(strongest))
+                strongest = pixels->GetPixel(x, y);
     EXPECT_EQ(strongest, 0xFFFF0000u);
 }
 
@@ -71,7 +72,7 @@ TEST(CRenderTargetTextTest, PlacesTextAsTheFlagsSay) {
         uint32_t format;
         int centreX;  // of the ink, -1: not checked
         int centreY;
-        int left;     // -1: not checked
+        int left;  // -1: not checked
         int right;
     } rows[] = {
         {"centre", DT_SINGLELINE | DT_CENTER | DT_VCENTER, 100, 30, -1, -1},
@@ -137,8 +138,8 @@ TEST(CRenderTargetTextTest, CalcRectMeasuresLinesAndWrapping) {
         {"one line", kChinese, DT_SINGLELINE, CRect(5, 7, 10005, 10007), 1, 84},
         {"line feeds without single line", L"第一行\n第二行\n第三行", 0, CRect(0, 0, 10000, 10000), 3, 64},
         {"word break at the width", L"一二三四五六七八九十", DT_WORDBREAK, CRect(0, 0, 65, 1000), 4, 65},
-        {"single line ignores word break", L"一二三四五六七八九十", DT_WORDBREAK | DT_SINGLELINE, CRect(0, 0, 65, 1000), 1,
-         210},
+        {"single line ignores word break", L"一二三四五六七八九十", DT_WORDBREAK | DT_SINGLELINE, CRect(0, 0, 65, 1000),
+         1, 210},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -189,7 +190,7 @@ TEST(CRenderTargetTextTest, FontStylesAndAlphaChangeTheInk) {
     };
     const int regular = ink(Font(20), 255, 128);
     EXPECT_GT(ink(Font(20, true), 255, 128), regular + regular / 10);  // bold strokes are thicker
-    EXPECT_GT(ink(Font(20, false, true), 255, 128), regular);           // the underline adds a line
+    EXPECT_GT(ink(Font(20, false, true), 255, 128), regular);          // the underline adds a line
     EXPECT_EQ(ink(Font(20), 128, 130), 0);                             // half alpha: no pixel above it
     EXPECT_GT(ink(Font(20), 128, 100), 0);
     EXPECT_EQ(ink(Font(20), 0, 1), 0);
@@ -202,9 +203,10 @@ TEST(CRenderTargetTextTest, OffsetsGiveEveryCharacterItsPlace) {
     ASSERT_EQ(offsets.size(), text.size() + 1);
     EXPECT_EQ(offsets.front(), 0);
     EXPECT_EQ(offsets.back(), target->MeasureText(text).cx);
-    for (size_t i = 1; i < offsets.size(); ++i) EXPECT_GT(offsets[i], offsets[i - 1]) << i;
-    EXPECT_NEAR(offsets[1], 20, 1);                       // an ideograph is one em
-    EXPECT_LT(offsets[2] - offsets[1], offsets[1]);       // a Latin letter is narrower
+    for (size_t i = 1; i < offsets.size(); ++i)
+        EXPECT_GT(offsets[i], offsets[i - 1]) << i;
+    EXPECT_NEAR(offsets[1], 20, 1);                  // an ideograph is one em
+    EXPECT_LT(offsets[2] - offsets[1], offsets[1]);  // a Latin letter is narrower
     EXPECT_EQ(offsets[1], target->MeasureText(L"中").cx);
     EXPECT_EQ(target->GetTextOffsets(L""), std::vector<int>{0});
 }

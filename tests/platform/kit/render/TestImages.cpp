@@ -31,7 +31,8 @@ std::string LzwLiterals(const std::vector<uint8_t>& indexes) {
     constexpr int kClear = 4, kEnd = 5, kWidth = 3;
     std::vector<int> codes;
     for (size_t i = 0; i < indexes.size(); ++i) {
-        if (i % 2 == 0) codes.push_back(kClear);
+        if (i % 2 == 0)
+            codes.push_back(kClear);
         codes.push_back(indexes[i] & 3);
     }
     codes.push_back(kEnd);
@@ -47,7 +48,8 @@ std::string LzwLiterals(const std::vector<uint8_t>& indexes) {
             count -= 8;
         }
     }
-    if (count > 0) bytes += char(bits & 0xFF);
+    if (count > 0)
+        bytes += char(bits & 0xFF);
     std::string blocks;
     for (size_t pos = 0; pos < bytes.size(); pos += 255) {
         const size_t n = std::min<size_t>(255, bytes.size() - pos);
@@ -83,7 +85,7 @@ std::string MakeGif(int width, int height, const uint32_t (&palette)[4], const s
         Put16(out, 0);
         Put16(out, width);
         Put16(out, height);
-        out += '\0';  // no local table, not interlaced
+        out += '\0';    // no local table, not interlaced
         out += '\x02';  // minimum code size
         out += LzwLiterals(frame.indexes);
     }
@@ -117,7 +119,8 @@ std::string MakeBmpOfDepth(int width, int height, const std::vector<uint32_t>& p
         std::string row;
         for (int x = 0; x < width; ++x) {
             const uint32_t px = pixels[size_t(y) * width + x];
-            for (int i = 0; i < bytesPerPixel; ++i) row += char((px >> (8 * i)) & 0xFF);
+            for (int i = 0; i < bytesPerPixel; ++i)
+                row += char((px >> (8 * i)) & 0xFF);
         }
         row.resize(size_t(rowBytes), '\0');
         out += row;
@@ -146,7 +149,8 @@ std::string MakeJpeg(int width, int height, uint32_t rgb) {
         void operator()(AVPacket* p) const { av_packet_free(&p); }
     };
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-    if (!codec) return {};
+    if (!codec)
+        return {};
     std::unique_ptr<AVCodecContext, CodecFree> context(avcodec_alloc_context3(codec));
     context->width = width;
     context->height = height;
@@ -154,13 +158,15 @@ std::string MakeJpeg(int width, int height, uint32_t rgb) {
     context->time_base = {1, 25};
     context->flags |= AV_CODEC_FLAG_QSCALE;
     context->global_quality = FF_QP2LAMBDA * 2;
-    if (avcodec_open2(context.get(), codec, nullptr) < 0) return {};
+    if (avcodec_open2(context.get(), codec, nullptr) < 0)
+        return {};
     std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
     frame->width = width;
     frame->height = height;
     frame->format = AV_PIX_FMT_YUVJ444P;
     frame->quality = context->global_quality;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) return {};
+    if (av_frame_get_buffer(frame.get(), 0) < 0)
+        return {};
     // Full-range BT.601, as JPEG stores colour.
     const double r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
     const auto clamp = [](double v) { return uint8_t(std::min(255.0, std::max(0.0, v + 0.5))); };
@@ -175,9 +181,11 @@ std::string MakeJpeg(int width, int height, uint32_t rgb) {
         }
     }
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    if (avcodec_send_frame(context.get(), frame.get()) < 0) return {};
+    if (avcodec_send_frame(context.get(), frame.get()) < 0)
+        return {};
     avcodec_send_frame(context.get(), nullptr);
-    if (avcodec_receive_packet(context.get(), packet.get()) < 0) return {};
+    if (avcodec_receive_packet(context.get(), packet.get()) < 0)
+        return {};
     return std::string(reinterpret_cast<const char*>(packet->data), size_t(packet->size));
 }
 
@@ -200,7 +208,8 @@ SOUI::CRect InkBox(const SOUI::CKitBitmap& bitmap, SOUI::CRect area, int minAlph
     const SOUI::CRect a = Area(bitmap, area);
     for (int y = a.top; y < a.bottom; ++y)
         for (int x = a.left; x < a.right; ++x)
-            if (A(bitmap.GetPixel(x, y)) >= minAlpha) box = box | SOUI::CRect(x, y, x + 1, y + 1);
+            if (A(bitmap.GetPixel(x, y)) >= minAlpha)
+                box = box | SOUI::CRect(x, y, x + 1, y + 1);
     return box;
 }
 
@@ -208,7 +217,8 @@ int InkCount(const SOUI::CKitBitmap& bitmap, SOUI::CRect area, int minAlpha) {
     int count = 0;
     const SOUI::CRect a = Area(bitmap, area);
     for (int y = a.top; y < a.bottom; ++y)
-        for (int x = a.left; x < a.right; ++x) count += A(bitmap.GetPixel(x, y)) >= minAlpha;
+        for (int x = a.left; x < a.right; ++x)
+            count += A(bitmap.GetPixel(x, y)) >= minAlpha;
     return count;
 }
 

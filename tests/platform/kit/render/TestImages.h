@@ -13,7 +13,7 @@ namespace kit_render_test {
 // One GIF frame over the whole canvas: palette indexes row by row.
 struct GifFrame {
     std::vector<uint8_t> indexes;
-    int delay = 0;             // hundredths of a second, as stored
+    int delay = 0;              // hundredths of a second, as stored
     int transparentIndex = -1;  // -1: none
 };
 

@@ -35,14 +35,14 @@
 
 extern char** environ;
 
-
 namespace {
 
 void WriteAll(const std::string& data, int fd = 1) {
     size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n <= 0) std::exit(90);
+        if (n <= 0)
+            std::exit(90);
         done += static_cast<size_t>(n);
     }
 }
@@ -50,10 +50,12 @@ void WriteAll(const std::string& data, int fd = 1) {
 int OpenDescriptors() {
     std::string out;
     DIR* dir = opendir("/proc/self/fd");
-    if (dir == nullptr) return 91;
+    if (dir == nullptr)
+        return 91;
     const int own = dirfd(dir);
     while (dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
+        if (e->d_name[0] == '.')
+            continue;
         const int fd = std::atoi(e->d_name);
         if (fd > 2 && fd != own) {
             out += e->d_name;
@@ -68,7 +70,8 @@ int OpenDescriptors() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return 99;
+    if (argc < 2)
+        return 99;
     const std::string mode = argv[1];
     if (mode == "echo") {
         std::string out;
@@ -79,12 +82,14 @@ int main(int argc, char** argv) {
         WriteAll(out);
         return 0;
     }
-    if (mode == "exit" && argc > 2) return std::atoi(argv[2]);
+    if (mode == "exit" && argc > 2)
+        return std::atoi(argv[2]);
     if (mode == "sleep" && argc > 2) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(argv[2])));
         return 0;
     }
-    if (mode == "fds") return OpenDescriptors();
+    if (mode == "fds")
+        return OpenDescriptors();
     if (mode == "single" && argc > 4) {
         const std::string name = argv[2];
         CSingleExe single(std::wstring(name.begin(), name.end()), L"", L"");
@@ -96,7 +101,8 @@ int main(int argc, char** argv) {
         size_t total = 0;
         char buf[4096];
         ssize_t n = 0;
-        while ((n = read(0, buf, sizeof(buf))) > 0) total += static_cast<size_t>(n);
+        while ((n = read(0, buf, sizeof(buf))) > 0)
+            total += static_cast<size_t>(n);
         WriteAll(std::to_string(total));
         return 0;
     }
@@ -111,7 +117,8 @@ int main(int argc, char** argv) {
         pid_t pid = -1;
         const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, childArgv, environ);
         posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) return 92;
+        if (rc != 0)
+            return 92;
         WriteAll(std::to_string(pid) + "\n");
         close(1);
         int status = 0;
@@ -152,7 +159,8 @@ int main(int argc, char** argv) {
     if (mode == "flood" && argc > 2) {
         const long total = std::atol(argv[2]);
         std::string line = "frame=  100 size=    1024kB time=00:00:01.00\r";
-        for (long written = 0; written < total; written += static_cast<long>(line.size())) WriteAll(line, 2);
+        for (long written = 0; written < total; written += static_cast<long>(line.size()))
+            WriteAll(line, 2);
         WriteAll("the end\n", 2);
         return 5;
     }

@@ -20,12 +20,14 @@ int main(int argc, char** argv) {
     const char* record = std::getenv("TVC_RECORD_FILE");
     if (record && *record) {
         std::ofstream out(record, std::ios::binary | std::ios::trunc);
-        for (int i = 1; i < argc; ++i) out << argv[i] << '\0';
+        for (int i = 1; i < argc; ++i)
+            out << argv[i] << '\0';
     }
     const char* create = std::getenv("TVC_RECORD_CREATE_LAST");
     if (create && std::string(create) == "1" && argc > 1) {
         std::string target = argv[argc - 1];
-        if (target.rfind("file:", 0) == 0) target.erase(0, 5);
+        if (target.rfind("file:", 0) == 0)
+            target.erase(0, 5);
         std::ofstream(target, std::ios::binary) << "partial";
     }
     const char* hang = std::getenv("TVC_RECORD_HANG");
@@ -33,9 +35,11 @@ int main(int argc, char** argv) {
         if (record && *record) {
             std::ofstream(std::string(record) + ".pid") << ::getpid();
         }
-        for (;;) ::pause();
+        for (;;)
+            ::pause();
     }
-    if (const char* text = std::getenv("TVC_RECORD_STDERR")) std::fprintf(stderr, "%s\n", text);
+    if (const char* text = std::getenv("TVC_RECORD_STDERR"))
+        std::fprintf(stderr, "%s\n", text);
     if (const char* sig = std::getenv("TVC_RECORD_SIGNAL")) {
         std::signal(std::atoi(sig), SIG_DFL);
         std::raise(std::atoi(sig));
