@@ -52,6 +52,9 @@ public:
     virtual void SetNativeCapture(HWND hwnd, bool capture) {}
     virtual void SetCursor(HWND hwnd, const std::wstring& name) {}
     virtual int GetScale(HWND hwnd) const { return 100; }
+    // The window that has the keyboard (null when none of this thread's).
+    virtual HWND GetActiveNative() const { return nullptr; }
+    virtual bool IsNativeMinimized(HWND hwnd) const { return false; }
     // The work area of the monitor the window is on (or the primary one).
     virtual CRect GetWorkArea(HWND hwnd) const { return CRect(0, 0, 1920, 1040); }
 

@@ -34,6 +34,7 @@ public:
     void SetNativeTopMost(HWND hwnd, bool topMost) override;
     void InvalidateNative(HWND hwnd, const CRect& dirty) override;
     int GetScale(HWND hwnd) const override { return m_scale; }
+    HWND GetActiveNative() const override { return m_active; }
     CRect GetWorkArea(HWND hwnd) const override { return m_workArea; }
 
     bool HasWindow(HWND hwnd) const { return m_windows.count(hwnd) > 0; }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/kit/SLayoutSize.h"
+#include "platform/kit/SResProviderFolder.h"
+#include "platform/kit/SResProviderMemory.h"
+#include "platform/win/WinMessages.h"
+#include "tests/platform/kit/KitTestFixture.h"
+#include "ui/kit/CDlgStackMgr.h"
+#include "ui/kit/ThemeStyle.h"
+
+namespace SOUI {
+
+// The test layouts (a tip box, a mask, a plain dialog, an owner window),
+// kept as files so that they are read through a folder provider as the
+// program reads its resources.
+inline std::string UiKitTestData() { return TVC_UI_KIT_TEST_DATA; }
+
+// The kit's test application (headless back end, resources in memory,
+// debug lines collected) with the test layouts read through a folder
+// provider, the mask's global style class and the named ids "btn_ok" = 1;
+// an empty dialog stack; dp as the layout unit; the default theme.
+class UiKitTest : public KitTest {
+protected:
+    UiKitTest() {
+        SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
+        SetCurrentThemeName(L"default");
+        auto folder = SAutoRefPtr<SResProviderFolder>::Adopt(new SResProviderFolder());
+        EXPECT_TRUE(folder->Init(UiKitTestData()));
+        m_app.AddResProvider(folder);
+        m_app.InitXmlNamedID({{L"_name_start", 65535}, {L"btn_ok", 1}});
+        m_app.GetGlobalStylePool().Set(L"gts_mask_bkgnd", {{L"colorbkgnd", L"#33333388"}});
+        CDlgStackMgr::Instance()->Reset();
+    }
+    ~UiKitTest() override {
+        CDlgStackMgr::Instance()->Reset();
+        SetCurrentThemeName(L"default");
+    }
+
+    // Resources found before the test layouts.
+    void AddOverridingResource(const std::wstring& type, const std::wstring& name, const std::string& bytes) {
+        if (!m_overrides) {
+            m_overrides = SAutoRefPtr<SResProviderMemory>::Adopt(new SResProviderMemory());
+            m_app.AddResProvider(m_overrides);
+        }
+        m_overrides->Add(type, name, bytes);
+    }
+
+    SAutoRefPtr<SResProviderMemory> m_overrides;
+};
+
+inline constexpr UINT kRunScriptMsg = WM_USER + 900;
+
+// A dialog of class Base that runs `script` from inside its own modal loop
+// (posted at WM_INITDIALOG, so it runs once the loop is up).
+template <typename Base>
+class Scripted : public Base {
+public:
+    using Base::Base;
+    std::function<void(Scripted&)> script;
+
+    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+        if (msg == WM_INITDIALOG)
+            PostMessageW(hwnd, kRunScriptMsg, 0, 0);
+        if (msg == kRunScriptMsg) {
+            if (script)
+                script(*this);
+            return 1;
+        }
+        return Base::ProcessWindowMessage(hwnd, msg, wp, lp, result);
+    }
+};
+
+}  // namespace SOUI
