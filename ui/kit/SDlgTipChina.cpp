@@ -221,6 +221,9 @@ void SDlgTipChina::FillContent() {
         const CRect pad = child->GetStylePadding();
         CWindowTextMeasurer measurer(child);
         const TextSize size = MeasureWindowText(&measurer, line);
+        // The kit's edit does not size itself to its text: the line gets the measured size.
+        child->SetAttribute(L"size", PixelSize(size.width + pad.left + pad.right) + L"," +
+                                         PixelSize(size.height + pad.top + pad.bottom));
         if (countdown > 0) {
             content.cy += size.height + pad.top + pad.bottom;
             --countdown;

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/SResProviderFolder.h"
 #include "platform/kit/SResProviderMemory.h"
 #include "platform/win/WinMessages.h"
-#include "tests/platform/kit/KitTestFixture.h"
+#include "tests/platform/kit/controls/ControlTestFixture.h"
 #include "ui/kit/CDlgStackMgr.h"
 #include "ui/kit/ThemeStyle.h"
 
@@ -50,6 +51,21 @@ protected:
             m_app.AddResProvider(m_overrides);
         }
         m_overrides->Add(type, name, bytes);
+    }
+
+    // The icon skin "skin_tip_warn": a 32 x 32 amber disc with a white bar and dot.
+    void AddWarningIconSkin() {
+        AddResource(L"PNG", L"tip_warn", MakeTestPng(32, 32, [](int x, int y) {
+                        const int dx = 2 * x - 31, dy = 2 * y - 31;
+                        if (dx * dx + dy * dy > 31 * 31)
+                            return 0x00000000u;
+                        const bool bar = x >= 14 && x <= 17 && ((y >= 7 && y <= 19) || (y >= 22 && y <= 25));
+                        return bar ? 0xFFFFFFFFu : 0xFFF5A623u;
+                    }));
+        pugi::xml_document doc;
+        EXPECT_TRUE(
+            doc.load_string(R"(<uidef><skin><imglist name="skin_tip_warn" src="PNG:tip_warn"/></skin></uidef>)"));
+        EXPECT_TRUE(m_app.LoadUiDefinition(doc.document_element()));
     }
 
     SAutoRefPtr<SResProviderMemory> m_overrides;
