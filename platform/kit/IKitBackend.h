@@ -54,7 +54,6 @@ public:
     virtual int GetScale(HWND hwnd) const { return 100; }
     // The window that has the keyboard (null when none of this thread's).
     virtual HWND GetActiveNative() const { return nullptr; }
-    virtual bool IsNativeMinimized(HWND hwnd) const { return false; }
     // The work area of the monitor the window is on (or the primary one).
     virtual CRect GetWorkArea(HWND hwnd) const { return CRect(0, 0, 1920, 1040); }
 

@@ -12,11 +12,9 @@ HWND GetDesktopWindow() {
 }
 
 bool IsWindowShown(HWND hwnd) {
+    // FIXME: a minimised window counts as shown until the back ends tell it.
     const SHostWnd* host = SHostWnd::FromHwnd(hwnd);
-    if (!host || !host->IsWindowVisible())
-        return false;
-    const IKitBackend* backend = GetThreadBackend();
-    return !backend || !backend->IsNativeMinimized(hwnd);
+    return host && host->IsWindowVisible();
 }
 
 bool IsHostEnabled(HWND hwnd) {
