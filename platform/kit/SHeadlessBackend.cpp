@@ -5,6 +5,7 @@
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SMessageLoop.h"
 #include "platform/kit/render/CPngWriter.h"
+#include "platform/kit/gtk/SImeComposition.h"
 #include "platform/win/WinMessages.h"
 
 namespace SOUI {
@@ -75,6 +76,96 @@ const SHeadlessBackend::Window* SHeadlessBackend::Find(HWND hwnd) const {
     return it == m_windows.end() ? nullptr : &it->second;
 }
 
+SHeadlessBackend::Window* SHeadlessBackend::Find(HWND hwnd) {
+    auto it = m_windows.find(hwnd);
+    return it == m_windows.end() ? nullptr : &it->second;
+}
+
+// ---- window states ----
+
+void SHeadlessBackend::MinimizeNative(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w)
+        return;
+    w->minimized = true;
+    if (m_active == hwnd)
+        m_active = nullptr;
+}
+
+void SHeadlessBackend::MaximizeNative(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || w->maximized)
+        return;
+    w->maximized = true;
+    w->restoreRect = w->rect;
+    // The window manager's new place: the host follows it.
+    if (w->host)
+        w->host->MoveWindow(m_workArea);
+    else
+        w->rect = m_workArea;
+}
+
+void SHeadlessBackend::RestoreNative(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w)
+        return;
+    w->minimized = false;
+    if (!w->maximized)
+        return;
+    w->maximized = false;
+    const CRect back = w->restoreRect;
+    if (w->host)
+        w->host->MoveWindow(back);
+    else
+        w->rect = back;
+}
+
+bool SHeadlessBackend::IsNativeMinimized(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w && w->minimized;
+}
+
+bool SHeadlessBackend::IsNativeMaximized(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w && w->maximized;
+}
+
+bool SHeadlessBackend::BeginNativeMove(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || !w->visible || !w->leftDown)
+        return false;
+    // The press is the window manager's now.
+    w->leftDown = false;
+    ++w->moves;
+    return true;
+}
+
+bool SHeadlessBackend::PresentNative(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w)
+        return false;
+    w->minimized = false;
+    w->visible = true;
+    ++w->presents;
+    m_active = hwnd;
+    return true;
+}
+
+bool SHeadlessBackend::IsTopMost(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w && w->topMost;
+}
+
+int SHeadlessBackend::GetMoveCount(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->moves : 0;
+}
+
+int SHeadlessBackend::GetPresentCount(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->presents : 0;
+}
+
 bool SHeadlessBackend::IsVisible(HWND hwnd) const {
     const Window* w = Find(hwnd);
     return w && w->visible;
@@ -124,15 +215,28 @@ bool SHeadlessBackend::MouseMove(HWND hwnd, int x, int y) {
 }
 
 bool SHeadlessBackend::LButtonDown(HWND hwnd, int x, int y) {
-    return Deliver(hwnd, WM_LBUTTONDOWN, 1, MakePointParam(x, y));
+    if (Window* w = Find(hwnd); w && w->visible && w->enabled)
+        w->leftDown = true;
+    return Deliver(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam(x, y));
 }
 
 bool SHeadlessBackend::LButtonUp(HWND hwnd, int x, int y) {
+    Window* w = Find(hwnd);
+    if (w && w->visible && w->enabled && !std::exchange(w->leftDown, false))
+        return true;  // the window manager took the press: no release for the kit
     return Deliver(hwnd, WM_LBUTTONUP, 0, MakePointParam(x, y));
 }
 
 bool SHeadlessBackend::Click(HWND hwnd, int x, int y) {
     return MouseMove(hwnd, x, y) && LButtonDown(hwnd, x, y) && LButtonUp(hwnd, x, y);
+}
+
+bool SHeadlessBackend::DoubleClick(HWND hwnd, int x, int y) {
+    if (!Click(hwnd, x, y))
+        return false;
+    if (Window* w = Find(hwnd))
+        w->leftDown = true;
+    return Deliver(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MakePointParam(x, y)) && LButtonUp(hwnd, x, y);
 }
 
 bool SHeadlessBackend::RightClick(HWND hwnd, int x, int y) {
@@ -165,6 +269,43 @@ bool SHeadlessBackend::TypeText(HWND hwnd, const std::wstring& text) {
     for (wchar_t c : text)
         if (!Deliver(hwnd, WM_CHAR, static_cast<WPARAM>(c), 0))
             return false;
+    return true;
+}
+
+void SHeadlessBackend::RequestClipboardText(std::function<void(bool, const std::wstring&)> done) {
+    if (!done)
+        return;
+    if (m_clipboardDeferred)
+        m_clipboardRequests.push_back(std::move(done));
+    else
+        done(true, m_clipboard);
+}
+
+size_t SHeadlessBackend::AnswerClipboardRequests() {
+    std::vector<std::function<void(bool, const std::wstring&)>> requests = std::exchange(m_clipboardRequests, {});
+    for (auto& done : requests)
+        done(true, m_clipboard);
+    return requests.size();
+}
+
+bool SHeadlessBackend::ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) {
+    if (m_chooserOpen || !paths)
+        return false;
+    m_chooserOpen = true;
+    m_chooserCancelled = false;
+    std::vector<std::wstring> chosen;
+    const bool picked = m_chooserHandler && m_chooserHandler(request, &chosen);
+    m_chooserOpen = false;
+    if (!picked || m_chooserCancelled || chosen.empty())
+        return false;
+    *paths = std::move(chosen);
+    return true;
+}
+
+bool SHeadlessBackend::CancelFileChooser() {
+    if (!m_chooserOpen)
+        return false;
+    m_chooserCancelled = true;
     return true;
 }
 

@@ -76,6 +76,7 @@ public:
     CRect GetHostMargin() const;  // "margin" at the current scale
     bool IsTranslucent() const { return m_translucent; }
     bool IsAppMainWnd() const { return m_appMainWnd; }
+    bool IsResizable() const { return m_resizable; }
     HWND GetOwner() const { return m_owner; }
     // Sizes the window to its content again (a host whose size wraps it).
     void AutoSizeToContent();
