@@ -20,7 +20,8 @@ class SHostWnd;
 
 struct NativeWindowParams {
     HWND owner = nullptr;
-    CRect rect;  // screen pixels
+    CRect rect;     // screen pixels
+    CSize minSize;  // the smallest size the user may give it (0: none)
     std::wstring title;
     bool toolWindow = false;  // no taskbar entry
     bool translucent = false;
@@ -48,6 +49,8 @@ public:
     virtual void SetNativeTitle(HWND hwnd, const std::wstring& title) = 0;
     virtual void EnableNativeWindow(HWND hwnd, bool enable) = 0;
     virtual void SetNativeTopMost(HWND hwnd, bool topMost) {}
+    // The smallest size (screen pixels) the user may give the window; 0 for none.
+    virtual void SetNativeMinSize(HWND hwnd, const CSize& minSize) {}
     // The host's back buffer changed in `dirty`: paint soon (or now).
     virtual void InvalidateNative(HWND hwnd, const CRect& dirty) = 0;
     virtual void SetNativeCapture(HWND hwnd, bool capture) {}

@@ -17,6 +17,7 @@ bool SHeadlessBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const Nativ
     w.title = params.title;
     w.owner = params.owner;
     w.topMost = params.topMost;
+    w.minSize = params.minSize;
     w.order = m_nextOrder++;
     m_windows[hwnd] = w;
     return true;
@@ -63,6 +64,11 @@ void SHeadlessBackend::SetNativeTopMost(HWND hwnd, bool topMost) {
     auto it = m_windows.find(hwnd);
     if (it != m_windows.end())
         it->second.topMost = topMost;
+}
+
+void SHeadlessBackend::SetNativeMinSize(HWND hwnd, const CSize& minSize) {
+    if (Window* w = Find(hwnd))
+        w->minSize = minSize;
 }
 
 void SHeadlessBackend::InvalidateNative(HWND hwnd, const CRect& dirty) {
@@ -154,6 +160,11 @@ bool SHeadlessBackend::PresentNative(HWND hwnd) {
 bool SHeadlessBackend::IsTopMost(HWND hwnd) const {
     const Window* w = Find(hwnd);
     return w && w->topMost;
+}
+
+CSize SHeadlessBackend::GetMinSize(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->minSize : CSize();
 }
 
 int SHeadlessBackend::GetMoveCount(HWND hwnd) const {
@@ -252,10 +263,14 @@ bool SHeadlessBackend::Wheel(HWND hwnd, int x, int y, int delta) {
 bool SHeadlessBackend::MouseLeave(HWND hwnd) { return Deliver(hwnd, WM_MOUSELEAVE, 0, 0); }
 
 bool SHeadlessBackend::KeyDown(HWND hwnd, UINT vk, UINT modifiers) {
+    if (IsComposing(hwnd))
+        return true;  // the input method's key
     return Deliver(hwnd, WM_KEYDOWN, vk, MakeKeyParam(modifiers));
 }
 
 bool SHeadlessBackend::KeyUp(HWND hwnd, UINT vk, UINT modifiers) {
+    if (IsComposing(hwnd))
+        return true;
     return Deliver(hwnd, WM_KEYUP, vk, MakeKeyParam(modifiers));
 }
 
@@ -307,6 +322,40 @@ bool SHeadlessBackend::CancelFileChooser() {
         return false;
     m_chooserCancelled = true;
     return true;
+}
+
+bool SHeadlessBackend::ImeCompose(HWND hwnd, const std::wstring& text, int cursor) {
+    Window* w = Find(hwnd);
+    if (!w || !w->visible || !w->enabled)
+        return false;
+    if (!w->composing) {
+        w->composing = true;
+        if (!Deliver(hwnd, WM_IME_STARTCOMPOSITION, 0, 0) && !Find(hwnd))
+            return false;
+    }
+    SImeComposition composition{text, cursor};
+    return Deliver(hwnd, WM_IME_COMPOSITION, 0, reinterpret_cast<LPARAM>(&composition));
+}
+
+bool SHeadlessBackend::ImeCancel(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || !w->composing)
+        return false;
+    w->composing = false;
+    SImeComposition cleared;
+    Deliver(hwnd, WM_IME_COMPOSITION, 0, reinterpret_cast<LPARAM>(&cleared));
+    return Deliver(hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
+}
+
+bool SHeadlessBackend::ImeCommit(HWND hwnd, const std::wstring& text) {
+    if (IsComposing(hwnd))
+        ImeCancel(hwnd);
+    return TypeText(hwnd, text);
+}
+
+bool SHeadlessBackend::IsComposing(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w && w->composing;
 }
 
 bool SHeadlessBackend::RegisterDropTarget(HWND hwnd) {

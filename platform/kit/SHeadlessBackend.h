@@ -39,6 +39,7 @@ public:
     void SetNativeTitle(HWND hwnd, const std::wstring& title) override;
     void EnableNativeWindow(HWND hwnd, bool enable) override;
     void SetNativeTopMost(HWND hwnd, bool topMost) override;
+    void SetNativeMinSize(HWND hwnd, const CSize& minSize) override;
     void InvalidateNative(HWND hwnd, const CRect& dirty) override;
     int GetScale(HWND hwnd) const override { return m_scale; }
     CRect GetWorkArea(HWND hwnd) const override { return m_workArea; }
@@ -57,6 +58,7 @@ public:
     std::wstring GetTitle(HWND hwnd) const;
     HWND GetActive() const { return m_active; }
     bool IsTopMost(HWND hwnd) const;
+    CSize GetMinSize(HWND hwnd) const;
     // How many moves were handed to the window manager, and presents asked for.
     int GetMoveCount(HWND hwnd) const;
     int GetPresentCount(HWND hwnd) const;
@@ -83,6 +85,17 @@ public:
     // One WM_CHAR per character (committed input-method text arrives the same way).
     bool TypeText(HWND hwnd, const std::wstring& text);
     bool DropFiles(HWND hwnd, int x, int y, const std::vector<std::wstring>& paths);
+    // The input method's pre-edit, as the display back end delivers it:
+    // WM_IME_STARTCOMPOSITION before the first change, then one
+    // WM_IME_COMPOSITION per change. While a composition runs, key presses
+    // are the input method's and reach no window.
+    bool ImeCompose(HWND hwnd, const std::wstring& text, int cursor);
+    // Ends the composition (an empty WM_IME_COMPOSITION, then
+    // WM_IME_ENDCOMPOSITION) and commits the text as TypeText does.
+    bool ImeCommit(HWND hwnd, const std::wstring& text);
+    // Ends the composition without committing anything.
+    bool ImeCancel(HWND hwnd);
+    bool IsComposing(HWND hwnd) const;
 
     // ---- clock and timers ----
     bool SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) override;
@@ -135,7 +148,9 @@ private:
         bool minimized = false;
         bool maximized = false;
         bool leftDown = false;
+        bool composing = false;
         CRect restoreRect;  // the place before maximising
+        CSize minSize;
         int moves = 0;
         int presents = 0;
         int invalidates = 0;

@@ -57,6 +57,7 @@ public:
     void SetNativeTitle(HWND hwnd, const std::wstring& title) override;
     void EnableNativeWindow(HWND hwnd, bool enable) override;
     void SetNativeTopMost(HWND hwnd, bool topMost) override;
+    void SetNativeMinSize(HWND hwnd, const CSize& minSize) override;
     void InvalidateNative(HWND hwnd, const CRect& dirty) override;
     void SetNativeCapture(HWND hwnd, bool capture) override;
     void SetCursor(HWND hwnd, const std::wstring& name) override;
@@ -90,6 +91,7 @@ public:
     bool HasWindow(HWND hwnd) const;
     bool IsNativeVisible(HWND hwnd) const;
     bool IsComposited(HWND hwnd) const;
+    CSize GetNativeMinSize(HWND hwnd) const;
     // How many times GTK drew the window so far.
     int GetDrawCount(HWND hwnd) const;
     // The GtkWindow (GtkWidget*) of a host, or null.
