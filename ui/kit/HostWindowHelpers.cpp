@@ -12,9 +12,11 @@ HWND GetDesktopWindow() {
 }
 
 bool IsWindowShown(HWND hwnd) {
-    // FIXME: a minimised window counts as shown until the back ends tell it.
     const SHostWnd* host = SHostWnd::FromHwnd(hwnd);
-    return host && host->IsWindowVisible();
+    if (!host || !host->IsWindowVisible())
+        return false;
+    const IKitBackend* backend = GetThreadBackend();
+    return !backend || !backend->IsNativeMinimized(hwnd);
 }
 
 bool IsHostEnabled(HWND hwnd) {
@@ -38,8 +40,13 @@ HWND GetActiveHost() {
 }
 
 void BringHostToFront(HWND hwnd, bool activate) {
-    if (SHostWnd* host = SHostWnd::FromHwnd(hwnd))
-        host->ShowWindow(activate ? SW_SHOW : SW_SHOWNOACTIVATE);
+    SHostWnd* host = SHostWnd::FromHwnd(hwnd);
+    if (!host)
+        return;
+    host->ShowWindow(activate ? SW_SHOW : SW_SHOWNOACTIVATE);
+    // Restored when minimised, raised above the others, with the keyboard.
+    if (IKitBackend* backend = GetThreadBackend(); backend && activate)
+        backend->PresentNative(hwnd);
 }
 
 }  // namespace SOUI

@@ -19,7 +19,8 @@ void EnableHostWindow(HWND hwnd, bool enable);
 CRect GetHostRect(HWND hwnd);
 // The window that has the keyboard, as the back end tells it.
 HWND GetActiveHost();
-// Shows the window and raises it; with `activate` it also takes the keyboard.
+// Shows the window; with `activate` it is also restored when minimised,
+// raised and given the keyboard.
 void BringHostToFront(HWND hwnd, bool activate);
 
 }  // namespace SOUI

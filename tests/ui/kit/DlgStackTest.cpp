@@ -121,7 +121,7 @@ TEST_F(DlgStackTest, TheBestOwnerIsTheTopShownDialogThenTheMainWindowThenARegist
          main->GetHwnd()},
         {"a dialog", [&] { Stack()->PushDialog(&dLower); }, lower->GetHwnd()},
         {"the top dialog", [&] { Stack()->PushDialog(&dUpper); }, upper->GetHwnd()},
-        {"the top dialog hidden", [&] { upper->ShowWindow(SW_HIDE); }, lower->GetHwnd()},
+        {"the top dialog minimised", [&] { m_backend.MinimizeNative(upper->GetHwnd()); }, lower->GetHwnd()},
         {"everything hidden: the desktop",
          [&] { lower->ShowWindow(SW_HIDE), main->ShowWindow(SW_HIDE), other->ShowWindow(SW_HIDE); },
          GetDesktopWindow()},

@@ -215,6 +215,7 @@ TEST_F(TipBoxTest, TheBoxIsCentredOverItsOwnerAndCanStayOnTop) {
         const CRect box = t.GetNativeRect();
         EXPECT_EQ(box.CenterPoint(), owner.GetNativeRect().CenterPoint());
         EXPECT_EQ(GetActiveHost(), t.GetHwnd());
+        EXPECT_TRUE(m_backend.IsTopMost(t.GetHwnd()));
         t.EndDialog(1);
     };
     EXPECT_EQ(tip.DoModal(owner.GetHwnd()), 1);
