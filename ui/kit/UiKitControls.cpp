@@ -1,0 +1,14 @@
+#include "ui/kit/UiKitControls.h"
+
+#include "platform/kit/SApplication.h"
+#include "ui/kit/SCaptionEx.h"
+#include "ui/kit/SCtrlPart.h"
+
+namespace SOUI {
+
+void RegisterUiKitControls(SApplication& app) {
+    app.RegisterWindowClass<SCaptionEx>();
+    app.RegisterWindowClass<SCtrlPart>();
+}
+
+}  // namespace SOUI
