@@ -55,11 +55,10 @@ TEST_F(ProgramResourcesTest, TipBoxAndItsMaskAtOneHundredAndOneHundredFiftyPerce
         Scripted<SDlgTipChina> tip(L"提示", L"转换失败，请检查网络后重试。", L"失败的文件已保存在列表中。",
                                    L"skin_img_fail", L"确定", L"取消");
         tip.script = [&](Scripted<SDlgTipChina>& t) {
-            ASSERT_NE(t.GetMaskWnd(), nullptr);
             t.Paint();
             CheckAgainstReference(*m_backend.Capture(t.GetHwnd()), "program_tip_box_" + std::to_string(scale));
-            BitmapPtr masked = ComposeWindows(m_backend, t.GetMaskWnd()->GetHwnd(),
-                                              {owner.GetHwnd(), t.GetMaskWnd()->GetHwnd(), t.GetHwnd()});
+            BitmapPtr masked = ComposeMaskedDialog(m_backend, t, owner.GetHwnd());
+            ASSERT_TRUE(masked);
             CheckAgainstReference(*masked, "program_masked_tip_box_" + std::to_string(scale));
             t.EndDialog(1);
         };

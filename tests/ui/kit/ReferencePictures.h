@@ -13,6 +13,8 @@
 #include "platform/kit/render/CKitBitmap.h"
 #include "platform/kit/render/CPngWriter.h"
 #include "platform/kit/render/CRenderTarget.h"
+#include "ui/kit/SDlgBase.h"
+#include "ui/kit/SDlgBaseWnd.h"
 
 // Reference pictures of the program's windows, in tests/ui/kit/reference.
 // With TVC_UI_REFERENCE_UPDATE set, the pictures are written there instead,
@@ -66,6 +68,15 @@ inline BitmapPtr ComposeWindows(SHeadlessBackend& backend, HWND frame, const std
     }
     rt.reset();
     return canvas;
+}
+
+// A modal dialog over its owner as the screen shows it: the owner, the mask
+// over it and the dialog, inside the mask's rectangle.
+inline BitmapPtr ComposeMaskedDialog(SHeadlessBackend& backend, SDlgBase& dialog, HWND owner) {
+    SDlgBaseWnd* mask = dialog.GetMaskWnd();
+    if (!mask)
+        return nullptr;
+    return ComposeWindows(backend, mask->GetHwnd(), {owner, mask->GetHwnd(), dialog.GetHwnd()});
 }
 
 }  // namespace SOUI

@@ -40,9 +40,8 @@ TEST_F(ScreenshotTest, MaskedDialogAtOneHundredAndOneHundredFiftyPercent) {
         owner.ShowWindow(SW_SHOW);
         Scripted<SDlgBase> dlg(L"LAYOUT:dlg_plain");
         dlg.script = [&](Scripted<SDlgBase>& d) {
-            ASSERT_NE(d.GetMaskWnd(), nullptr);
-            BitmapPtr picture = ComposeWindows(m_backend, d.GetMaskWnd()->GetHwnd(),
-                                               {owner.GetHwnd(), d.GetMaskWnd()->GetHwnd(), d.GetHwnd()});
+            BitmapPtr picture = ComposeMaskedDialog(m_backend, d, owner.GetHwnd());
+            ASSERT_TRUE(picture);
             CheckAgainstReference(*picture, "masked_dialog_" + std::to_string(scale));
             d.EndDialog(1);
         };
