@@ -218,3 +218,82 @@ TEST_F(DlgBaseTest, TheInitDialogHandlerRunsWithTheMessagesParameters) {
 
 }  // namespace
 }  // namespace SOUI
+
+namespace SOUI {
+namespace {
+
+TEST_F(DlgBaseTest, AMissingOrMalformedLayoutFailsTheRunCleanly) {
+    AddOverridingResource(L"LAYOUTGLOBAL", L"XML_BROKEN", "<SOUI><root><window");
+    for (const wchar_t* layout : {L"LAYOUT:no_such_dialog", L"LAYOUTGLOBAL:XML_BROKEN"}) {
+        SCOPED_TRACE(layout);
+        m_log.clear();
+        SDlgBase dlg(layout);
+        EXPECT_EQ(dlg.DoModal(Owner()), -1);
+        EXPECT_FALSE(m_log.empty());
+        EXPECT_TRUE(CDlgStackMgr::Instance()->IsEmpty());
+        EXPECT_TRUE(m_backend.IsEnabled(Owner()));
+        EXPECT_EQ(m_backend.GetWindows().size(), 1u);  // the mask is gone again
+    }
+}
+
+// A tooltip that records who made it.
+class CFakeToolTip : public IToolTip {
+public:
+    explicit CFakeToolTip(std::wstring maker) : maker(std::move(maker)) {}
+    std::wstring maker;
+    void UpdateTip(const TIPID&, const CRect&, const std::wstring&, int) override {}
+    void ClearTip() override {}
+    void RelayEvent(const MSG*) override {}
+};
+
+class CFakeToolTipFactory : public IToolTipFactory {
+public:
+    explicit CFakeToolTipFactory(std::wstring maker) : m_maker(std::move(maker)) {}
+    int alive = 0;
+    IToolTip* CreateToolTip(HWND) override { return ++alive, new CFakeToolTip(m_maker); }
+    void DestroyToolTip(IToolTip* tip) override {
+        --alive;
+        delete tip;
+    }
+
+private:
+    std::wstring m_maker;
+};
+
+TEST_F(DlgBaseTest, TheProgramsTooltipReplacesTheKits) {
+    CFakeToolTipFactory kit(L"kit"), program(L"program");
+    m_app.SetToolTipFactory(&kit);
+    CDlgBaseServices::SetToolTipFactory(&program);
+    {
+        SDlgBaseWnd wnd(L"LAYOUT:wnd_owner");
+        ASSERT_NE(wnd.Create(), nullptr);
+        auto* tip = dynamic_cast<CFakeToolTip*>(wnd.GetToolTip());
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->maker, L"program");
+        EXPECT_EQ(wnd.GetMgrTooltip(), tip);
+        EXPECT_EQ(kit.alive, 0);
+        EXPECT_EQ(program.alive, 1);
+
+        SDlgBaseWnd plain(L"LAYOUT:wnd_owner");
+        plain.SetToolTipFlag(false);  // keeps the kit's
+        ASSERT_NE(plain.Create(), nullptr);
+        EXPECT_EQ(dynamic_cast<CFakeToolTip*>(plain.GetToolTip())->maker, L"kit");
+        EXPECT_EQ(plain.GetMgrTooltip(), nullptr);
+
+        SScriptedDlg dlg(L"LAYOUT:dlg_plain");
+        dlg.script = [&](SScriptedDlg& d) {
+            EXPECT_NE(d.GetMgrTooltip(), nullptr);
+            EXPECT_EQ(program.alive, 2);
+            d.EndDialog(1);
+        };
+        EXPECT_EQ(dlg.DoModal(), 1);
+        EXPECT_EQ(program.alive, 1);
+    }
+    EXPECT_EQ(kit.alive, 0);
+    EXPECT_EQ(program.alive, 0);
+    CDlgBaseServices::SetToolTipFactory(nullptr);
+    m_app.SetToolTipFactory(nullptr);
+}
+
+}  // namespace
+}  // namespace SOUI
