@@ -2,6 +2,7 @@
 
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SHostWnd.h"
+#include "platform/win/WinMessages.h"
 
 namespace SOUI {
 
@@ -34,9 +35,27 @@ CRect GetHostRect(HWND hwnd) {
     return host ? host->GetNativeRect() : CRect();
 }
 
+namespace {
+
+HWND& FocusedHost() {
+    thread_local HWND focused = nullptr;
+    return focused;
+}
+
+}  // namespace
+
 HWND GetActiveHost() {
     const IKitBackend* backend = GetThreadBackend();
-    return backend ? backend->GetActiveNative() : nullptr;
+    if (HWND active = backend ? backend->GetActiveNative() : nullptr)
+        return active;
+    return ::IsWindow(FocusedHost()) ? FocusedHost() : nullptr;
+}
+
+void NoteHostFocus(HWND hwnd, bool focused) {
+    if (focused)
+        FocusedHost() = hwnd;
+    else if (FocusedHost() == hwnd)
+        FocusedHost() = nullptr;
 }
 
 void BringHostToFront(HWND hwnd, bool activate) {

@@ -17,8 +17,12 @@ bool IsHostEnabled(HWND hwnd);
 void EnableHostWindow(HWND hwnd, bool enable);
 // Screen pixels; empty for a handle that is no host.
 CRect GetHostRect(HWND hwnd);
-// The window that has the keyboard, as the back end tells it.
+// The window that has the keyboard, as the back end tells it; for a back end
+// that does not, the last window of the program's bases that got
+// WM_SETFOCUS and has not lost it since.
 HWND GetActiveHost();
+// What the program's window bases saw of the keyboard focus (WM_SETFOCUS, WM_KILLFOCUS).
+void NoteHostFocus(HWND hwnd, bool focused);
 // Shows the window; with `activate` it is also restored when minimised,
 // raised and given the keyboard.
 void BringHostToFront(HWND hwnd, bool activate);

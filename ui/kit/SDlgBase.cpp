@@ -91,6 +91,8 @@ void SDlgBase::SetMessageHandler(UINT msg, std::function<void(WPARAM, LPARAM)> h
 }
 
 BOOL SDlgBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS)
+        NoteHostFocus(hwnd, msg == WM_SETFOCUS);
     switch (msg) {
     case WM_CREATE:
         SHostDialog::ProcessWindowMessage(hwnd, msg, wParam, lParam, result);

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include "foundation/CMainThreadDispatcher.h"
+#include "ui/kit/HostWindowHelpers.h"
 
 namespace SOUI {
 
@@ -20,6 +21,8 @@ bool SDlgBaseWnd::InitFromXml(pugi::xml_node root) {
 }
 
 BOOL SDlgBaseWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS)
+        NoteHostFocus(hwnd, msg == WM_SETFOCUS);
     switch (msg) {
     case WM_INITDIALOG:
         CMainThreadDispatcher::Instance().Flush();

@@ -2,6 +2,7 @@
 
 #include "foundation/CMainThreadDispatcher.h"
 #include "tests/ui/kit/UiKitTestFixture.h"
+#include "ui/kit/HostWindowHelpers.h"
 #include "ui/kit/SDlgBase.h"
 #include "ui/kit/SDlgBaseWnd.h"
 
@@ -157,6 +158,26 @@ TEST_F(MessageRoutingTest, TheDispatchersMessageRunsItsTask) {
     ASSERT_NE(wnd.Create(), nullptr);
     // No target window is set: the message finds no pending task and is still handled.
     EXPECT_EQ(::SendMessageW(wnd.GetHwnd(), WM_MAIN_THREAD_TASK, 12345, 0), 0);
+}
+
+}  // namespace
+}  // namespace SOUI
+
+namespace SOUI {
+namespace {
+
+TEST_F(MessageRoutingTest, FocusMessagesTellTheActiveWindowWhenTheBackEndDoesNot) {
+    SDlgBaseWnd wnd(L"LAYOUT:wnd_owner");
+    ASSERT_NE(wnd.Create(), nullptr);  // never shown: the back end knows no active window
+    ASSERT_EQ(m_backend.GetActiveNative(), nullptr);
+    EXPECT_EQ(GetActiveHost(), nullptr);
+    ::SendMessageW(wnd.GetHwnd(), WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(GetActiveHost(), wnd.GetHwnd());
+    ::SendMessageW(wnd.GetHwnd(), WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(GetActiveHost(), nullptr);
+    ::SendMessageW(wnd.GetHwnd(), WM_SETFOCUS, 0, 0);
+    wnd.DestroyWindow();
+    EXPECT_EQ(GetActiveHost(), nullptr);  // a window that is gone has no keyboard
 }
 
 }  // namespace
