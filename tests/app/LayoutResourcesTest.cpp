@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "resources/NamedIds.h"
 #include "resources/UiResIndex.h"
 #include "tests/app/AppResourceFixture.h"
+#include "tests/platform/kit/SScriptedDialog.h"
 #include "tests/support/CTempFolder.h"
 
 namespace SOUI {
@@ -189,6 +191,37 @@ TEST_F(LayoutResourcesTest, TipLayoutPaintsTitleIconLinesAndButtons) {
         const CRect text = tip->GetWindowRect();
         EXPECT_GT(text.Width(), 0);
         EXPECT_EQ(shot->GetPixel(text.right - 1, text.top) | 0, 0xFFFFFFFFu);  // white panel behind the lines
+    }
+}
+
+TEST_F(LayoutResourcesTest, OkButtonOfTheTipLayoutEndsAModalRunWithOne) {
+    struct Row {
+        const char* name;
+        std::function<void(SScriptedDialog&)> press;
+    };
+    const Row rows[] = {
+        {"click",
+         [this](SScriptedDialog& dlg) {
+             const CRect ok = dlg.FindChildByName(R::name.btn_ok)->GetWindowRect();
+             m_backend.Click(dlg.GetHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
+         }},
+        {"enter", [this](SScriptedDialog& dlg) { m_backend.PressKey(dlg.GetHwnd(), VK_RETURN); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SScriptedDialog dlg(UIRES.LAYOUTGLOBAL.XML_TIP);
+        bool pressed = false;
+        dlg.script = [&](SScriptedDialog& d) {
+            if (pressed) {
+                d.EndDialog(-7);  // the press did not end the run: end it with a code of our own
+                return;
+            }
+            pressed = true;
+            EXPECT_EQ(d.FindChildByName(R::name.btn_ok)->GetID(), 1);
+            row.press(d);
+            PostMessageW(d.GetHwnd(), kRunScript, 0, 0);
+        };
+        EXPECT_EQ(dlg.DoModal(), 1);
     }
 }
 
