@@ -164,6 +164,8 @@ TEST_F(LayoutResourcesTest, TipLayoutPaintsTitleIconLinesAndButtons) {
         host.FindChildByName(R::name.img_tip)->SetAttribute(L"skin", L"skin_img_success", false);
         auto* tip = host.FindChildByName2<SScrollView>(R::name.wnd_tip);
         ASSERT_NE(tip, nullptr);
+        // Onto the view itself: a scroll view takes over children made on it only at its
+        // next layout pass, after the host has measured its content.
         for (const wchar_t* line :
              {L"转换完成！共 3 个文件，成功 3 个。", L"文件已保存到输出目录，可以点击“打开”查看。"}) {
             SWindow* child = tip->GetView()->CreateChildren(L"<window class=\"cls_tip_txt\" align=\"left\"/>");
@@ -189,8 +191,9 @@ TEST_F(LayoutResourcesTest, TipLayoutPaintsTitleIconLinesAndButtons) {
         EXPECT_EQ(face & 0xFFFFFF, 0x2F80EDu) << std::hex << face;  // the accent colour
         EXPECT_EQ(shot->GetPixel(0, 0) >> 24, 0u);                  // the shadow's outer edge
         const CRect text = tip->GetWindowRect();
-        EXPECT_GT(text.Width(), 0);
-        EXPECT_EQ(shot->GetPixel(text.right - 1, text.top) | 0, 0xFFFFFFFFu);  // white panel behind the lines
+        EXPECT_GT(text.Width(), 200 * (large ? 150 : 100) / 100);  // as wide as the longer line
+        EXPECT_LE(text.right, host.GetNativeRect().Width());
+        EXPECT_EQ(shot->GetPixel(text.right - 1, text.top), 0xFFFFFFFFu);  // white panel behind the lines
     }
 }
 
