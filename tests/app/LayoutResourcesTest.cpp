@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -111,6 +112,39 @@ TEST_F(LayoutResourcesTest, EveryLayoutBuildsHeadlessWithoutAComplaint) {
         host.Paint();
         EXPECT_TRUE(m_log.empty()) << LogText();
     }
+}
+
+// Every theme of a theme-style element defines the same classes, so that no
+// class goes missing whichever theme is current.
+TEST_F(LayoutResourcesTest, EveryThemeDefinesTheSameClasses) {
+    std::vector<std::wstring> names = Layouts();
+    names.push_back(UIRES.UIDEFGLOBAL.global_theme_style);
+    int elements = 0;
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(testing::Message() << std::string(name.begin(), name.end()));
+        pugi::xml_document doc;
+        ASSERT_TRUE(m_app.LoadXmlDocument(doc, name));
+        pugi::xml_node themes = std::string(doc.document_element().name()) == "themeStyle"
+                                    ? doc.document_element()
+                                    : doc.document_element().child("themeStyle");
+        if (!themes)
+            continue;
+        ++elements;
+        std::vector<std::string> seenThemes;
+        std::vector<std::string> first;
+        for (pugi::xml_node style : themes.children("style")) {
+            seenThemes.push_back(style.attribute("theme").value());
+            std::vector<std::string> classes;
+            for (pugi::xml_node cls : style.children())
+                classes.push_back(cls.attribute("name").value());
+            std::sort(classes.begin(), classes.end());
+            if (first.empty())
+                first = classes;
+            EXPECT_EQ(classes, first) << "theme " << seenThemes.back();
+        }
+        EXPECT_EQ(seenThemes, (std::vector<std::string>{"default", "panda", "dark"}));
+    }
+    EXPECT_GE(elements, 2);  // at least the global theme styles and the tip box's
 }
 
 TEST_F(LayoutResourcesTest, MaskLayoutIsAPaddedFullSizeMaskWindow) {
