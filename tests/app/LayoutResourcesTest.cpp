@@ -10,6 +10,7 @@
 #include "app/UiDefinitions.h"
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SResProviderFolder.h"
+#include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SScrollView.h"
 #include "platform/kit/render/CKitBitmap.h"
 #include "resources/NamedIds.h"
@@ -229,6 +230,20 @@ TEST_F(LayoutResourcesTest, TipLayoutPaintsTitleIconLinesAndButtons) {
         EXPECT_LE(text.right, host.GetNativeRect().Width());
         EXPECT_EQ(shot->GetPixel(text.right - 1, text.top), 0xFFFFFFFFu);  // white panel behind the lines
     }
+}
+
+// The text class of the tip box's lines suits its selectable form (a read-only edit).
+TEST_F(LayoutResourcesTest, TipLineClassSuitsAReadOnlyEdit) {
+    SThemedHost host(UIRES.LAYOUTGLOBAL.XML_TIP);
+    ASSERT_NE(host.Create(), nullptr);
+    auto* tip = host.FindChildByName2<SScrollView>(R::name.wnd_tip);
+    ASSERT_NE(tip, nullptr);
+    auto* line = dynamic_cast<SEdit*>(tip->GetView()->CreateChildren(L"<edit class=\"cls_tip_txt\" align=\"left\"/>"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->IsReadOnly());
+    EXPECT_TRUE(line->IsMultiLine());
+    EXPECT_EQ(line->GetFont()->GetDesc().size, 14);
+    EXPECT_TRUE(m_log.empty()) << LogText();
 }
 
 TEST_F(LayoutResourcesTest, OkButtonOfTheTipLayoutEndsAModalRunWithOne) {
