@@ -23,6 +23,13 @@ int64_t IKitBackend::GetTickMs() const {
         .count();
 }
 
+void IKitBackend::RequestClipboardText(std::function<void(bool, const std::wstring&)> done) {
+    std::wstring text;
+    const bool ok = GetClipboardText(&text);
+    if (done)
+        done(ok, text);
+}
+
 IKitBackend* GetThreadBackend() { return ThreadBackend(); }
 
 IKitBackend* SetThreadBackend(IKitBackend* backend) { return std::exchange(ThreadBackend(), backend); }

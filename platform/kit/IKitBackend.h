@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ class SHostWnd;
 
 struct NativeWindowParams {
     HWND owner = nullptr;
-    CRect rect;  // screen pixels
+    CRect rect;     // screen pixels
+    CSize minSize;  // the smallest size the user may give it (0: none)
     std::wstring title;
     bool toolWindow = false;  // no taskbar entry
     bool translucent = false;
@@ -47,6 +49,8 @@ public:
     virtual void SetNativeTitle(HWND hwnd, const std::wstring& title) = 0;
     virtual void EnableNativeWindow(HWND hwnd, bool enable) = 0;
     virtual void SetNativeTopMost(HWND hwnd, bool topMost) {}
+    // The smallest size (screen pixels) the user may give the window; 0 for none.
+    virtual void SetNativeMinSize(HWND hwnd, const CSize& minSize) {}
     // The host's back buffer changed in `dirty`: paint soon (or now).
     virtual void InvalidateNative(HWND hwnd, const CRect& dirty) = 0;
     virtual void SetNativeCapture(HWND hwnd, bool capture) {}
@@ -54,6 +58,22 @@ public:
     virtual int GetScale(HWND hwnd) const { return 100; }
     // The work area of the monitor the window is on (or the primary one).
     virtual CRect GetWorkArea(HWND hwnd) const { return CRect(0, 0, 1920, 1040); }
+
+    // ---- window states (a caption's buttons and gestures) ----
+    virtual void MinimizeNative(HWND hwnd) {}
+    // The window fills the work area; RestoreNative gives back its old place.
+    virtual void MaximizeNative(HWND hwnd) {}
+    // Ends minimised and maximised.
+    virtual void RestoreNative(HWND hwnd) {}
+    virtual bool IsNativeMinimized(HWND hwnd) const { return false; }
+    virtual bool IsNativeMaximized(HWND hwnd) const { return false; }
+    // Hands the window to the window manager's move, from the last button
+    // press on it; the kit sees no release of that press. False when the
+    // window cannot be moved now (hidden, no press).
+    virtual bool BeginNativeMove(HWND hwnd) { return false; }
+    // Shows the window (restoring it when minimised), raises it above the
+    // others and gives it the keyboard. False when it is no window of this back end.
+    virtual bool PresentNative(HWND hwnd) { return false; }
 
     // ---- clock and timers ----
     // WM_TIMER (wParam = id) to the window every `elapse` ms until killed.
@@ -66,10 +86,16 @@ public:
     // ---- services ----
     virtual bool SetClipboardText(const std::wstring& text) { return false; }
     virtual bool GetClipboardText(std::wstring* text) { return false; }
+    // The clipboard's text without waiting: `done` runs later on this thread
+    // (ok false when the clipboard holds no text). The default answers at
+    // once from GetClipboardText.
+    virtual void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done);
     // Files dropped on the window arrive through SHostWnd::OnDropFiles.
     virtual bool RegisterDropTarget(HWND hwnd) { return false; }
     // Blocks in a nested loop until the user chose; false when cancelled.
     virtual bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) { return false; }
+    // Ends an open file chooser as cancelled; false when none is open.
+    virtual bool CancelFileChooser() { return false; }
     virtual void SetImeCursorRect(HWND hwnd, const CRect& rect) {}
     // The tray icon: one per id; false when there is no tray.
     virtual bool SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip) { return false; }

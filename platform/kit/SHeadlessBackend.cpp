@@ -5,6 +5,7 @@
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SMessageLoop.h"
 #include "platform/kit/render/CPngWriter.h"
+#include "platform/kit/gtk/SImeComposition.h"
 #include "platform/win/WinMessages.h"
 
 namespace SOUI {
@@ -16,6 +17,7 @@ bool SHeadlessBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const Nativ
     w.title = params.title;
     w.owner = params.owner;
     w.topMost = params.topMost;
+    w.minSize = params.minSize;
     w.order = m_nextOrder++;
     m_windows[hwnd] = w;
     return true;
@@ -64,6 +66,11 @@ void SHeadlessBackend::SetNativeTopMost(HWND hwnd, bool topMost) {
         it->second.topMost = topMost;
 }
 
+void SHeadlessBackend::SetNativeMinSize(HWND hwnd, const CSize& minSize) {
+    if (Window* w = Find(hwnd))
+        w->minSize = minSize;
+}
+
 void SHeadlessBackend::InvalidateNative(HWND hwnd, const CRect& dirty) {
     auto it = m_windows.find(hwnd);
     if (it != m_windows.end())
@@ -73,6 +80,101 @@ void SHeadlessBackend::InvalidateNative(HWND hwnd, const CRect& dirty) {
 const SHeadlessBackend::Window* SHeadlessBackend::Find(HWND hwnd) const {
     auto it = m_windows.find(hwnd);
     return it == m_windows.end() ? nullptr : &it->second;
+}
+
+SHeadlessBackend::Window* SHeadlessBackend::Find(HWND hwnd) {
+    auto it = m_windows.find(hwnd);
+    return it == m_windows.end() ? nullptr : &it->second;
+}
+
+// ---- window states ----
+
+void SHeadlessBackend::MinimizeNative(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w)
+        return;
+    w->minimized = true;
+    if (m_active == hwnd)
+        m_active = nullptr;
+}
+
+void SHeadlessBackend::MaximizeNative(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || w->maximized)
+        return;
+    w->maximized = true;
+    w->restoreRect = w->rect;
+    // The window manager's new place: the host follows it.
+    if (w->host)
+        w->host->MoveWindow(m_workArea);
+    else
+        w->rect = m_workArea;
+}
+
+void SHeadlessBackend::RestoreNative(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w)
+        return;
+    w->minimized = false;
+    if (!w->maximized)
+        return;
+    w->maximized = false;
+    const CRect back = w->restoreRect;
+    if (w->host)
+        w->host->MoveWindow(back);
+    else
+        w->rect = back;
+}
+
+bool SHeadlessBackend::IsNativeMinimized(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w && w->minimized;
+}
+
+bool SHeadlessBackend::IsNativeMaximized(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w && w->maximized;
+}
+
+bool SHeadlessBackend::BeginNativeMove(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || !w->visible || !w->leftDown)
+        return false;
+    // The press is the window manager's now.
+    w->leftDown = false;
+    ++w->moves;
+    return true;
+}
+
+bool SHeadlessBackend::PresentNative(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w)
+        return false;
+    w->minimized = false;
+    w->visible = true;
+    ++w->presents;
+    m_active = hwnd;
+    return true;
+}
+
+bool SHeadlessBackend::IsTopMost(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w && w->topMost;
+}
+
+CSize SHeadlessBackend::GetMinSize(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->minSize : CSize();
+}
+
+int SHeadlessBackend::GetMoveCount(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->moves : 0;
+}
+
+int SHeadlessBackend::GetPresentCount(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->presents : 0;
 }
 
 bool SHeadlessBackend::IsVisible(HWND hwnd) const {
@@ -124,15 +226,28 @@ bool SHeadlessBackend::MouseMove(HWND hwnd, int x, int y) {
 }
 
 bool SHeadlessBackend::LButtonDown(HWND hwnd, int x, int y) {
-    return Deliver(hwnd, WM_LBUTTONDOWN, 1, MakePointParam(x, y));
+    if (Window* w = Find(hwnd); w && w->visible && w->enabled)
+        w->leftDown = true;
+    return Deliver(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam(x, y));
 }
 
 bool SHeadlessBackend::LButtonUp(HWND hwnd, int x, int y) {
+    Window* w = Find(hwnd);
+    if (w && w->visible && w->enabled && !std::exchange(w->leftDown, false))
+        return true;  // the window manager took the press: no release for the kit
     return Deliver(hwnd, WM_LBUTTONUP, 0, MakePointParam(x, y));
 }
 
 bool SHeadlessBackend::Click(HWND hwnd, int x, int y) {
     return MouseMove(hwnd, x, y) && LButtonDown(hwnd, x, y) && LButtonUp(hwnd, x, y);
+}
+
+bool SHeadlessBackend::DoubleClick(HWND hwnd, int x, int y) {
+    if (!Click(hwnd, x, y))
+        return false;
+    if (Window* w = Find(hwnd))
+        w->leftDown = true;
+    return Deliver(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MakePointParam(x, y)) && LButtonUp(hwnd, x, y);
 }
 
 bool SHeadlessBackend::RightClick(HWND hwnd, int x, int y) {
@@ -148,10 +263,14 @@ bool SHeadlessBackend::Wheel(HWND hwnd, int x, int y, int delta) {
 bool SHeadlessBackend::MouseLeave(HWND hwnd) { return Deliver(hwnd, WM_MOUSELEAVE, 0, 0); }
 
 bool SHeadlessBackend::KeyDown(HWND hwnd, UINT vk, UINT modifiers) {
+    if (IsComposing(hwnd))
+        return true;  // the input method's key
     return Deliver(hwnd, WM_KEYDOWN, vk, MakeKeyParam(modifiers));
 }
 
 bool SHeadlessBackend::KeyUp(HWND hwnd, UINT vk, UINT modifiers) {
+    if (IsComposing(hwnd))
+        return true;
     return Deliver(hwnd, WM_KEYUP, vk, MakeKeyParam(modifiers));
 }
 
@@ -166,6 +285,77 @@ bool SHeadlessBackend::TypeText(HWND hwnd, const std::wstring& text) {
         if (!Deliver(hwnd, WM_CHAR, static_cast<WPARAM>(c), 0))
             return false;
     return true;
+}
+
+void SHeadlessBackend::RequestClipboardText(std::function<void(bool, const std::wstring&)> done) {
+    if (!done)
+        return;
+    if (m_clipboardDeferred)
+        m_clipboardRequests.push_back(std::move(done));
+    else
+        done(true, m_clipboard);
+}
+
+size_t SHeadlessBackend::AnswerClipboardRequests() {
+    std::vector<std::function<void(bool, const std::wstring&)>> requests = std::exchange(m_clipboardRequests, {});
+    for (auto& done : requests)
+        done(true, m_clipboard);
+    return requests.size();
+}
+
+bool SHeadlessBackend::ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) {
+    if (m_chooserOpen || !paths)
+        return false;
+    m_chooserOpen = true;
+    m_chooserCancelled = false;
+    std::vector<std::wstring> chosen;
+    const bool picked = m_chooserHandler && m_chooserHandler(request, &chosen);
+    m_chooserOpen = false;
+    if (!picked || m_chooserCancelled || chosen.empty())
+        return false;
+    *paths = std::move(chosen);
+    return true;
+}
+
+bool SHeadlessBackend::CancelFileChooser() {
+    if (!m_chooserOpen)
+        return false;
+    m_chooserCancelled = true;
+    return true;
+}
+
+bool SHeadlessBackend::ImeCompose(HWND hwnd, const std::wstring& text, int cursor) {
+    Window* w = Find(hwnd);
+    if (!w || !w->visible || !w->enabled)
+        return false;
+    if (!w->composing) {
+        w->composing = true;
+        if (!Deliver(hwnd, WM_IME_STARTCOMPOSITION, 0, 0) && !Find(hwnd))
+            return false;
+    }
+    SImeComposition composition{text, cursor};
+    return Deliver(hwnd, WM_IME_COMPOSITION, 0, reinterpret_cast<LPARAM>(&composition));
+}
+
+bool SHeadlessBackend::ImeCancel(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || !w->composing)
+        return false;
+    w->composing = false;
+    SImeComposition cleared;
+    Deliver(hwnd, WM_IME_COMPOSITION, 0, reinterpret_cast<LPARAM>(&cleared));
+    return Deliver(hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
+}
+
+bool SHeadlessBackend::ImeCommit(HWND hwnd, const std::wstring& text) {
+    if (IsComposing(hwnd))
+        ImeCancel(hwnd);
+    return TypeText(hwnd, text);
+}
+
+bool SHeadlessBackend::IsComposing(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w && w->composing;
 }
 
 bool SHeadlessBackend::RegisterDropTarget(HWND hwnd) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ namespace SOUI {
 // input to a hidden or disabled window is dropped (false). Timers run only
 // when the caller advances the virtual clock: each due timer, in time order,
 // sends WM_TIMER to its window. The clipboard is a string.
+//
+// Window states are recorded: minimise and maximise set flags, maximise
+// moves the host to the work area and restore moves it back, as a window
+// manager would; a move handed to the window manager is counted (it needs
+// the left button held on the window) and so is each present. A file
+// chooser runs the handler the test set, which may cancel it from outside.
 // UI thread only: install it on the thread that runs the windows.
 class SHeadlessBackend : public IKitBackend {
 public:
@@ -32,9 +39,17 @@ public:
     void SetNativeTitle(HWND hwnd, const std::wstring& title) override;
     void EnableNativeWindow(HWND hwnd, bool enable) override;
     void SetNativeTopMost(HWND hwnd, bool topMost) override;
+    void SetNativeMinSize(HWND hwnd, const CSize& minSize) override;
     void InvalidateNative(HWND hwnd, const CRect& dirty) override;
     int GetScale(HWND hwnd) const override { return m_scale; }
     CRect GetWorkArea(HWND hwnd) const override { return m_workArea; }
+    void MinimizeNative(HWND hwnd) override;
+    void MaximizeNative(HWND hwnd) override;
+    void RestoreNative(HWND hwnd) override;
+    bool IsNativeMinimized(HWND hwnd) const override;
+    bool IsNativeMaximized(HWND hwnd) const override;
+    bool BeginNativeMove(HWND hwnd) override;
+    bool PresentNative(HWND hwnd) override;
 
     bool HasWindow(HWND hwnd) const { return m_windows.count(hwnd) > 0; }
     bool IsVisible(HWND hwnd) const;
@@ -42,6 +57,11 @@ public:
     CRect GetRect(HWND hwnd) const;
     std::wstring GetTitle(HWND hwnd) const;
     HWND GetActive() const { return m_active; }
+    bool IsTopMost(HWND hwnd) const;
+    CSize GetMinSize(HWND hwnd) const;
+    // How many moves were handed to the window manager, and presents asked for.
+    int GetMoveCount(HWND hwnd) const;
+    int GetPresentCount(HWND hwnd) const;
     // Windows in order of creation.
     std::vector<HWND> GetWindows() const;
     void SetScale(int percent) { m_scale = percent; }
@@ -53,6 +73,8 @@ public:
     bool LButtonUp(HWND hwnd, int x, int y);
     // Move, down and up.
     bool Click(HWND hwnd, int x, int y);
+    // A click, then the second press as WM_LBUTTONDBLCLK and its release.
+    bool DoubleClick(HWND hwnd, int x, int y);
     bool RightClick(HWND hwnd, int x, int y);
     bool Wheel(HWND hwnd, int x, int y, int delta);
     bool MouseLeave(HWND hwnd);
@@ -63,6 +85,17 @@ public:
     // One WM_CHAR per character (committed input-method text arrives the same way).
     bool TypeText(HWND hwnd, const std::wstring& text);
     bool DropFiles(HWND hwnd, int x, int y, const std::vector<std::wstring>& paths);
+    // The input method's pre-edit, as the display back end delivers it:
+    // WM_IME_STARTCOMPOSITION before the first change, then one
+    // WM_IME_COMPOSITION per change. While a composition runs, key presses
+    // are the input method's and reach no window.
+    bool ImeCompose(HWND hwnd, const std::wstring& text, int cursor);
+    // Ends the composition (an empty WM_IME_COMPOSITION, then
+    // WM_IME_ENDCOMPOSITION) and commits the text as TypeText does.
+    bool ImeCommit(HWND hwnd, const std::wstring& text);
+    // Ends the composition without committing anything.
+    bool ImeCancel(HWND hwnd);
+    bool IsComposing(HWND hwnd) const;
 
     // ---- clock and timers ----
     bool SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) override;
@@ -88,7 +121,19 @@ public:
         *text = m_clipboard;
         return true;
     }
+    // Answered at once, or when deferred by AnswerClipboardRequests.
+    void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done) override;
+    void SetClipboardDeferred(bool deferred) { m_clipboardDeferred = deferred; }
+    // Answers the deferred requests with the clipboard as it is now; answers how many.
+    size_t AnswerClipboardRequests();
     bool RegisterDropTarget(HWND hwnd) override;
+    // Runs the handler (no handler: cancelled). A CancelFileChooser while it
+    // runs makes the answer cancelled whatever the handler chose.
+    using FileChooserHandler = std::function<bool(const FileChooserRequest&, std::vector<std::wstring>*)>;
+    void SetFileChooserHandler(FileChooserHandler handler) { m_chooserHandler = std::move(handler); }
+    bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
+    bool CancelFileChooser() override;
+    bool IsFileChooserOpen() const { return m_chooserOpen; }
 
 private:
     struct Window {
@@ -100,6 +145,14 @@ private:
         bool enabled = true;
         bool topMost = false;
         bool dropTarget = false;
+        bool minimized = false;
+        bool maximized = false;
+        bool leftDown = false;
+        bool composing = false;
+        CRect restoreRect;  // the place before maximising
+        CSize minSize;
+        int moves = 0;
+        int presents = 0;
         int invalidates = 0;
         uint64_t order = 0;
     };
@@ -110,6 +163,7 @@ private:
 
     bool Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     const Window* Find(HWND hwnd) const;
+    Window* Find(HWND hwnd);
 
     std::map<HWND, Window> m_windows;
     uint64_t m_nextOrder = 0;
@@ -119,6 +173,11 @@ private:
     int m_scale = 100;
     CRect m_workArea{0, 0, 1920, 1040};
     std::wstring m_clipboard;
+    bool m_clipboardDeferred = false;
+    std::vector<std::function<void(bool, const std::wstring&)>> m_clipboardRequests;
+    FileChooserHandler m_chooserHandler;
+    bool m_chooserOpen = false;
+    bool m_chooserCancelled = false;
 };
 
 }  // namespace SOUI

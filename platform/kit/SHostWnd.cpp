@@ -86,6 +86,7 @@ HWND SHostWnd::Create(HWND owner, int x, int y, int cx, int cy) {
         params.title = m_title;
         params.toolWindow = m_toolWindow;
         params.translucent = m_translucent;
+        params.minSize = GetMinSize();
         if (!backend->CreateNativeWindow(this, m_hWnd, params)) {
             KitLog(L"native window not created");
             DestroyWindow();
@@ -229,6 +230,16 @@ CSize SHostWnd::GetMinSize() const {
     return CSize(SizePixels(m_minSize[0], scale), SizePixels(m_minSize[1], scale));
 }
 
+void SHostWnd::ApplyMinSize() {
+    const CSize minSize = GetMinSize();
+    if (IKitBackend* backend = GetThreadBackend())
+        backend->SetNativeMinSize(m_hWnd, minSize);
+    // A window below its new minimum grows to it, keeping its top left corner.
+    if (m_rcNative.Width() < minSize.cx || m_rcNative.Height() < minSize.cy)
+        MoveWindow(CRect(m_rcNative.TopLeft(),
+                         CSize(std::max(m_rcNative.Width(), minSize.cx), std::max(m_rcNative.Height(), minSize.cy))));
+}
+
 CRect SHostWnd::GetHostMargin() const {
     const int scale = SWindow::GetScale();
     return CRect(SizePixels(m_hostMargin[0], scale), SizePixels(m_hostMargin[1], scale),
@@ -319,6 +330,8 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     case UM_SETLANGUAGE:
     case UM_SETCOLORIZE:
         SSendMessage(msg, wParam, lParam);
+        if (msg == UM_SETSCALE)
+            ApplyMinSize();  // the minimum is in pixels of the new scale
         return 1;
     default:
         return 0;
@@ -655,6 +668,8 @@ HRESULT SHostWnd::OnAttribute(const std::wstring& name, const std::wstring& valu
             return E_FAIL;
         m_minSize[0] = *w;
         m_minSize[1] = *h;
+        if (!loading && m_hWnd)
+            ApplyMinSize();
         return S_FALSE;
     }
     if (name == L"margin") {

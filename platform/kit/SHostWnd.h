@@ -72,10 +72,14 @@ public:
     void CenterWindow(HWND over = nullptr);
     void SetTitle(const std::wstring& title);
     const std::wstring& GetTitle() const { return m_title; }
-    CSize GetMinSize() const;     // "minsize" at the current scale
+    CSize GetMinSize() const;  // "minsize" at the current scale
+    // Hands the native window its minimum again (after "minsize" or the scale
+    // changed) and grows the window to it when it is smaller.
+    void ApplyMinSize();
     CRect GetHostMargin() const;  // "margin" at the current scale
     bool IsTranslucent() const { return m_translucent; }
     bool IsAppMainWnd() const { return m_appMainWnd; }
+    bool IsResizable() const { return m_resizable; }
     HWND GetOwner() const { return m_owner; }
     // Sizes the window to its content again (a host whose size wraps it).
     void AutoSizeToContent();

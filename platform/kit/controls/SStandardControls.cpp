@@ -2,6 +2,7 @@
 
 #include "platform/kit/SObjectFactory.h"
 #include "platform/kit/controls/SButton.h"
+#include "platform/kit/controls/SCaption.h"
 #include "platform/kit/controls/SCheckBox.h"
 #include "platform/kit/controls/SComboBox.h"
 #include "platform/kit/controls/SEdit.h"
@@ -44,6 +45,7 @@ void RegisterStandardControls(SObjectFactory& factory) {
     factory.RegisterWindowClass<SHeaderCtrl>();
     factory.RegisterWindowClass<SListView>();
     factory.RegisterWindowClass<STileView>();
+    factory.RegisterWindowClass<SCaption>();
     factory.RegisterWindowClass<SEdit>();
     factory.RegisterWindowClass<SEdit>(L"richedit");
 }

@@ -19,8 +19,6 @@
 
 namespace SOUI {
 
-inline constexpr UINT WM_CLOSE = 0x0010;
-
 struct SGtkBackend::Shared {
     SGtkBackend* self = nullptr;  // null once the back end is gone
     uint64_t clipboardSeq = 0;    // the newest clipboard request or write
@@ -43,6 +41,7 @@ struct SGtkBackend::Native {
     bool minimized = false;
     bool maximized = false;
     int scale = 100;  // percent the host was last told
+    CSize minSize;    // screen pixels
     int draws = 0;
     // The last button press, for double clicks and the window manager's move.
     guint pressButton = 0;
@@ -549,14 +548,7 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
     g_signal_connect(n->im, "preedit-changed", G_CALLBACK(&Signals::OnPreeditChanged), n);
     g_signal_connect(n->im, "preedit-end", G_CALLBACK(&Signals::OnPreeditEnd), n);
     m_natives[hwnd] = std::move(native);
-    const CSize minSize = host->GetMinSize();
-    if (minSize.cx > 0 || minSize.cy > 0) {
-        const int f = ScaleFactor(w);
-        GdkGeometry hints{};
-        hints.min_width = std::max(1, minSize.cx / f);
-        hints.min_height = std::max(1, minSize.cy / f);
-        gtk_window_set_geometry_hints(GTK_WINDOW(w), nullptr, &hints, GDK_HINT_MIN_SIZE);
-    }
+    SetNativeMinSize(hwnd, params.minSize);
     MoveNativeWindow(hwnd, params.rect);
     return true;
 }
@@ -617,6 +609,23 @@ void SGtkBackend::EnableNativeWindow(HWND hwnd, bool enable) {
 void SGtkBackend::SetNativeTopMost(HWND hwnd, bool topMost) {
     if (Native* n = Find(hwnd))
         gtk_window_set_keep_above(GTK_WINDOW(n->window), topMost);
+}
+
+void SGtkBackend::SetNativeMinSize(HWND hwnd, const CSize& minSize) {
+    Native* n = Find(hwnd);
+    if (!n)
+        return;
+    const int f = ScaleFactor(n->window);
+    GdkGeometry hints{};
+    hints.min_width = std::max(1, (minSize.cx + f - 1) / f);
+    hints.min_height = std::max(1, (minSize.cy + f - 1) / f);
+    n->minSize = minSize;
+    gtk_window_set_geometry_hints(GTK_WINDOW(n->window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+}
+
+CSize SGtkBackend::GetNativeMinSize(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    return n ? n->minSize : CSize();
 }
 
 void SGtkBackend::InvalidateNative(HWND hwnd, const CRect& dirty) {

@@ -57,6 +57,7 @@ public:
     void SetNativeTitle(HWND hwnd, const std::wstring& title) override;
     void EnableNativeWindow(HWND hwnd, bool enable) override;
     void SetNativeTopMost(HWND hwnd, bool topMost) override;
+    void SetNativeMinSize(HWND hwnd, const CSize& minSize) override;
     void InvalidateNative(HWND hwnd, const CRect& dirty) override;
     void SetNativeCapture(HWND hwnd, bool capture) override;
     void SetCursor(HWND hwnd, const std::wstring& name) override;
@@ -68,22 +69,17 @@ public:
     bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
     void SetImeCursorRect(HWND hwnd, const CRect& rect) override;
 
-    // ---- window states the kit's captions ask for ----
-    void MinimizeNative(HWND hwnd);
-    void MaximizeNative(HWND hwnd);
-    void RestoreNative(HWND hwnd);
-    bool IsNativeMinimized(HWND hwnd) const;
-    bool IsNativeMaximized(HWND hwnd) const;
-    // Hands the window to the window manager's move, from the last button press on it.
-    bool BeginNativeMove(HWND hwnd);
-    // Raises the window above the others and gives it the keyboard.
-    bool PresentNative(HWND hwnd);
+    void MinimizeNative(HWND hwnd) override;
+    void MaximizeNative(HWND hwnd) override;
+    void RestoreNative(HWND hwnd) override;
+    bool IsNativeMinimized(HWND hwnd) const override;
+    bool IsNativeMaximized(HWND hwnd) const override;
+    bool BeginNativeMove(HWND hwnd) override;
+    bool PresentNative(HWND hwnd) override;
+    void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done) override;
+    bool CancelFileChooser() override;
 
     // ---- services ----
-    // The clipboard's text, fetched without waiting; `done` runs later on this thread.
-    void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done);
-    // Ends an open file chooser as cancelled; false when none is open.
-    bool CancelFileChooser();
     // Ends an open file chooser as if the user picked these paths; false when none is open.
     bool AnswerFileChooser(const std::vector<std::wstring>& paths);
     bool IsFileChooserOpen() const;
@@ -95,6 +91,7 @@ public:
     bool HasWindow(HWND hwnd) const;
     bool IsNativeVisible(HWND hwnd) const;
     bool IsComposited(HWND hwnd) const;
+    CSize GetNativeMinSize(HWND hwnd) const;
     // How many times GTK drew the window so far.
     int GetDrawCount(HWND hwnd) const;
     // The GtkWindow (GtkWidget*) of a host, or null.
