@@ -25,9 +25,9 @@ namespace {
 // Window classes that the program registers itself, with its own controls;
 // until they exist a stand-in takes their place.
 const wchar_t* const kProgramClasses[] = {
-    L"mclistviewex",  L"header2",   L"ctrlheader",      L"part",        L"captionex",  L"caption",   L"iconex",
-    L"listviewexhor", L"wkeWebkit", L"shellnotifyicon", L"imgex",       L"comboboxEx", L"listboxEx", L"gifplayer",
-    L"switchcontrol", L"chatedit",  L"edit2",           L"starsrating", L"editex"};
+    L"mclistviewex",  L"header2",       L"ctrlheader",      L"part",  L"captionex",   L"iconex",
+    L"listviewexhor", L"wkeWebkit",     L"shellnotifyicon", L"imgex", L"comboboxEx",  L"listboxEx",
+    L"gifplayer",     L"switchcontrol", L"chatedit",        L"edit2", L"starsrating", L"editex"};
 
 // Takes every attribute, so that only the layout's windows are checked.
 class SProgramClassStandIn : public SWindow {
