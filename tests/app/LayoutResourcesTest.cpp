@@ -1,0 +1,281 @@
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "app/ThemeStyleSelection.h"
+#include "app/UiDefinitions.h"
+#include "platform/kit/SHostWnd.h"
+#include "platform/kit/SResProviderFolder.h"
+#include "platform/kit/controls/SEdit.h"
+#include "platform/kit/controls/SScrollView.h"
+#include "platform/kit/render/CKitBitmap.h"
+#include "resources/NamedIds.h"
+#include "resources/UiResIndex.h"
+#include "tests/app/AppResourceFixture.h"
+#include "tests/platform/kit/SScriptedDialog.h"
+#include "tests/support/CTempFolder.h"
+
+namespace SOUI {
+namespace {
+
+// Window classes that the program registers itself, with its own controls;
+// until they exist a stand-in takes their place.
+const wchar_t* const kProgramClasses[] = {
+    L"mclistviewex",  L"header2",       L"ctrlheader",      L"part",  L"captionex",   L"iconex",
+    L"listviewexhor", L"wkeWebkit",     L"shellnotifyicon", L"imgex", L"comboboxEx",  L"listboxEx",
+    L"gifplayer",     L"switchcontrol", L"chatedit",        L"edit2", L"starsrating", L"editex"};
+
+// Takes every attribute, so that only the layout's windows are checked.
+class SProgramClassStandIn : public SWindow {
+protected:
+    HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override {
+        const HRESULT hr = SWindow::OnAttribute(name, value, loading);
+        return hr == E_FAIL ? S_FALSE : hr;
+    }
+};
+
+// A host that applies its layout's theme styles before building, as the
+// program's window bases do.
+class SThemedHost : public SHostWnd {
+public:
+    using SHostWnd::SHostWnd;
+    ~SThemedHost() override {
+        if (m_pushed)
+            SApplication::getSingleton().RemoveStylePool(m_pool.get());
+    }
+    bool InitFromXml(pugi::xml_node root) override {
+        m_pool->Clear();
+        SelectThemeStyle(root.child("themeStyle"), m_pool.get(), kDefaultThemeName);
+        if (!m_pool->IsEmpty() && !m_pushed) {
+            SApplication::getSingleton().PushStylePool(m_pool);
+            m_pushed = true;
+        }
+        return SHostWnd::InitFromXml(root);
+    }
+
+private:
+    SAutoRefPtr<SStylePool> m_pool = SAutoRefPtr<SStylePool>::Adopt(new SStylePool());
+    bool m_pushed = false;
+};
+
+class LayoutResourcesTest : public AppResourceTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(InstallProgramResources(m_app, m_folder)) << LogText();
+        ASSERT_TRUE(LoadUiDefinitions(m_definitions, m_folder, L"default")) << LogText();
+        for (const wchar_t* name : kProgramClasses)
+            m_app.GetFactory().Register(name, ObjType_Window, [] { return new SProgramClassStandIn(); });
+        ASSERT_TRUE(m_log.empty()) << LogText();
+    }
+    void TearDown() override { ReleaseUiDefinitions(m_definitions); }
+
+    static std::vector<std::wstring> Layouts() {
+        std::vector<std::wstring> layouts;
+        for (size_t i = 0; i < kUiResCount; ++i) {
+            const std::wstring name = kUiResNames[i];
+            if (name.rfind(L"LAYOUT:", 0) == 0 || name.rfind(L"LAYOUTGLOBAL:", 0) == 0)
+                layouts.push_back(name);
+        }
+        return layouts;
+    }
+
+    SUiDefinitions m_definitions;
+};
+
+TEST_F(LayoutResourcesTest, UiDefinitionSetsTheDefaultFontAndClassDefaults) {
+    EXPECT_EQ(m_app.GetDefaultFont().face, L"微软雅黑");
+    EXPECT_EQ(m_app.GetDefaultFont().size, 14);
+    for (const wchar_t* cls :
+         {L"text", L"button", L"mclistviewex", L"window", L"combobox", L"check", L"sliderbar", L"div"}) {
+        SCOPED_TRACE(testing::Message() << std::string(cls, cls + wcslen(cls)));
+        EXPECT_NE(m_app.FindClassDefaults(cls), nullptr);
+    }
+    EXPECT_EQ(m_app.Name2ID(L"btn_ok"), 1);
+    EXPECT_EQ(m_app.Name2ID(L"bg_mask"), R::id.bg_mask);
+    for (const wchar_t* skin : {L"sys_border", L"sys_checkbox", L"sys_radio", L"sys_scrollbar", L"sys_slider_thumb",
+                                L"sys_spin_up", L"sys_spin_down"})
+        EXPECT_TRUE(m_app.GetSkinPool().HasSkin(skin));
+}
+
+TEST_F(LayoutResourcesTest, EveryLayoutBuildsHeadlessWithoutAComplaint) {
+    const std::vector<std::wstring> layouts = Layouts();
+    ASSERT_FALSE(layouts.empty());
+    for (const std::wstring& layout : layouts) {
+        SCOPED_TRACE(testing::Message() << std::string(layout.begin(), layout.end()));
+        m_log.clear();
+        SThemedHost host(layout);
+        EXPECT_NE(host.Create(), nullptr);
+        host.ShowWindow(SW_SHOW);
+        host.Paint();
+        EXPECT_TRUE(m_log.empty()) << LogText();
+    }
+}
+
+// Every theme of a theme-style element defines the same classes, so that no
+// class goes missing whichever theme is current.
+TEST_F(LayoutResourcesTest, EveryThemeDefinesTheSameClasses) {
+    std::vector<std::wstring> names = Layouts();
+    names.push_back(UIRES.UIDEFGLOBAL.global_theme_style);
+    int elements = 0;
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(testing::Message() << std::string(name.begin(), name.end()));
+        pugi::xml_document doc;
+        ASSERT_TRUE(m_app.LoadXmlDocument(doc, name));
+        pugi::xml_node themes = std::string(doc.document_element().name()) == "themeStyle"
+                                    ? doc.document_element()
+                                    : doc.document_element().child("themeStyle");
+        if (!themes)
+            continue;
+        ++elements;
+        std::vector<std::string> seenThemes;
+        std::vector<std::string> first;
+        for (pugi::xml_node style : themes.children("style")) {
+            seenThemes.push_back(style.attribute("theme").value());
+            std::vector<std::string> classes;
+            for (pugi::xml_node cls : style.children())
+                classes.push_back(cls.attribute("name").value());
+            std::sort(classes.begin(), classes.end());
+            if (first.empty())
+                first = classes;
+            EXPECT_EQ(classes, first) << "theme " << seenThemes.back();
+        }
+        EXPECT_EQ(seenThemes, (std::vector<std::string>{"default", "panda", "dark"}));
+    }
+    EXPECT_GE(elements, 2);  // at least the global theme styles and the tip box's
+}
+
+TEST_F(LayoutResourcesTest, MaskLayoutIsAPaddedFullSizeMaskWindow) {
+    SThemedHost host(UIRES.LAYOUTGLOBAL.dlg_mask);
+    ASSERT_NE(host.Create(nullptr, 0, 0, 214, 114), nullptr);
+    host.ShowWindow(SW_SHOWNOACTIVATE);
+    SWindow* mask = host.FindChildByName(R::name.bg_mask);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->GetID(), R::id.bg_mask);
+    EXPECT_EQ(mask->GetWindowRect(), CRect(7, 7, 207, 107));
+    host.Paint();
+    BitmapPtr shot = m_backend.Capture(host.GetHwnd());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->GetPixel(100, 50) >> 24, 0x88u);  // #33333388
+    EXPECT_EQ(shot->GetPixel(3, 3) >> 24, 0u);
+}
+
+TEST_F(LayoutResourcesTest, MissingOrMalformedLayoutFailsWithADebugLine) {
+    CTempFolder temp;
+    std::filesystem::create_directories(std::filesystem::path(temp.Path()) / "LAYOUT");
+    ASSERT_TRUE(temp.WriteFile("LAYOUT/broken.xml", "<SOUI><root><window name=\"a\"></root>"));
+    auto provider = SAutoRefPtr<SResProviderFolder>::Adopt(new SResProviderFolder());
+    ASSERT_TRUE(provider->Init(temp.Path()));
+    m_app.AddResProvider(provider);
+    struct Row {
+        const wchar_t* layout;
+        const wchar_t* logPart;
+    };
+    const Row rows[] = {{L"LAYOUT:no_such_layout", L"missing resource LAYOUT:no_such_layout"},
+                        {L"LAYOUT:broken", L"malformed resource LAYOUT:broken"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::string(row.layout, row.layout + wcslen(row.layout)));
+        m_log.clear();
+        SThemedHost host(row.layout);
+        EXPECT_EQ(host.Create(), nullptr);
+        EXPECT_TRUE(LogContains(row.logPart)) << LogText();
+    }
+}
+
+// The tip box's layout filled as the box fills it: title, icon, lines of the
+// text class and two buttons. With TVC_APP_TIP_SHOT set to a file path the
+// picture is written there as PNG (TVC_APP_TIP_SHOT150: at 150 percent).
+TEST_F(LayoutResourcesTest, TipLayoutPaintsTitleIconLinesAndButtons) {
+    for (const char* env : {"TVC_APP_TIP_SHOT", "TVC_APP_TIP_SHOT150"}) {
+        const bool large = std::string(env).back() == '0';
+        SCOPED_TRACE(env);
+        m_backend.SetScale(large ? 150 : 100);
+        SThemedHost host(UIRES.LAYOUTGLOBAL.XML_TIP);
+        ASSERT_NE(host.Create(), nullptr);
+        host.FindChildByName(R::name.title_name)->SetWindowText(L"提示");
+        host.FindChildByName(R::name.img_tip)->SetAttribute(L"skin", L"skin_img_success", false);
+        auto* tip = host.FindChildByName2<SScrollView>(R::name.wnd_tip);
+        ASSERT_NE(tip, nullptr);
+        // Onto the view itself: a scroll view takes over children made on it only at its
+        // next layout pass, after the host has measured its content.
+        for (const wchar_t* line :
+             {L"转换完成！共 3 个文件，成功 3 个。", L"文件已保存到输出目录，可以点击“打开”查看。"}) {
+            SWindow* child = tip->GetView()->CreateChildren(L"<window class=\"cls_tip_txt\" align=\"left\"/>");
+            ASSERT_NE(child, nullptr);
+            child->SetWindowText(line);
+        }
+        host.FindChildByName(R::name.btn_ok)->SetWindowText(L"打开");
+        host.FindChildByName(R::name.btn_no)->SetWindowText(L"取消");
+        host.AutoSizeToContent();
+        host.ShowWindow(SW_SHOW);
+        host.Paint();
+        // The text class is the selectable lines' (edits); plain windows have no read-only state.
+        std::erase_if(m_log,
+                      [](const std::wstring& line) { return line == L"attribute rejected: window readonly=\"1\""; });
+        EXPECT_TRUE(m_log.empty()) << LogText();
+        if (const char* path = std::getenv(env))
+            EXPECT_TRUE(m_backend.SaveScreenshot(host.GetHwnd(), path));
+
+        BitmapPtr shot = m_backend.Capture(host.GetHwnd());
+        ASSERT_TRUE(shot);
+        const CRect ok = host.FindChildByName(R::name.btn_ok)->GetWindowRect();
+        const uint32_t face = shot->GetPixel(ok.left + 4, ok.top + ok.Height() / 2);
+        EXPECT_EQ(face & 0xFFFFFF, 0x2F80EDu) << std::hex << face;  // the accent colour
+        EXPECT_EQ(shot->GetPixel(0, 0) >> 24, 0u);                  // the shadow's outer edge
+        const CRect text = tip->GetWindowRect();
+        EXPECT_GT(text.Width(), 200 * (large ? 150 : 100) / 100);  // as wide as the longer line
+        EXPECT_LE(text.right, host.GetNativeRect().Width());
+        EXPECT_EQ(shot->GetPixel(text.right - 1, text.top), 0xFFFFFFFFu);  // white panel behind the lines
+    }
+}
+
+// The text class of the tip box's lines suits its selectable form (a read-only edit).
+TEST_F(LayoutResourcesTest, TipLineClassSuitsAReadOnlyEdit) {
+    SThemedHost host(UIRES.LAYOUTGLOBAL.XML_TIP);
+    ASSERT_NE(host.Create(), nullptr);
+    auto* tip = host.FindChildByName2<SScrollView>(R::name.wnd_tip);
+    ASSERT_NE(tip, nullptr);
+    auto* line = dynamic_cast<SEdit*>(tip->GetView()->CreateChildren(L"<edit class=\"cls_tip_txt\" align=\"left\"/>"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->IsReadOnly());
+    EXPECT_TRUE(line->IsMultiLine());
+    EXPECT_EQ(line->GetFont()->GetDesc().size, 14);
+    EXPECT_TRUE(m_log.empty()) << LogText();
+}
+
+TEST_F(LayoutResourcesTest, OkButtonOfTheTipLayoutEndsAModalRunWithOne) {
+    struct Row {
+        const char* name;
+        std::function<void(SScriptedDialog&)> press;
+    };
+    const Row rows[] = {
+        {"click",
+         [this](SScriptedDialog& dlg) {
+             const CRect ok = dlg.FindChildByName(R::name.btn_ok)->GetWindowRect();
+             m_backend.Click(dlg.GetHwnd(), ok.CenterPoint().x, ok.CenterPoint().y);
+         }},
+        {"enter", [this](SScriptedDialog& dlg) { m_backend.PressKey(dlg.GetHwnd(), VK_RETURN); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SScriptedDialog dlg(UIRES.LAYOUTGLOBAL.XML_TIP);
+        bool pressed = false;
+        dlg.script = [&](SScriptedDialog& d) {
+            if (pressed) {
+                d.EndDialog(-7);  // the press did not end the run: end it with a code of our own
+                return;
+            }
+            pressed = true;
+            EXPECT_EQ(d.FindChildByName(R::name.btn_ok)->GetID(), 1);
+            row.press(d);
+            PostMessageW(d.GetHwnd(), kRunScript, 0, 0);
+        };
+        EXPECT_EQ(dlg.DoModal(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace SOUI
