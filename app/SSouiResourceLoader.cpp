@@ -4,7 +4,7 @@
 
 #include <pugixml.hpp>
 
-#include "app/ThemeStyleSelection.h"
+#include "ui/kit/ThemeStyle.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SKitLog.h"
 #include "platform/win/UnicodeCodec.h"
@@ -66,7 +66,7 @@ bool SSouiResourceLoader::LoadResource(const std::filesystem::path& module, std:
         app->GetGlobalStylePool().Init(root);
         break;
     case Kind::ThemeStyle:
-        SelectThemeStyle(root, nullptr, kDefaultThemeName);
+        LoadThemeStyle(root, nullptr);
         break;
     case Kind::Skin:
         app->GetSkinPool().LoadSkins(root);

@@ -6,7 +6,7 @@
 
 #include <pugixml.hpp>
 
-#include "app/ThemeStyleSelection.h"
+#include "ui/kit/ThemeStyle.h"
 #include "app/UiDefinitions.h"
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SResProviderFolder.h"
@@ -49,7 +49,7 @@ public:
     }
     bool InitFromXml(pugi::xml_node root) override {
         m_pool->Clear();
-        SelectThemeStyle(root.child("themeStyle"), m_pool.get(), kDefaultThemeName);
+        LoadThemeStyle(root.child("themeStyle"), m_pool.get());
         if (!m_pool->IsEmpty() && !m_pushed) {
             SApplication::getSingleton().PushStylePool(m_pool);
             m_pushed = true;

@@ -1,4 +1,4 @@
-#include "app/ThemeStyleSelection.h"
+#include "ui/kit/ThemeStyle.h"
 
 #include <pugixml.hpp>
 
@@ -30,7 +30,7 @@ TEST_F(AppResourceTest, ThemeSelectionTakesTheFirstChildOfTheThemeExactly) {
          0, L"#first"},
         {"missing theme attribute is empty",
          R"(<themeStyle><style><class name="c" colorText="#none"/></style></themeStyle>)", 0, L"(no class)"},
-        {"no child for the theme", R"(<themeStyle/>)", 0, L"(no class)"},
+        {"an element without children is empty", R"(<themeStyle/>)", -1, L"(no class)"},
         {"other elements are skipped", R"(<themeStyle><class theme="default" name="c" colorText="#bad"/>
             <style theme="default"><class name="c" colorText="#good"/></style></themeStyle>)",
          0, L"#good"},
@@ -40,7 +40,7 @@ TEST_F(AppResourceTest, ThemeSelectionTakesTheFirstChildOfTheThemeExactly) {
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_string(row.xml));
         SStylePool pool;
-        EXPECT_EQ(SelectThemeStyle(doc.child("themeStyle"), &pool, kDefaultThemeName), row.result);
+        EXPECT_EQ(LoadThemeStyle(doc.child("themeStyle"), &pool), row.result);
         EXPECT_EQ(AttrOf(pool, L"c", L"colortext"), row.expected);
         // A pool given: the global one stays untouched.
         EXPECT_EQ(m_app.GetGlobalStylePool().GetCount(), 0u);
@@ -49,7 +49,7 @@ TEST_F(AppResourceTest, ThemeSelectionTakesTheFirstChildOfTheThemeExactly) {
 
 TEST_F(AppResourceTest, ThemeSelectionOfNothingAnswersMinusOne) {
     SStylePool pool;
-    EXPECT_EQ(SelectThemeStyle(pugi::xml_node(), &pool, kDefaultThemeName), -1);
+    EXPECT_EQ(LoadThemeStyle(pugi::xml_node(), &pool), -1);
     EXPECT_EQ(pool.GetCount(), 0u);
 }
 
@@ -57,7 +57,7 @@ TEST_F(AppResourceTest, ThemeSelectionWithoutPoolFillsTheGlobalPool) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(R"(<themeStyle><style theme="default"><class name="c" colorText="#d"/></style>
         </themeStyle>)"));
-    EXPECT_EQ(SelectThemeStyle(doc.child("themeStyle"), nullptr, kDefaultThemeName), 0);
+    EXPECT_EQ(LoadThemeStyle(doc.child("themeStyle"), nullptr), 0);
     EXPECT_EQ(AttrOf(m_app.GetGlobalStylePool(), L"c", L"colortext"), L"#d");
 }
 
