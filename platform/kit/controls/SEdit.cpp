@@ -53,6 +53,9 @@ CharKind KindOf(wchar_t c) {
     return CharKind::Separator;
 }
 
+// Spaces between words (a line end is not one: it stops word moves).
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == 0x3000; }
+
 void SetSource(cairo_t* cr, CColor c) {
     cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
 }
@@ -203,13 +206,13 @@ void SEdit::MoveCaret(int pos, bool extend, bool atLineEnd) {
 }
 
 int SEdit::WordStart(int offset) const {
-    while (offset > 0 && KindOf(m_text[offset - 1]) == CharKind::Separator && m_text[offset - 1] != L'\n')
+    while (offset > 0 && IsBlank(m_text[offset - 1]))
         --offset;
     if (offset == 0)
         return 0;
     const CharKind kind = KindOf(m_text[offset - 1]);
     if (kind == CharKind::Separator)
-        return offset - 1;  // a line end, or punctuation right before the caret: one character
+        return offset - 1;  // punctuation or a line end: one character
     while (offset > 0 && KindOf(m_text[offset - 1]) == kind)
         --offset;
     return offset;
@@ -220,15 +223,13 @@ int SEdit::WordEnd(int offset) const {
     if (offset >= size)
         return size;
     const CharKind kind = KindOf(m_text[offset]);
-    if (kind != CharKind::Separator || m_text[offset] != L' ') {
-        if (kind == CharKind::Separator)
+    if (kind != CharKind::Separator)
+        while (offset < size && KindOf(m_text[offset]) == kind)
             ++offset;
-        else
-            while (offset < size && KindOf(m_text[offset]) == kind)
-                ++offset;
-    }
-    // The spaces after a word belong to it, as far as the next word.
-    while (offset < size && m_text[offset] == L' ')
+    else if (!IsBlank(m_text[offset]))
+        ++offset;
+    // The blanks after a word belong to it, as far as the next word.
+    while (offset < size && IsBlank(m_text[offset]))
         ++offset;
     return offset;
 }

@@ -46,8 +46,10 @@ inline constexpr DWORD ES_READONLY = 0x0800;
 // Ctrl+Backspace/Delete delete to the word's start/end; Up/Down, Home/End and
 // PageUp/PageDown by visual line (wrapped lines count as lines); Ctrl+Home/End
 // to the text's ends. A word is a run of ideographs or a run of word
-// characters (letters, digits, '_'); everything else (spaces, punctuation,
-// line ends) separates words, one character at a time.
+// characters (letters, digits, '_'); blanks after a word go with it; any
+// other character (punctuation, a line end) is a step of its own. A double
+// click selects the word under the pointer (at a word's end, that word), or
+// the one separator there.
 //
 // Pasted text is inserted as plain text (single-line boxes keep its first
 // line); a text limit cuts what would pass it. A change of text fires
