@@ -28,11 +28,13 @@ protected:
             SCOPED_TRACE(r.what);
             m_backend.PressKey(Hwnd(), r.vk, r.mods);
             EXPECT_EQ(edit->GetText(), r.text);
-            int start = -1, end = -1;
-            edit->GetSel(&start, &end);
-            EXPECT_EQ(start, r.selStart);
-            EXPECT_EQ(end, r.selEnd);
+            EXPECT_EQ(Selection(edit), std::make_pair(r.selStart, r.selEnd));
         }
+    }
+    static std::pair<int, int> Selection(const SEdit* edit) {
+        std::pair<int, int> sel(-1, -1);
+        edit->GetSel(&sel.first, &sel.second);
+        return sel;
     }
 };
 
@@ -102,10 +104,7 @@ TEST_F(EditKeysTest, LinesMoveByVisualLines) {
     const int pageDown = ml->GetCaretPos();
     EXPECT_GE(pageDown, 3 * lineEnd);
     m_backend.PressKey(Hwnd(), kPageUp, kModShift);
-    int start = -1, end = -1;
-    ml->GetSel(&start, &end);
-    EXPECT_EQ(start, 0);
-    EXPECT_EQ(end, pageDown);
+    EXPECT_EQ(Selection(ml), std::make_pair(0, pageDown));
 }
 
 TEST_F(EditKeysTest, ADoubleClickSelectsAWord) {
@@ -128,10 +127,7 @@ TEST_F(EditKeysTest, ADoubleClickSelectsAWord) {
         ed->SetWindowText(r.text);
         m_host->Paint();
         ::SendMessageW(Hwnd(), WM_LBUTTONDBLCLK, 0, MakePointParam(r.x, 15));
-        int start = -1, end = -1;
-        ed->GetSel(&start, &end);
-        EXPECT_EQ(start, r.selStart);
-        EXPECT_EQ(end, r.selEnd);
+        EXPECT_EQ(Selection(ed), std::make_pair(r.selStart, r.selEnd));
     }
 }
 
