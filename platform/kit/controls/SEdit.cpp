@@ -500,7 +500,15 @@ BOOL SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
         return 1;
     }
     case WM_KEYDOWN:
-        return OnKeyDown(static_cast<UINT>(wParam), KeyModifiersOf(lParam)) ? 1 : 0;
+    case WM_SYSKEYDOWN:
+        if (msg == WM_KEYDOWN && OnKeyDown(static_cast<UINT>(wParam), KeyModifiersOf(lParam)))
+            return 1;
+        if (m_keyForwarding) {
+            BOOL handled = 0;
+            result = m_keyForwarding->SSendMessage(msg, wParam, lParam, &handled);
+            return handled;
+        }
+        return 0;
     case WM_CHAR:
         OnChar(static_cast<wchar_t>(wParam));
         return 1;

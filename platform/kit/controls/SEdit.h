@@ -95,6 +95,9 @@ public:
     DWORD GetStyle() const { return m_style; }
     int GetCaretPos() const { return m_caret; }
     void SetLimitText(int limit) { m_limit = limit < 0 ? 0 : limit; }
+    // Key presses the box does not take go on to this window (a combo box
+    // around the box); null: nowhere.
+    void SetKeyForwarding(SWindow* target) { m_keyForwarding = target; }
     // The text being composed by the input method (empty when none).
     const std::wstring& GetCompositionText() const { return m_composition; }
     // The first line shown (multi-line: pixels scrolled down).
@@ -160,8 +163,9 @@ private:
     bool m_revealCaret = true;  // the next paint scrolls the caret into view
     bool m_autoFit = false;
     SLayoutSize m_maxWidth;
-    int m_scrollX = 0;  // pixels a single-line box's text is shifted left to show the caret
-    int m_scrollY = 0;  // pixels a multi-line box's text is shifted up
+    int m_scrollX = 0;                   // pixels a single-line box's text is shifted left to show the caret
+    int m_scrollY = 0;                   // pixels a multi-line box's text is shifted up
+    SWindow* m_keyForwarding = nullptr;  // borrowed: the parent that made the box
     std::wstring m_composition;
     int m_compositionCursor = 0;  // characters into m_composition
     std::wstring m_cueText;
