@@ -8,6 +8,7 @@
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SEventArgs.h"
 #include "platform/kit/controls/ControlAttr.h"
+#include "platform/kit/controls/EditWords.h"
 #include "platform/kit/controls/SControlColors.h"
 #include "platform/kit/controls/SEditLayout.h"
 #include "platform/kit/gtk/SImeComposition.h"
@@ -38,23 +39,6 @@ std::wstring PlainText(std::wstring text, bool multiLine) {
     }
     return text;
 }
-
-// What a character counts as when words are found.
-enum class CharKind { Separator, Ideograph, Word };
-
-CharKind KindOf(wchar_t c) {
-    if ((c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
-        (c >= 0x20000 && c <= 0x3FFFF))
-        return CharKind::Ideograph;
-    if (c == L'_' || (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') ||
-        (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) || (c >= 0x370 && c <= 0x52F) ||
-        (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) || (c >= 0xFF41 && c <= 0xFF5A))
-        return CharKind::Word;
-    return CharKind::Separator;
-}
-
-// Spaces between words (a line end is not one: it stops word moves).
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == 0x3000; }
 
 void SetSource(cairo_t* cr, CColor c) {
     cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
@@ -205,55 +189,6 @@ void SEdit::MoveCaret(int pos, bool extend, bool atLineEnd) {
     Invalidate();
 }
 
-int SEdit::WordStart(int offset) const {
-    while (offset > 0 && IsBlank(m_text[offset - 1]))
-        --offset;
-    if (offset == 0)
-        return 0;
-    const CharKind kind = KindOf(m_text[offset - 1]);
-    if (kind == CharKind::Separator)
-        return offset - 1;  // punctuation or a line end: one character
-    while (offset > 0 && KindOf(m_text[offset - 1]) == kind)
-        --offset;
-    return offset;
-}
-
-int SEdit::WordEnd(int offset) const {
-    const int size = static_cast<int>(m_text.size());
-    if (offset >= size)
-        return size;
-    const CharKind kind = KindOf(m_text[offset]);
-    if (kind != CharKind::Separator)
-        while (offset < size && KindOf(m_text[offset]) == kind)
-            ++offset;
-    else if (!IsBlank(m_text[offset]))
-        ++offset;
-    // The blanks after a word belong to it, as far as the next word.
-    while (offset < size && IsBlank(m_text[offset]))
-        ++offset;
-    return offset;
-}
-
-std::pair<int, int> SEdit::WordAt(int offset) const {
-    const int size = static_cast<int>(m_text.size());
-    if (size == 0)
-        return {0, 0};
-    auto kindAt = [this](int i) { return KindOf(m_text[i]); };
-    // At a word's end (or the text's end) the word before the offset is meant.
-    int at = std::clamp(offset, 0, size);
-    if (at == size || (at > 0 && kindAt(at) == CharKind::Separator && kindAt(at - 1) != CharKind::Separator))
-        --at;
-    const CharKind kind = kindAt(at);
-    if (kind == CharKind::Separator)
-        return {at, at + 1};
-    int start = at, end = at + 1;
-    while (start > 0 && kindAt(start - 1) == kind)
-        --start;
-    while (end < size && kindAt(end) == kind)
-        ++end;
-    return {start, end};
-}
-
 CRect SEdit::TextRect() const { return GetClientRect(); }
 
 void SEdit::PrepareLayout() { m_layout->SetFormat(GetFont(), IsMultiLine() && m_wordWrap ? TextRect().Width() : -1); }
@@ -309,7 +244,7 @@ bool SEdit::OnMoveKey(UINT vk, bool ctrl, bool shift) {
         if (collapse && !ctrl)
             to = left ? start : end;
         else if (ctrl)
-            to = left ? WordStart(m_caret) : WordEnd(m_caret);
+            to = left ? PreviousWordStart(m_text, m_caret) : NextWordStart(m_text, m_caret);
         else
             to = m_caret + (left ? -1 : 1);
         m_goalX = -1;
@@ -341,9 +276,7 @@ bool SEdit::OnMoveKey(UINT vk, bool ctrl, bool shift) {
     if (vk == VK_UP || vk == VK_DOWN) {
         const int next = up ? line.start - 1 : (line.wrapped ? line.end : line.end + 1);
         if (next < 0 || next > size) {
-            const int goal = m_goalX;
             MoveCaret(up ? 0 : size, shift);
-            m_goalX = goal;
             return true;
         }
         target = m_layout->GetLine(next);
@@ -355,10 +288,8 @@ bool SEdit::OnMoveKey(UINT vk, bool ctrl, bool shift) {
         m_scrollY += up ? -page : page;
     }
     bool atLineEnd = false;
-    const int goal = m_goalX;
     const int to = m_layout->OffsetInLine(target, m_goalX, &atLineEnd);
     MoveCaret(to, shift, atLineEnd);
-    m_goalX = goal;
     return true;
 }
 
@@ -410,14 +341,14 @@ bool SEdit::OnKeyDown(UINT vk, UINT mods) {
         if (IsReadOnly())
             return true;
         if (start == end && start > 0)
-            m_anchor = ctrl ? WordStart(start) : start - 1, m_caret = start;
+            m_anchor = ctrl ? PreviousWordStart(m_text, start) : start - 1, m_caret = start;
         ReplaceSel(L"");
         return true;
     case VK_DELETE:
         if (IsReadOnly())
             return true;
         if (start == end && end < size)
-            m_anchor = start, m_caret = ctrl ? WordEnd(end) : end + 1;
+            m_anchor = start, m_caret = ctrl ? NextWordStart(m_text, end) : end + 1;
         ReplaceSel(L"");
         return true;
     case VK_RETURN:
@@ -463,7 +394,7 @@ BOOL SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     }
     case WM_LBUTTONDBLCLK: {
         SetFocus();
-        const auto [start, end] = WordAt(OffsetAt(pt));
+        const auto [start, end] = WordAround(m_text, OffsetAt(pt));
         SetSel(start, end);
         return 1;
     }

@@ -45,11 +45,8 @@ inline constexpr DWORD ES_READONLY = 0x0800;
 // Caret moves: Left/Right by character, Ctrl+Left/Right by word;
 // Ctrl+Backspace/Delete delete to the word's start/end; Up/Down, Home/End and
 // PageUp/PageDown by visual line (wrapped lines count as lines); Ctrl+Home/End
-// to the text's ends. A word is a run of ideographs or a run of word
-// characters (letters, digits, '_'); blanks after a word go with it; any
-// other character (punctuation, a line end) is a step of its own. A double
-// click selects the word under the pointer (at a word's end, that word), or
-// the one separator there.
+// to the text's ends. A double click selects the word under the pointer.
+// What a word is: EditWords.h (a run of ideographs or of word characters).
 //
 // Pasted text is inserted as plain text (single-line boxes keep its first
 // line); a text limit cuts what would pass it. A change of text fires
@@ -133,11 +130,6 @@ private:
     void ReplaceRange(int start, int end, const std::wstring& text, Record record);
     // Moves the caret; with extend the anchor stays (a selection grows).
     void MoveCaret(int pos, bool extend, bool atLineEnd = false);
-    // The word boundary before / after an offset (see the class comment).
-    int WordStart(int offset) const;
-    int WordEnd(int offset) const;
-    // The word (or separator) under an offset, for a double click.
-    std::pair<int, int> WordAt(int offset) const;
     // The offset under a point of the control.
     int OffsetAt(CPoint pt);
     CRect TextRect() const;

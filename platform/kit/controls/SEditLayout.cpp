@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include "platform/kit/controls/EditWords.h"
 #include "platform/kit/render/CTextLayout.h"
 #include "platform/kit/render/TextFormat.h"
 
@@ -15,11 +16,6 @@ namespace {
 // that laying one out is cheap, large enough that the line laid out twice
 // at each cut is a small share.
 constexpr int kBlockChars = 384;
-
-bool IsIdeograph(wchar_t c) {
-    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0x20000 && c <= 0x3FFFF);
-}
 
 bool IsAsciiAlnum(wchar_t c) {
     return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');

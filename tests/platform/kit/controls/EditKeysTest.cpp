@@ -1,3 +1,4 @@
+#include "platform/kit/controls/EditWords.h"
 #include "platform/kit/controls/SEdit.h"
 #include "platform/kit/gtk/SImeComposition.h"
 #include "tests/platform/kit/controls/ControlTestFixture.h"
@@ -37,6 +38,28 @@ protected:
         return sel;
     }
 };
+
+TEST(EditWordsTest, WordsAreRunsOfIdeographsOrOfWordCharacters) {
+    // 0 a, 1 b, 2 ' ', 3 c, 4 d, 5 ',', 6 ' ', 7-9 中文字, 10 '\n', 11 x, 12 _, 13 y, 14 '　', 15 é
+    const std::wstring text = L"ab cd, 中文字\nx_y　é";
+    struct Row {
+        int offset;
+        int previous, next;
+        std::pair<int, int> around;
+    } rows[] = {
+        {0, 0, 3, {0, 2}},      {1, 0, 3, {0, 2}},      {2, 0, 3, {0, 2}},      {3, 0, 5, {3, 5}},
+        {5, 3, 7, {3, 5}},      {6, 5, 7, {6, 7}},      {8, 7, 10, {7, 10}},    {10, 7, 11, {7, 10}},
+        {11, 10, 15, {11, 14}}, {14, 11, 15, {11, 14}}, {15, 11, 16, {15, 16}}, {16, 15, 16, {15, 16}},
+        {-3, 0, 3, {0, 2}},     {99, 15, 16, {15, 16}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.offset);
+        EXPECT_EQ(PreviousWordStart(text, r.offset), r.previous);
+        EXPECT_EQ(NextWordStart(text, r.offset), r.next);
+        EXPECT_EQ(WordAround(text, r.offset), r.around);
+    }
+    EXPECT_EQ(WordAround(L"", 0), std::make_pair(0, 0));
+}
 
 TEST_F(EditKeysTest, CtrlMovesAndDeletesByWords) {
     MakeHost(kLayout);
