@@ -1,18 +1,20 @@
-#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/controls/SComboBase.h"
 
 #include <algorithm>
 
 #include "platform/kit/SEventArgs.h"
 #include "platform/kit/SHostWnd.h"
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/controls/ControlPaint.h"
 #include "platform/kit/controls/SControlColors.h"
+#include "platform/kit/controls/SEdit.h"
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
 namespace {
 
 constexpr UINT VK_F4 = 0x73;
+constexpr int kEditPartId = -100;
 
 }  // namespace
 
@@ -23,9 +25,59 @@ bool SComboBase::SetCurSel(int index) {
         return false;
     if (index != m_curSel) {
         m_curSel = index;
+        SyncEditPart();
         Invalidate();
     }
     return true;
+}
+
+void SComboBase::CreateEditPart() {
+    if (m_edit)
+        return;
+    SAutoRefPtr<SEdit> edit = SAutoRefPtr<SEdit>::Adopt(new SEdit());
+    edit->SetID(kEditPartId);
+    // The box draws the frame; the edit part only its text.
+    edit->SetAttribute(L"colorBkgnd", L"#00000000", true);
+    edit->SetAttribute(L"padding", L"8,0,2,0", true);
+    edit->SetKeyForwarding(this);
+    edit->SubscribeEvent(EVT_RE_NOTIFY, Subscriber(&SComboBase::OnEditNotify, this));
+    InsertChild(edit.get());
+    m_edit = edit.get();
+    SyncEditPart();
+}
+
+void SComboBase::SyncEditPart() {
+    if (!m_edit)
+        return;
+    const LRESULT mask = m_edit->SSendMessage(EM_SETEVENTMASK, 0, 0);
+    m_edit->SetWindowText(GetLBText(m_curSel));
+    m_edit->SSendMessage(EM_SETEVENTMASK, 0, mask);
+}
+
+bool SComboBase::OnEditNotify(EventArgs* e) {
+    // The box speaks for its edit part.
+    e->bubbleUp = false;
+    EventRENotify own(this);
+    own.iNotify = static_cast<EventRENotify*>(e)->iNotify;
+    FireEvent(own);
+    return true;
+}
+
+std::wstring SComboBase::GetText() const { return m_edit ? m_edit->GetText() : GetLBText(m_curSel); }
+
+void SComboBase::SetWindowText(const std::wstring& text) {
+    if (m_edit)
+        m_edit->SetWindowText(text);
+}
+
+int SComboBase::ArrowRoom() const { return ScaleValue(24, GetScale()); }
+
+void SComboBase::UpdateChildrenPosition() {
+    SWindow::UpdateChildrenPosition();
+    if (m_edit) {
+        const CRect client = GetClientRect();
+        m_edit->Move(CRect(client.left, client.top, client.right - ArrowRoom(), client.bottom));
+    }
 }
 
 void SComboBase::SelectByUser(int index) {
@@ -87,13 +139,21 @@ HRESULT SComboBase::OnAttribute(const std::wstring& name, const std::wstring& va
         m_curSel = *v;
         return S_OK;
     }
+    if (name == L"dropdown") {
+        if (!ParseBool(value))
+            CreateEditPart();
+        return S_FALSE;
+    }
     return SWindow::OnAttribute(name, value, loading);
 }
 
 BOOL SComboBase::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (msg) {
     case WM_LBUTTONDOWN:
-        SetFocus();
+        if (m_edit)
+            m_edit->SetFocus();
+        else
+            SetFocus();
         return 1;
     case WM_LBUTTONUP:
         DropDown();
@@ -123,7 +183,7 @@ void SComboBase::BeforePaint(CRenderTarget* rt) {
     }
     namespace C = ControlColors;
     const CRect rc = GetWindowRect();
-    const bool active = m_dropDown || IsFocused();
+    const bool active = m_dropDown || IsFocused() || (m_edit && m_edit->IsFocused());
     const CColor border = IsDisabled(true)                ? C::kRail
                           : active                        ? C::kAccent
                           : (GetState() & WndState_Hover) ? C::kBorderHover
@@ -134,10 +194,13 @@ void SComboBase::BeforePaint(CRenderTarget* rt) {
 
 void SComboBase::OnPaint(CRenderTarget* rt) {
     const CRect client = GetClientRect();
-    const int arrowRoom = ScaleValue(24, GetScale());
-    CRect text(client.left + ScaleValue(8, GetScale()), client.top, client.right - arrowRoom, client.bottom);
-    DrawControlText(rt, GetFont(), IsDisabled(true) ? ControlColors::kTextDisabled : GetTextColor(),
-                    GetLBText(m_curSel), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    const int arrowRoom = ArrowRoom();
+    if (!m_edit) {
+        CRect text(client.left + ScaleValue(8, GetScale()), client.top, client.right - arrowRoom, client.bottom);
+        DrawControlText(rt, GetFont(), IsDisabled(true) ? ControlColors::kTextDisabled : GetTextColor(),
+                        GetLBText(m_curSel), text,
+                        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    }
     // A chevron pointing down (up while open).
     const int s = ScaleValue(4, GetScale());
     const CPoint c(client.right - arrowRoom / 2, client.top + client.Height() / 2);

@@ -63,6 +63,7 @@ void SComboBox::OnInitFinished(pugi::xml_node node) {
                                 static_cast<LPARAM>(item.attribute("data").as_llong(0))});
     if (m_curSel >= GetCount())
         m_curSel = -1;
+    SyncEditPart();
 }
 
 int SComboBox::GetDropDownContentWidth() const {

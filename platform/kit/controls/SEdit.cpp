@@ -8,27 +8,25 @@
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SEventArgs.h"
 #include "platform/kit/controls/ControlAttr.h"
+#include "platform/kit/controls/EditWords.h"
 #include "platform/kit/controls/SControlColors.h"
+#include "platform/kit/controls/SEditLayout.h"
+#include "platform/kit/gtk/SImeComposition.h"
 #include "platform/kit/render/CRenderTarget.h"
 #include "platform/kit/render/CTextLayout.h"
-#include "platform/win/UnicodeCodec.h"
+#include "platform/kit/render/TextFormat.h"
 
 namespace SOUI {
 namespace {
 
-constexpr UINT VK_HOME = 0x24;
-constexpr UINT VK_END = 0x23;
+constexpr UINT kVkPageUp = 0x21;
+constexpr UINT kVkPageDown = 0x22;
+constexpr UINT kVkEnd = 0x23;
+constexpr UINT kVkHome = 0x24;
 constexpr UINT DLGC_WANTALLKEYS = 0x0004;
 constexpr UINT DLGC_WANTCHARS = 0x0080;
 constexpr size_t kUndoDepth = 100;
-
-// The UTF-8 byte index of a character offset, and back.
-int ByteIndex(const std::wstring& text, int offset) {
-    return static_cast<int>(platform::WideToUtf8(std::wstring_view(text).substr(0, offset)).size());
-}
-int OffsetOfByte(const std::string& utf8, int index) {
-    return static_cast<int>(platform::Utf8ToWide(std::string_view(utf8).substr(0, std::max(0, index))).size());
-}
+constexpr int kWheelLines = 3;
 
 // Plain text for the box: no NULs; a single-line box keeps the first line.
 std::wstring PlainText(std::wstring text, bool multiLine) {
@@ -42,28 +40,34 @@ std::wstring PlainText(std::wstring text, bool multiLine) {
     return text;
 }
 
-uint32_t EditFormat(bool multiLine, bool wordWrap) {
-    return DT_NOPREFIX | DT_LEFT | (multiLine ? (wordWrap ? DT_WORDBREAK : 0) : (DT_SINGLELINE | DT_VCENTER));
+void SetSource(cairo_t* cr, CColor c) {
+    cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
 }
 
 }  // namespace
 
-SEdit::SEdit() {
+SEdit::SEdit() : m_layout(std::make_unique<SEditLayout>(&m_text)) {
     SetAttribute(L"focusable", L"1");
     SetAttribute(L"cursor", L"ibeam");
     SetAttribute(L"padding", L"8,4,8,4");
 }
 
+SEdit::~SEdit() = default;
+
 UINT SEdit::OnGetDlgCode() const { return DLGC_WANTCHARS | (IsMultiLine() ? DLGC_WANTALLKEYS : 0); }
+
+long SEdit::GetLaidOutChars() const { return m_layout->GetLaidOutChars(); }
 
 void SEdit::SetWindowText(const std::wstring& text) {
     m_text = PlainText(text, IsMultiLine());
     if (m_limit > 0 && static_cast<int>(m_text.size()) > m_limit)
         m_text.resize(m_limit);
+    m_layout->Reset();
     m_caret = m_anchor = static_cast<int>(m_text.size());
+    m_caretAtLineEnd = false;
     m_undo.clear();
-    Invalidate();
-    NotifyChange();
+    m_redo.clear();
+    TextChanged();
 }
 
 void SEdit::GetSel(int* start, int* end) const {
@@ -80,6 +84,8 @@ void SEdit::SetSel(int start, int end) {
     start = std::clamp(start, 0, size);
     m_anchor = start;
     m_caret = end;
+    m_caretAtLineEnd = false;
+    m_revealCaret = true;
     Invalidate();
 }
 
@@ -96,32 +102,58 @@ void SEdit::ReplaceSel(const std::wstring& input, bool canUndo) {
     }
     if (start == end && text.empty())
         return;
-    if (canUndo) {
+    ReplaceRange(start, end, text, canUndo ? Record::Undo : Record::None);
+}
+
+void SEdit::ReplaceRange(int start, int end, const std::wstring& text, Record record) {
+    if (record == Record::Undo) {
         if (m_undo.size() >= kUndoDepth)
             m_undo.erase(m_undo.begin());
-        m_undo.push_back({m_text, m_caret});
+        m_undo.push_back({start, m_text.substr(start, end - start), text, m_caret, m_anchor});
+        m_redo.clear();
     }
     m_text.replace(start, end - start, text);
+    m_layout->OnReplace(start, end, static_cast<int>(text.size()));
     m_caret = m_anchor = start + static_cast<int>(text.size());
-    Invalidate();
-    NotifyChange();
+    m_caretAtLineEnd = false;
+    TextChanged();
 }
 
 bool SEdit::Undo() {
     if (m_undo.empty())
         return false;
-    UndoStep step = std::move(m_undo.back());
+    EditStep step = std::move(m_undo.back());
     m_undo.pop_back();
-    m_text = std::move(step.text);
-    m_caret = m_anchor = std::min(step.caret, static_cast<int>(m_text.size()));
-    Invalidate();
-    NotifyChange();
+    ReplaceRange(step.start, step.start + static_cast<int>(step.inserted.size()), step.removed, Record::None);
+    const int size = static_cast<int>(m_text.size());
+    m_caret = std::min(step.caret, size);
+    m_anchor = std::min(step.anchor, size);
+    m_redo.push_back(std::move(step));
+    return true;
+}
+
+bool SEdit::Redo() {
+    if (m_redo.empty())
+        return false;
+    EditStep step = std::move(m_redo.back());
+    m_redo.pop_back();
+    ReplaceRange(step.start, step.start + static_cast<int>(step.removed.size()), step.inserted, Record::None);
+    m_undo.push_back(std::move(step));
     return true;
 }
 
 void SEdit::SetReadOnly(bool readOnly) {
     m_style = readOnly ? (m_style | ES_READONLY) : (m_style & ~ES_READONLY);
     Invalidate();
+}
+
+void SEdit::TextChanged() {
+    m_revealCaret = true;
+    m_goalX = -1;
+    if (m_autoFit)
+        RequestRelayout();
+    Invalidate();
+    NotifyChange();
 }
 
 void SEdit::NotifyChange() {
@@ -148,27 +180,117 @@ bool SEdit::Paste() {
     return true;
 }
 
-void SEdit::MoveCaret(int pos, bool extend) {
+void SEdit::MoveCaret(int pos, bool extend, bool atLineEnd) {
     m_caret = std::clamp(pos, 0, static_cast<int>(m_text.size()));
+    m_caretAtLineEnd = atLineEnd;
     if (!extend)
         m_anchor = m_caret;
+    m_revealCaret = true;
     Invalidate();
 }
 
 CRect SEdit::TextRect() const { return GetClientRect(); }
 
-int SEdit::OffsetAt(CPoint pt) const {
+void SEdit::PrepareLayout() { m_layout->SetFormat(GetFont(), IsMultiLine() && m_wordWrap ? TextRect().Width() : -1); }
+
+CPoint SEdit::DocumentOrigin() {
     const CRect rc = TextRect();
-    FontPtr font = GetFont();
-    CTextLayout layout(m_text, font.get(), EditFormat(IsMultiLine(), m_wordWrap), rc);
-    const CPoint origin(layout.GetOrigin().x - m_scrollX, layout.GetOrigin().y);
-    int index = 0, trailing = 0;
-    pango_layout_xy_to_index(layout.Get(), (pt.x - origin.x) * PANGO_SCALE, (pt.y - origin.y) * PANGO_SCALE, &index,
-                             &trailing);
-    const std::string utf8 = platform::WideToUtf8(m_text);
-    int offset = OffsetOfByte(utf8, index);
-    // trailing counts characters past the index: a click on a glyph's right half goes after it.
-    return std::min(offset + trailing, static_cast<int>(m_text.size()));
+    if (IsMultiLine())
+        return CPoint(rc.left, rc.top - m_scrollY);
+    // One line, centred vertically.
+    const int height = m_layout->GetHeight();
+    return CPoint(rc.left - m_scrollX, rc.top + (rc.Height() - height) / 2);
+}
+
+void SEdit::ScrollToCaret() {
+    PrepareLayout();
+    const CRect rc = TextRect();
+    const CRect caret = m_layout->GetCaretRect(m_caret, m_caretAtLineEnd);
+    if (IsMultiLine()) {
+        if (caret.bottom - m_scrollY > rc.Height())
+            m_scrollY = caret.bottom - rc.Height();
+        if (caret.top - m_scrollY < 0)
+            m_scrollY = caret.top;
+        m_scrollY = std::clamp(m_scrollY, 0, std::max(0, m_layout->GetHeight() - rc.Height()));
+        m_scrollX = 0;
+    } else {
+        // Keep the caret inside the box: shift the line left as far as needed, and no further.
+        if (caret.left - m_scrollX > rc.Width() - 1)
+            m_scrollX = caret.left - rc.Width() + 1;
+        if (caret.left - m_scrollX < 0)
+            m_scrollX = caret.left;
+        m_scrollX = std::clamp(m_scrollX, 0, std::max(0, m_layout->GetWidth() - rc.Width() + 1));
+        m_scrollY = 0;
+    }
+}
+
+int SEdit::OffsetAt(CPoint pt) {
+    PrepareLayout();
+    const CPoint origin = DocumentOrigin();
+    bool atLineEnd = false;
+    const int offset = m_layout->OffsetAt(CPoint(pt.x - origin.x, pt.y - origin.y), &atLineEnd);
+    m_caretAtLineEnd = atLineEnd;
+    return offset;
+}
+
+bool SEdit::OnMoveKey(UINT vk, bool ctrl, bool shift) {
+    int start = 0, end = 0;
+    GetSel(&start, &end);
+    const bool collapse = !shift && start != end;
+    const int size = static_cast<int>(m_text.size());
+    if (vk == VK_LEFT || vk == VK_RIGHT) {
+        const bool left = vk == VK_LEFT;
+        int to = 0;
+        if (collapse && !ctrl)
+            to = left ? start : end;
+        else if (ctrl)
+            to = left ? PreviousWordStart(m_text, m_caret) : NextWordStart(m_text, m_caret);
+        else
+            to = m_caret + (left ? -1 : 1);
+        m_goalX = -1;
+        MoveCaret(to, shift);
+        return true;
+    }
+    if (ctrl && (vk == kVkHome || vk == kVkEnd)) {
+        m_goalX = -1;
+        MoveCaret(vk == kVkHome ? 0 : size, shift);
+        return true;
+    }
+    PrepareLayout();
+    const SEditLayout::Line line = m_layout->GetLine(
+        m_caretAtLineEnd && m_caret > 0 && m_layout->GetLine(m_caret - 1).end == m_caret ? m_caret - 1 : m_caret);
+    if (vk == kVkHome || vk == kVkEnd) {
+        m_goalX = -1;
+        if (vk == kVkHome)
+            MoveCaret(line.start, shift);
+        else
+            MoveCaret(line.end, shift, line.wrapped);
+        return true;
+    }
+    // Up, Down, PageUp, PageDown: by visual lines, aiming at the same x.
+    if (m_goalX < 0)
+        m_goalX = m_layout->GetCaretRect(m_caret, m_caretAtLineEnd).left;
+    const bool up = vk == VK_UP || vk == kVkPageUp;
+    const int page = std::max(1, TextRect().Height());
+    SEditLayout::Line target = line;
+    if (vk == VK_UP || vk == VK_DOWN) {
+        const int next = up ? line.start - 1 : (line.wrapped ? line.end : line.end + 1);
+        if (next < 0 || next > size) {
+            MoveCaret(up ? 0 : size, shift);
+            return true;
+        }
+        target = m_layout->GetLine(next);
+    } else {
+        // A page: the line a view's height away (the first or last line at the ends).
+        const int y = up ? line.top - page : line.top + page;
+        bool atLineEnd = false;
+        target = m_layout->GetLine(m_layout->OffsetAt(CPoint(0, std::max(0, y)), &atLineEnd));
+        m_scrollY += up ? -page : page;
+    }
+    bool atLineEnd = false;
+    const int to = m_layout->OffsetInLine(target, m_goalX, &atLineEnd);
+    MoveCaret(to, shift, atLineEnd);
+    return true;
 }
 
 bool SEdit::OnKeyDown(UINT vk, UINT mods) {
@@ -193,7 +315,11 @@ bool SEdit::OnKeyDown(UINT vk, UINT mods) {
             return true;
         case 'Z':
             if (!IsReadOnly())
-                Undo();
+                shift ? Redo() : Undo();
+            return true;
+        case 'Y':
+            if (!IsReadOnly())
+                Redo();
             return true;
         default:
             break;
@@ -201,33 +327,28 @@ bool SEdit::OnKeyDown(UINT vk, UINT mods) {
     }
     switch (vk) {
     case VK_LEFT:
-        MoveCaret(!shift && start != end ? start : m_caret - 1, shift);
-        return true;
     case VK_RIGHT:
-        MoveCaret(!shift && start != end ? end : m_caret + 1, shift);
-        return true;
-    case VK_HOME: {
-        const size_t nl = m_caret > 0 ? m_text.rfind(L'\n', m_caret - 1) : std::wstring::npos;
-        MoveCaret(ctrl || nl == std::wstring::npos ? 0 : static_cast<int>(nl) + 1, shift);
-        return true;
-    }
-    case VK_END: {
-        const size_t nl = m_text.find(L'\n', m_caret);
-        MoveCaret(ctrl || nl == std::wstring::npos ? size : static_cast<int>(nl), shift);
-        return true;
-    }
+    case VK_UP:
+    case VK_DOWN:
+    case kVkHome:
+    case kVkEnd:
+    case kVkPageUp:
+    case kVkPageDown:
+        if (!IsMultiLine() && (vk == VK_UP || vk == VK_DOWN || vk == kVkPageUp || vk == kVkPageDown))
+            return false;
+        return OnMoveKey(vk, ctrl, shift);
     case VK_BACK:
         if (IsReadOnly())
             return true;
         if (start == end && start > 0)
-            m_anchor = start - 1, m_caret = start;
+            m_anchor = ctrl ? PreviousWordStart(m_text, start) : start - 1, m_caret = start;
         ReplaceSel(L"");
         return true;
     case VK_DELETE:
         if (IsReadOnly())
             return true;
         if (start == end && end < size)
-            m_anchor = start, m_caret = end + 1;
+            m_anchor = start, m_caret = ctrl ? NextWordStart(m_text, end) : end + 1;
         ReplaceSel(L"");
         return true;
     case VK_RETURN:
@@ -247,18 +368,41 @@ void SEdit::OnChar(wchar_t ch) {
     ReplaceSel(std::wstring(1, ch));
 }
 
+void SEdit::OnComposition(UINT msg, LPARAM lParam) {
+    if (msg == WM_IME_COMPOSITION && lParam && !IsReadOnly()) {
+        const auto* composition = reinterpret_cast<const SImeComposition*>(lParam);
+        m_composition = PlainText(composition->text, false);
+        m_compositionCursor = std::clamp(composition->cursor, 0, static_cast<int>(m_composition.size()));
+    } else {
+        m_composition.clear();
+        m_compositionCursor = 0;
+    }
+    Invalidate();
+}
+
 BOOL SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     switch (msg) {
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         SetFocus();
         SetCapture();
         m_dragging = true;
-        MoveCaret(OffsetAt(pt), (KeyModifiersOf(lParam) & kModShift) != 0);
+        m_goalX = -1;
+        const int offset = OffsetAt(pt);
+        MoveCaret(offset, (KeyModifiersOf(lParam) & kModShift) != 0, m_caretAtLineEnd);
         return 1;
+    }
+    case WM_LBUTTONDBLCLK: {
+        SetFocus();
+        const auto [start, end] = WordAround(m_text, OffsetAt(pt));
+        SetSel(start, end);
+        return 1;
+    }
     case WM_MOUSEMOVE:
-        if (m_dragging)
-            MoveCaret(OffsetAt(pt), true);
+        if (m_dragging) {
+            const int offset = OffsetAt(pt);
+            MoveCaret(offset, true, m_caretAtLineEnd);
+        }
         return 1;
     case WM_LBUTTONUP:
         m_dragging = false;
@@ -271,10 +415,38 @@ BOOL SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
         FireEvent(e);
         return 1;
     }
+    case WM_MOUSEWHEEL: {
+        if (!IsMultiLine())
+            return 0;
+        PrepareLayout();
+        const int delta = static_cast<int16_t>((wParam >> 16) & 0xFFFF);
+        const int line = std::max(1, m_layout->GetLine(0).height);
+        const int most = std::max(0, m_layout->GetHeight() - TextRect().Height());
+        const int scrolled = std::clamp(m_scrollY - delta * kWheelLines * line / 120, 0, most);
+        if (scrolled == m_scrollY)
+            return 0;  // the box is at its end: the wheel goes on to the container
+        m_scrollY = scrolled;
+        m_revealCaret = false;
+        Invalidate();
+        return 1;
+    }
     case WM_KEYDOWN:
-        return OnKeyDown(static_cast<UINT>(wParam), KeyModifiersOf(lParam)) ? 1 : 0;
+    case WM_SYSKEYDOWN:
+        if (msg == WM_KEYDOWN && OnKeyDown(static_cast<UINT>(wParam), KeyModifiersOf(lParam)))
+            return 1;
+        if (m_keyForwarding) {
+            BOOL handled = 0;
+            result = m_keyForwarding->SSendMessage(msg, wParam, lParam, &handled);
+            return handled;
+        }
+        return 0;
     case WM_CHAR:
         OnChar(static_cast<wchar_t>(wParam));
+        return 1;
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+        OnComposition(msg, lParam);
         return 1;
     case WM_GETTEXTLENGTH:
         result = static_cast<LRESULT>(m_text.size());
@@ -314,6 +486,12 @@ BOOL SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     case EM_UNDO:
     case WM_UNDO:
         result = !IsReadOnly() && Undo() ? 1 : 0;
+        return 1;
+    case EM_CANREDO:
+        result = CanRedo() ? 1 : 0;
+        return 1;
+    case EM_REDO:
+        result = !IsReadOnly() && Redo() ? 1 : 0;
         return 1;
     case WM_CUT:
         if (!IsReadOnly() && Copy())
@@ -360,11 +538,42 @@ HRESULT SEdit::OnAttribute(const std::wstring& name, const std::wstring& value, 
     }
     if (name == L"cuecolor")
         return ParseColorAttr(value, m_cueColor);
+    if (name == L"autofitsize") {
+        m_autoFit = ParseBool(value);
+        RequestRelayout();
+        return S_OK;
+    }
+    if (name == L"maxwidth") {
+        const HRESULT hr = ParseSizeAttr(value, m_maxWidth);
+        RequestRelayout();
+        return hr;
+    }
     if (name == L"text") {
         SetWindowText(value);
         return S_OK;
     }
     return SWindow::OnAttribute(name, value, loading);
+}
+
+CSize SEdit::GetDesiredSize(int wid, int hei) {
+    if (!m_autoFit)
+        return SWindow::GetDesiredSize(wid, hei);
+    // The text's own size, wrapped (multi-line) at the widest the box may grow to.
+    const CRect pad = GetStylePadding();
+    const int padX = pad.left + pad.right, padY = pad.top + pad.bottom;
+    int most = m_maxWidth.ToPixels(GetScale());
+    if (wid > 0)
+        most = most > 0 ? std::min(most, wid) : wid;
+    const uint32_t format = DT_NOPREFIX | DT_LEFT | (IsMultiLine() ? (most > padX ? DT_WORDBREAK : 0) : DT_SINGLELINE);
+    // The caret needs a pixel after the last character.
+    CTextLayout text(m_text, GetFont().get(), format, CRect(0, 0, std::max(0, most - padX - 1), 0));
+    CSize out(text.GetSize().cx + 1 + padX, text.GetSize().cy + padY);
+    if (most > 0)
+        out.cx = std::min(out.cx, most);
+    const SLayoutParam& param = GetLayoutParam();
+    if (!param.height.IsSpecial() && param.heightSet)
+        out.cy = param.height.ToPixels(GetScale());
+    return out;
 }
 
 void SEdit::BeforePaint(CRenderTarget* rt) {
@@ -380,75 +589,64 @@ void SEdit::BeforePaint(CRenderTarget* rt) {
 
 void SEdit::OnPaint(CRenderTarget* rt) {
     const CRect rc = TextRect();
-    const uint32_t format = EditFormat(IsMultiLine(), m_wordWrap);
     FontPtr font = GetFont();
     rt->PushClipRect(rc);
-    if (m_text.empty()) {
-        if (!m_cueText.empty() && !IsFocused()) {
-            FontPtr oldFont = rt->SelectFont(font);
-            CColor oldColor = rt->SetTextColor(m_cueColor);
-            rt->DrawText(m_cueText, rc, format);
-            rt->SetTextColor(oldColor);
-            rt->SelectFont(oldFont);
-        }
+    if (m_text.empty() && !m_cueText.empty() && !IsFocused()) {
+        FontPtr oldFont = rt->SelectFont(font);
+        CColor oldColor = rt->SetTextColor(m_cueColor);
+        rt->DrawText(m_cueText, rc,
+                     DT_NOPREFIX | DT_LEFT | (IsMultiLine() ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER)));
+        rt->SetTextColor(oldColor);
+        rt->SelectFont(oldFont);
     }
-    CTextLayout layout(m_text, font.get(), format, rc);
-    if (IsMultiLine()) {
-        m_scrollX = 0;
-    } else {
-        // Keep the caret inside the box: shift the line left as far as needed, and no further.
-        PangoRectangle caret;
-        pango_layout_index_to_pos(layout.Get(), ByteIndex(m_text, m_caret), &caret);
-        const int caretX = layout.GetOrigin().x + caret.x / PANGO_SCALE - rc.left;
-        const int textWidth = layout.GetSize().cx;
-        if (caretX - m_scrollX > rc.Width() - 1)
-            m_scrollX = caretX - rc.Width() + 1;
-        if (caretX - m_scrollX < 0)
-            m_scrollX = caretX;
-        m_scrollX = std::clamp(m_scrollX, 0, std::max(0, textWidth - rc.Width() + 1));
+    PrepareLayout();
+    if (m_revealCaret) {
+        ScrollToCaret();
+        m_revealCaret = false;
     }
-    const CPoint origin(layout.GetOrigin().x - m_scrollX, layout.GetOrigin().y);
-    int start = 0, end = 0;
-    GetSel(&start, &end);
-    if (start < end) {
-        // The selection's runs, line by line.
-        const int from = ByteIndex(m_text, start), to = ByteIndex(m_text, end);
-        PangoLayoutIter* iter = pango_layout_get_iter(layout.Get());
-        do {
-            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-            int y0 = 0, y1 = 0;
-            pango_layout_iter_get_line_yrange(iter, &y0, &y1);
-            int* ranges = nullptr;
-            int count = 0;
-            pango_layout_line_get_x_ranges(line, from, to, &ranges, &count);
-            for (int i = 0; i < count; ++i)
-                rt->FillSolidRect(CRect(origin.x + ranges[2 * i] / PANGO_SCALE, origin.y + y0 / PANGO_SCALE,
-                                        origin.x + ranges[2 * i + 1] / PANGO_SCALE, origin.y + y1 / PANGO_SCALE),
-                                  ControlColors::kSelection);
-            g_free(ranges);
-        } while (pango_layout_iter_next_line(iter));
-        pango_layout_iter_free(iter);
-    }
-    // The layout measured above is drawn as it is: one layout of the text per paint.
-    if (cairo_t* cr = rt->GetCairo(); cr && !m_text.empty()) {
-        const CColor color = IsDisabled(true) ? ControlColors::kTextDisabled : GetTextColor();
+    const CPoint origin = DocumentOrigin();
+    cairo_t* cr = rt->GetCairo();
+    if (cr) {
+        SEditLayout::PaintParams params;
+        params.origin = origin;
+        params.viewTop = rc.top;
+        params.viewBottom = rc.bottom;
+        GetSel(&params.selStart, &params.selEnd);
+        params.text = IsDisabled(true) ? ControlColors::kTextDisabled : GetTextColor();
+        params.selection = ControlColors::kSelection;
         cairo_save(cr);
-        cairo_set_source_rgba(cr, color.Red() / 255.0, color.Green() / 255.0, color.Blue() / 255.0,
-                              color.Alpha() / 255.0);
-        cairo_move_to(cr, origin.x, origin.y);
-        pango_cairo_show_layout(cr, layout.Get());
+        m_layout->Paint(cr, params);
         cairo_restore(cr);
     }
     if (IsFocused() && !IsReadOnly()) {
-        PangoRectangle pos;
-        pango_layout_index_to_pos(layout.Get(), ByteIndex(m_text, m_caret), &pos);
-        const int x = origin.x + pos.x / PANGO_SCALE;
-        const int top = origin.y + pos.y / PANGO_SCALE;
-        const int height = std::max(1, pos.height / PANGO_SCALE);
-        rt->FillSolidRect(CRect(x, top, x + 1, top + height), GetTextColor());
+        CRect caret = m_layout->GetCaretRect(m_caret, m_caretAtLineEnd);
+        caret.OffsetRect(origin);
+        int caretX = caret.left;
+        if (!m_composition.empty()) {
+            // The text being composed, over the text after the caret, underlined.
+            CTextLayout preedit(m_composition, font.get(), DT_NOPREFIX | DT_LEFT | DT_SINGLELINE, CRect(0, 0, 0, 0));
+            const CRect box(caret.left, caret.top, caret.left + preedit.GetSize().cx + 1,
+                            caret.top + std::max(caret.Height(), preedit.GetSize().cy));
+            rt->FillSolidRect(box, IsDisabled(true) ? ControlColors::kFaceDisabled : ControlColors::kFace);
+            if (cr) {
+                cairo_save(cr);
+                SetSource(cr, GetTextColor());
+                cairo_move_to(cr, box.left, box.top);
+                pango_cairo_show_layout(cr, preedit.Get());
+                cairo_restore(cr);
+            }
+            rt->FillSolidRect(CRect(box.left, box.bottom - 1, box.right - 1, box.bottom), GetTextColor());
+            PangoRectangle pos;
+            const char* begin = pango_layout_get_text(preedit.Get());
+            pango_layout_index_to_pos(
+                preedit.Get(), static_cast<int>(g_utf8_offset_to_pointer(begin, m_compositionCursor) - begin), &pos);
+            caretX = box.left + pos.x / PANGO_SCALE;
+        }
+        const CRect bar(caretX, caret.top, caretX + 1, caret.bottom);
+        rt->FillSolidRect(bar, GetTextColor());
         if (IKitBackend* backend = GetThreadBackend())
             if (ISwndContainer* c = GetContainer())
-                backend->SetImeCursorRect(c->GetHostHwnd(), CRect(x, top, x + 1, top + height));
+                backend->SetImeCursorRect(c->GetHostHwnd(), bar);
     }
     rt->PopClip();
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/kit/SLayoutSize.h"
 #include "platform/kit/SWindow.h"
 
 namespace SOUI {
+
+class SEditLayout;
 
 // Messages and styles of the edit control (the numbers the callers use).
 inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
@@ -16,6 +21,8 @@ inline constexpr UINT EM_LIMITTEXT = 0x00C5;
 inline constexpr UINT EM_CANUNDO = 0x00C6;
 inline constexpr UINT EM_UNDO = 0x00C7;
 inline constexpr UINT EM_CANPASTE = 0x0432;
+inline constexpr UINT EM_REDO = 0x0454;
+inline constexpr UINT EM_CANREDO = 0x0455;
 inline constexpr UINT EM_SETEVENTMASK = 0x0445;
 inline constexpr UINT WM_CUT = 0x0300;
 inline constexpr UINT WM_COPY = 0x0301;
@@ -28,9 +35,19 @@ inline constexpr DWORD ES_MULTILINE = 0x0004;
 inline constexpr DWORD ES_READONLY = 0x0800;
 
 // "edit" (also "richedit"): a text box, single line or multi-line with word
-// wrap, with a caret, a selection (Shift with the arrows, Home and End, the
-// mouse; Ctrl+A), undo (Ctrl+Z), cut, copy and paste (Ctrl+X, C, V) through
-// the back end's clipboard, and input-method text arriving as WM_CHAR.
+// wrap, with a caret, a selection (Shift with any caret move; the mouse;
+// a double click selects a word; Ctrl+A), undo and redo (Ctrl+Z; Ctrl+Y or
+// Ctrl+Shift+Z), cut, copy and paste (Ctrl+X, C, V) through the back end's
+// clipboard, and input-method text: committed text arrives as WM_CHAR, the
+// text being composed (WM_IME_COMPOSITION) is shown underlined at the caret
+// until it is committed or cleared.
+//
+// Caret moves: Left/Right by character, Ctrl+Left/Right by word;
+// Ctrl+Backspace/Delete delete to the word's start/end; Up/Down, Home/End and
+// PageUp/PageDown by visual line (wrapped lines count as lines); Ctrl+Home/End
+// to the text's ends. A double click selects the word under the pointer.
+// What a word is: EditWords.h (a run of ideographs or of word characters).
+//
 // Pasted text is inserted as plain text (single-line boxes keep its first
 // line); a text limit cuts what would pass it. A change of text fires
 // EventRENotify (EVT_RE_NOTIFY, iNotify EN_CHANGE) when the event mask holds
@@ -38,17 +55,25 @@ inline constexpr DWORD ES_READONLY = 0x0800;
 // program's own menu. Messages: WM_GETTEXTLENGTH, EM_GETSEL (start in the
 // low word, end in the high word of the answer, and through wParam/lParam
 // pointers), EM_SETSEL (-1 as end: to the end), EM_REPLACESEL, EM_CANPASTE,
-// EM_SETEVENTMASK, EM_LIMITTEXT, EM_UNDO, EM_CANUNDO, WM_CUT, WM_COPY,
-// WM_PASTE, WM_CLEAR.
+// EM_SETEVENTMASK, EM_LIMITTEXT, EM_UNDO, EM_CANUNDO, EM_REDO, EM_CANREDO,
+// WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR.
+//
+// The text is laid out by SEditLayout, which keeps its lines between paints:
+// a keystroke lays out again only the lines from the edit to the bottom of
+// the view. A multi-line box scrolls vertically (wheel, caret), a single-line
+// box sideways.
 //
 // Attributes (besides SWindow's): "multiLines" (also "multiline"),
 // "wordWrap", "readOnly", "maxLength" (0 no limit), "cueText",
-// "cueColor". UI thread only.
+// "cueColor", "autoFitSize" (the box's wanted width follows its text, the
+// padding included) and "maxWidth" (the most it grows to, pixels at 100 %;
+// 0 no bound; a multi-line box wraps at it). UI thread only.
 class SEdit : public SWindow {
     SOUI_CLASS_NAME(SEdit, SWindow, L"edit")
 
 public:
     SEdit();
+    ~SEdit() override;
 
     void SetWindowText(const std::wstring& text) override;
     std::wstring GetText() const { return m_text; }
@@ -59,13 +84,25 @@ public:
     void ReplaceSel(const std::wstring& text, bool canUndo = true);
     bool CanUndo() const { return !m_undo.empty(); }
     bool Undo();
+    bool CanRedo() const { return !m_redo.empty(); }
+    bool Redo();
     bool IsReadOnly() const { return (m_style & ES_READONLY) != 0; }
     void SetReadOnly(bool readOnly);
     bool IsMultiLine() const { return (m_style & ES_MULTILINE) != 0; }
     DWORD GetStyle() const { return m_style; }
     int GetCaretPos() const { return m_caret; }
     void SetLimitText(int limit) { m_limit = limit < 0 ? 0 : limit; }
+    // Key presses the box does not take go on to this window (a combo box
+    // around the box); null: nowhere.
+    void SetKeyForwarding(SWindow* target) { m_keyForwarding = target; }
+    // The text being composed by the input method (empty when none).
+    const std::wstring& GetCompositionText() const { return m_composition; }
+    // The first line shown (multi-line: pixels scrolled down).
+    int GetScrollY() const { return m_scrollY; }
+    // Characters laid out since the box was made: what edits cost.
+    long GetLaidOutChars() const;
     UINT OnGetDlgCode() const override;
+    CSize GetDesiredSize(int wid, int hei) override;
 
 protected:
     HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
@@ -74,33 +111,59 @@ protected:
     void OnPaint(CRenderTarget* rt) override;
 
 private:
+    struct EditStep {
+        int start;
+        std::wstring removed;
+        std::wstring inserted;
+        int caret;  // before the step
+        int anchor;
+    };
+    enum class Record { Undo, None };
+
     bool OnKeyDown(UINT vk, UINT mods);
+    bool OnMoveKey(UINT vk, bool ctrl, bool shift);
     void OnChar(wchar_t ch);
+    void OnComposition(UINT msg, LPARAM lParam);
     bool Copy();
     bool Paste();
+    // [start, end) becomes text; the caret goes after it.
+    void ReplaceRange(int start, int end, const std::wstring& text, Record record);
     // Moves the caret; with extend the anchor stays (a selection grows).
-    void MoveCaret(int pos, bool extend);
-    // The offset under a point (single line: by measuring; lines: by line height).
-    int OffsetAt(CPoint pt) const;
+    void MoveCaret(int pos, bool extend, bool atLineEnd = false);
+    // The offset under a point of the control.
+    int OffsetAt(CPoint pt);
     CRect TextRect() const;
+    // Brings the layout up to the box's font and width.
+    void PrepareLayout();
+    // Where the document's top-left is drawn (scrolling applied).
+    CPoint DocumentOrigin();
+    void ScrollToCaret();
+    void TextChanged();
     void NotifyChange();
 
     std::wstring m_text;
+    std::unique_ptr<SEditLayout> m_layout;
     int m_caret = 0;
     int m_anchor = 0;
+    bool m_caretAtLineEnd = false;  // a caret at a wrapped line's end, not the next line's start
+    int m_goalX = -1;               // pixels: where Up/Down aim, kept over successive vertical moves
     DWORD m_style = 0;
     DWORD m_eventMask = ENM_CHANGE;
     int m_limit = 0;  // characters; 0: no limit
     bool m_wordWrap = true;
     bool m_dragging = false;
-    mutable int m_scrollX = 0;  // pixels a single-line box's text is shifted left to show the caret
+    bool m_revealCaret = true;  // the next paint scrolls the caret into view
+    bool m_autoFit = false;
+    SLayoutSize m_maxWidth;
+    int m_scrollX = 0;                   // pixels a single-line box's text is shifted left to show the caret
+    int m_scrollY = 0;                   // pixels a multi-line box's text is shifted up
+    SWindow* m_keyForwarding = nullptr;  // borrowed: the parent that made the box
+    std::wstring m_composition;
+    int m_compositionCursor = 0;  // characters into m_composition
     std::wstring m_cueText;
     CColor m_cueColor = CColor(0xA0, 0xA6, 0xAF);
-    struct UndoStep {
-        std::wstring text;
-        int caret;
-    };
-    std::vector<UndoStep> m_undo;
+    std::vector<EditStep> m_undo;
+    std::vector<EditStep> m_redo;
 };
 
 }  // namespace SOUI

@@ -14,7 +14,8 @@
 namespace SOUI {
 namespace {
 
-thread_local HWND t_trackingWindow = nullptr;
+// The menu being tracked on this thread (the innermost TrackPopupMenu).
+thread_local const SMenuHost* t_tracking = nullptr;
 
 std::wstring Attr(const pugi::xml_node& node, const char* name) {
     return platform::Utf8ToWide(node.attribute(name).value());
@@ -113,6 +114,47 @@ bool ApplyStyleAttribute(SMenuStyle& style, const std::wstring& name, const std:
     return name == L"name" || name == L"class";
 }
 
+// The <item> and <sep/> children of a menu element (or of an item holding a sub-menu).
+void LoadItems(const pugi::xml_node& parent, std::vector<SMenuItem>* items) {
+    for (pugi::xml_node child : parent.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const std::wstring tag = LowerAscii(platform::Utf8ToWide(child.name()));
+        SMenuItem item;
+        if (tag == L"sep" || tag == L"separator") {
+            item.separator = true;
+        } else if (tag == L"item") {
+            item.id = static_cast<UINT_PTR>(ParseInt(Attr(child, "id")).value_or(0));
+            item.text = ResolveAttrValue(Attr(child, "text").empty() ? platform::Utf8ToWide(child.text().get())
+                                                                     : Attr(child, "text"));
+            item.icon = ParseInt(Attr(child, "icon")).value_or(-1);
+            // A boolean attribute counts only when present ("" reads as true).
+            auto flag = [&](const char* name) { return child.attribute(name) && ParseBool(Attr(child, name)); };
+            item.grayed = flag("disable") || (child.attribute("enable") && !ParseBool(Attr(child, "enable")));
+            item.checked = flag("check");
+            item.centred = EqualNoCase(Attr(child, "align"), L"center");
+            LoadItems(child, &item.subItems);
+        } else {
+            KitLog(L"menu element skipped: " + tag);
+            continue;
+        }
+        items->push_back(std::move(item));
+    }
+}
+
+// The item with the command in the items or their sub-menus, and the list holding it.
+SMenuItem* FindByCommand(std::vector<SMenuItem>& items, UINT id, std::vector<SMenuItem>** list) {
+    for (SMenuItem& it : items) {
+        if (!it.separator && !it.HasSubMenu() && it.id == id) {
+            *list = &items;
+            return &it;
+        }
+        if (SMenuItem* inner = FindByCommand(it.subItems, id, list))
+            return inner;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool SMenu::LoadMenu(std::wstring_view resId) {
@@ -131,29 +173,7 @@ bool SMenu::LoadMenu(std::wstring_view resId) {
         if (!ApplyStyleAttribute(m_style, attrName, ResolveAttrValue(platform::Utf8ToWide(a.value()))))
             KitLog(L"menu attribute rejected: " + attrName);
     }
-    for (pugi::xml_node child : root.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        const std::wstring tag = LowerAscii(platform::Utf8ToWide(child.name()));
-        SMenuItem item;
-        if (tag == L"sep" || tag == L"separator") {
-            item.separator = true;
-        } else if (tag == L"item") {
-            item.id = static_cast<UINT_PTR>(ParseInt(Attr(child, "id")).value_or(0));
-            item.text = ResolveAttrValue(Attr(child, "text").empty() ? platform::Utf8ToWide(child.text().get())
-                                                                     : Attr(child, "text"));
-            item.icon = ParseInt(Attr(child, "icon")).value_or(-1);
-            // A boolean attribute counts only when present ("" reads as true).
-            auto flag = [&](const char* name) { return child.attribute(name) && ParseBool(Attr(child, name)); };
-            item.grayed = flag("disable") || (child.attribute("enable") && !ParseBool(Attr(child, "enable")));
-            item.checked = flag("check");
-            item.centred = EqualNoCase(Attr(child, "align"), L"center");
-        } else {
-            KitLog(L"menu element skipped: " + tag);
-            continue;
-        }
-        m_items.push_back(item);
-    }
+    LoadItems(root, &m_items);
     return true;
 }
 
@@ -162,14 +182,15 @@ bool SMenu::AppendMenu(UINT flags, UINT_PTR id, const std::wstring& text, int ic
 }
 
 bool SMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, const std::wstring& text, int icon) {
+    std::vector<SMenuItem>* list = &m_items;
     size_t index = m_items.size();
     if (flags & MF_BYPOSITION) {
         index = std::min<size_t>(position, m_items.size());
     } else if (position != static_cast<UINT>(-1)) {
-        SMenuItem* before = Find(position, MF_BYCOMMAND);
+        SMenuItem* before = FindByCommand(m_items, position, &list);
         if (!before)
             return false;
-        index = static_cast<size_t>(before - m_items.data());
+        index = static_cast<size_t>(before - list->data());
     }
     SMenuItem item;
     item.id = id;
@@ -178,25 +199,31 @@ bool SMenu::InsertMenu(UINT position, UINT flags, UINT_PTR id, const std::wstrin
     item.separator = (flags & MF_SEPARATOR) != 0;
     item.grayed = (flags & (MF_GRAYED | MF_DISABLED)) != 0;
     item.checked = (flags & MF_CHECKED) != 0;
-    m_items.insert(m_items.begin() + static_cast<ptrdiff_t>(index), item);
+    if (flags & MF_POPUP) {
+        const auto* sub = reinterpret_cast<const SMenu*>(id);
+        if (!sub)
+            return false;
+        item.id = 0;
+        item.subItems = sub->m_items;
+    }
+    list->insert(list->begin() + static_cast<ptrdiff_t>(index), std::move(item));
     return true;
 }
 
 bool SMenu::DeleteMenu(UINT position, UINT flags) {
-    SMenuItem* item = Find(position, flags);
+    std::vector<SMenuItem>* list = &m_items;
+    SMenuItem* item = (flags & MF_BYPOSITION) ? Find(position, flags) : FindByCommand(m_items, position, &list);
     if (!item)
         return false;
-    m_items.erase(m_items.begin() + (item - m_items.data()));
+    list->erase(list->begin() + (item - list->data()));
     return true;
 }
 
 SMenuItem* SMenu::Find(UINT item, UINT flags) {
     if (flags & MF_BYPOSITION)
         return item < m_items.size() ? &m_items[item] : nullptr;
-    for (SMenuItem& it : m_items)
-        if (!it.separator && it.id == item)
-            return &it;
-    return nullptr;
+    std::vector<SMenuItem>* list = nullptr;
+    return FindByCommand(m_items, item, &list);
 }
 
 const SMenuItem* SMenu::GetItem(int index) const {
@@ -221,16 +248,21 @@ int SMenu::CheckMenuItem(UINT item, UINT flags) {
     return old;
 }
 
-HWND SMenu::GetTrackingWindow() { return t_trackingWindow; }
+HWND SMenu::GetTrackingWindow(int level) {
+    const SMenuHost* host = t_tracking;
+    for (int i = 0; host && i < level; ++i)
+        host = host->GetSubMenu();
+    return host ? host->GetHwnd() : nullptr;
+}
 
 UINT SMenu::TrackPopupMenu(UINT flags, int x, int y, HWND owner, int scale) {
     SMenuHost host(*this, scale);
-    const HWND outer = t_trackingWindow;
+    const SMenuHost* outer = t_tracking;
     struct Restore {
-        HWND value;
-        ~Restore() { t_trackingWindow = value; }
+        const SMenuHost* value;
+        ~Restore() { t_tracking = value; }
     } restore{outer};
-    host.SetTrackingHook([](HWND hwnd) { t_trackingWindow = hwnd; });
+    t_tracking = &host;
     const UINT command = host.Track(x, y, owner);
     if (flags & TPM_RETURNCMD)
         return command;

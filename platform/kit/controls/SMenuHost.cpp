@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kPaddingDp = 4;
 constexpr int kSeparatorDp = 9;
+constexpr int kArrowDp = 12;  // room for the mark of an item that opens a sub-menu
 
 }  // namespace
 
@@ -21,7 +22,19 @@ SMenuHost::SMenuHost(const SMenu& menu, int scale) : m_style(menu.GetStyle()), m
         m_items.push_back(*menu.GetItem(i));
 }
 
+SMenuHost::SMenuHost(SMenuHost& parent, int item)
+    : m_items(parent.m_items[item].subItems),
+      m_style(parent.m_style),
+      m_scale(parent.m_scale),
+      m_parent(&parent) {}
+
 SMenuHost::~SMenuHost() = default;
+
+SMenuHost& SMenuHost::Root() { return m_parent ? m_parent->Root() : *this; }
+
+SMenuHost& SMenuHost::Innermost() { return m_child ? m_child->Innermost() : *this; }
+
+bool SMenuHost::IsMenuWindow(HWND hwnd) const { return hwnd == m_hWnd || (m_child && m_child->IsMenuWindow(hwnd)); }
 
 FontPtr SMenuHost::MenuFont() const {
     SApplication* app = SApplication::getSingletonPtr();
@@ -49,6 +62,8 @@ CSize SMenuHost::MeasureMenu() const {
         if (!item.separator)
             width = std::max(
                 width, rt->MeasureText(item.text).cx + 2 * Px(m_style.textMargin) + iconWidth + Px(m_style.iconMargin));
+    if (std::any_of(m_items.begin(), m_items.end(), [](const SMenuItem& item) { return item.HasSubMenu(); }))
+        width += ScaleValue(kArrowDp, m_scale);
     if (Px(m_style.maxWidth) > 0)
         width = std::min(width, Px(m_style.maxWidth));
     int height = 2 * ScaleValue(kPaddingDp, m_scale);
@@ -94,10 +109,9 @@ void SMenuHost::MoveHot(int step) {
     }
 }
 
-UINT SMenuHost::Track(int x, int y, HWND owner) {
+bool SMenuHost::Show(int x, int y, HWND owner) {
     const CSize size = MeasureMenu();
-    IKitBackend* backend = GetThreadBackend();
-    if (backend) {
+    if (IKitBackend* backend = GetThreadBackend()) {
         // Keep the menu inside the work area: open it to the left or upwards when it would not fit.
         const CRect area = backend->GetWorkArea(owner);
         if (x + size.cx > area.right)
@@ -108,16 +122,94 @@ UINT SMenuHost::Track(int x, int y, HWND owner) {
         y = std::max(y, area.top);
     }
     if (!Create(owner, x, y, size.cx, size.cy))
-        return 0;
+        return false;
+    m_screenRect = CRect(x, y, x + size.cx, y + size.cy);
     SSendMessage(UM_SETSCALE, static_cast<WPARAM>(m_scale));
     ShowWindow(SW_SHOWNOACTIVATE);
-    if (m_trackingHook)
-        m_trackingHook(m_hWnd);
+    return true;
+}
+
+UINT SMenuHost::Track(int x, int y, HWND owner) {
+    if (!Show(x, y, owner))
+        return 0;
     m_loop.AddMessageFilter(this);
     const int code = m_loop.Run();
     m_loop.RemoveMessageFilter(this);
+    CloseSubMenu();
     DestroyWindow();
     return code > 0 ? static_cast<UINT>(code) : 0;
+}
+
+void SMenuHost::OpenSubMenu(int index, bool select) {
+    if (m_child && m_childItem == index) {
+        if (select && m_child->m_hot < 0)
+            m_child->MoveHot(1);
+        return;
+    }
+    CloseSubMenu();
+    if (!IsChoosable(index) || !m_items[index].HasSubMenu())
+        return;
+    auto child = std::unique_ptr<SMenuHost>(new SMenuHost(*this, index));
+    // Beside the item, overlapping the menu's padding; on the left when there is no room on the right.
+    const int pad = ScaleValue(kPaddingDp, m_scale);
+    const CSize size = child->MeasureMenu();
+    int x = m_screenRect.right - pad;
+    const int y = m_screenRect.top + GetItemRect(index).top - pad;
+    if (IKitBackend* backend = GetThreadBackend(); backend && x + size.cx > backend->GetWorkArea(m_hWnd).right)
+        x = m_screenRect.left + pad - size.cx;
+    if (!child->Show(x, y, m_hWnd))
+        return;
+    m_child = std::move(child);
+    m_childItem = index;
+    SetHot(index);
+    if (select)
+        m_child->MoveHot(1);
+}
+
+void SMenuHost::CloseSubMenu() {
+    if (!m_child)
+        return;
+    m_child->CloseSubMenu();
+    m_child->DestroyWindow();
+    m_child.reset();
+    m_childItem = -1;
+}
+
+void SMenuHost::Choose(int index, bool select) {
+    if (!IsChoosable(index))
+        return;
+    if (m_items[index].HasSubMenu())
+        OpenSubMenu(index, select);
+    else
+        Root().m_loop.Quit(static_cast<int>(m_items[index].id));
+}
+
+void SMenuHost::OnKey(UINT vk) {
+    switch (vk) {
+    case VK_ESCAPE:
+    case VK_LEFT:
+        // Closes this sub-menu (which destroys this host), or the whole menu on Esc.
+        if (m_parent)
+            m_parent->CloseSubMenu();
+        else if (vk == VK_ESCAPE)
+            m_loop.Quit(0);
+        return;
+    case VK_DOWN:
+        MoveHot(1);
+        return;
+    case VK_UP:
+        MoveHot(-1);
+        return;
+    case VK_RIGHT:
+        if (IsChoosable(m_hot) && m_items[m_hot].HasSubMenu())
+            OpenSubMenu(m_hot, true);
+        return;
+    case VK_RETURN:
+        Choose(m_hot, true);
+        return;
+    default:
+        return;
+    }
 }
 
 BOOL SMenuHost::PreTranslateMessage(MSG* msg) {
@@ -125,20 +217,13 @@ BOOL SMenuHost::PreTranslateMessage(MSG* msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-        if (msg->hwnd == m_hWnd)
+        if (IsMenuWindow(msg->hwnd))
             return 0;
         m_loop.Quit(0);  // a click outside closes the menu and goes nowhere else
         return 1;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (msg->wParam == VK_ESCAPE)
-            m_loop.Quit(0);
-        else if (msg->wParam == VK_DOWN)
-            MoveHot(1);
-        else if (msg->wParam == VK_UP)
-            MoveHot(-1);
-        else if (msg->wParam == VK_RETURN && IsChoosable(m_hot))
-            m_loop.Quit(static_cast<int>(m_items[m_hot].id));
+        Innermost().OnKey(static_cast<UINT>(msg->wParam));
         return 1;
     case WM_KEYUP:
     case WM_CHAR:
@@ -154,21 +239,27 @@ BOOL SMenuHost::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_MOUSEMOVE:
     case WM_MOUSEHOVER: {
         const int hit = HitItem(pt);
-        SetHot(IsChoosable(hit) ? hit : -1);
+        if (IsChoosable(hit)) {
+            SetHot(hit);
+            if (m_items[hit].HasSubMenu())
+                OpenSubMenu(hit, false);
+            else
+                CloseSubMenu();
+        } else if (!m_child) {
+            SetHot(-1);
+        }
         return 1;
     }
     case WM_MOUSELEAVE:
-        SetHot(-1);
+        if (!m_child)
+            SetHot(-1);  // an open sub-menu keeps its item selected
         return 1;
     case WM_LBUTTONDOWN:
         return 1;
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP: {
-        const int hit = HitItem(pt);
-        if (IsChoosable(hit))
-            m_loop.Quit(static_cast<int>(m_items[hit].id));
+    case WM_RBUTTONUP:
+        Choose(HitItem(pt), false);
         return 1;
-    }
     default:
         return SHostWnd::ProcessSwndMessage(msg, wParam, lParam, result);
     }
@@ -225,6 +316,14 @@ void SMenuHost::OnPaint(CRenderTarget* rt) {
             color = m_style.colorTextGray;
         else if (hot && !m_style.colorTextSel.IsNone())
             color = m_style.colorTextSel;
+        if (item.HasSubMenu()) {
+            // A chevron at the right: this item opens a sub-menu.
+            const int s = std::max(2, rc.Height() / 8);
+            const CPoint c(rc.right - Px(m_style.textMargin) / 2 - s / 2, rc.top + rc.Height() / 2);
+            rt->DrawPolyline({CPoint(c.x - s / 2, c.y - s), CPoint(c.x + s / 2, c.y), CPoint(c.x - s / 2, c.y + s)},
+                             CPen{item.grayed ? m_style.colorTextGray : m_style.colorText, 1, PenStyle::Solid});
+            text.right -= ScaleValue(kArrowDp, m_scale);
+        }
         const bool centred = item.centred || m_style.centred;
         if (centred)
             text = CRect(rc.left + Px(m_style.textMargin), rc.top, rc.right - Px(m_style.textMargin), rc.bottom);

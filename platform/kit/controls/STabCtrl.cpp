@@ -1,6 +1,7 @@
 #include "platform/kit/controls/STabCtrl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <pugixml.hpp>
 
@@ -102,6 +103,7 @@ bool STabCtrl::RemoveItem(int index) {
     if (!page)
         return false;
     DestroyChild(page);
+    m_hover = -1;  // the tabs moved under the pointer
     const int count = GetItemCount();
     if (index < m_curSel)
         --m_curSel;
@@ -230,6 +232,24 @@ int STabCtrl::HitTab(CPoint pt) const {
     return -1;
 }
 
+void STabCtrl::SetHover(int index) {
+    if (index == m_hover)
+        return;
+    SAutoRefPtr<SWindow> keep(this);  // a subscriber may remove the control
+    const int old = std::exchange(m_hover, index);
+    Invalidate();
+    if (old >= 0) {
+        EventTabItemLeave leave(this);
+        leave.iLeave = old;
+        FireEvent(leave);
+    }
+    if (index >= 0 && index == m_hover) {
+        EventTabItemHover hover(this);
+        hover.iHover = index;
+        FireEvent(hover);
+    }
+}
+
 BOOL STabCtrl::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     switch (msg) {
@@ -242,16 +262,12 @@ BOOL STabCtrl::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESUL
     }
     case WM_LBUTTONUP:
         return 1;
-    case WM_MOUSEMOVE: {
-        const int hit = HitTab(pt);
-        if (hit != m_hover) {
-            m_hover = hit;
-            Invalidate();
-        }
-        return 1;
-    }
+    case WM_MOUSEMOVE:
+    case WM_MOUSEHOVER:
+        SetHover(HitTab(pt));
+        return msg == WM_MOUSEMOVE ? 1 : SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
     case WM_MOUSELEAVE:
-        m_hover = -1;
+        SetHover(-1);
         return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
     case WM_KEYDOWN: {
         const UINT back = m_vertical ? VK_UP : VK_LEFT, forward = m_vertical ? VK_DOWN : VK_RIGHT;

@@ -3,11 +3,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/SEventArgs.h"
 #include "platform/kit/SWindow.h"
 
 namespace SOUI {
 
 class STabPage;
+
+// The pointer came onto a tab ("on_tab_item_hover").
+struct EventTabItemHover : TypedEvent<EVT_TAB_ITEMHOVER> {
+    using TypedEvent::TypedEvent;
+    int iHover = -1;
+};
+
+// The pointer left a tab ("on_tab_item_leave"): for another tab, the rest of
+// the control, or outside it.
+struct EventTabItemLeave : TypedEvent<EVT_TAB_ITEMLEAVE> {
+    using TypedEvent::TypedEvent;
+    int iLeave = -1;
+};
 
 // "tabctrl": pages ("page" children) shown one at a time under a row of
 // tabs (or beside a column of them with "tabAlign" "left"). A click on a
@@ -15,7 +29,10 @@ class STabPage;
 // selection while the control has the focus. A change of page fires
 // EventTabSelChanging (EVT_TAB_SELCHANGING; a subscriber may set "cancel")
 // and then EventTabSelChanged (EVT_TAB_SELCHANGED). Selecting from code
-// fires the same events. Pages are selected by index or by name.
+// fires the same events. Pages are selected by index or by name. The pointer
+// moving onto a tab fires EventTabItemHover with its index, and off it
+// (onto another tab, the page, or out of the control) EventTabItemLeave,
+// always before the next tab's hover.
 //
 // Attributes (besides SWindow's): "curSel" (default 0), "tabHeight"
 // (default 32; 0 hides the tabs: pages switched only by code), "tabWidth"
@@ -60,6 +77,8 @@ private:
     int TabExtent(int index) const;  // width (row) or height (column) of a tab
     int HitTab(CPoint pt) const;
     void ShowOnly(int index);
+    // The tab under the pointer changed: leave for the old one, hover for the new one.
+    void SetHover(int index);
 
     int m_curSel = 0;
     int m_hover = -1;

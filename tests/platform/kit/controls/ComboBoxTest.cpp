@@ -1,5 +1,6 @@
 #include "platform/kit/controls/SComboBox.h"
 #include "platform/kit/controls/SDropDownWnd.h"
+#include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SListBox.h"
 #include "tests/platform/kit/controls/ControlTestFixture.h"
 
@@ -112,6 +113,78 @@ TEST_F(ControlTest, ComboBoxKeysAndEntriesFromCode) {
     cbx->ResetContent();
     EXPECT_EQ(cbx->GetCount(), 0);
     EXPECT_EQ(cbx->SetAttribute(L"dropHeight", L"x"), E_FAIL);
+}
+
+const char kEditableLayout[] = R"(<SOUI size="300,200"><root colorBkgnd="#FFFFFF">
+    <combobox name="ecb" pos="10,10,150,36" curSel="1" dropDown="0" dropHeight="70">
+      <liststyle itemHeight="20"/>
+      <items><item text="桌面"/><item text="文档"/><item text="下载"/><item text="音乐"/></items>
+    </combobox>
+    <combobox name="lcb" pos="10,50,150,76" curSel="0"><items><item text="只选"/></items></combobox>
+  </root></SOUI>)";
+
+struct EditNotifyLog {
+    int changes = 0;
+    bool On(EventArgs* e) {
+        changes += static_cast<EventRENotify*>(e)->iNotify == EN_CHANGE ? 1 : 0;
+        return false;  // the host sees it too
+    }
+};
+
+TEST_F(ControlTest, EditableComboBoxTakesTypingAndStillChoosesRows) {
+    SEventLogHost& host = MakeHost(kEditableLayout);
+    auto* ecb = Find<SComboBox>(L"ecb");
+    SEdit* edit = ecb->GetEditPart();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetID(), -100);
+    EXPECT_EQ(ecb->GetText(), L"文档");
+    EditNotifyLog notes;
+    ecb->SubscribeEvent(EVT_RE_NOTIFY, Subscriber(&EditNotifyLog::On, &notes));
+    ComboLog sel;
+    ecb->SubscribeEvent(EVT_CB_SELCHANGE, Subscriber(&ComboLog::OnSel, &sel));
+    host.TakeEvents();
+
+    // A click on the text types there; the changes come from the box.
+    m_backend.Click(Hwnd(), 40, 23);
+    ASSERT_TRUE(edit->IsFocused());
+    m_backend.PressKey(Hwnd(), 0x23 /* VK_END */);
+    m_backend.TypeText(Hwnd(), L"夹");
+    EXPECT_EQ(ecb->GetText(), L"文档夹");
+    EXPECT_EQ(ecb->GetCurSel(), 1);
+    EXPECT_EQ(notes.changes, 1);
+    EXPECT_EQ(host.TakeEvents(), std::vector<std::wstring>{L"ecb:16000"});
+
+    // The arrow drops the list down; a row puts its text in the edit part, with no change event.
+    RunInNextLoop([&] { m_backend.Click(SDropDownWnd::GetCurrent()->GetHwnd(), 20, 1 + 2 * 20 + 5); });
+    m_backend.Click(Hwnd(), 140, 23);
+    EXPECT_EQ(ecb->GetCurSel(), 2);
+    EXPECT_EQ(ecb->GetText(), L"下载");
+    EXPECT_EQ(notes.changes, 1);
+    EXPECT_EQ(sel.seen, std::vector<std::wstring>{L"1>2"});
+
+    // Keys the edit part does not take go to the box: Down steps the selection, F4 drops down.
+    edit->SetFocus();
+    m_backend.PressKey(Hwnd(), VK_DOWN);
+    EXPECT_EQ(ecb->GetText(), L"音乐");
+    bool dropped = false;
+    RunInNextLoop([&] { dropped = ecb->IsDropped(); });
+    m_backend.PressKey(Hwnd(), 0x73 /* VK_F4 */);
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(ecb->GetCurSel(), 3);
+
+    // Code sets the text (a change), or a row (no change).
+    ecb->SetWindowText(L"自定义");
+    EXPECT_EQ(ecb->GetText(), L"自定义");
+    EXPECT_EQ(notes.changes, 2);
+    ecb->SetCurSel(0);
+    EXPECT_EQ(ecb->GetText(), L"桌面");
+    EXPECT_EQ(notes.changes, 2);
+
+    // A list-only box has no edit part: its text is the selected row's.
+    auto* lcb = Find<SComboBox>(L"lcb");
+    EXPECT_EQ(lcb->GetEditPart(), nullptr);
+    lcb->SetWindowText(L"x");
+    EXPECT_EQ(lcb->GetText(), L"只选");
 }
 
 }  // namespace

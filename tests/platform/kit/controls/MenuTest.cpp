@@ -148,5 +148,150 @@ TEST_F(MenuTest, MenuStaysInsideTheWorkArea) {
     EXPECT_EQ(placed.Height(), 4 + 30 * 3 + 9 + 4);
 }
 
+class SubMenuTest : public MenuTest {
+protected:
+    SubMenuTest() {
+        // Rows at 4, 34 and 64; the middle one opens a sub-menu, whose last row opens another.
+        AddResource(L"SMENUEX", L"nested", R"(<menu itemHeight="30" minWidth="100">
+            <item id="1" text="一"/>
+            <item text="更多">
+              <item id="21" text="甲"/>
+              <item id="22" text="乙" disable="1"/>
+              <item text="更深"><item id="231" text="丙"/></item>
+            </item>
+            <item id="3" text="三"/>
+          </menu>)");
+    }
+    void Keys(std::initializer_list<UINT> keys) {
+        for (UINT vk : keys)
+            m_backend.PressKey(m_owner->GetHwnd(), vk);
+    }
+    static int OpenLevels() {
+        int levels = 0;
+        while (SMenu::GetTrackingWindow(levels))
+            ++levels;
+        return levels;
+    }
+};
+
+TEST_F(SubMenuTest, SubMenusOpenAndChooseByPointerAndKeys) {
+    SMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(L"nested"));
+    ASSERT_EQ(menu.GetMenuItemCount(), 3);
+    ASSERT_TRUE(menu.GetItem(1)->HasSubMenu());
+    EXPECT_EQ(menu.GetItem(1)->subItems[2].subItems[0].id, 231u);
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+        UINT command;
+    } rows[] = {
+        {"hover opens, a click in the sub-menu chooses",
+         [this] {
+             m_backend.MouseMove(SMenu::GetTrackingWindow(), 20, 45);
+             ASSERT_EQ(OpenLevels(), 2);
+             m_backend.Click(SMenu::GetTrackingWindow(1), 20, 15);
+         },
+         21},
+        {"Right opens with its first item selected, Enter chooses",
+         [this] {
+             Keys({VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN});
+         },
+         21},
+        {"Left closes the sub-menu only",
+         [this] {
+             Keys({VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT});
+             EXPECT_EQ(OpenLevels(), 1);
+             Keys({VK_DOWN, VK_RETURN});
+         },
+         3},
+        {"Esc closes the sub-menu, a second Esc the menu",
+         [this] {
+             Keys({VK_DOWN, VK_DOWN, VK_RETURN});
+             EXPECT_EQ(OpenLevels(), 2);
+             Keys({VK_ESCAPE});
+             EXPECT_EQ(OpenLevels(), 1);
+             Keys({VK_ESCAPE});
+         },
+         0},
+        {"two levels deep by keys, skipping the grey item",
+         [this] {
+             Keys({VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RIGHT});
+             EXPECT_EQ(OpenLevels(), 3);
+             Keys({VK_RETURN});
+         },
+         231},
+        {"two levels deep by the pointer",
+         [this] {
+             m_backend.MouseMove(SMenu::GetTrackingWindow(), 20, 45);
+             m_backend.MouseMove(SMenu::GetTrackingWindow(1), 20, 79);
+             ASSERT_EQ(OpenLevels(), 3);
+             m_backend.Click(SMenu::GetTrackingWindow(2), 20, 15);
+         },
+         231},
+        {"the grey item of a sub-menu is never chosen; another row closes the sub-menu",
+         [this] {
+             m_backend.MouseMove(SMenu::GetTrackingWindow(), 20, 45);
+             m_backend.Click(SMenu::GetTrackingWindow(1), 20, 45);
+             EXPECT_EQ(OpenLevels(), 2);
+             m_backend.MouseMove(SMenu::GetTrackingWindow(), 20, 15);
+             EXPECT_EQ(OpenLevels(), 1);
+             Keys({VK_ESCAPE});
+         },
+         0},
+        {"a click on the item that holds the sub-menu only opens it, one outside closes all",
+         [this] {
+             ClickMenu(45);
+             EXPECT_EQ(OpenLevels(), 2);
+             m_backend.Click(m_owner->GetHwnd(), 250, 150);
+         },
+         0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(Track(menu, r.act), r.command);
+        EXPECT_EQ(OpenLevels(), 0);
+    }
+}
+
+TEST_F(SubMenuTest, ASubMenuOpensBesideItsItemInsideTheWorkArea) {
+    SMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(L"nested"));
+    for (const bool narrow : {false, true}) {
+        SCOPED_TRACE(narrow);
+        m_backend.SetWorkArea(CRect(0, 0, narrow ? 300 : 1000, 600));
+        CRect outer, inner;
+        m_owner->script = [&] {
+            Keys({VK_DOWN, VK_DOWN, VK_RIGHT});
+            outer = m_backend.GetRect(SMenu::GetTrackingWindow(0));
+            inner = m_backend.GetRect(SMenu::GetTrackingWindow(1));
+            Keys({VK_ESCAPE, VK_ESCAPE});
+        };
+        ::PostMessageW(m_owner->GetHwnd(), kRunScript, 0, 0);
+        menu.TrackPopupMenu(TPM_RETURNCMD, 150, 10, m_owner->GetHwnd());
+        EXPECT_EQ(inner.top, outer.top + 30);  // level with its item
+        if (narrow)
+            EXPECT_LE(inner.right, outer.left + 4);
+        else
+            EXPECT_GE(inner.left, outer.right - 4);
+    }
+}
+
+TEST_F(SubMenuTest, CodeBuildsSubMenusAndReachesTheirItems) {
+    SMenu sub;
+    sub.AppendMenu(MF_STRING, 71, L"子一");
+    sub.AppendMenu(MF_STRING, 72, L"子二");
+    SMenu menu;
+    menu.AppendMenu(MF_STRING, 5, L"五");
+    ASSERT_TRUE(menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(&sub), L"子菜单"));
+    EXPECT_FALSE(menu.AppendMenu(MF_POPUP, 0, L"nothing"));
+    EXPECT_EQ(menu.EnableMenuItem(71, MF_GRAYED), static_cast<int>(MF_ENABLED));
+    EXPECT_TRUE(menu.InsertMenu(72, MF_BYCOMMAND, 70, L"子零"));
+    EXPECT_TRUE(menu.DeleteMenu(72, MF_BYCOMMAND));
+    ASSERT_EQ(menu.GetItem(1)->subItems.size(), 2u);
+    EXPECT_EQ(menu.GetItem(1)->subItems[1].id, 70u);
+    // The greyed 71 is skipped: Right selects 70.
+    EXPECT_EQ(Track(menu, [this] { Keys({VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}); }), 70u);
+}
+
 }  // namespace
 }  // namespace SOUI

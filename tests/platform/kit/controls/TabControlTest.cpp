@@ -116,5 +116,54 @@ TEST_F(ControlTest, TabPagesAreAddedAndRemoved) {
     EXPECT_TRUE(tab->GetItemRect(0).IsRectEmpty());
 }
 
+struct TabHoverLog {
+    std::vector<std::wstring> seen;
+    bool OnHover(EventArgs* e) {
+        seen.push_back(L"hover " + std::to_wstring(static_cast<EventTabItemHover*>(e)->iHover));
+        return false;  // on to the host as well
+    }
+    bool OnLeave(EventArgs* e) {
+        seen.push_back(L"leave " + std::to_wstring(static_cast<EventTabItemLeave*>(e)->iLeave));
+        return false;
+    }
+};
+
+TEST_F(ControlTest, TabsTellWhenThePointerComesOntoAndLeavesThem) {
+    SEventLogHost& host = MakeHost(kLayout);
+    STabCtrl* tab = Find<STabCtrl>(L"tab");
+    TabHoverLog log;
+    tab->SubscribeEvent(EVT_TAB_ITEMHOVER, Subscriber(&TabHoverLog::OnHover, &log));
+    tab->SubscribeEvent(L"on_tab_item_leave", Subscriber(&TabHoverLog::OnLeave, &log));
+    host.TakeEvents();
+    struct Row {
+        const char* what;
+        int x, y;  // -1: the pointer leaves the window
+        std::vector<std::wstring> seen;
+    } rows[] = {
+        {"onto the first tab", 10, 10, {L"hover 0"}},
+        {"along the same tab", 60, 12, {}},
+        {"onto the next tab", 90, 10, {L"leave 0", L"hover 1"}},
+        {"past the last tab, still on the control", 280, 10, {L"leave 1"}},
+        {"onto the third tab", 200, 10, {L"hover 2"}},
+        {"down onto the page", 200, 100, {L"leave 2"}},
+        {"back onto a tab", 10, 10, {L"hover 0"}},
+        {"out of the window", -1, -1, {L"leave 0"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        log.seen.clear();
+        if (r.x < 0)
+            m_backend.MouseLeave(Hwnd());
+        else
+            m_backend.MouseMove(Hwnd(), r.x, r.y);
+        EXPECT_EQ(log.seen, r.seen);
+        // The host hears them too, under the control's name.
+        std::vector<std::wstring> expected;
+        for (const std::wstring& s : r.seen)
+            expected.push_back(s.rfind(L"hover", 0) == 0 ? L"tab:11102" : L"tab:11103");
+        EXPECT_EQ(host.TakeEvents(), expected);
+    }
+}
+
 }  // namespace
 }  // namespace SOUI
