@@ -21,6 +21,7 @@ packages=(
   libglib2.0-dev  # the GLib pump of the message layer
   libgtk-3-dev  # the window kit's GTK back end
   xvfb xauth libxtst-dev  # its tests: a private X display and synthetic input
+  openbox  # a window manager of their own for the tests of window states and the caption move
   # programs the program starts
   ffmpeg libreoffice-writer-nogui
 )

@@ -195,7 +195,11 @@ void SHostWnd::EnableNativeWindow(bool enable) {
         backend->EnableNativeWindow(m_hWnd, enable);
 }
 
-void SHostWnd::MoveWindow(const CRect& rect) {
+void SHostWnd::MoveWindow(const CRect& wanted) {
+    // Never below the minimum (the native window would keep it and the two would differ).
+    const CSize minSize = GetMinSize();
+    const CRect rect(wanted.TopLeft(),
+                     CSize(std::max(wanted.Width(), minSize.cx), std::max(wanted.Height(), minSize.cy)));
     const bool resized = rect.Size() != m_rcNative.Size();
     m_rcNative = rect;
     if (IKitBackend* backend = GetThreadBackend())
@@ -236,8 +240,7 @@ void SHostWnd::ApplyMinSize() {
         backend->SetNativeMinSize(m_hWnd, minSize);
     // A window below its new minimum grows to it, keeping its top left corner.
     if (m_rcNative.Width() < minSize.cx || m_rcNative.Height() < minSize.cy)
-        MoveWindow(CRect(m_rcNative.TopLeft(),
-                         CSize(std::max(m_rcNative.Width(), minSize.cx), std::max(m_rcNative.Height(), minSize.cy))));
+        MoveWindow(m_rcNative);
 }
 
 CRect SHostWnd::GetHostMargin() const {

@@ -68,6 +68,7 @@ public:
     bool IsNativeEnabled() const { return m_nativeEnabled; }
     // Screen pixels.
     CRect GetNativeRect() const { return m_rcNative; }
+    // Screen pixels; the size is kept at least the minimum size.
     void MoveWindow(const CRect& rect);
     void CenterWindow(HWND over = nullptr);
     void SetTitle(const std::wstring& title);
