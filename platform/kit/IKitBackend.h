@@ -37,6 +37,9 @@ struct FileChooserRequest {
     std::vector<std::pair<std::wstring, std::wstring>> filters;  // name, pattern
 };
 
+// The edge or corner of a window that a resize drags.
+enum class ResizeEdge { None, Left, Top, Right, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+
 class IKitBackend {
 public:
     virtual ~IKitBackend() = default;
@@ -71,6 +74,8 @@ public:
     // press on it; the kit sees no release of that press. False when the
     // window cannot be moved now (hidden, no press).
     virtual bool BeginNativeMove(HWND hwnd) { return false; }
+    // The same for the window manager's resize by the edge or corner.
+    virtual bool BeginNativeResize(HWND hwnd, ResizeEdge edge) { return false; }
     // Shows the window (restoring it when minimised), raises it above the
     // others and gives it the keyboard. False when it is no window of this back end.
     virtual bool PresentNative(HWND hwnd) { return false; }

@@ -137,13 +137,49 @@ bool SHeadlessBackend::IsNativeMaximized(HWND hwnd) const {
 }
 
 bool SHeadlessBackend::BeginNativeMove(HWND hwnd) {
-    Window* w = Find(hwnd);
-    if (!w || !w->visible || !w->leftDown)
+    Window* w = TakePress(hwnd);
+    if (!w)
         return false;
-    // The press is the window manager's now.
-    w->leftDown = false;
     ++w->moves;
     return true;
+}
+
+bool SHeadlessBackend::BeginNativeResize(HWND hwnd, ResizeEdge edge) {
+    Window* w = edge == ResizeEdge::None ? nullptr : TakePress(hwnd);
+    if (!w)
+        return false;
+    ++w->resizes;
+    w->lastResize = edge;
+    return true;
+}
+
+SHeadlessBackend::Window* SHeadlessBackend::TakePress(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || !w->visible || !w->leftDown)
+        return nullptr;
+    // The press is the window manager's now.
+    w->leftDown = false;
+    return w;
+}
+
+void SHeadlessBackend::SetCursor(HWND hwnd, const std::wstring& name) {
+    if (Window* w = Find(hwnd))
+        w->cursor = name;
+}
+
+ResizeEdge SHeadlessBackend::GetLastResizeEdge(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->lastResize : ResizeEdge::None;
+}
+
+int SHeadlessBackend::GetResizeCount(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->resizes : 0;
+}
+
+std::wstring SHeadlessBackend::GetCursor(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->cursor : std::wstring();
 }
 
 bool SHeadlessBackend::PresentNative(HWND hwnd) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kit/ISwndContainer.h"
+#include "platform/kit/IKitBackend.h"
 #include "platform/kit/IToolTip.h"
 #include "platform/kit/SMessageLoop.h"
 #include "platform/kit/SStylePool.h"
@@ -71,6 +72,16 @@ public:
     // Screen pixels; the size is kept at least the minimum size.
     void MoveWindow(const CRect& rect);
     void CenterWindow(HWND over = nullptr);
+    // Shows the window (from minimised or hidden), raises it above the others
+    // and gives it the keyboard; what UM_BRINGTOFRONT does. False without a
+    // native window.
+    bool BringToFront();
+    // The edge or corner of a resizable host whose resize a press at the
+    // point (client pixels) starts: inside the host's "margin", or within
+    // kResizeCornerGrip pixels (at 100 percent) of a corner along a margin.
+    // None for a fixed or maximised host.
+    ResizeEdge ResizeEdgeAt(CPoint pt) const;
+    static constexpr int kResizeCornerGrip = 12;
     void SetTitle(const std::wstring& title);
     const std::wstring& GetTitle() const { return m_title; }
     CSize GetMinSize() const;  // "minsize" at the current scale
@@ -153,6 +164,7 @@ private:
     bool DispatchMouse(UINT msg, WPARAM wParam, LPARAM lParam);
     bool DispatchKey(UINT msg, WPARAM wParam, LPARAM lParam);
     void UpdateHover(SWindow* hit, CPoint pt);
+    void UpdateCursor(const std::wstring& name);
     void OnHostTimer(UINT_PTR id);
     void FlushDeferred();
     CSize LayoutSize();
@@ -176,6 +188,7 @@ private:
     SWND m_focus = 0;
     SWND m_capture = 0;
     SWND m_hover = 0;
+    std::wstring m_cursorShown;  // what the native window was told last
     CRect m_dirty;
     bool m_relayout = true;
     RenderTargetPtr m_backBuffer;

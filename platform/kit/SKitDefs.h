@@ -18,6 +18,11 @@ inline constexpr UINT UM_SETSCALE = 2024;       // wParam: new scale in percent
 inline constexpr UINT UM_SETLANGUAGE = 2025;    // the translator changed
 inline constexpr UINT UM_SETCOLORIZE = 2026;    // wParam: colourise value (0xAARRGGBB)
 inline constexpr UINT UM_CONTROL_TIMER = 6456;  // wParam: the control's timer id
+// To a host's HWND: come to the front (restore, show, raise, take the
+// keyboard). The number is the one the single-instance guard posts to the
+// running program's main window by default, so that window answers a second
+// start by showing itself.
+inline constexpr UINT UM_BRINGTOFRONT = 0x8000 + 0x51;
 
 // Input and window messages the kit handles (the Win32 numbers).
 inline constexpr UINT WM_SIZE = 0x0005;

@@ -734,15 +734,45 @@ bool SGtkBackend::IsNativeMaximized(HWND hwnd) const {
     return n && n->maximized;
 }
 
-bool SGtkBackend::BeginNativeMove(HWND hwnd) {
+SGtkBackend::Native* SGtkBackend::TakePress(HWND hwnd) {
     Native* n = Find(hwnd);
     if (!n || !n->visible || n->pressButton == 0)
-        return false;
+        return nullptr;
     // The press is the window manager's now: the kit sees no release.
     if (n->captured)
         SetNativeCapture(hwnd, false);
+    return n;
+}
+
+bool SGtkBackend::BeginNativeMove(HWND hwnd) {
+    Native* n = TakePress(hwnd);
+    if (!n)
+        return false;
     gtk_window_begin_move_drag(GTK_WINDOW(n->window), static_cast<gint>(n->pressButton),
                                static_cast<gint>(n->pressRootX), static_cast<gint>(n->pressRootY), n->pressTime);
+    return true;
+}
+
+bool SGtkBackend::BeginNativeResize(HWND hwnd, ResizeEdge edge) {
+    static const std::pair<ResizeEdge, GdkWindowEdge> kEdges[] = {
+        {ResizeEdge::Left, GDK_WINDOW_EDGE_WEST},
+        {ResizeEdge::Top, GDK_WINDOW_EDGE_NORTH},
+        {ResizeEdge::Right, GDK_WINDOW_EDGE_EAST},
+        {ResizeEdge::Bottom, GDK_WINDOW_EDGE_SOUTH},
+        {ResizeEdge::TopLeft, GDK_WINDOW_EDGE_NORTH_WEST},
+        {ResizeEdge::TopRight, GDK_WINDOW_EDGE_NORTH_EAST},
+        {ResizeEdge::BottomLeft, GDK_WINDOW_EDGE_SOUTH_WEST},
+        {ResizeEdge::BottomRight, GDK_WINDOW_EDGE_SOUTH_EAST},
+    };
+    const auto* found =
+        std::find_if(std::begin(kEdges), std::end(kEdges), [edge](const auto& e) { return e.first == edge; });
+    if (found == std::end(kEdges))
+        return false;
+    Native* n = TakePress(hwnd);
+    if (!n)
+        return false;
+    gtk_window_begin_resize_drag(GTK_WINDOW(n->window), found->second, static_cast<gint>(n->pressButton),
+                                 static_cast<gint>(n->pressRootX), static_cast<gint>(n->pressRootY), n->pressTime);
     return true;
 }
 

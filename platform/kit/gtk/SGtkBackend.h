@@ -75,6 +75,7 @@ public:
     bool IsNativeMinimized(HWND hwnd) const override;
     bool IsNativeMaximized(HWND hwnd) const override;
     bool BeginNativeMove(HWND hwnd) override;
+    bool BeginNativeResize(HWND hwnd, ResizeEdge edge) override;
     bool PresentNative(HWND hwnd) override;
     void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done) override;
     bool CancelFileChooser() override;
@@ -106,6 +107,8 @@ public:
 private:
     SGtkBackend() = default;
     Native* Find(HWND hwnd) const;
+    // The window whose last button press goes to the window manager (the kit's grab ends); null when none.
+    Native* TakePress(HWND hwnd);
     bool Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void CheckScale(Native* native);
 

@@ -21,7 +21,7 @@ protected:
         GtkKitTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        AddResource(L"LAYOUT", L"cap", R"(<SOUI size="200,100" minsize="100,60"><root colorBkgnd="#FFFFFF">
+        AddResource(L"LAYOUT", L"cap", R"(<SOUI size="200,100" minsize="100,60" margin="4"><root colorBkgnd="#FFFFFF">
             <caption name="cap" pos="0,0,200,30" colorBkgnd="#3060C0"/>
           </root></SOUI>)");
     }
@@ -132,13 +132,15 @@ TEST_F(SGtkWindowManagerTest, DraggingTheCaptionMovesTheWindowThroughTheWindowMa
     ASSERT_NE(host.Create(nullptr, 200, 200), nullptr);
     ASSERT_TRUE(Show(host));
     const CRect start = host.GetNativeRect();
-    const CPoint press(start.left + 40, start.top + 10);
+    const CPoint press(start.left + 40, start.top + 15);
     XTestInput::MovePointer(press.x, press.y);
     XTestInput::Button(1, true);
     ASSERT_TRUE(PumpUntil([&] { return host.GetCapture() != 0; }));  // the caption holds the press
     // Past the drag threshold: the caption hands the press to the window manager.
     XTestInput::MovePointer(press.x + 10, press.y + 10);
-    ASSERT_TRUE(PumpUntil([&] { return host.GetCapture() == 0 && PointerIsGrabbed(); }));
+    ASSERT_TRUE(PumpUntil([&] { return host.GetCapture() == 0; }));
+    gdk_display_sync(gdk_display_get_default());
+    ASSERT_TRUE(PumpUntil([&] { return PointerIsGrabbed(); }));
     XTestInput::MovePointer(press.x + 70, press.y + 50);
     CRect want = start;
     want.OffsetRect(70, 50);
@@ -167,6 +169,43 @@ TEST_F(SGtkWindowManagerTest, AMinimumSizeSetLaterReachesTheWindowManager) {
     host.MoveWindow(CRect(host.GetNativeRect().TopLeft(), CSize(120, 80)));
     ASSERT_TRUE(PumpUntil([&] { return host.GetNativeRect().Size() == CSize(260, 150); }));
     EXPECT_EQ(XRectOf(host).Size(), CSize(260, 150));
+    host.DestroyWindow();
+}
+
+TEST_F(SGtkWindowManagerTest, DraggingTheBorderResizesTheWindowThroughTheWindowManager) {
+    SRecordingHost host(L"LAYOUT:cap");
+    ASSERT_NE(host.Create(nullptr, 200, 200), nullptr);
+    ASSERT_TRUE(Show(host));
+    const CRect start = host.GetNativeRect();
+    const CPoint press(start.right - 2, start.top + 60);  // the right border
+    XTestInput::MovePointer(press.x, press.y);
+    ASSERT_TRUE(PumpUntil([&] { return host.ResizeEdgeAt(CPoint(press.x - start.left, 60)) == ResizeEdge::Right; }));
+    XTestInput::Button(1, true);
+    // The press reached the host, which handed it over; then the window manager grabs the pointer.
+    ASSERT_TRUE(PumpUntil([&] { return host.Find(WM_LBUTTONDOWN) != nullptr; }));
+    gdk_display_sync(gdk_display_get_default());
+    ASSERT_TRUE(PumpUntil([&] { return PointerIsGrabbed(); }));
+    XTestInput::MovePointer(press.x + 50, press.y + 30);
+    const CRect want(start.left, start.top, start.right + 50, start.bottom);
+    const bool resized = PumpUntil([&] { return XRectOf(host) == want; });
+    XTestInput::Button(1, false);
+    ASSERT_TRUE(resized) << "size " << XRectOf(host).Width() << "x" << XRectOf(host).Height();
+    EXPECT_TRUE(
+        PumpUntil([&] { return host.GetNativeRect() == want && host.GetBackBuffer()->GetSize() == want.Size(); }));
+    host.DestroyWindow();
+}
+
+TEST_F(SGtkWindowManagerTest, TheActivationMessageBringsAMinimisedHostBack) {
+    SHostWnd host(L"LAYOUT:cap");
+    ASSERT_NE(host.Create(nullptr, 200, 200), nullptr);
+    ASSERT_TRUE(Show(host));
+    m_backend->MinimizeNative(host.GetHwnd());
+    ASSERT_TRUE(PumpUntil([&] { return m_backend->IsNativeMinimized(host.GetHwnd()); }));
+    ::PostMessageW(host.GetHwnd(), UM_BRINGTOFRONT, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        return !m_backend->IsNativeMinimized(host.GetHwnd()) &&
+               !CTestWindowManager::HasNetWmState(WindowOf(host), "_NET_WM_STATE_HIDDEN");
+    }));
     host.DestroyWindow();
 }
 
