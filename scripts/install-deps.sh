@@ -22,6 +22,7 @@ packages=(
   libgtk-3-dev  # the window kit's GTK back end
   xvfb xauth libxtst-dev  # its tests: a private X display and synthetic input
   openbox  # a window manager of their own for the tests of window states and the caption move
+  dbus-daemon  # a private session bus for the tray icon's tests
   # programs the program starts
   ffmpeg libreoffice-writer-nogui
 )

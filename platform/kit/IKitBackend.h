@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/render/CKitBitmap.h"
 #include "platform/kit/render/CRect.h"
 #include "platform/win/WinTypes.h"
 
@@ -102,8 +103,15 @@ public:
     // Ends an open file chooser as cancelled; false when none is open.
     virtual bool CancelFileChooser() { return false; }
     virtual void SetImeCursorRect(HWND hwnd, const CRect& rect) {}
-    // The tray icon: one per id; false when there is no tray.
-    virtual bool SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip) { return false; }
+    // The tray icon of this id, made or changed: the tray's clicks are posted
+    // to callbackWnd as callbackMsg with wParam the id and lParam the mouse
+    // message (WM_LBUTTONDOWN and WM_LBUTTONUP for a click, WM_RBUTTONDOWN and
+    // WM_RBUTTONUP for the context-menu click). False when no icon can be offered.
+    virtual bool SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,
+                             const BitmapPtr& icon) {
+        return false;
+    }
+    // False when there is no icon of this id.
     virtual bool RemoveTrayIcon(UINT id) { return false; }
 };
 

@@ -394,6 +394,37 @@ bool SHeadlessBackend::IsComposing(HWND hwnd) const {
     return w && w->composing;
 }
 
+bool SHeadlessBackend::SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,
+                                   const BitmapPtr& icon) {
+    if (!m_trayAvailable)
+        return false;
+    m_trayIcons[id] = TrayIcon{callbackWnd, callbackMsg, tip, icon};
+    return true;
+}
+
+bool SHeadlessBackend::RemoveTrayIcon(UINT id) { return m_trayIcons.erase(id) > 0; }
+
+std::wstring SHeadlessBackend::GetTrayTip(UINT id) const {
+    auto it = m_trayIcons.find(id);
+    return it == m_trayIcons.end() ? std::wstring() : it->second.tip;
+}
+
+BitmapPtr SHeadlessBackend::GetTrayImage(UINT id) const {
+    auto it = m_trayIcons.find(id);
+    return it == m_trayIcons.end() ? BitmapPtr() : it->second.icon;
+}
+
+bool SHeadlessBackend::ClickTrayIcon(UINT id, bool contextMenu) {
+    auto it = m_trayIcons.find(id);
+    if (it == m_trayIcons.end())
+        return false;
+    const TrayIcon& icon = it->second;
+    const UINT down = contextMenu ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    const UINT up = contextMenu ? WM_RBUTTONUP : WM_LBUTTONUP;
+    return ::PostMessageW(icon.hwnd, icon.msg, id, static_cast<LPARAM>(down)) &&
+           ::PostMessageW(icon.hwnd, icon.msg, id, static_cast<LPARAM>(up));
+}
+
 bool SHeadlessBackend::RegisterDropTarget(HWND hwnd) {
     auto it = m_windows.find(hwnd);
     if (it == m_windows.end())

@@ -141,6 +141,16 @@ public:
     bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
     bool CancelFileChooser() override;
     bool IsFileChooserOpen() const { return m_chooserOpen; }
+    // The tray: icons are recorded; SetTrayAvailable(false) stands for a desktop without one.
+    bool SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,
+                     const BitmapPtr& icon) override;
+    bool RemoveTrayIcon(UINT id) override;
+    void SetTrayAvailable(bool available) { m_trayAvailable = available; }
+    bool HasTrayIcon(UINT id) const { return m_trayIcons.count(id) > 0; }
+    std::wstring GetTrayTip(UINT id) const;
+    BitmapPtr GetTrayImage(UINT id) const;
+    // A click on the icon as the tray reports it: the mouse messages posted to its window.
+    bool ClickTrayIcon(UINT id, bool contextMenu = false);
 
 private:
     struct Window {
@@ -190,6 +200,14 @@ private:
     FileChooserHandler m_chooserHandler;
     bool m_chooserOpen = false;
     bool m_chooserCancelled = false;
+    struct TrayIcon {
+        HWND hwnd = nullptr;
+        UINT msg = 0;
+        std::wstring tip;
+        BitmapPtr icon;
+    };
+    std::map<UINT, TrayIcon> m_trayIcons;
+    bool m_trayAvailable = true;
 };
 
 }  // namespace SOUI

@@ -13,6 +13,7 @@
 #include "platform/kit/gtk/SGtkKeyMap.h"
 #include "platform/kit/gtk/SGtkUriList.h"
 #include "platform/kit/gtk/SImeComposition.h"
+#include "platform/kit/gtk/SGtkTrayIcon.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/WinMessages.h"
 #include "platform/win/glib/CGlibMessagePump.h"
@@ -460,6 +461,7 @@ std::unique_ptr<SGtkBackend> SGtkBackend::Create(std::string* error) {
 
 SGtkBackend::~SGtkBackend() {
     m_shared->self = nullptr;
+    m_trayIcons.clear();
     if (m_chooser)
         CancelFileChooser();
     g_signal_handler_disconnect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), m_ownerChangeHandler);
@@ -823,6 +825,29 @@ bool SGtkBackend::GetClipboardText(std::wstring* text) {
 void SGtkBackend::RequestClipboardText(std::function<void(bool, const std::wstring&)> done) {
     auto* pending = new PendingText{m_shared, 0, std::move(done)};
     gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &Signals::OnClipboardText, pending);
+}
+
+// ---- tray ----
+
+bool SGtkBackend::SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,
+                              const BitmapPtr& icon) {
+    const SGtkTrayIcon::Params params{callbackWnd, callbackMsg, tip, icon};
+    if (auto it = m_trayIcons.find(id); it != m_trayIcons.end()) {
+        it->second->Update(params);
+        return true;
+    }
+    std::unique_ptr<SGtkTrayIcon> made = SGtkTrayIcon::Create(id, params);
+    if (!made)
+        return false;
+    m_trayIcons[id] = std::move(made);
+    return true;
+}
+
+bool SGtkBackend::RemoveTrayIcon(UINT id) { return m_trayIcons.erase(id) > 0; }
+
+std::string SGtkBackend::GetTrayBusName(UINT id) const {
+    auto it = m_trayIcons.find(id);
+    return it == m_trayIcons.end() ? std::string() : it->second->GetBusName();
 }
 
 // ---- drops ----

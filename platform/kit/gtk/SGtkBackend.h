@@ -41,6 +41,8 @@ namespace SOUI {
 // it from outside.
 //
 // UI thread only; not copyable. Windows must be destroyed before it.
+class SGtkTrayIcon;
+
 class SGtkBackend : public IKitBackend {
 public:
     // Null (with the reason) when GTK is not initialised or the thread's queue cannot be made.
@@ -68,6 +70,12 @@ public:
     bool RegisterDropTarget(HWND hwnd) override;
     bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
     void SetImeCursorRect(HWND hwnd, const CRect& rect) override;
+    // A StatusNotifierItem on the session bus (SGtkTrayIcon); one icon per process.
+    bool SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,
+                     const BitmapPtr& icon) override;
+    bool RemoveTrayIcon(UINT id) override;
+    // The session-bus name of the icon of this id (empty when none).
+    std::string GetTrayBusName(UINT id) const;
 
     void MinimizeNative(HWND hwnd) override;
     void MaximizeNative(HWND hwnd) override;
@@ -119,6 +127,7 @@ private:
     std::shared_ptr<::IMessagePump> m_previousPump;
     IKitBackend* m_previousBackend = nullptr;
     std::map<HWND, std::unique_ptr<Native>> m_natives;
+    std::map<UINT, std::unique_ptr<SGtkTrayIcon>> m_trayIcons;
     uint64_t m_nextOrder = 0;
     std::wstring m_clipboardText;
     bool m_clipboardKnown = false;  // a text was written or fetched
