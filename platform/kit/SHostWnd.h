@@ -42,6 +42,10 @@ namespace SOUI {
 // hover control), runs the control timers (UM_CONTROL_TIMER) and the 10 ms
 // timeline on host timers, forwards the kit's messages 2024 to 2026 to the
 // tree, and paints. Control events no subscriber handled reach OnEvent.
+// The margin of a resizable host is its resize border: the pointer there
+// shows the edge's cursor and a press starts the window manager's resize;
+// elsewhere the cursor is the one of the control under the pointer.
+// UM_BRINGTOFRONT brings the host to the front.
 //
 // UI thread only: made, used and destroyed on the thread that owns its HWND.
 class SHostWnd : public SWindow, public ISwndContainer {

@@ -40,6 +40,11 @@ namespace SOUI {
 // cross-thread sends are served while it is open; CancelFileChooser ends
 // it from outside.
 //
+// Window states (minimise, maximise, keep-above, the minimum size) and the
+// interactive move and resize are the window manager's: the back end asks
+// for them and follows what the window manager reports. The tray icon is a
+// StatusNotifierItem on the session bus (SGtkTrayIcon).
+//
 // UI thread only; not copyable. Windows must be destroyed before it.
 class SGtkTrayIcon;
 
