@@ -75,7 +75,7 @@ public:
     bool RegisterDropTarget(HWND hwnd) override;
     bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
     void SetImeCursorRect(HWND hwnd, const CRect& rect) override;
-    // A StatusNotifierItem on the session bus (SGtkTrayIcon); one icon per process.
+    // A StatusNotifierItem on the session bus (SGtkTrayIcon), one bus connection per icon.
     bool SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,
                      const BitmapPtr& icon) override;
     bool RemoveTrayIcon(UINT id) override;

@@ -156,7 +156,15 @@ struct SGtkTrayIcon::Bus {
 
 std::unique_ptr<SGtkTrayIcon> SGtkTrayIcon::Create(UINT id, const Params& params, std::string* error) {
     GError* err = nullptr;
-    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err);
+    // A connection of the icon's own: it leaves the bus with the icon, whatever else of the process uses it.
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &err);
+    GDBusConnection* connection = address ? g_dbus_connection_new_for_address_sync(
+                                                address,
+                                                GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                nullptr, nullptr, &err)
+                                          : nullptr;
+    g_free(address);
     if (!connection) {
         if (error)
             *error = std::string("no session bus: ") + (err ? err->message : "");
@@ -199,6 +207,7 @@ SGtkTrayIcon::~SGtkTrayIcon() {
     if (m_objectId)
         g_dbus_connection_unregister_object(connection, m_objectId);
     g_object_unref(m_cancellable);
+    g_dbus_connection_close(connection, nullptr, nullptr, nullptr);
     g_object_unref(connection);
 }
 

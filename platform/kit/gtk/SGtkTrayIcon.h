@@ -20,7 +20,8 @@ namespace SOUI {
 // then WM_RBUTTONUP, a middle click WM_MBUTTONUP). The tooltip is the tip's
 // title; the icon goes as ARGB pixels.
 //
-// UI thread only (the bus calls arrive through the thread's GLib loop).
+// Each icon has a bus connection of its own. UI thread only (the bus calls
+// arrive through the thread's GLib loop).
 class SGtkTrayIcon {
 public:
     struct Params {

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gio/gio.h>
 
 #include "platform/kit/gtk/SGtkTrayIcon.h"
@@ -19,10 +21,12 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display (the suite runs under xvfb-run)";
         // Before GTK or anything else of the process reaches for the session bus.
+        m_display = std::getenv("DISPLAY");
+        if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            m_oldAddress = address;
         m_bus = g_test_dbus_new(G_TEST_DBUS_NONE);
-        const std::string display = std::getenv("DISPLAY");
         g_test_dbus_up(m_bus);
-        setenv("DISPLAY", display.c_str(), 1);  // the bus start unsets it
+        setenv("DISPLAY", m_display.c_str(), 1);  // the bus start unsets it
         GtkKitTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -53,6 +57,13 @@ protected:
             g_test_dbus_stop(m_bus);
             g_object_unref(m_bus);
         }
+        // The next test of the process finds the environment as it was.
+        if (!m_display.empty())
+            setenv("DISPLAY", m_display.c_str(), 1);
+        if (m_oldAddress)
+            setenv("DBUS_SESSION_BUS_ADDRESS", m_oldAddress->c_str(), 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
     // Puts the watcher on the bus; true once it owns its name.
@@ -119,6 +130,8 @@ protected:
         return out;
     }
 
+    std::string m_display;
+    std::optional<std::string> m_oldAddress;
     GTestDBus* m_bus = nullptr;
     GDBusConnection* m_watcher = nullptr;
     GDBusNodeInfo* m_node = nullptr;

@@ -15,6 +15,10 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display (the suite runs under xvfb-run)";
+        // GTK reads the window manager's abilities once: it must start after the window manager,
+        // which a process of its own gives (as the test command runs each test).
+        if (gdk_display_get_default())
+            GTEST_SKIP() << "GTK was started before the window manager in this process; run the test alone";
         std::string error;
         if (!m_wm.Start(&error))
             GTEST_SKIP() << "no window manager: " << error;
@@ -52,6 +56,18 @@ protected:
         return PumpUntil([&] { return host.GetNativeRect() == XRectOf(host); });
     }
     static bool PointerIsGrabbed() { return CTestWindowManager::PointerIsGrabbed(); }
+    // Moves the held pointer to `to` until done(). The window manager follows
+    // only motion it sees after its grab, which may come a moment after the
+    // grab test above saw the client's own: the motion is given again a few times.
+    static bool DragPointerUntil(CPoint to, const std::function<bool()>& done) {
+        for (int i = 0; i < 20; ++i) {
+            XTestInput::MovePointer(to.x, to.y + 1);
+            XTestInput::MovePointer(to.x, to.y);
+            if (PumpUntil(done, std::chrono::milliseconds(300)))
+                return true;
+        }
+        return false;
+    }
 
     CTestWindowManager m_wm;
 };
@@ -141,10 +157,9 @@ TEST_F(SGtkWindowManagerTest, DraggingTheCaptionMovesTheWindowThroughTheWindowMa
     ASSERT_TRUE(PumpUntil([&] { return host.GetCapture() == 0; }));
     gdk_display_sync(gdk_display_get_default());
     ASSERT_TRUE(PumpUntil([&] { return PointerIsGrabbed(); }));
-    XTestInput::MovePointer(press.x + 70, press.y + 50);
     CRect want = start;
     want.OffsetRect(70, 50);
-    const bool moved = PumpUntil([&] { return XRectOf(host) == want; });
+    const bool moved = DragPointerUntil(CPoint(press.x + 70, press.y + 50), [&] { return XRectOf(host) == want; });
     XTestInput::Button(1, false);
     ASSERT_TRUE(moved) << "at " << XRectOf(host).left << "," << XRectOf(host).top;
     EXPECT_TRUE(PumpUntil([&] { return host.GetNativeRect() == want; }));
@@ -185,9 +200,8 @@ TEST_F(SGtkWindowManagerTest, DraggingTheBorderResizesTheWindowThroughTheWindowM
     ASSERT_TRUE(PumpUntil([&] { return host.Find(WM_LBUTTONDOWN) != nullptr; }));
     gdk_display_sync(gdk_display_get_default());
     ASSERT_TRUE(PumpUntil([&] { return PointerIsGrabbed(); }));
-    XTestInput::MovePointer(press.x + 50, press.y + 30);
     const CRect want(start.left, start.top, start.right + 50, start.bottom);
-    const bool resized = PumpUntil([&] { return XRectOf(host) == want; });
+    const bool resized = DragPointerUntil(CPoint(press.x + 50, press.y + 30), [&] { return XRectOf(host) == want; });
     XTestInput::Button(1, false);
     ASSERT_TRUE(resized) << "size " << XRectOf(host).Width() << "x" << XRectOf(host).Height();
     EXPECT_TRUE(

@@ -122,8 +122,10 @@ bool CTestWindowManager::Start(std::string* error, int timeoutMs) {
         }
         if (!ended)
             return true;
-        if (attempt == 4 || std::chrono::steady_clock::now() >= end)
+        if (attempt == 7 || std::chrono::steady_clock::now() >= end)
             return fail("the window manager ended at start: " + ReadLog(log));
+        // A pause before the next try, longer each time (the whole start stays within timeoutMs).
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 * (attempt + 1)));
     }
 }
 
