@@ -49,18 +49,19 @@ inline constexpr UINT WM_MOUSEHOVER = 0x02A1;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_DPICHANGED = 0x02E0;
 inline constexpr UINT WM_DROPFILES = 0x0233;
-inline constexpr UINT WM_MOUSEHWHEEL =
-    0x020E;        // the kit's back ends send a horizontal wheel as WM_MOUSEWHEEL with MK_SHIFT
-using ::WM_CLOSE;  // the window manager's close button; the host decides
+// The kit's back ends send a horizontal wheel as WM_MOUSEWHEEL with MK_SHIFT.
+inline constexpr UINT WM_MOUSEHWHEEL = 0x020E;
+// The window manager's close button; the host decides.
+using ::WM_CLOSE;
 
 // The input method's pre-edit (the text being composed before it is
 // committed), sent to the host's HWND on its own thread by both back ends:
 // WM_IME_STARTCOMPOSITION, then one WM_IME_COMPOSITION per change (lParam
 // points to an SImeComposition, see gtk/SImeComposition.h, that lives only
 // during the call; an empty text clears the composition), then
-// WM_IME_ENDCOMPOSITION. Committed text arrives as WM_CHAR, one per UTF-16
-// unit; WM_IME_CHAR is never sent by the kit and is kept for the windows
-// that accept it as WM_CHAR.
+// WM_IME_ENDCOMPOSITION. Committed text arrives as WM_CHAR, one per
+// character; WM_IME_CHAR is never sent by the kit and is kept for the
+// windows that accept it as WM_CHAR.
 inline constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
 inline constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
 inline constexpr UINT WM_IME_COMPOSITION = 0x010F;
