@@ -159,6 +159,7 @@ SHeadlessBackend::Window* SHeadlessBackend::TakePress(HWND hwnd) {
         return nullptr;
     // The press is the window manager's now.
     w->leftDown = false;
+    w->pressTaken = true;
     return w;
 }
 
@@ -269,8 +270,11 @@ bool SHeadlessBackend::LButtonDown(HWND hwnd, int x, int y) {
 
 bool SHeadlessBackend::LButtonUp(HWND hwnd, int x, int y) {
     Window* w = Find(hwnd);
-    if (w && w->visible && w->enabled && !std::exchange(w->leftDown, false))
-        return true;  // the window manager took the press: no release for the kit
+    if (w) {
+        w->leftDown = false;
+        if (std::exchange(w->pressTaken, false))
+            return true;  // the window manager took the press: no release for the kit
+    }
     return Deliver(hwnd, WM_LBUTTONUP, 0, MakePointParam(x, y));
 }
 

@@ -165,6 +165,7 @@ private:
         bool minimized = false;
         bool maximized = false;
         bool leftDown = false;
+        bool pressTaken = false;  // a move or resize took the held press: its release is the window manager's
         bool composing = false;
         CRect restoreRect;  // the place before maximising
         CSize minSize;
