@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/render/CKitBitmap.h"
 #include "platform/kit/render/CRect.h"
 #include "platform/win/WinTypes.h"
 
@@ -36,6 +37,9 @@ struct FileChooserRequest {
     std::wstring initialFolder;
     std::vector<std::pair<std::wstring, std::wstring>> filters;  // name, pattern
 };
+
+// The edge or corner of a window that a resize drags.
+enum class ResizeEdge { None, Left, Top, Right, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
 
 class IKitBackend {
 public:
@@ -73,6 +77,8 @@ public:
     // press on it; the kit sees no release of that press. False when the
     // window cannot be moved now (hidden, no press).
     virtual bool BeginNativeMove(HWND hwnd) { return false; }
+    // The same for the window manager's resize by the edge or corner.
+    virtual bool BeginNativeResize(HWND hwnd, ResizeEdge edge) { return false; }
     // Shows the window (restoring it when minimised), raises it above the
     // others and gives it the keyboard. False when it is no window of this back end.
     virtual bool PresentNative(HWND hwnd) { return false; }
@@ -99,8 +105,15 @@ public:
     // Ends an open file chooser as cancelled; false when none is open.
     virtual bool CancelFileChooser() { return false; }
     virtual void SetImeCursorRect(HWND hwnd, const CRect& rect) {}
-    // The tray icon: one per id; false when there is no tray.
-    virtual bool SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip) { return false; }
+    // The tray icon of this id, made or changed: the tray's clicks are posted
+    // to callbackWnd as callbackMsg with wParam the id and lParam the mouse
+    // message (WM_LBUTTONDOWN and WM_LBUTTONUP for a click, WM_RBUTTONDOWN and
+    // WM_RBUTTONUP for the context-menu click). False when no icon can be offered.
+    virtual bool SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,
+                             const BitmapPtr& icon) {
+        return false;
+    }
+    // False when there is no icon of this id.
     virtual bool RemoveTrayIcon(UINT id) { return false; }
 };
 

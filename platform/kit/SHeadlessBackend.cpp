@@ -137,13 +137,50 @@ bool SHeadlessBackend::IsNativeMaximized(HWND hwnd) const {
 }
 
 bool SHeadlessBackend::BeginNativeMove(HWND hwnd) {
-    Window* w = Find(hwnd);
-    if (!w || !w->visible || !w->leftDown)
+    Window* w = TakePress(hwnd);
+    if (!w)
         return false;
-    // The press is the window manager's now.
-    w->leftDown = false;
     ++w->moves;
     return true;
+}
+
+bool SHeadlessBackend::BeginNativeResize(HWND hwnd, ResizeEdge edge) {
+    Window* w = edge == ResizeEdge::None ? nullptr : TakePress(hwnd);
+    if (!w)
+        return false;
+    ++w->resizes;
+    w->lastResize = edge;
+    return true;
+}
+
+SHeadlessBackend::Window* SHeadlessBackend::TakePress(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || !w->visible || !w->leftDown)
+        return nullptr;
+    // The press is the window manager's now.
+    w->leftDown = false;
+    w->pressTaken = true;
+    return w;
+}
+
+void SHeadlessBackend::SetCursor(HWND hwnd, const std::wstring& name) {
+    if (Window* w = Find(hwnd))
+        w->cursor = name;
+}
+
+ResizeEdge SHeadlessBackend::GetLastResizeEdge(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->lastResize : ResizeEdge::None;
+}
+
+int SHeadlessBackend::GetResizeCount(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->resizes : 0;
+}
+
+std::wstring SHeadlessBackend::GetCursor(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->cursor : std::wstring();
 }
 
 bool SHeadlessBackend::PresentNative(HWND hwnd) {
@@ -233,8 +270,11 @@ bool SHeadlessBackend::LButtonDown(HWND hwnd, int x, int y) {
 
 bool SHeadlessBackend::LButtonUp(HWND hwnd, int x, int y) {
     Window* w = Find(hwnd);
-    if (w && w->visible && w->enabled && !std::exchange(w->leftDown, false))
-        return true;  // the window manager took the press: no release for the kit
+    if (w) {
+        w->leftDown = false;
+        if (std::exchange(w->pressTaken, false))
+            return true;  // the window manager took the press: no release for the kit
+    }
     return Deliver(hwnd, WM_LBUTTONUP, 0, MakePointParam(x, y));
 }
 
@@ -356,6 +396,37 @@ bool SHeadlessBackend::ImeCommit(HWND hwnd, const std::wstring& text) {
 bool SHeadlessBackend::IsComposing(HWND hwnd) const {
     const Window* w = Find(hwnd);
     return w && w->composing;
+}
+
+bool SHeadlessBackend::SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,
+                                   const BitmapPtr& icon) {
+    if (!m_trayAvailable)
+        return false;
+    m_trayIcons[id] = TrayIcon{callbackWnd, callbackMsg, tip, icon};
+    return true;
+}
+
+bool SHeadlessBackend::RemoveTrayIcon(UINT id) { return m_trayIcons.erase(id) > 0; }
+
+std::wstring SHeadlessBackend::GetTrayTip(UINT id) const {
+    auto it = m_trayIcons.find(id);
+    return it == m_trayIcons.end() ? std::wstring() : it->second.tip;
+}
+
+BitmapPtr SHeadlessBackend::GetTrayImage(UINT id) const {
+    auto it = m_trayIcons.find(id);
+    return it == m_trayIcons.end() ? BitmapPtr() : it->second.icon;
+}
+
+bool SHeadlessBackend::ClickTrayIcon(UINT id, bool contextMenu) {
+    auto it = m_trayIcons.find(id);
+    if (it == m_trayIcons.end())
+        return false;
+    const TrayIcon& icon = it->second;
+    const UINT down = contextMenu ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    const UINT up = contextMenu ? WM_RBUTTONUP : WM_LBUTTONUP;
+    return ::PostMessageW(icon.hwnd, icon.msg, id, static_cast<LPARAM>(down)) &&
+           ::PostMessageW(icon.hwnd, icon.msg, id, static_cast<LPARAM>(up));
 }
 
 bool SHeadlessBackend::RegisterDropTarget(HWND hwnd) {

@@ -23,8 +23,8 @@ namespace SOUI {
 //
 // Window states are recorded: minimise and maximise set flags, maximise
 // moves the host to the work area and restore moves it back, as a window
-// manager would; a move handed to the window manager is counted (it needs
-// the left button held on the window) and so is each present. A file
+// manager would; a move or resize handed to the window manager is counted
+// (it needs the left button held on the window) and so is each present. A file
 // chooser runs the handler the test set, which may cancel it from outside.
 // UI thread only: install it on the thread that runs the windows.
 class SHeadlessBackend : public IKitBackend {
@@ -50,6 +50,8 @@ public:
     bool IsNativeMinimized(HWND hwnd) const override;
     bool IsNativeMaximized(HWND hwnd) const override;
     bool BeginNativeMove(HWND hwnd) override;
+    bool BeginNativeResize(HWND hwnd, ResizeEdge edge) override;
+    void SetCursor(HWND hwnd, const std::wstring& name) override;
     bool PresentNative(HWND hwnd) override;
 
     bool HasWindow(HWND hwnd) const { return m_windows.count(hwnd) > 0; }
@@ -63,6 +65,11 @@ public:
     // How many moves were handed to the window manager, and presents asked for.
     int GetMoveCount(HWND hwnd) const;
     int GetPresentCount(HWND hwnd) const;
+    // The edge of the last resize handed to the window manager, and how many there were.
+    ResizeEdge GetLastResizeEdge(HWND hwnd) const;
+    int GetResizeCount(HWND hwnd) const;
+    // The cursor the window shows (as the kit names it; empty: the default).
+    std::wstring GetCursor(HWND hwnd) const;
     // Windows in order of creation.
     std::vector<HWND> GetWindows() const;
     void SetScale(int percent) { m_scale = percent; }
@@ -135,6 +142,16 @@ public:
     bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
     bool CancelFileChooser() override;
     bool IsFileChooserOpen() const { return m_chooserOpen; }
+    // The tray: icons are recorded; SetTrayAvailable(false) stands for a desktop without one.
+    bool SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,
+                     const BitmapPtr& icon) override;
+    bool RemoveTrayIcon(UINT id) override;
+    void SetTrayAvailable(bool available) { m_trayAvailable = available; }
+    bool HasTrayIcon(UINT id) const { return m_trayIcons.count(id) > 0; }
+    std::wstring GetTrayTip(UINT id) const;
+    BitmapPtr GetTrayImage(UINT id) const;
+    // A click on the icon as the tray reports it: the mouse messages posted to its window.
+    bool ClickTrayIcon(UINT id, bool contextMenu = false);
 
 private:
     struct Window {
@@ -149,10 +166,14 @@ private:
         bool minimized = false;
         bool maximized = false;
         bool leftDown = false;
+        bool pressTaken = false;  // a move or resize took the held press: its release is the window manager's
         bool composing = false;
         CRect restoreRect;  // the place before maximising
         CSize minSize;
         int moves = 0;
+        int resizes = 0;
+        ResizeEdge lastResize = ResizeEdge::None;
+        std::wstring cursor;
         int presents = 0;
         int invalidates = 0;
         uint64_t order = 0;
@@ -165,6 +186,8 @@ private:
     bool Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     const Window* Find(HWND hwnd) const;
     Window* Find(HWND hwnd);
+    // The window with the left button held on it, which gives the press up; null when none.
+    Window* TakePress(HWND hwnd);
 
     std::map<HWND, Window> m_windows;
     uint64_t m_nextOrder = 0;
@@ -179,6 +202,14 @@ private:
     FileChooserHandler m_chooserHandler;
     bool m_chooserOpen = false;
     bool m_chooserCancelled = false;
+    struct TrayIcon {
+        HWND hwnd = nullptr;
+        UINT msg = 0;
+        std::wstring tip;
+        BitmapPtr icon;
+    };
+    std::map<UINT, TrayIcon> m_trayIcons;
+    bool m_trayAvailable = true;
 };
 
 }  // namespace SOUI

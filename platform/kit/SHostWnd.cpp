@@ -195,7 +195,11 @@ void SHostWnd::EnableNativeWindow(bool enable) {
         backend->EnableNativeWindow(m_hWnd, enable);
 }
 
-void SHostWnd::MoveWindow(const CRect& rect) {
+void SHostWnd::MoveWindow(const CRect& wanted) {
+    // Never below the minimum (the native window would keep it and the two would differ).
+    const CSize minSize = GetMinSize();
+    const CRect rect(wanted.TopLeft(),
+                     CSize(std::max(wanted.Width(), minSize.cx), std::max(wanted.Height(), minSize.cy)));
     const bool resized = rect.Size() != m_rcNative.Size();
     m_rcNative = rect;
     if (IKitBackend* backend = GetThreadBackend())
@@ -236,8 +240,7 @@ void SHostWnd::ApplyMinSize() {
         backend->SetNativeMinSize(m_hWnd, minSize);
     // A window below its new minimum grows to it, keeping its top left corner.
     if (m_rcNative.Width() < minSize.cx || m_rcNative.Height() < minSize.cy)
-        MoveWindow(CRect(m_rcNative.TopLeft(),
-                         CSize(std::max(m_rcNative.Width(), minSize.cx), std::max(m_rcNative.Height(), minSize.cy))));
+        MoveWindow(m_rcNative);
 }
 
 CRect SHostWnd::GetHostMargin() const {
@@ -326,6 +329,9 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     case WM_KILLFOCUS:
         OnSetSwndFocus(0);
         return 1;
+    case UM_BRINGTOFRONT:
+        BringToFront();
+        return 1;
     case UM_SETSCALE:
     case UM_SETLANGUAGE:
     case UM_SETCOLORIZE:
@@ -342,10 +348,34 @@ bool SHostWnd::DispatchMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     if (m_relayout)
         Paint();
+    // The resize border comes before the controls under it.
+    if (!m_capture && (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)) {
+        static const std::pair<ResizeEdge, const wchar_t*> kCursors[] = {
+            {ResizeEdge::Left, L"sizewe"},       {ResizeEdge::Right, L"sizewe"},
+            {ResizeEdge::Top, L"sizens"},        {ResizeEdge::Bottom, L"sizens"},
+            {ResizeEdge::TopLeft, L"sizenwse"},  {ResizeEdge::BottomRight, L"sizenwse"},
+            {ResizeEdge::TopRight, L"sizenesw"}, {ResizeEdge::BottomLeft, L"sizenesw"},
+        };
+        const ResizeEdge edge = ResizeEdgeAt(pt);
+        for (const auto& [e, cursor] : kCursors) {
+            if (e != edge)
+                continue;
+            UpdateHover(nullptr, pt);
+            UpdateCursor(cursor);
+            if (msg != WM_MOUSEMOVE)
+                if (IKitBackend* backend = GetThreadBackend())
+                    backend->BeginNativeResize(m_hWnd, edge);
+            return true;
+        }
+    }
     SAutoRefPtr<SWindow> target(FromSwnd(m_capture));
     SWindow* hit = HitTest(pt);
     if (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN)
         UpdateHover(m_capture ? target.get() : hit, pt);
+    if (msg == WM_MOUSEMOVE) {
+        SWindow* over = m_capture ? target.get() : hit;
+        UpdateCursor(over ? over->GetCursorName(pt) : std::wstring(L"arrow"));
+    }
     if (msg == WM_MOUSELEAVE) {
         UpdateHover(nullptr, pt);
         return true;
@@ -387,6 +417,49 @@ bool SHostWnd::DispatchMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     target->SSendMessage(msg, wParam, lParam);
     return true;
+}
+
+void SHostWnd::UpdateCursor(const std::wstring& name) {
+    if (name == m_cursorShown)
+        return;
+    m_cursorShown = name;
+    if (IKitBackend* backend = GetThreadBackend())
+        backend->SetCursor(m_hWnd, name);
+}
+
+ResizeEdge SHostWnd::ResizeEdgeAt(CPoint pt) const {
+    IKitBackend* backend = GetThreadBackend();
+    if (!m_resizable || !m_hWnd || (backend && backend->IsNativeMaximized(m_hWnd)))
+        return ResizeEdge::None;
+    const CRect margin = GetHostMargin();
+    const int w = m_rcNative.Width(), h = m_rcNative.Height();
+    if (pt.x < 0 || pt.y < 0 || pt.x >= w || pt.y >= h)
+        return ResizeEdge::None;
+    const bool inLeft = pt.x < margin.left, inRight = pt.x >= w - margin.right;
+    const bool inTop = pt.y < margin.top, inBottom = pt.y >= h - margin.bottom;
+    if (!inLeft && !inRight && !inTop && !inBottom)
+        return ResizeEdge::None;
+    // Along a border, the last few pixels before a corner take the corner.
+    const int grip = kResizeCornerGrip * SWindow::GetScale() / 100;
+    const bool left = inLeft || ((inTop || inBottom) && pt.x < std::max<int>(margin.left, grip));
+    const bool right = !left && (inRight || ((inTop || inBottom) && pt.x >= w - std::max<int>(margin.right, grip)));
+    const bool top = inTop || ((inLeft || inRight) && pt.y < std::max<int>(margin.top, grip));
+    const bool bottom = !top && (inBottom || ((inLeft || inRight) && pt.y >= h - std::max<int>(margin.bottom, grip)));
+    if (top)
+        return left ? ResizeEdge::TopLeft : right ? ResizeEdge::TopRight : ResizeEdge::Top;
+    if (bottom)
+        return left ? ResizeEdge::BottomLeft : right ? ResizeEdge::BottomRight : ResizeEdge::Bottom;
+    return left ? ResizeEdge::Left : ResizeEdge::Right;
+}
+
+bool SHostWnd::BringToFront() {
+    IKitBackend* backend = GetThreadBackend();
+    if (!m_hWnd || !backend)
+        return false;
+    if (!m_nativeVisible)
+        ShowWindow(SW_SHOWNORMAL);
+    // Presenting also brings a minimised window back (a maximised one stays so).
+    return backend->PresentNative(m_hWnd);
 }
 
 void SHostWnd::UpdateHover(SWindow* hit, CPoint pt) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kit/ISwndContainer.h"
+#include "platform/kit/IKitBackend.h"
 #include "platform/kit/IToolTip.h"
 #include "platform/kit/SMessageLoop.h"
 #include "platform/kit/SStylePool.h"
@@ -41,6 +42,10 @@ namespace SOUI {
 // hover control), runs the control timers (UM_CONTROL_TIMER) and the 10 ms
 // timeline on host timers, forwards the kit's messages 2024 to 2026 to the
 // tree, and paints. Control events no subscriber handled reach OnEvent.
+// The margin of a resizable host is its resize border: the pointer there
+// shows the edge's cursor and a press starts the window manager's resize;
+// elsewhere the cursor is the one of the control under the pointer.
+// UM_BRINGTOFRONT brings the host to the front.
 //
 // UI thread only: made, used and destroyed on the thread that owns its HWND.
 class SHostWnd : public SWindow, public ISwndContainer {
@@ -68,8 +73,19 @@ public:
     bool IsNativeEnabled() const { return m_nativeEnabled; }
     // Screen pixels.
     CRect GetNativeRect() const { return m_rcNative; }
+    // Screen pixels; the size is kept at least the minimum size.
     void MoveWindow(const CRect& rect);
     void CenterWindow(HWND over = nullptr);
+    // Shows the window (from minimised or hidden), raises it above the others
+    // and gives it the keyboard; what UM_BRINGTOFRONT does. False without a
+    // native window.
+    bool BringToFront();
+    // The edge or corner of a resizable host whose resize a press at the
+    // point (client pixels) starts: inside the host's "margin", or within
+    // kResizeCornerGrip pixels (at 100 percent) of a corner along a margin.
+    // None for a fixed or maximised host.
+    ResizeEdge ResizeEdgeAt(CPoint pt) const;
+    static constexpr int kResizeCornerGrip = 12;
     void SetTitle(const std::wstring& title);
     const std::wstring& GetTitle() const { return m_title; }
     CSize GetMinSize() const;  // "minsize" at the current scale
@@ -152,6 +168,7 @@ private:
     bool DispatchMouse(UINT msg, WPARAM wParam, LPARAM lParam);
     bool DispatchKey(UINT msg, WPARAM wParam, LPARAM lParam);
     void UpdateHover(SWindow* hit, CPoint pt);
+    void UpdateCursor(const std::wstring& name);
     void OnHostTimer(UINT_PTR id);
     void FlushDeferred();
     CSize LayoutSize();
@@ -175,6 +192,7 @@ private:
     SWND m_focus = 0;
     SWND m_capture = 0;
     SWND m_hover = 0;
+    std::wstring m_cursorShown;  // what the native window was told last
     CRect m_dirty;
     bool m_relayout = true;
     RenderTargetPtr m_backBuffer;

@@ -18,6 +18,11 @@ inline constexpr UINT UM_SETSCALE = 2024;       // wParam: new scale in percent
 inline constexpr UINT UM_SETLANGUAGE = 2025;    // the translator changed
 inline constexpr UINT UM_SETCOLORIZE = 2026;    // wParam: colourise value (0xAARRGGBB)
 inline constexpr UINT UM_CONTROL_TIMER = 6456;  // wParam: the control's timer id
+// To a host's HWND: come to the front (restore, show, raise, take the
+// keyboard). The number is the one the single-instance guard posts to the
+// running program's main window by default, so that window answers a second
+// start by showing itself.
+inline constexpr UINT UM_BRINGTOFRONT = 0x8000 + 0x51;
 
 // Input and window messages the kit handles (the Win32 numbers).
 inline constexpr UINT WM_SIZE = 0x0005;
@@ -44,18 +49,19 @@ inline constexpr UINT WM_MOUSEHOVER = 0x02A1;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_DPICHANGED = 0x02E0;
 inline constexpr UINT WM_DROPFILES = 0x0233;
-inline constexpr UINT WM_MOUSEHWHEEL =
-    0x020E;        // the kit's back ends send a horizontal wheel as WM_MOUSEWHEEL with MK_SHIFT
-using ::WM_CLOSE;  // the window manager's close button; the host decides
+// The kit's back ends send a horizontal wheel as WM_MOUSEWHEEL with MK_SHIFT.
+inline constexpr UINT WM_MOUSEHWHEEL = 0x020E;
+// The window manager's close button; the host decides.
+using ::WM_CLOSE;
 
 // The input method's pre-edit (the text being composed before it is
 // committed), sent to the host's HWND on its own thread by both back ends:
 // WM_IME_STARTCOMPOSITION, then one WM_IME_COMPOSITION per change (lParam
 // points to an SImeComposition, see gtk/SImeComposition.h, that lives only
 // during the call; an empty text clears the composition), then
-// WM_IME_ENDCOMPOSITION. Committed text arrives as WM_CHAR, one per UTF-16
-// unit; WM_IME_CHAR is never sent by the kit and is kept for the windows
-// that accept it as WM_CHAR.
+// WM_IME_ENDCOMPOSITION. Committed text arrives as WM_CHAR, one per
+// character; WM_IME_CHAR is never sent by the kit and is kept for the
+// windows that accept it as WM_CHAR.
 inline constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
 inline constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
 inline constexpr UINT WM_IME_COMPOSITION = 0x010F;

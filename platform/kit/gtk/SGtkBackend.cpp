@@ -13,6 +13,7 @@
 #include "platform/kit/gtk/SGtkKeyMap.h"
 #include "platform/kit/gtk/SGtkUriList.h"
 #include "platform/kit/gtk/SImeComposition.h"
+#include "platform/kit/gtk/SGtkTrayIcon.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/WinMessages.h"
 #include "platform/win/glib/CGlibMessagePump.h"
@@ -460,6 +461,7 @@ std::unique_ptr<SGtkBackend> SGtkBackend::Create(std::string* error) {
 
 SGtkBackend::~SGtkBackend() {
     m_shared->self = nullptr;
+    m_trayIcons.clear();
     if (m_chooser)
         CancelFileChooser();
     g_signal_handler_disconnect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), m_ownerChangeHandler);
@@ -734,15 +736,45 @@ bool SGtkBackend::IsNativeMaximized(HWND hwnd) const {
     return n && n->maximized;
 }
 
-bool SGtkBackend::BeginNativeMove(HWND hwnd) {
+SGtkBackend::Native* SGtkBackend::TakePress(HWND hwnd) {
     Native* n = Find(hwnd);
     if (!n || !n->visible || n->pressButton == 0)
-        return false;
+        return nullptr;
     // The press is the window manager's now: the kit sees no release.
     if (n->captured)
         SetNativeCapture(hwnd, false);
+    return n;
+}
+
+bool SGtkBackend::BeginNativeMove(HWND hwnd) {
+    Native* n = TakePress(hwnd);
+    if (!n)
+        return false;
     gtk_window_begin_move_drag(GTK_WINDOW(n->window), static_cast<gint>(n->pressButton),
                                static_cast<gint>(n->pressRootX), static_cast<gint>(n->pressRootY), n->pressTime);
+    return true;
+}
+
+bool SGtkBackend::BeginNativeResize(HWND hwnd, ResizeEdge edge) {
+    static const std::pair<ResizeEdge, GdkWindowEdge> kEdges[] = {
+        {ResizeEdge::Left, GDK_WINDOW_EDGE_WEST},
+        {ResizeEdge::Top, GDK_WINDOW_EDGE_NORTH},
+        {ResizeEdge::Right, GDK_WINDOW_EDGE_EAST},
+        {ResizeEdge::Bottom, GDK_WINDOW_EDGE_SOUTH},
+        {ResizeEdge::TopLeft, GDK_WINDOW_EDGE_NORTH_WEST},
+        {ResizeEdge::TopRight, GDK_WINDOW_EDGE_NORTH_EAST},
+        {ResizeEdge::BottomLeft, GDK_WINDOW_EDGE_SOUTH_WEST},
+        {ResizeEdge::BottomRight, GDK_WINDOW_EDGE_SOUTH_EAST},
+    };
+    const auto* found =
+        std::find_if(std::begin(kEdges), std::end(kEdges), [edge](const auto& e) { return e.first == edge; });
+    if (found == std::end(kEdges))
+        return false;
+    Native* n = TakePress(hwnd);
+    if (!n)
+        return false;
+    gtk_window_begin_resize_drag(GTK_WINDOW(n->window), found->second, static_cast<gint>(n->pressButton),
+                                 static_cast<gint>(n->pressRootX), static_cast<gint>(n->pressRootY), n->pressTime);
     return true;
 }
 
@@ -793,6 +825,29 @@ bool SGtkBackend::GetClipboardText(std::wstring* text) {
 void SGtkBackend::RequestClipboardText(std::function<void(bool, const std::wstring&)> done) {
     auto* pending = new PendingText{m_shared, 0, std::move(done)};
     gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &Signals::OnClipboardText, pending);
+}
+
+// ---- tray ----
+
+bool SGtkBackend::SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,
+                              const BitmapPtr& icon) {
+    const SGtkTrayIcon::Params params{callbackWnd, callbackMsg, tip, icon};
+    if (auto it = m_trayIcons.find(id); it != m_trayIcons.end()) {
+        it->second->Update(params);
+        return true;
+    }
+    std::unique_ptr<SGtkTrayIcon> made = SGtkTrayIcon::Create(id, params);
+    if (!made)
+        return false;
+    m_trayIcons[id] = std::move(made);
+    return true;
+}
+
+bool SGtkBackend::RemoveTrayIcon(UINT id) { return m_trayIcons.erase(id) > 0; }
+
+std::string SGtkBackend::GetTrayBusName(UINT id) const {
+    auto it = m_trayIcons.find(id);
+    return it == m_trayIcons.end() ? std::string() : it->second->GetBusName();
 }
 
 // ---- drops ----

@@ -40,7 +40,14 @@ namespace SOUI {
 // cross-thread sends are served while it is open; CancelFileChooser ends
 // it from outside.
 //
+// Window states (minimise, maximise, keep-above, the minimum size) and the
+// interactive move and resize are the window manager's: the back end asks
+// for them and follows what the window manager reports. The tray icon is a
+// StatusNotifierItem on the session bus (SGtkTrayIcon).
+//
 // UI thread only; not copyable. Windows must be destroyed before it.
+class SGtkTrayIcon;
+
 class SGtkBackend : public IKitBackend {
 public:
     // Null (with the reason) when GTK is not initialised or the thread's queue cannot be made.
@@ -68,6 +75,12 @@ public:
     bool RegisterDropTarget(HWND hwnd) override;
     bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
     void SetImeCursorRect(HWND hwnd, const CRect& rect) override;
+    // A StatusNotifierItem on the session bus (SGtkTrayIcon), one bus connection per icon.
+    bool SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,
+                     const BitmapPtr& icon) override;
+    bool RemoveTrayIcon(UINT id) override;
+    // The session-bus name of the icon of this id (empty when none).
+    std::string GetTrayBusName(UINT id) const;
 
     void MinimizeNative(HWND hwnd) override;
     void MaximizeNative(HWND hwnd) override;
@@ -75,6 +88,7 @@ public:
     bool IsNativeMinimized(HWND hwnd) const override;
     bool IsNativeMaximized(HWND hwnd) const override;
     bool BeginNativeMove(HWND hwnd) override;
+    bool BeginNativeResize(HWND hwnd, ResizeEdge edge) override;
     bool PresentNative(HWND hwnd) override;
     void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done) override;
     bool CancelFileChooser() override;
@@ -106,6 +120,8 @@ public:
 private:
     SGtkBackend() = default;
     Native* Find(HWND hwnd) const;
+    // The window whose last button press goes to the window manager (the kit's grab ends); null when none.
+    Native* TakePress(HWND hwnd);
     bool Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void CheckScale(Native* native);
 
@@ -116,6 +132,7 @@ private:
     std::shared_ptr<::IMessagePump> m_previousPump;
     IKitBackend* m_previousBackend = nullptr;
     std::map<HWND, std::unique_ptr<Native>> m_natives;
+    std::map<UINT, std::unique_ptr<SGtkTrayIcon>> m_trayIcons;
     uint64_t m_nextOrder = 0;
     std::wstring m_clipboardText;
     bool m_clipboardKnown = false;  // a text was written or fetched

@@ -63,14 +63,9 @@ HWND WaitForWindow(const std::wstring& className, const std::wstring& title, UIN
 
 BOOL ForceForegroundWindow(HWND hwnd) {
     SHostWnd* host = SHostWnd::FromHwnd(hwnd);
-    SGtkBackend* backend = ThreadGtkBackend();
-    if (!host || !backend)
+    if (!host || !ThreadGtkBackend())
         return 0;
-    if (backend->IsNativeMinimized(hwnd))
-        backend->RestoreNative(hwnd);
-    if (!host->IsWindowVisible())
-        host->ShowWindow(SW_SHOWNORMAL);
-    return backend->PresentNative(hwnd) ? 1 : 0;
+    return host->BringToFront() ? 1 : 0;
 }
 
 BOOL BringWindowToFront(HWND hwnd, HWND) { return ForceForegroundWindow(hwnd); }

@@ -223,5 +223,35 @@ TEST_F(KitHeadlessBackendTest, TheMinimumOfTheLayoutReachesTheNativeWindowAtCrea
     EXPECT_EQ(host.GetNativeRect().Size(), CSize(100, 70));
 }
 
+TEST_F(KitHeadlessBackendTest, TrayIconsAreRecordedAndTheirClicksPosted) {
+    std::vector<std::pair<WPARAM, LPARAM>> got;
+    HWND wnd = CreateMessageWindow([&got](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == 1138)
+            got.emplace_back(wp, lp);
+        return 0;
+    });
+    ASSERT_NE(wnd, nullptr);
+    IKitBackend& backend = m_backend;
+    BitmapPtr image = CKitBitmap::Create(16, 16);
+    EXPECT_TRUE(backend.SetTrayIcon(100, wnd, 1138, L"托盘", image));
+    EXPECT_EQ(m_backend.GetTrayTip(100), L"托盘");
+    EXPECT_EQ(m_backend.GetTrayImage(100), image);
+    EXPECT_TRUE(m_backend.ClickTrayIcon(100));
+    EXPECT_TRUE(m_backend.ClickTrayIcon(100, true));
+    EXPECT_TRUE(DispatchPendingMessages());
+    EXPECT_EQ(got, (std::vector<std::pair<WPARAM, LPARAM>>{
+                       {100, WM_LBUTTONDOWN}, {100, WM_LBUTTONUP}, {100, WM_RBUTTONDOWN}, {100, WM_RBUTTONUP}}));
+    EXPECT_TRUE(backend.SetTrayIcon(100, wnd, 1138, L"新提示", image));
+    EXPECT_EQ(m_backend.GetTrayTip(100), L"新提示");
+    EXPECT_TRUE(backend.RemoveTrayIcon(100));
+    EXPECT_FALSE(backend.RemoveTrayIcon(100));
+    EXPECT_FALSE(m_backend.ClickTrayIcon(100));
+    // A desktop without a tray: no icon, no error.
+    m_backend.SetTrayAvailable(false);
+    EXPECT_FALSE(backend.SetTrayIcon(100, wnd, 1138, L"托盘", image));
+    EXPECT_FALSE(m_backend.HasTrayIcon(100));
+    DestroyWindow(wnd);
+}
+
 }  // namespace
 }  // namespace SOUI

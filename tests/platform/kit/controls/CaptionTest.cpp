@@ -24,14 +24,13 @@ TEST_F(CaptionTest, ALeftButtonDragPastTheThresholdHandsTheHostToTheWindowManage
     struct Row {
         const char* what;
         int downX, downY, moveX, moveY;
-        int moves;         // moves handed to the window manager
-        bool releaseSeen;  // the caption still saw the release
+        int moves;  // moves handed to the window manager
     } rows[] = {
-        {"drag to the right", 20, 10, 40, 10, 1, false},
-        {"drag down below the caption", 20, 10, 20, 60, 1, false},
-        {"a jitter below the threshold", 20, 10, 22, 12, 0, true},
-        {"a drag that starts on a child button", 180, 10, 100, 10, 0, true},
-        {"a drag that starts below the caption", 20, 50, 60, 80, 0, true},
+        {"drag to the right", 20, 10, 40, 10, 1},
+        {"drag down below the caption", 20, 10, 20, 60, 1},
+        {"a jitter below the threshold", 20, 10, 22, 12, 0},
+        {"a drag that starts on a child button", 180, 10, 100, 10, 0},
+        {"a drag that starts below the caption", 20, 50, 60, 80, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

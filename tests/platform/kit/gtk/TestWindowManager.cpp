@@ -1,0 +1,194 @@
+#include "tests/platform/kit/gtk/TestWindowManager.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kWindowManager = "/usr/bin/openbox";
+
+// Whether a window manager owns screen 0 of the display (ICCCM's WM_S0 selection).
+bool ScreenHasWindowManager(const char* display) {
+    Display* dpy = XOpenDisplay(display);
+    if (!dpy)
+        return false;
+    const Window owner = XGetSelectionOwner(dpy, XInternAtom(dpy, "WM_S0", False));
+    XCloseDisplay(dpy);
+    return owner != None;
+}
+
+// Whether the child ended within `timeoutMs` (reaped then).
+bool WaitForExit(pid_t pid, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || r < 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// The first lines of the window manager's own messages.
+std::string ReadLog(const std::string& path) {
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.substr(0, 400);
+}
+
+}  // namespace
+
+CTestWindowManager::~CTestWindowManager() { Stop(); }
+
+bool CTestWindowManager::Start(std::string* error, int timeoutMs) {
+    const char* display = std::getenv("DISPLAY");
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        Stop();
+        return false;
+    };
+    if (!display || !*display)
+        return fail("no X display");
+    if (access(kWindowManager, X_OK) != 0)
+        return fail("no window manager installed (openbox)");
+    if (ScreenHasWindowManager(display))
+        return fail("the display has a window manager already");
+
+    std::string folder = (std::filesystem::temp_directory_path() / "tvc-wm-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+        return fail("no temporary folder");
+    m_home = folder;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("HOME=" + m_home);
+    env.push_back("XDG_CONFIG_HOME=" + m_home + "/config");
+    env.push_back("XDG_CACHE_HOME=" + m_home + "/cache");
+    env.push_back("XDG_DATA_HOME=" + m_home + "/data");
+    std::vector<char*> envp;
+    for (std::string& s : env)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string program = kWindowManager, smDisable = "--sm-disable";
+    char* argv[] = {program.data(), smDisable.data(), nullptr};
+
+    const std::string log = m_home + "/wm.log";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Now and then the window manager fails to open the display at once: a few tries.
+    for (int attempt = 0;; ++attempt) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, kWindowManager, &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0)
+            return fail("the window manager did not start");
+        m_pid = pid;
+        bool ended = false;
+        while (!ScreenHasWindowManager(display)) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                ended = true;
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= end)
+                return fail("the window manager did not take the screen in time");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!ended)
+            return true;
+        if (attempt == 7 || std::chrono::steady_clock::now() >= end)
+            return fail("the window manager ended at start: " + ReadLog(log));
+        // A pause before the next try, longer each time (the whole start stays within timeoutMs).
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 * (attempt + 1)));
+    }
+}
+
+void CTestWindowManager::Stop() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        if (!WaitForExit(m_pid, 5000)) {
+            kill(m_pid, SIGKILL);
+            WaitForExit(m_pid, 5000);
+        }
+        m_pid = -1;
+    }
+    if (!m_home.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_home, ignored);
+        m_home.clear();
+    }
+}
+
+bool CTestWindowManager::PointerIsGrabbed() {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return false;
+    const int r = XGrabPointer(dpy, DefaultRootWindow(dpy), False, ButtonReleaseMask, GrabModeAsync, GrabModeAsync,
+                               None, None, CurrentTime);
+    if (r == GrabSuccess)
+        XUngrabPointer(dpy, CurrentTime);
+    XCloseDisplay(dpy);
+    return r == AlreadyGrabbed;
+}
+
+bool CTestWindowManager::MinSizeHint(void* gdkWindow, int* width, int* height) {
+    auto* window = static_cast<GdkWindow*>(gdkWindow);
+    if (!window)
+        return false;
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &hints, &supplied) ||
+        !(hints.flags & PMinSize))
+        return false;
+    *width = hints.min_width;
+    *height = hints.min_height;
+    return true;
+}
+
+bool CTestWindowManager::HasNetWmState(void* gdkWindow, const char* state) {
+    auto* window = static_cast<GdkWindow*>(gdkWindow);
+    if (!window)
+        return false;
+    Display* dpy = GDK_WINDOW_XDISPLAY(window);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, GDK_WINDOW_XID(window), XInternAtom(dpy, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return false;
+    const Atom wanted = XInternAtom(dpy, state, False);
+    bool found = false;
+    for (unsigned long i = 0; i < count && format == 32; ++i)
+        if (reinterpret_cast<Atom*>(data)[i] == wanted)
+            found = true;
+    XFree(data);
+    return found;
+}

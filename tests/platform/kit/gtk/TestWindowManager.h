@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// A window manager (openbox) of the test's own on the X display in DISPLAY
+// (the private one xvfb-run made), for the tests of what only a window
+// manager does: minimise, maximise, keep-above and the interactive move.
+// Its configuration and cache live in a temporary folder of its own, never
+// in the user's home. Start waits (bounded) until it owns the screen; the
+// destructor ends it (bounded, then killed) and removes the folder.
+class CTestWindowManager {
+public:
+    CTestWindowManager() = default;
+    ~CTestWindowManager();
+    CTestWindowManager(const CTestWindowManager&) = delete;
+    CTestWindowManager& operator=(const CTestWindowManager&) = delete;
+
+    // False (with the reason) when no window manager is installed, there is
+    // no display, or it did not take the screen within `timeoutMs`.
+    bool Start(std::string* error, int timeoutMs = 10000);
+    void Stop();
+    bool IsRunning() const { return m_pid > 0; }
+
+    // What the X server says (X11's headers stay in the .cpp: their macros
+    // clash with everything). Whether a client holds the pointer, as the
+    // window manager does during a move.
+    static bool PointerIsGrabbed();
+    // The minimum size a window (a GdkWindow*) asks of the window manager; false when it asks none.
+    static bool MinSizeHint(void* gdkWindow, int* width, int* height);
+    // Whether the window manager lists the state (an atom's name, as
+    // "_NET_WM_STATE_ABOVE") in the window's _NET_WM_STATE.
+    static bool HasNetWmState(void* gdkWindow, const char* state);
+
+private:
+    pid_t m_pid = -1;
+    std::string m_home;  // the temporary folder
+};
