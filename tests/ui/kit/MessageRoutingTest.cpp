@@ -133,23 +133,27 @@ TEST_F(MessageRoutingTest, ACommandAListenerHandlesNeverEndsTheDialog) {
 TEST_F(MessageRoutingTest, ADisplayChangeGrowsAWindowShorterThanItsMinimum) {
     SDlgBaseWnd wnd(L"LAYOUT:wnd_owner");  // minsize 300 x 260
     ASSERT_NE(wnd.Create(nullptr, 10, 20), nullptr);
+    // The kit never lets a host be smaller than its minimum, so a window that is only too
+    // narrow, or one on a screen smaller than the minimum, is already as large as the
+    // minimum when the display changes: the rule then has nothing to grow.
     struct Row {
         const char* name;
         CSize before;
         CSize screen;
-        CSize after;
+        CSize after;  // empty: the size the kit gave the window before the change
     } rows[] = {
         {"100 px too short and narrow", CSize(200, 160), CSize(1920, 1080), CSize(300, 260)},
         {"too short, wide enough", CSize(500, 160), CSize(1920, 1080), CSize(500, 260)},
-        {"only too narrow: left alone", CSize(200, 400), CSize(1920, 1080), CSize(200, 400)},
-        {"a screen smaller than the minimum", CSize(200, 160), CSize(280, 240), CSize(280, 240)},
+        {"only too narrow: left alone", CSize(200, 400), CSize(1920, 1080), CSize()},
+        {"a screen smaller than the minimum", CSize(200, 160), CSize(280, 240), CSize()},
         {"tall enough", CSize(300, 260), CSize(1920, 1080), CSize(300, 260)},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         wnd.MoveWindow(CRect(CPoint(10, 20), r.before));
+        const CRect placed = wnd.GetNativeRect();
         EXPECT_EQ(::SendMessageW(wnd.GetHwnd(), WM_DISPLAYCHANGE, 32, MakePointParam(r.screen.cx, r.screen.cy)), 0);
-        EXPECT_EQ(wnd.GetNativeRect(), CRect(CPoint(10, 20), r.after));
+        EXPECT_EQ(wnd.GetNativeRect(), r.after.cx == 0 ? placed : CRect(CPoint(10, 20), r.after));
     }
 }
 
