@@ -323,6 +323,11 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     case WM_KEYUP:
     case WM_CHAR:
     case WM_SYSKEYDOWN:
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+    case WM_IME_CHAR:
+        // Keys and the input method's text go to the focused control.
         return DispatchKey(msg, wParam, lParam) ? 1 : 0;
     case WM_SETFOCUS:
         return 1;
