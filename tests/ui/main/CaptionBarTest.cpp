@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,29 @@ TEST_F(CaptionBarTest, CommunityPageOpensOnlyWebAddressesSignedForAUser) {
             EXPECT_EQ(m_account.signedRequests[0], std::string(row.signedJson) + " Index/UserLogin/Mendro?");
         }
     }
+}
+
+TEST_F(CaptionBarTest, BarsWithoutTheirControlsReportThemAndSkipTheirUses) {
+    m_account.server[IAccountService::kServerAccountSwitch] = L"1";
+    m_account.server[IAccountService::kServerLatestVersion] = L"304";
+    BuildMainWindow(Fakes(), nullptr, false);
+    Drain();
+    for (const wchar_t* line :
+         {L"caption bar: no control img_head", L"caption bar: no control btn_sign", L"caption bar: no control btn_menu",
+          L"caption bar: no control text_title", L"bottom bar: no control ui_ad", L"bottom bar: no control btn_web",
+          L"bottom bar: no control btn_customer", L"bottom bar: no control btn_update",
+          L"bottom bar: no control version"})
+        EXPECT_NE(std::find(m_log.begin(), m_log.end(), line), m_log.end()) << platform::WideToUtf8(line);
+    SendMessageW(MainHwnd(), WM_ACCOUNT_STATE, 0, 0);
+    SendMessageW(MainHwnd(), WM_IMAGE_LOADED, 0, 0);
+    EXPECT_TRUE(m_caption->ShowMenu(nullptr));
+    m_bottom->SetButtonSkins(L"a", L"b", L"c");
+    EventWkeNotify notify(nullptr);
+    notify.code = 1;
+    EXPECT_FALSE(m_bottom->OnAdNotify(&notify));
+    EXPECT_EQ(m_ad.webView, nullptr);  // wired all the same
+    EXPECT_EQ(m_ad.bindings, 1);
+    EXPECT_EQ(m_main->Count(WM_SHOW_MAIN), 1);  // the start-up still ends
 }
 
 }  // namespace

@@ -115,8 +115,10 @@ protected:
     // The main window as its initialisation builds it: layout, parts as
     // listeners, the bars handed to the parts with their layouts loaded.
     // The window stays hidden.
-    // `prepare` runs on the bottom bar before its part initialises it.
-    void BuildMainWindow(const CMainBarServices& services, const std::function<void(SPartBottom&)>& prepare = nullptr) {
+    // `prepare` runs on the bottom bar before its part initialises it;
+    // without `loadLayouts` the parts stay empty.
+    void BuildMainWindow(const CMainBarServices& services, const std::function<void(SPartBottom&)>& prepare = nullptr,
+                         bool loadLayouts = true) {
         m_main = std::make_unique<SRecordingMainWnd>(L"LAYOUT:XML_MAINWND");
         ASSERT_NE(m_main->Create(nullptr, 0, 0), nullptr) << LogText();
         m_captionPart = m_main->FindChildByName2<SCtrlPart>(L"part_caption");
@@ -127,8 +129,10 @@ protected:
         m_main->AddListener(m_bottomPart);
         m_caption = std::make_unique<SPartCaption>(m_main.get(), m_captionPart, services);
         m_bottom = std::make_unique<SPartBottom>(m_main.get(), m_bottomPart, services);
-        m_captionPart->SetAttribute(L"src", L"LAYOUTGLOBAL:part_main_caption", false);
-        m_bottomPart->SetAttribute(L"src", L"LAYOUTGLOBAL:part_main_bottom", false);
+        if (loadLayouts) {
+            m_captionPart->SetAttribute(L"src", L"LAYOUTGLOBAL:part_main_caption", false);
+            m_bottomPart->SetAttribute(L"src", L"LAYOUTGLOBAL:part_main_bottom", false);
+        }
         if (prepare)
             prepare(*m_bottom);
         m_captionPart->SetHandler(m_caption.get());
