@@ -16,6 +16,7 @@
 #include "resources/NamedIds.h"
 #include "resources/UiResIndex.h"
 #include "tests/ui/main/MainWindowFixture.h"
+#include "ui/main/CaptionMessages.h"
 
 namespace SOUI {
 namespace {
@@ -239,6 +240,28 @@ TEST_F(MainLayoutsTest, MainWindowOnEveryFeatureAtOneHundredAndOneHundredFiftyPe
         m_bottom.reset();
         m_main.reset();
     }
+}
+
+// The caption signed in: the head image beside "个人中心"; the update button shown.
+TEST_F(MainLayoutsTest, CaptionSignedInWithTheUpdateButton) {
+    m_account.initAnswer = false;
+    m_account.server[IAccountService::kServerAccountSwitch] = L"1";
+    m_account.server[IAccountService::kServerLatestVersion] = L"304";
+    m_account.user[IAccountService::kUserSignedIn] = L"1";
+    BuildMainWindow(Fakes());
+    m_main->ShowWindow(SW_SHOW);
+    SendMessageW(MainHwnd(), WM_ACCOUNT_STATE, 0, 0);
+    m_main->Paint();
+    EXPECT_TRUE(Find(L"img_head")->IsVisible(true));
+    EXPECT_TRUE(Find(L"btn_update")->IsVisible(true));
+    // The head image does not cover the button's text.
+    const CRect head = Find(L"img_head")->GetWindowRect();
+    SWindow* sign = Find(L"btn_sign");
+    EXPECT_LE(sign->GetWindowRect().left + 10 + 4 * 14, head.left);
+    EXPECT_TRUE(m_log.empty()) << LogText();
+    if (const char* shots = std::getenv("TVC_UI_MAIN_SHOTS"))
+        EXPECT_TRUE(
+            m_backend.SaveScreenshot(MainHwnd(), (std::filesystem::path(shots) / "main_signed_in_100.png").string()));
 }
 
 }  // namespace
