@@ -29,12 +29,21 @@ const wchar_t* const kProgramClasses[] = {
     L"listviewexhor", L"wkeWebkit",     L"shellnotifyicon", L"imgex", L"comboboxEx",  L"listboxEx",
     L"gifplayer",     L"switchcontrol", L"chatedit",        L"edit2", L"starsrating", L"editex"};
 
-// Takes every attribute, so that only the layout's windows are checked.
+// Takes every attribute, so that only the layout's windows are checked; the
+// entries of a list control ("items", "liststyle") are its data, not windows.
 class SProgramClassStandIn : public SWindow {
 protected:
     HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override {
         const HRESULT hr = SWindow::OnAttribute(name, value, loading);
         return hr == E_FAIL ? S_FALSE : hr;
+    }
+    void OnInitFinished(pugi::xml_node node) override {
+        pugi::xml_document windows;
+        pugi::xml_node root = windows.append_child("root");
+        for (pugi::xml_node child : node.children())
+            if (std::string(child.name()) != "items" && std::string(child.name()) != "liststyle")
+                root.append_copy(child);
+        CreateChildren(root);
     }
 };
 

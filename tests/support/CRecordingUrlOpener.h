@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/main/IUrlOpener.h"
+
+// An opener that records the addresses instead of starting a browser.
+class CRecordingUrlOpener : public IUrlOpener {
+public:
+    bool OpenUrl(const std::wstring& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<std::wstring> opened;
+};
