@@ -480,14 +480,17 @@ CSize SWindow::GetDesiredSize(int wid, int hei) {
 
 void SWindow::RequestRelayout() {
     m_layoutDirty = true;
-    if (m_parent) {
-        m_parent->m_layoutDirty = true;
+    SWindow* p = m_parent;
+    if (p) {
+        p->m_layoutDirty = true;
         // A parent that wraps its content changes size with it.
-        SWindow* p = m_parent;
-        while (p && p->m_parent && (p->m_layout.width.IsWrapContent() || p->m_layout.height.IsWrapContent())) {
+        while (p->m_parent && (p->m_layout.width.IsWrapContent() || p->m_layout.height.IsWrapContent())) {
             p = p->m_parent;
             p->m_layoutDirty = true;
         }
+        // Every window above keeps its place but must lead the next layout pass down here.
+        for (SWindow* a = p->m_parent; a; a = a->m_parent)
+            a->m_descendantDirty = true;
     }
     if (m_container)
         m_container->OnRelayoutRequest();
@@ -502,10 +505,28 @@ void SWindow::UpdateChildrenPosition() {
 
 void SWindow::UpdateLayout() {
     m_layoutDirty = false;
+    m_descendantDirty = false;
     UpdateChildrenPosition();
-    for (auto& child : m_children)
-        if (child->m_layoutDirty && child->IsVisible())
+    for (auto& child : m_children) {
+        if (!child->IsVisible())
+            continue;
+        if (child->m_layoutDirty)
             child->UpdateLayout();
+        else if (child->m_descendantDirty)
+            child->UpdateDirtyDescendants();
+    }
+}
+
+void SWindow::UpdateDirtyDescendants() {
+    m_descendantDirty = false;
+    for (auto& child : m_children) {
+        if (!child->IsVisible())
+            continue;
+        if (child->m_layoutDirty)
+            child->UpdateLayout();
+        else if (child->m_descendantDirty)
+            child->UpdateDirtyDescendants();
+    }
 }
 
 void SWindow::Invalidate() { InvalidateRect(m_rcWindow); }

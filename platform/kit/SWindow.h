@@ -143,6 +143,8 @@ public:
     void RequestRelayout();
     // Lays the children out inside the client rectangle now.
     void UpdateLayout();
+    // Lays out only the windows below that asked for it since the last pass.
+    void UpdateDirtyDescendants();
     void Invalidate();
     void InvalidateRect(const CRect& rect);
     // The deepest visible, enabled window under the point (container coordinates).
@@ -256,6 +258,7 @@ private:
     SLayoutSize m_interval;
     CRect m_rcWindow;
     bool m_layoutDirty = true;
+    bool m_descendantDirty = false;  // a window below waits for its layout pass
 
     std::wstring m_skinName;
     mutable SkinPtr m_skin;  // at m_scale

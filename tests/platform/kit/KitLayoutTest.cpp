@@ -115,6 +115,36 @@ TEST_F(KitLayoutTest, LinearLayoutsShareByWeightAndAlign) {
     }
 }
 
+TEST_F(KitLayoutTest, AControlShownOrHiddenDeepInTheTreeIsLaidOutAgain) {
+    AddResource(L"LAYOUT", L"deep", R"(<SOUI size="200,100"><root>
+        <window name="outer" pos="0,0,200,100" layout="vbox">
+          <window name="middle" size="-2,50" layout="vbox">
+            <window name="inner" size="-2,30" layout="hbox">
+              <window name="a" size="20,10"/><window name="b" size="30,10"/><window name="c" size="40,10"/>
+            </window>
+          </window>
+        </window>
+      </root></SOUI>)");
+    SHostWnd host(L"LAYOUT:deep");
+    ASSERT_NE(host.Create(), nullptr);
+    host.Paint();
+    SWindow* b = host.FindChildByName(L"b");
+    SWindow* c = host.FindChildByName(L"c");
+    ASSERT_TRUE(b && c);
+    ASSERT_EQ(c->GetWindowRect().left, 50);
+    struct Row {
+        const char* what;
+        bool showB;
+        int cLeft;
+    } rows[] = {{"b hidden: c moves left", false, 20}, {"b shown again: c moves back", true, 50}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        b->SetVisible(r.showB);
+        host.Paint();
+        EXPECT_EQ(c->GetWindowRect().left, r.cLeft);
+    }
+}
+
 TEST_F(KitLayoutTest, AHostOfSizeZeroTakesItsLayoutsSizeAndWrapsContent) {
     AddResource(L"LAYOUT", L"wrap", R"(<SOUI size="-1,-1"><root padding="7,7,7,7">
             <window name="t" size="30,40" extend="0,0,0,0"/>
