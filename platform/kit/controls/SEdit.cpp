@@ -214,6 +214,29 @@ void SEdit::NotifyChange() {
     FireEvent(e);
 }
 
+bool SEdit::NotifyLink(CPoint pt) {
+    if (!(m_eventMask & ENM_LINK) || m_formats.IsPlain())
+        return false;
+    PrepareLayout();
+    const CPoint origin = DocumentOrigin();
+    const int at = m_layout->CharAt(CPoint(pt.x - origin.x, pt.y - origin.y));
+    auto isLink = [this](int i) {
+        const CCharFormat& f = m_formats.Get(m_formats.At(i)).format;
+        return (f.mask & CFM_LINK) && (f.effects & CFE_LINK);
+    };
+    if (at < 0 || !isLink(at))
+        return false;
+    EventRELink e(this);
+    e.linkStart = at;
+    e.linkEnd = at + 1;
+    const int size = static_cast<int>(m_text.size());
+    while (e.linkStart > 0 && isLink(e.linkStart - 1))
+        --e.linkStart;
+    while (e.linkEnd < size && isLink(e.linkEnd))
+        ++e.linkEnd;
+    return FireEvent(e);
+}
+
 bool SEdit::Copy() {
     int start = 0, end = 0;
     GetSel(&start, &end);
@@ -446,6 +469,8 @@ BOOL SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     switch (msg) {
     case WM_LBUTTONDOWN: {
+        if (NotifyLink(pt))
+            return 1;
         SetFocus();
         SetCapture();
         m_dragging = true;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kit/SEventArgs.h"
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/SWindow.h"
 #include "platform/kit/controls/CCharFormat.h"
@@ -35,10 +36,19 @@ inline constexpr UINT WM_UNDO = 0x0304;
 inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT SB_BOTTOM = 7;
 inline constexpr int EN_CHANGE = 0x0300;
+inline constexpr int EN_LINK = 0x070B;
 inline constexpr DWORD ENM_CHANGE = 0x00000001;
 inline constexpr DWORD ENM_LINK = 0x04000000;
 inline constexpr DWORD ES_MULTILINE = 0x0004;
 inline constexpr DWORD ES_READONLY = 0x0800;
+
+// A left press on text formatted as a link ([linkStart, linkEnd), the run
+// under the pointer), when the event mask holds ENM_LINK.
+struct EventRELink : EventRENotify {
+    explicit EventRELink(SWindow* sender) : EventRENotify(sender) { iNotify = EN_LINK; }
+    int linkStart = 0;
+    int linkEnd = 0;
+};
 
 // "edit" (also "richedit"): a text box, single line or multi-line with word
 // wrap, with a caret, a selection (Shift with any caret move; the mouse;
@@ -80,7 +90,8 @@ inline constexpr DWORD ES_READONLY = 0x0800;
 // The text is laid out by SEditLayout, which keeps its lines between paints:
 // a keystroke lays out again only the lines from the edit to the bottom of
 // the view. A multi-line box scrolls vertically (wheel, caret), a single-line
-// box sideways.
+// box sideways. A left press on a link run fires EventRELink (EVT_RE_NOTIFY,
+// iNotify EN_LINK) when the event mask holds ENM_LINK.
 //
 // Attributes (besides SWindow's): "multiLines" (also "multiline"),
 // "wordWrap", "readOnly", "maxLength" (0 no limit), "cueText",
@@ -204,6 +215,8 @@ private:
     void ScrollToCaret();
     void TextChanged();
     void NotifyChange();
+    // Fires EventRELink when the point is over a link; true when a handler took the press.
+    bool NotifyLink(CPoint pt);
 
     std::wstring m_text;
     CEditFormats m_formats;

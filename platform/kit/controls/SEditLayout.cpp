@@ -394,6 +394,26 @@ int SEditLayout::OffsetAt(CPoint pt, bool* atLineEnd) {
     return 0;
 }
 
+int SEditLayout::CharAt(CPoint pt) {
+    int top = 0;
+    for (size_t i = 0; i < m_blocks.size(); ++i) {
+        if (!m_blocks[i].layout)
+            LayOut(i);
+        const Block& b = m_blocks[i];
+        if (pt.y >= top + b.height) {
+            top += b.height;
+            continue;
+        }
+        int index = 0, trailing = 0;
+        if (pt.y < top || !pango_layout_xy_to_index(b.layout->Get(), pt.x * PANGO_SCALE, (pt.y - top) * PANGO_SCALE,
+                                                    &index, &trailing))
+            return -1;
+        const int offset = OffsetOfByte(b, index);
+        return offset < b.length - (b.paragraphEnd ? 1 : 0) ? b.start + offset : -1;
+    }
+    return -1;
+}
+
 void SEditLayout::Paint(cairo_t* cr, const PaintParams& params) {
     int top = 0;
     for (size_t i = 0; i < m_blocks.size() && params.origin.y + top < params.viewBottom; ++i) {

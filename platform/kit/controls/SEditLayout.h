@@ -77,6 +77,8 @@ public:
     int OffsetInLine(const Line& line, int x, bool* atLineEnd);
     // The offset nearest to a point.
     int OffsetAt(CPoint pt, bool* atLineEnd);
+    // The character drawn under a point, or -1 (between lines' ends and the edge, below the text).
+    int CharAt(CPoint pt);
 
     struct PaintParams {
         CPoint origin;  // where the document's top-left is drawn

@@ -250,6 +250,48 @@ TEST_F(EditRichTextTest, TheTextColourFollowsTheState) {
     EXPECT_NE(plain->GetSelectionCharFormat().color, CColor(0x10, 0x20, 0x30));
 }
 
+TEST_F(EditRichTextTest, APressOnALinkIsReportedWhenAskedFor) {
+    SEdit* ed = MakeEdit(L"ed", L"see www here");
+    ed->SetSel(4, 7);
+    ed->SetSelectionCharFormat(Change(CFM_LINK, CFE_LINK));
+    ed->SetSel(0, 0);
+    ed->SSendMessage(EM_SETEVENTMASK, 0, ENM_CHANGE | ENM_LINK);
+    std::vector<std::pair<int, int>> links;
+    ed->SubscribeEvent(EVT_RE_NOTIFY, [&links](EventArgs* e) {
+        if (static_cast<EventRENotify*>(e)->iNotify != EN_LINK)
+            return false;
+        auto* link = static_cast<EventRELink*>(e);
+        links.emplace_back(link->linkStart, link->linkEnd);
+        return true;
+    });
+    // Presses from the left edge on, until one lands on the link.
+    m_host->Paint();
+    int linkX = -1;
+    const CRect rc = ed->GetWindowRect();
+    const CRect pad = ed->GetStylePadding();
+    for (int x = rc.left + pad.left; x < rc.right && linkX < 0; ++x) {
+        ed->SetSel(0, 0);
+        links.clear();
+        ed->SSendMessage(WM_LBUTTONDOWN, 0, MakePointParam(x, rc.top + rc.Height() / 2));
+        ed->SSendMessage(WM_LBUTTONUP, 0, MakePointParam(x, rc.top + rc.Height() / 2));
+        if (!links.empty())
+            linkX = x;
+    }
+    ASSERT_GT(linkX, 0);
+    EXPECT_EQ(links, (std::vector<std::pair<int, int>>{{4, 7}}));
+    int start = -1;
+    ed->GetSel(&start, nullptr);
+    EXPECT_EQ(start, 0);  // the handler took the press: the caret stayed
+    // Without ENM_LINK in the event mask the press places the caret.
+    ed->SSendMessage(EM_SETEVENTMASK, 0, ENM_CHANGE);
+    links.clear();
+    ed->SSendMessage(WM_LBUTTONDOWN, 0, MakePointParam(linkX + 2, rc.top + rc.Height() / 2));
+    ed->SSendMessage(WM_LBUTTONUP, 0, MakePointParam(linkX + 2, rc.top + rc.Height() / 2));
+    EXPECT_TRUE(links.empty());
+    ed->GetSel(&start, nullptr);
+    EXPECT_GE(start, 4);
+}
+
 TEST_F(EditRichTextTest, APlainBoxStoresNoFormats) {
     SEdit* ml = MakeEdit(L"ml", L"");
     m_backend.Click(Hwnd(), 100, 100);
