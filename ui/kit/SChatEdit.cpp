@@ -26,7 +26,8 @@ bool ParseMsg(const std::wstring& msg, pugi::xml_document& doc) {
     return static_cast<bool>(doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata));
 }
 
-// Markup characters as entities; in an attribute value, the quotes too.
+// Markup characters as entities; in an attribute value, the quotes and the
+// line breaks and tabs too.
 std::wstring Escape(std::wstring_view text, bool attribute) {
     std::wstring out;
     out.reserve(text.size());
@@ -39,6 +40,8 @@ std::wstring Escape(std::wstring_view text, bool attribute) {
                                                           : nullptr;
         if (entity)
             out += entity;
+        else if (attribute && (c == L'\n' || c == L'\r' || c == L'\t'))
+            out += L"&#" + std::to_wstring(static_cast<int>(c)) + L";";  // the parser would make them spaces
         else
             out += c;
     }

@@ -131,14 +131,14 @@ TEST_F(ChatEditTest, EachElementSetsItsField) {
 TEST_F(ChatEditTest, WhatGetMsgWritesReadsBackAsTheSameTextAndSmileys) {
     TempFolder folder;
     ASSERT_FALSE(folder.Path().empty());
-    const std::string file = folder.Path() + "/a&b\"c'.png";
+    const std::string file = folder.Path() + "/a&b\"c'\t.png";
     {
         const std::string png = MakeSolidPng(12, 12, 0xFFE8384Fu);
         std::ofstream(file, std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
     }
     const std::wstring path = platform::Utf8ToWide(file);
-    // The path's quote, apostrophe and ampersand are written escaped.
-    const std::wstring written = platform::Utf8ToWide(folder.Path()) + L"/a&amp;b&quot;c&apos;.png";
+    // The path's quote, apostrophe, ampersand and tab are written escaped.
+    const std::wstring written = platform::Utf8ToWide(folder.Path()) + L"/a&amp;b&quot;c&apos;&#9;.png";
     struct Row {
         const char* what;
         std::wstring typed;   // typed into the box first
