@@ -667,10 +667,12 @@ CSize SEdit::GetDesiredSize(int wid, int hei) {
     int most = m_maxWidth.ToPixels(GetScale());
     if (wid > 0)
         most = most > 0 ? std::min(most, wid) : wid;
-    const uint32_t format = DT_NOPREFIX | DT_LEFT | (IsMultiLine() ? (most > padX ? DT_WORDBREAK : 0) : DT_SINGLELINE);
-    // The caret needs a pixel after the last character.
-    CTextLayout text(m_text, GetFont().get(), format, CRect(0, 0, std::max(0, most - padX - 1), 0));
-    CSize out(text.GetSize().cx + 1 + padX, text.GetSize().cy + padY);
+    // Laid out as the box lays it out, formats and objects included; the
+    // caret needs a pixel after the last character.
+    SEditLayout text(&m_text, &m_formats);
+    text.SetFormat(GetFont(), IsMultiLine() && most > padX ? std::max(1, most - padX - 1) : -1, GetScale());
+    const int width = text.GetWidth();  // lays every block out, so the height is exact
+    CSize out(width + 1 + padX, text.GetHeight() + padY);
     if (most > 0)
         out.cx = std::min(out.cx, most);
     const SLayoutParam& param = GetLayoutParam();

@@ -311,8 +311,12 @@ int SEditLayout::GetHeight() {
 int SEditLayout::GetWidth() {
     Locate(static_cast<int>(m_text->size()));
     int width = 0;
-    for (const Block& b : m_blocks)
-        width = std::max(width, b.layout->GetSize().cx);
+    for (const Block& b : m_blocks) {
+        // The layout's own size was taken before the formats were set on it.
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(b.layout->Get(), nullptr, &logical);
+        width = std::max(width, logical.width);
+    }
     return width;
 }
 

@@ -292,6 +292,25 @@ TEST_F(EditRichTextTest, APressOnALinkIsReportedWhenAskedFor) {
     EXPECT_GE(start, 4);
 }
 
+TEST_F(EditRichTextTest, AFittingBoxMeasuresItsFormatsAndObjects) {
+    MakeHost(R"(<SOUI size="300,100"><root><edit name="fit" pos="0,0" autoFitSize="1"/></root></SOUI>)");
+    SEdit* fit = Find<SEdit>(L"fit");
+    fit->SetWindowText(L"abc");
+    const CSize plain = fit->GetDesiredSize(-1, -1);
+    fit->SetSel(0, -1);
+    CCharFormat big = Change(CFM_SIZE, 0);
+    big.height = TwipsFromPixels(40);
+    fit->SetSelectionCharFormat(big);
+    const CSize large = fit->GetDesiredSize(-1, -1);
+    EXPECT_GT(large.cx, plain.cx);
+    EXPECT_GT(large.cy, plain.cy);
+    fit->SetSel(0, 0);
+    fit->InsertObject(MakeRef<SSquareObject>(80, 0xFF0000FFu));
+    const CSize withObject = fit->GetDesiredSize(-1, -1);
+    EXPECT_GE(withObject.cx, large.cx + 80);
+    EXPECT_GE(withObject.cy, 80);
+}
+
 TEST_F(EditRichTextTest, APlainBoxStoresNoFormats) {
     SEdit* ml = MakeEdit(L"ml", L"");
     m_backend.Click(Hwnd(), 100, 100);
