@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/kit/SEventArgs.h"
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/SWindow.h"
 #include "platform/kit/controls/CCharFormat.h"
 #include "platform/kit/controls/CEditFormats.h"
+#include "platform/kit/controls/EventRELink.h"
 #include "platform/kit/controls/SEditObject.h"
 
 namespace SOUI {
@@ -36,19 +36,10 @@ inline constexpr UINT WM_UNDO = 0x0304;
 inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT SB_BOTTOM = 7;
 inline constexpr int EN_CHANGE = 0x0300;
-inline constexpr int EN_LINK = 0x070B;
 inline constexpr DWORD ENM_CHANGE = 0x00000001;
 inline constexpr DWORD ENM_LINK = 0x04000000;
 inline constexpr DWORD ES_MULTILINE = 0x0004;
 inline constexpr DWORD ES_READONLY = 0x0800;
-
-// A left press on text formatted as a link ([linkStart, linkEnd), the run
-// under the pointer), when the event mask holds ENM_LINK.
-struct EventRELink : EventRENotify {
-    explicit EventRELink(SWindow* sender) : EventRENotify(sender) { iNotify = EN_LINK; }
-    int linkStart = 0;
-    int linkEnd = 0;
-};
 
 // "edit" (also "richedit"): a text box, single line or multi-line with word
 // wrap, with a caret, a selection (Shift with any caret move; the mouse;
