@@ -2,13 +2,17 @@
 
 #include "platform/kit/SApplication.h"
 #include "ui/kit/SCaptionEx.h"
+#include "ui/kit/SChatEdit.h"
+#include "ui/kit/SCtrlEditEx.h"
 #include "ui/kit/SCtrlPart.h"
 
 namespace SOUI {
 
 void RegisterUiKitControls(SApplication& app) {
     app.RegisterWindowClass<SCaptionEx>();
+    app.RegisterWindowClass<SChatEdit>();
     app.RegisterWindowClass<SCtrlPart>();
+    app.RegisterWindowClass<SCtrlEditEx>();
 }
 
 }  // namespace SOUI

@@ -1,6 +1,7 @@
 #include "platform/kit/controls/SEdit.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -28,10 +29,10 @@ constexpr UINT DLGC_WANTCHARS = 0x0080;
 constexpr size_t kUndoDepth = 100;
 constexpr int kWheelLines = 3;
 
-// Plain text for the box: no NULs; a single-line box keeps the first line.
+// Plain text for the box: no NULs, no object characters; a single-line box
+// keeps the first line.
 std::wstring PlainText(std::wstring text, bool multiLine) {
-    text.erase(std::remove(text.begin(), text.end(), L'\0'), text.end());
-    text.erase(std::remove(text.begin(), text.end(), L'\r'), text.end());
+    std::erase_if(text, [](wchar_t c) { return c == L'\0' || c == L'\r' || c == kObjectChar; });
     if (!multiLine) {
         const size_t nl = text.find(L'\n');
         if (nl != std::wstring::npos)
@@ -46,7 +47,7 @@ void SetSource(cairo_t* cr, CColor c) {
 
 }  // namespace
 
-SEdit::SEdit() : m_layout(std::make_unique<SEditLayout>(&m_text)) {
+SEdit::SEdit() : m_layout(std::make_unique<SEditLayout>(&m_text, &m_formats)) {
     SetAttribute(L"focusable", L"1");
     SetAttribute(L"cursor", L"ibeam");
     SetAttribute(L"padding", L"8,4,8,4");
@@ -62,11 +63,14 @@ void SEdit::SetWindowText(const std::wstring& text) {
     m_text = PlainText(text, IsMultiLine());
     if (m_limit > 0 && static_cast<int>(m_text.size()) > m_limit)
         m_text.resize(m_limit);
+    m_formats.Reset(static_cast<int>(m_text.size()));
+    m_caretFormat = 0;
     m_layout->Reset();
     m_caret = m_anchor = static_cast<int>(m_text.size());
     m_caretAtLineEnd = false;
     m_undo.clear();
     m_redo.clear();
+    m_formats.Compact({}, &m_caretFormat);
     TextChanged();
 }
 
@@ -82,9 +86,12 @@ void SEdit::SetSel(int start, int end) {
     if (end < 0 || end > size)
         end = size;
     start = std::clamp(start, 0, size);
+    const bool moved = start != m_anchor || end != m_caret;
     m_anchor = start;
     m_caret = end;
     m_caretAtLineEnd = false;
+    if (moved)
+        UpdateCaretFormat();
     m_revealCaret = true;
     Invalidate();
 }
@@ -105,18 +112,58 @@ void SEdit::ReplaceSel(const std::wstring& input, bool canUndo) {
     ReplaceRange(start, end, text, canUndo ? Record::Undo : Record::None);
 }
 
-void SEdit::ReplaceRange(int start, int end, const std::wstring& text, Record record) {
+void SEdit::ReplaceRange(int start, int end, const std::wstring& text, Record record,
+                         const std::vector<uint32_t>* formats) {
+    const int length = static_cast<int>(text.size());
+    std::vector<uint32_t> removedFormats;
+    std::wstring removed;
+    if (record == Record::Undo) {
+        removedFormats = m_formats.Slice(start, end);
+        removed = m_text.substr(start, end - start);
+    }
+    m_text.replace(start, end - start, text);
+    m_formats.OnReplace(start, end, length, formats ? 0 : m_caretFormat);
+    if (formats)
+        m_formats.Assign(start, *formats);
+    m_layout->OnReplace(start, end, length);
     if (record == Record::Undo) {
         if (m_undo.size() >= kUndoDepth)
             m_undo.erase(m_undo.begin());
-        m_undo.push_back({start, m_text.substr(start, end - start), text, m_caret, m_anchor});
+        m_undo.push_back({start, std::move(removed), text, m_caret, m_anchor, std::move(removedFormats),
+                          m_formats.Slice(start, start + length)});
         m_redo.clear();
     }
-    m_text.replace(start, end - start, text);
-    m_layout->OnReplace(start, end, static_cast<int>(text.size()));
-    m_caret = m_anchor = start + static_cast<int>(text.size());
+    m_caret = m_anchor = start + length;
     m_caretAtLineEnd = false;
+    UpdateCaretFormat();
+    CompactFormats();
     TextChanged();
+}
+
+void SEdit::UpdateCaretFormat() {
+    const int at = std::min(m_caret, m_anchor);
+    const int size = static_cast<int>(m_text.size());
+    if (m_formats.IsPlain() || size == 0) {
+        m_caretFormat = 0;
+        return;
+    }
+    const uint32_t index = m_formats.At(at > 0 ? at - 1 : 0);
+    const CEditFormats::Entry& entry = m_formats.Get(index);
+    // Text typed after an object takes the object's format, not the object.
+    m_caretFormat = entry.object ? m_formats.Intern(entry.format) : index;
+}
+
+void SEdit::CompactFormats() {
+    if (m_formats.GetTableSize() < m_compactAt)
+        return;
+    std::vector<std::vector<uint32_t>*> kept;
+    for (auto* steps : {&m_undo, &m_redo})
+        for (EditStep& step : *steps) {
+            kept.push_back(&step.removedFormats);
+            kept.push_back(&step.insertedFormats);
+        }
+    m_formats.Compact(kept, &m_caretFormat);
+    m_compactAt = std::max<size_t>(64, m_formats.GetTableSize() * 2);
 }
 
 bool SEdit::Undo() {
@@ -124,10 +171,12 @@ bool SEdit::Undo() {
         return false;
     EditStep step = std::move(m_undo.back());
     m_undo.pop_back();
-    ReplaceRange(step.start, step.start + static_cast<int>(step.inserted.size()), step.removed, Record::None);
+    ReplaceRange(step.start, step.start + static_cast<int>(step.inserted.size()), step.removed, Record::None,
+                 &step.removedFormats);
     const int size = static_cast<int>(m_text.size());
     m_caret = std::min(step.caret, size);
     m_anchor = std::min(step.anchor, size);
+    UpdateCaretFormat();
     m_redo.push_back(std::move(step));
     return true;
 }
@@ -137,7 +186,8 @@ bool SEdit::Redo() {
         return false;
     EditStep step = std::move(m_redo.back());
     m_redo.pop_back();
-    ReplaceRange(step.start, step.start + static_cast<int>(step.removed.size()), step.inserted, Record::None);
+    ReplaceRange(step.start, step.start + static_cast<int>(step.removed.size()), step.inserted, Record::None,
+                 &step.insertedFormats);
     m_undo.push_back(std::move(step));
     return true;
 }
@@ -164,11 +214,36 @@ void SEdit::NotifyChange() {
     FireEvent(e);
 }
 
+bool SEdit::NotifyLink(CPoint pt) {
+    if (!(m_eventMask & ENM_LINK) || m_formats.IsPlain())
+        return false;
+    PrepareLayout();
+    const CPoint origin = DocumentOrigin();
+    const int at = m_layout->CharAt(CPoint(pt.x - origin.x, pt.y - origin.y));
+    auto isLink = [this](int i) {
+        const CCharFormat& f = m_formats.Get(m_formats.At(i)).format;
+        return (f.mask & CFM_LINK) && (f.effects & CFE_LINK);
+    };
+    if (at < 0 || !isLink(at))
+        return false;
+    EventRELink e(this);
+    e.linkStart = at;
+    e.linkEnd = at + 1;
+    const int size = static_cast<int>(m_text.size());
+    while (e.linkStart > 0 && isLink(e.linkStart - 1))
+        --e.linkStart;
+    while (e.linkEnd < size && isLink(e.linkEnd))
+        ++e.linkEnd;
+    return FireEvent(e);
+}
+
 bool SEdit::Copy() {
     int start = 0, end = 0;
     GetSel(&start, &end);
     IKitBackend* backend = GetThreadBackend();
-    return start < end && backend && backend->SetClipboardText(m_text.substr(start, end - start));
+    std::wstring text = m_text.substr(start, end - start);
+    std::erase(text, kObjectChar);
+    return start < end && backend && backend->SetClipboardText(text);
 }
 
 bool SEdit::Paste() {
@@ -185,21 +260,31 @@ void SEdit::MoveCaret(int pos, bool extend, bool atLineEnd) {
     m_caretAtLineEnd = atLineEnd;
     if (!extend)
         m_anchor = m_caret;
+    UpdateCaretFormat();
     m_revealCaret = true;
     Invalidate();
 }
 
 CRect SEdit::TextRect() const { return GetClientRect(); }
 
-void SEdit::PrepareLayout() { m_layout->SetFormat(GetFont(), IsMultiLine() && m_wordWrap ? TextRect().Width() : -1); }
+void SEdit::PrepareLayout() {
+    const uint32_t align = m_paraAlign == PFA_CENTER ? DT_CENTER : m_paraAlign == PFA_RIGHT ? DT_RIGHT : DT_LEFT;
+    m_layout->SetFormat(GetFont(), IsMultiLine() && m_wordWrap ? TextRect().Width() : -1, GetScale(), align);
+}
 
 CPoint SEdit::DocumentOrigin() {
     const CRect rc = TextRect();
     if (IsMultiLine())
         return CPoint(rc.left, rc.top - m_scrollY);
-    // One line, centred vertically.
+    // One line, centred vertically; aligned in the box while it fits.
     const int height = m_layout->GetHeight();
-    return CPoint(rc.left - m_scrollX, rc.top + (rc.Height() - height) / 2);
+    int x = rc.left - m_scrollX;
+    if (m_paraAlign != PFA_LEFT) {
+        const int room = rc.Width() - 1 - m_layout->GetWidth();
+        if (room > 0)
+            x += m_paraAlign == PFA_CENTER ? room / 2 : room;
+    }
+    return CPoint(x, rc.top + (rc.Height() - height) / 2);
 }
 
 void SEdit::ScrollToCaret() {
@@ -384,6 +469,8 @@ BOOL SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
     switch (msg) {
     case WM_LBUTTONDOWN: {
+        if (NotifyLink(pt))
+            return 1;
         SetFocus();
         SetCapture();
         m_dragging = true;
@@ -447,6 +534,11 @@ BOOL SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_IME_COMPOSITION:
     case WM_IME_ENDCOMPOSITION:
         OnComposition(msg, lParam);
+        return 1;
+    case WM_VSCROLL:
+        if ((wParam & 0xFFFF) != SB_BOTTOM)
+            return 0;
+        ScrollToBottom();
         return 1;
     case WM_GETTEXTLENGTH:
         result = static_cast<LRESULT>(m_text.size());
@@ -538,6 +630,17 @@ HRESULT SEdit::OnAttribute(const std::wstring& name, const std::wstring& value, 
     }
     if (name == L"cuecolor")
         return ParseColorAttr(value, m_cueColor);
+    // The style keeps them too; the box needs to know which were given.
+    static const wchar_t* const kStateColors[] = {L"colortext", L"colortexthover", L"colortextpush",
+                                                  L"colortextdisable"};
+    for (int i = 0; i < 4; ++i)
+        if (name == kStateColors[i]) {
+            CColor color = CColor::None();
+            if (ParseColorAttr(value, color) == E_FAIL)
+                return E_FAIL;
+            m_stateTextColors[i] = color;
+            break;
+        }
     if (name == L"autofitsize") {
         m_autoFit = ParseBool(value);
         RequestRelayout();
@@ -564,10 +667,12 @@ CSize SEdit::GetDesiredSize(int wid, int hei) {
     int most = m_maxWidth.ToPixels(GetScale());
     if (wid > 0)
         most = most > 0 ? std::min(most, wid) : wid;
-    const uint32_t format = DT_NOPREFIX | DT_LEFT | (IsMultiLine() ? (most > padX ? DT_WORDBREAK : 0) : DT_SINGLELINE);
-    // The caret needs a pixel after the last character.
-    CTextLayout text(m_text, GetFont().get(), format, CRect(0, 0, std::max(0, most - padX - 1), 0));
-    CSize out(text.GetSize().cx + 1 + padX, text.GetSize().cy + padY);
+    // Laid out as the box lays it out, formats and objects included; the
+    // caret needs a pixel after the last character.
+    SEditLayout text(&m_text, &m_formats);
+    text.SetFormat(GetFont(), IsMultiLine() && most > padX ? std::max(1, most - padX - 1) : -1, GetScale());
+    const int width = text.GetWidth();  // lays every block out, so the height is exact
+    CSize out(width + 1 + padX, text.GetHeight() + padY);
     if (most > 0)
         out.cx = std::min(out.cx, most);
     const SLayoutParam& param = GetLayoutParam();
@@ -594,8 +699,9 @@ void SEdit::OnPaint(CRenderTarget* rt) {
     if (m_text.empty() && !m_cueText.empty() && !IsFocused()) {
         FontPtr oldFont = rt->SelectFont(font);
         CColor oldColor = rt->SetTextColor(m_cueColor);
+        const uint32_t align = m_paraAlign == PFA_CENTER ? DT_CENTER : m_paraAlign == PFA_RIGHT ? DT_RIGHT : DT_LEFT;
         rt->DrawText(m_cueText, rc,
-                     DT_NOPREFIX | DT_LEFT | (IsMultiLine() ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER)));
+                     DT_NOPREFIX | align | (IsMultiLine() ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER)));
         rt->SetTextColor(oldColor);
         rt->SelectFont(oldFont);
     }
@@ -612,7 +718,7 @@ void SEdit::OnPaint(CRenderTarget* rt) {
         params.viewTop = rc.top;
         params.viewBottom = rc.bottom;
         GetSel(&params.selStart, &params.selEnd);
-        params.text = IsDisabled(true) ? ControlColors::kTextDisabled : GetTextColor();
+        params.text = CurrentTextColor();
         params.selection = ControlColors::kSelection;
         cairo_save(cr);
         m_layout->Paint(cr, params);
@@ -649,6 +755,110 @@ void SEdit::OnPaint(CRenderTarget* rt) {
                 backend->SetImeCursorRect(c->GetHostHwnd(), bar);
     }
     rt->PopClip();
+}
+
+// ---- rich text ----
+
+CFontDesc SEdit::BoxFontDesc() const {
+    CFontDesc desc = GetFont()->GetDesc();
+    desc.size = desc.size * 100 / std::max(1, GetScale());
+    return desc;
+}
+
+CColor SEdit::CurrentTextColor() const {
+    if (!m_defaultTextColor.IsNone())
+        return m_defaultTextColor;
+    if (!IsDisabled(true))
+        return GetTextColor();
+    return m_stateTextColors[3].IsNone() ? ControlColors::kTextDisabled : m_stateTextColors[3];
+}
+
+CCharFormat SEdit::Resolve(uint32_t index) const {
+    CCharFormat format = ResolveCharFormat(m_formats.Get(index).format, BoxFontDesc());
+    if (format.effects & CFE_AUTOCOLOR)
+        format.color = CurrentTextColor();
+    return format;
+}
+
+CCharFormat SEdit::GetCharFormatAt(int offset) const { return Resolve(m_formats.At(offset)); }
+
+CCharFormat SEdit::GetSelectionCharFormat() const {
+    int start = 0, end = 0;
+    GetSel(&start, &end);
+    if (start == end)
+        return Resolve(m_caretFormat);
+    std::optional<CCharFormat> common;
+    for (int i = start; i < end; ++i) {
+        const CCharFormat resolved = Resolve(m_formats.At(i));
+        common = common ? CommonCharFormat(*common, resolved) : resolved;
+        if (m_formats.IsPlain())
+            break;
+    }
+    return *common;
+}
+
+void SEdit::SetSelectionCharFormat(const CCharFormat& change) {
+    int start = 0, end = 0;
+    GetSel(&start, &end);
+    if (start == end) {
+        const CEditFormats::Entry& caret = m_formats.Get(m_caretFormat);
+        m_caretFormat = m_formats.Intern(MergeCharFormat(caret.format, change));
+        return;
+    }
+    m_formats.Apply(start, end, change);
+    m_layout->OnReplace(start, end, end - start);
+    UpdateCaretFormat();
+    CompactFormats();
+    m_revealCaret = true;
+    Invalidate();
+}
+
+bool SEdit::InsertObject(EditObjectPtr object, bool canUndo) {
+    if (!object)
+        return false;
+    int start = 0, end = 0;
+    GetSel(&start, &end);
+    if (m_limit > 0 && static_cast<int>(m_text.size()) - (end - start) + 1 > m_limit)
+        return false;
+    const std::vector<uint32_t> format{m_formats.Intern(m_formats.Get(m_caretFormat).format, std::move(object))};
+    ReplaceRange(start, end, std::wstring(1, kObjectChar), canUndo ? Record::Undo : Record::None, &format);
+    return true;
+}
+
+SEditObject* SEdit::GetObjectAt(int offset) const {
+    if (offset < 0 || offset >= static_cast<int>(m_text.size()) || m_text[offset] != kObjectChar)
+        return nullptr;
+    return m_formats.Get(m_formats.At(offset)).object.get();
+}
+
+void SEdit::SetParaAlign(int align) {
+    m_paraAlign = align == PFA_CENTER || align == PFA_RIGHT ? align : PFA_LEFT;
+    m_revealCaret = true;
+    Invalidate();
+}
+
+void SEdit::SetDefaultTextColor(CColor color) {
+    m_defaultTextColor = color;
+    Invalidate();
+}
+
+CColor SEdit::GetStateTextColor(int state) const {
+    return state >= 0 && state < 4 ? m_stateTextColors[state] : CColor::None();
+}
+
+void SEdit::SetCueColor(CColor color, bool redraw) {
+    m_cueColor = color;
+    if (redraw && m_text.empty())
+        Invalidate();
+}
+
+void SEdit::ScrollToBottom() {
+    if (!IsMultiLine())
+        return;
+    PrepareLayout();
+    m_scrollY = std::max(0, m_layout->GetHeight() - TextRect().Height());
+    m_revealCaret = false;
+    Invalidate();
 }
 
 }  // namespace SOUI

@@ -7,6 +7,10 @@
 
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/SWindow.h"
+#include "platform/kit/controls/CCharFormat.h"
+#include "platform/kit/controls/CEditFormats.h"
+#include "platform/kit/controls/EventRELink.h"
+#include "platform/kit/controls/SEditObject.h"
 
 namespace SOUI {
 
@@ -29,8 +33,11 @@ inline constexpr UINT WM_COPY = 0x0301;
 inline constexpr UINT WM_PASTE = 0x0302;
 inline constexpr UINT WM_CLEAR = 0x0303;
 inline constexpr UINT WM_UNDO = 0x0304;
+inline constexpr UINT WM_VSCROLL = 0x0115;
+inline constexpr UINT SB_BOTTOM = 7;
 inline constexpr int EN_CHANGE = 0x0300;
 inline constexpr DWORD ENM_CHANGE = 0x00000001;
+inline constexpr DWORD ENM_LINK = 0x04000000;
 inline constexpr DWORD ES_MULTILINE = 0x0004;
 inline constexpr DWORD ES_READONLY = 0x0800;
 
@@ -58,10 +65,24 @@ inline constexpr DWORD ES_READONLY = 0x0800;
 // EM_SETEVENTMASK, EM_LIMITTEXT, EM_UNDO, EM_CANUNDO, EM_REDO, EM_CANREDO,
 // WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR.
 //
+// Rich text: each character has a format (CCharFormat: bold, italic,
+// underline, strike, colour, face, height, link) read and set on the
+// selection; typed text takes the caret's format (the character's before
+// it, or what was set on an empty selection). An inline object (an image,
+// SEditObject) stands on a U+FFFC character; typed and pasted text never
+// holds that character, and copied text leaves it out. Undo and redo bring
+// back the formats and objects of what they restore. The paragraphs'
+// alignment ("align" of the edit: PFA_*) places single lines in the box and
+// wrapped lines inside the wrapping width. The text colour of characters
+// without a colour of their own is the default text colour when one is set,
+// else the style's colour of the box's state ("colorTextDisable" when
+// disabled, the kit's grey without it).
+//
 // The text is laid out by SEditLayout, which keeps its lines between paints:
 // a keystroke lays out again only the lines from the edit to the bottom of
 // the view. A multi-line box scrolls vertically (wheel, caret), a single-line
-// box sideways.
+// box sideways. A left press on a link run fires EventRELink (EVT_RE_NOTIFY,
+// iNotify EN_LINK) when the event mask holds ENM_LINK.
 //
 // Attributes (besides SWindow's): "multiLines" (also "multiline"),
 // "wordWrap", "readOnly", "maxLength" (0 no limit), "cueText",
@@ -104,6 +125,39 @@ public:
     UINT OnGetDlgCode() const override;
     CSize GetDesiredSize(int wid, int hei) override;
 
+    // ---- rich text ----
+    // The selection's format, every field resolved (the box's font and
+    // colour where a character has none of its own); the mask names the
+    // fields equal over the whole selection. An empty selection answers the
+    // caret's format.
+    CCharFormat GetSelectionCharFormat() const;
+    // Sets the change's fields (those in its mask) on the selection; on an
+    // empty selection, on the caret's format (what is typed next).
+    void SetSelectionCharFormat(const CCharFormat& change);
+    // The resolved format of one character.
+    CCharFormat GetCharFormatAt(int offset) const;
+    // Replaces the selection by the object (one U+FFFC character); false
+    // without an object or over the text limit.
+    bool InsertObject(EditObjectPtr object, bool canUndo = true);
+    // The object standing at the offset, or null.
+    SEditObject* GetObjectAt(int offset) const;
+    // PFA_LEFT, PFA_RIGHT or PFA_CENTER.
+    void SetParaAlign(int align);
+    int GetParaAlign() const { return m_paraAlign; }
+    // The colour of characters without one of their own; None: the style's
+    // colour of the state.
+    void SetDefaultTextColor(CColor color);
+    CColor GetDefaultTextColor() const { return m_defaultTextColor; }
+    // The colour the style gives a state (0 normal, 1 hover, 2 pushed,
+    // 3 disabled), None when it gives none.
+    CColor GetStateTextColor(int state) const;
+    // The placeholder shown while the box is empty and has no focus.
+    const std::wstring& GetCueText() const { return m_cueText; }
+    CColor GetCueColor() const { return m_cueColor; }
+    void SetCueColor(CColor color, bool redraw = true);
+    // Scrolls a multi-line box to its last line.
+    void ScrollToBottom();
+
 protected:
     HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     BOOL ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -117,6 +171,8 @@ private:
         std::wstring inserted;
         int caret;  // before the step
         int anchor;
+        std::vector<uint32_t> removedFormats;  // empty: all the box's own
+        std::vector<uint32_t> insertedFormats;
     };
     enum class Record { Undo, None };
 
@@ -126,8 +182,18 @@ private:
     void OnComposition(UINT msg, LPARAM lParam);
     bool Copy();
     bool Paste();
-    // [start, end) becomes text; the caret goes after it.
-    void ReplaceRange(int start, int end, const std::wstring& text, Record record);
+    // [start, end) becomes text of the caret's format (or of `formats`,
+    // one per character); the caret goes after it.
+    void ReplaceRange(int start, int end, const std::wstring& text, Record record,
+                      const std::vector<uint32_t>* formats = nullptr);
+    // The caret's format follows the character before the selection.
+    void UpdateCaretFormat();
+    // Drops formats nothing uses any more, now and then.
+    void CompactFormats();
+    CFontDesc BoxFontDesc() const;
+    // The colour of characters without one of their own, as painted now.
+    CColor CurrentTextColor() const;
+    CCharFormat Resolve(uint32_t index) const;
     // Moves the caret; with extend the anchor stays (a selection grows).
     void MoveCaret(int pos, bool extend, bool atLineEnd = false);
     // The offset under a point of the control.
@@ -140,8 +206,13 @@ private:
     void ScrollToCaret();
     void TextChanged();
     void NotifyChange();
+    // Fires EventRELink when the point is over a link; true when a handler took the press.
+    bool NotifyLink(CPoint pt);
 
     std::wstring m_text;
+    CEditFormats m_formats;
+    uint32_t m_caretFormat = 0;  // of m_formats: what typing inserts
+    size_t m_compactAt = 64;     // formats in the table that make CompactFormats run
     std::unique_ptr<SEditLayout> m_layout;
     int m_caret = 0;
     int m_anchor = 0;
@@ -162,6 +233,9 @@ private:
     int m_compositionCursor = 0;  // characters into m_composition
     std::wstring m_cueText;
     CColor m_cueColor = CColor(0xA0, 0xA6, 0xAF);
+    int m_paraAlign = PFA_LEFT;
+    CColor m_defaultTextColor = CColor::None();
+    CColor m_stateTextColors[4] = {CColor::None(), CColor::None(), CColor::None(), CColor::None()};
     std::vector<EditStep> m_undo;
     std::vector<EditStep> m_redo;
 };

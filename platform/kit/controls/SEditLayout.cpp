@@ -5,7 +5,9 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include "platform/kit/controls/CEditFormats.h"
 #include "platform/kit/controls/EditWords.h"
+#include "platform/kit/render/CFontFaceMap.h"
 #include "platform/kit/render/CTextLayout.h"
 #include "platform/kit/render/TextFormat.h"
 
@@ -37,19 +39,101 @@ struct LineIter {
     PangoLayoutIter* iter;
 };
 
+// Links without a colour of their own.
+constexpr CColor kLinkColor(0x00, 0x66, 0xCC);
+
+int Utf8Length(wchar_t c) {
+    const auto u = static_cast<uint32_t>(c);
+    return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4;
+}
+
+guint16 Channel(uint8_t c) { return static_cast<guint16>(c * 257); }
+
+void Insert(PangoAttrList* attrs, PangoAttribute* attr, guint start, guint end) {
+    attr->start_index = start;
+    attr->end_index = end;
+    pango_attr_list_insert(attrs, attr);
+}
+
+// The attributes of one run of a format, its bytes [start, end) of the layout's text.
+void AddRunAttributes(PangoAttrList* attrs, const CCharFormat& f, guint start, guint end, int scale) {
+    if (f.mask & CFM_BOLD)
+        Insert(attrs, pango_attr_weight_new((f.effects & CFE_BOLD) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL), start,
+               end);
+    if (f.mask & CFM_ITALIC)
+        Insert(attrs, pango_attr_style_new((f.effects & CFE_ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), start,
+               end);
+    const bool link = (f.mask & CFM_LINK) && (f.effects & CFE_LINK);
+    if ((f.mask & CFM_UNDERLINE) || link)
+        Insert(attrs,
+               pango_attr_underline_new((link || (f.effects & CFE_UNDERLINE)) ? PANGO_UNDERLINE_SINGLE
+                                                                              : PANGO_UNDERLINE_NONE),
+               start, end);
+    if (f.mask & CFM_STRIKEOUT)
+        Insert(attrs, pango_attr_strikethrough_new((f.effects & CFE_STRIKEOUT) != 0), start, end);
+    if ((f.mask & CFM_COLOR) || link) {
+        const CColor c = (f.mask & CFM_COLOR) ? f.color : kLinkColor;
+        Insert(attrs, pango_attr_foreground_new(Channel(c.Red()), Channel(c.Green()), Channel(c.Blue())), start, end);
+        if (c.Alpha() != 255)
+            Insert(attrs, pango_attr_foreground_alpha_new(Channel(c.Alpha())), start, end);
+    }
+    if (f.mask & CFM_FACE)
+        Insert(attrs, pango_attr_family_new(CFontFaceMap::FamilyFor(f.face).c_str()), start, end);
+    if (f.mask & CFM_SIZE)
+        Insert(attrs, pango_attr_size_new_absolute(std::max(1, PixelsFromTwips(f.height, scale)) * PANGO_SCALE), start,
+               end);
+}
+
 }  // namespace
 
-SEditLayout::SEditLayout(const std::wstring* text) : m_text(text) { Reset(); }
+SEditLayout::SEditLayout(const std::wstring* text, const CEditFormats* formats) : m_text(text), m_formats(formats) {
+    Reset();
+}
 
 SEditLayout::~SEditLayout() = default;
 
-void SEditLayout::SetFormat(const FontPtr& font, int wrapWidth) {
+void SEditLayout::SetFormat(const FontPtr& font, int wrapWidth, int scale, uint32_t align) {
     wrapWidth = wrapWidth < 0 ? -1 : std::max(1, wrapWidth);
-    if (font.get() == m_font.get() && wrapWidth == m_wrapWidth)
+    if (font.get() == m_font.get() && wrapWidth == m_wrapWidth && scale == m_scale && align == m_align)
         return;
     m_font = font;
     m_wrapWidth = wrapWidth;
+    m_scale = scale;
+    m_align = align;
     Reset();
+}
+
+std::unique_ptr<CTextLayout> SEditLayout::MakeLayout(int start, int end,
+                                                     std::vector<std::pair<int, EditObjectPtr>>* objects) {
+    const uint32_t format = DT_NOPREFIX | (m_wrapWidth > 0 ? DT_WORDBREAK | m_align : DT_LEFT);
+    auto layout = std::make_unique<CTextLayout>(m_text->substr(start, end - start), m_font.get(), format,
+                                                CRect(0, 0, std::max(0, m_wrapWidth), 0));
+    objects->clear();
+    if (!m_formats || m_formats->IsPlain())
+        return layout;
+    PangoAttrList* attrs = pango_attr_list_copy(pango_layout_get_attributes(layout->Get()));
+    if (!attrs)
+        attrs = pango_attr_list_new();
+    // Runs come in order, so byte offsets are counted as they go.
+    int at = start;
+    guint byte = 0;
+    m_formats->ForEachRun(start, end, [&](int runStart, int runEnd, const CEditFormats::Entry& entry) {
+        for (; at < runStart; ++at)
+            byte += Utf8Length((*m_text)[at]);
+        const guint runByte = byte;
+        for (; at < runEnd; ++at)
+            byte += Utf8Length((*m_text)[at]);
+        AddRunAttributes(attrs, entry.format, runByte, byte, m_scale);
+        if (entry.object && runEnd - runStart == 1 && (*m_text)[runStart] == kObjectChar) {
+            const CSize size = entry.object->GetSize(m_scale);
+            PangoRectangle rect{0, -size.cy * PANGO_SCALE, size.cx * PANGO_SCALE, size.cy * PANGO_SCALE};
+            Insert(attrs, pango_attr_shape_new(&rect, &rect), runByte, byte);
+            objects->emplace_back(runStart - start, entry.object);
+        }
+    });
+    pango_layout_set_attributes(layout->Get(), attrs);
+    pango_attr_list_unref(attrs);
+    return layout;
 }
 
 void SEditLayout::Reset() {
@@ -119,7 +203,6 @@ void SEditLayout::LayOut(size_t index) {
     const int start = m_blocks[index].start;
     const int end = start + m_blocks[index].length;
     const int paragraphEnd = ParagraphEnd(start);
-    const uint32_t format = DT_NOPREFIX | DT_LEFT | (m_wrapWidth > 0 ? DT_WORDBREAK : 0);
     Block block;
     block.start = start;
     int pieceEnd = paragraphEnd;
@@ -128,14 +211,20 @@ void SEditLayout::LayOut(size_t index) {
         pieceEnd = paragraphEnd;
         if (m_wrapWidth > 0 && paragraphEnd - start > 2 * limit)
             pieceEnd = CutPoint(start + limit, paragraphEnd);
-        block.layout = std::make_unique<CTextLayout>(m_text->substr(start, pieceEnd - start), m_font.get(), format,
-                                                     CRect(0, 0, std::max(0, m_wrapWidth), 0));
+        block.layout = MakeLayout(start, pieceEnd, &block.objects);
         m_laidOutChars += pieceEnd - start;
         lines = pango_layout_get_line_count(block.layout->Get());
         if (pieceEnd == paragraphEnd || lines >= 2)
             break;
     }
     PangoLayout* layout = block.layout->Get();
+    if (!block.objects.empty()) {
+        // Objects on the line laid out again as the next block's first are drawn by that block.
+        const int kept = pieceEnd == paragraphEnd
+                             ? pieceEnd - start
+                             : OffsetOfByte(block, pango_layout_get_line_readonly(layout, lines - 1)->start_index);
+        std::erase_if(block.objects, [kept](const auto& o) { return o.first >= kept; });
+    }
     if (pieceEnd == paragraphEnd) {
         // The paragraph's last line and its terminator ('\n', or the text's end).
         block.lines = lines;
@@ -222,8 +311,12 @@ int SEditLayout::GetHeight() {
 int SEditLayout::GetWidth() {
     Locate(static_cast<int>(m_text->size()));
     int width = 0;
-    for (const Block& b : m_blocks)
-        width = std::max(width, b.layout->GetSize().cx);
+    for (const Block& b : m_blocks) {
+        // The layout's own size was taken before the formats were set on it.
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(b.layout->Get(), nullptr, &logical);
+        width = std::max(width, logical.width);
+    }
     return width;
 }
 
@@ -263,6 +356,12 @@ int SEditLayout::OffsetInLine(const Line& line, int x, bool* atLineEnd) {
     PangoLayoutLine* pl = pango_layout_get_line_readonly(b.layout->Get(), lineIndex);
     PangoRectangle logical;
     pango_layout_line_get_pixel_extents(pl, nullptr, &logical);
+    // An aligned line starts right of the layout's edge; x is the layout's.
+    LineIter it(b.layout->Get());
+    it.Skip(lineIndex);
+    PangoRectangle placed;
+    pango_layout_iter_get_line_extents(it.iter, nullptr, &placed);
+    x -= placed.x / PANGO_SCALE - logical.x;
     int offset = line.end;
     // Past a wrapped line's right edge Pango answers its last character; the
     // point after it is meant (drawn at the line's end).
@@ -297,6 +396,26 @@ int SEditLayout::OffsetAt(CPoint pt, bool* atLineEnd) {
         top += b.height;
     }
     return 0;
+}
+
+int SEditLayout::CharAt(CPoint pt) {
+    int top = 0;
+    for (size_t i = 0; i < m_blocks.size(); ++i) {
+        if (!m_blocks[i].layout)
+            LayOut(i);
+        const Block& b = m_blocks[i];
+        if (pt.y >= top + b.height) {
+            top += b.height;
+            continue;
+        }
+        int index = 0, trailing = 0;
+        if (pt.y < top || !pango_layout_xy_to_index(b.layout->Get(), pt.x * PANGO_SCALE, (pt.y - top) * PANGO_SCALE,
+                                                    &index, &trailing))
+            return -1;
+        const int offset = OffsetOfByte(b, index);
+        return offset < b.length - (b.paragraphEnd ? 1 : 0) ? b.start + offset : -1;
+    }
+    return -1;
 }
 
 void SEditLayout::Paint(cairo_t* cr, const PaintParams& params) {
@@ -344,6 +463,32 @@ void SEditLayout::Paint(cairo_t* cr, const PaintParams& params) {
                           blockTop + pango_layout_iter_get_baseline(it.iter) / static_cast<double>(PANGO_SCALE));
             pango_cairo_show_layout_line(cr, pl);
         }
+        PaintObjects(cr, b, blockTop, params.origin.x);
+    }
+}
+
+void SEditLayout::PaintObjects(cairo_t* cr, const Block& block, int blockTop, int originX) const {
+    for (const auto& [offset, object] : block.objects) {
+        const BitmapPtr& image = object->GetImage();
+        const CSize size = object->GetSize(m_scale);
+        if (!image || size.cx <= 0 || size.cy <= 0)
+            continue;
+        const int byte = ByteOf(block, offset);
+        PangoRectangle pos;
+        pango_layout_index_to_pos(block.layout->Get(), byte, &pos);
+        int lineIndex = 0, x = 0;
+        pango_layout_index_to_line_x(block.layout->Get(), byte, FALSE, &lineIndex, &x);
+        LineIter it(block.layout->Get());
+        it.Skip(lineIndex);
+        const double baseline = blockTop + pango_layout_iter_get_baseline(it.iter) / static_cast<double>(PANGO_SCALE);
+        cairo_save(cr);
+        cairo_translate(cr, originX + pos.x / PANGO_SCALE, baseline - size.cy);
+        cairo_scale(cr, static_cast<double>(size.cx) / image->GetWidth(),
+                    static_cast<double>(size.cy) / image->GetHeight());
+        cairo_set_source_surface(cr, image->GetSurface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
     }
 }
 

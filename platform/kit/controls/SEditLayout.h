@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/controls/SEditObject.h"
 #include "platform/kit/render/CColor.h"
 #include "platform/kit/render/CKitFont.h"
 #include "platform/kit/render/CRect.h"
@@ -12,6 +13,7 @@ typedef struct _cairo cairo_t;
 
 namespace SOUI {
 
+class CEditFormats;
 class CTextLayout;
 
 // The laid-out text of an edit box, kept as a list of blocks so that an edit
@@ -29,8 +31,11 @@ class CTextLayout;
 // are laid out again only when a query or a paint reaches them, so a
 // keystroke costs the lines between the edit and the bottom of the view.
 // Coordinates are the document's: x from the text's left edge, y from the
-// first line's top. The text is borrowed and must outlive the layout. UI
-// thread only.
+// first line's top. Character formats become Pango attributes of the runs
+// (a box without formatting adds none); an inline object is a space of its
+// size, its image drawn over it. Wrapped lines are aligned inside the
+// wrapping width. The text and its formats are borrowed and must outlive the
+// layout. UI thread only.
 class SEditLayout {
 public:
     // One visual line: characters [start, end); end is the next line's start
@@ -43,14 +48,17 @@ public:
         bool wrapped = false;
     };
 
-    explicit SEditLayout(const std::wstring* text);
+    // formats null: the text has no formatting.
+    explicit SEditLayout(const std::wstring* text, const CEditFormats* formats = nullptr);
     ~SEditLayout();
     SEditLayout(const SEditLayout&) = delete;
     SEditLayout& operator=(const SEditLayout&) = delete;
 
-    // The font and the wrapping width in pixels (negative: no wrapping); a
+    // The font, the wrapping width in pixels (negative: no wrapping), the
+    // window's scale (percent: heights in twips and objects follow it) and
+    // the alignment of wrapped lines (DT_LEFT, DT_CENTER or DT_RIGHT); a
     // change lays everything out again.
-    void SetFormat(const FontPtr& font, int wrapWidth);
+    void SetFormat(const FontPtr& font, int wrapWidth, int scale = 100, uint32_t align = 0);
     // The whole text changed.
     void Reset();
     // [start, oldEnd) of the old text became newLength characters.
@@ -69,6 +77,8 @@ public:
     int OffsetInLine(const Line& line, int x, bool* atLineEnd);
     // The offset nearest to a point.
     int OffsetAt(CPoint pt, bool* atLineEnd);
+    // The character drawn under a point, or -1 (between lines' ends and the edge, below the text).
+    int CharAt(CPoint pt);
 
     struct PaintParams {
         CPoint origin;  // where the document's top-left is drawn
@@ -91,7 +101,8 @@ private:
         int height = 0;  // pixels (an estimate while stale)
         int lines = 0;   // lines of the layout that belong to the block
         bool paragraphEnd = true;
-        std::unique_ptr<CTextLayout> layout;  // null while stale
+        std::unique_ptr<CTextLayout> layout;                 // null while stale
+        std::vector<std::pair<int, EditObjectPtr>> objects;  // offsets from the block's start
     };
     struct Place {
         size_t index = 0;
@@ -102,6 +113,9 @@ private:
     Place Locate(int offset);
     // Replaces the stale block at index by a laid-out block and what is left.
     void LayOut(size_t index);
+    // The layout of [start, end) with its formats.
+    std::unique_ptr<CTextLayout> MakeLayout(int start, int end, std::vector<std::pair<int, EditObjectPtr>>* objects);
+    void PaintObjects(cairo_t* cr, const Block& block, int blockTop, int originX) const;
     int ParagraphEnd(int from) const;
     // A point at or after `from`, before paragraphEnd, where a line may break.
     int CutPoint(int from, int paragraphEnd) const;
@@ -110,8 +124,11 @@ private:
     int OffsetOfByte(const Block& block, int byte) const;
 
     const std::wstring* m_text;
+    const CEditFormats* m_formats;
     FontPtr m_font;
     int m_wrapWidth = -1;
+    int m_scale = 100;
+    uint32_t m_align = 0;
     std::vector<Block> m_blocks;
     long m_laidOutChars = 0;
 };
