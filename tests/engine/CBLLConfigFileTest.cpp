@@ -7,36 +7,22 @@
 #include "engine/CDalAnchorArray.h"
 #include "foundation/ProductDataFolder.h"
 #include "foundation/StrConvert.h"
-#include "net/CServiceSettings.h"
 #include "platform/account/CAccountService.h"
+#include "tests/engine/fakes/CEngineStandIns.h"
 #include "tests/support/CTempFolder.h"
-#include "tests/support/CWebServiceStandIn.h"
-#include "tests/support/StandInSettings.h"
 
 namespace {
 
 class CBLLConfigFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        m_server = CStandInServer::Start(StandInScheme::Http, &error);
-        ASSERT_TRUE(m_server) << error;
-        m_web = std::make_unique<CWebServiceStandIn>(*m_server, kTestWebServiceKey);
-        CServiceSettings settings = ShortBoundSettings();
-        settings.webServiceUrl = m_server->BaseUrl() + "/";
-        settings.webServiceKey = kTestWebServiceKey;
-        CServiceSettings::Replace(settings);
+        ASSERT_TRUE(m_standIns.IsRunning());
         m_account = std::make_unique<CAccountService>(CAccountService::Options{m_folder.Path()});
         m_path = Utf82Unicode(m_folder.File("usersetting.ini"));
     }
 
-    // A catalogue of three voices under one category: 小云, 小刚 and 艾琪.
+    // The stand-ins' catalogue: 小云, 小刚 and 艾琪.
     std::unique_ptr<CDalAnchorArray> LoadCatalogue() {
-        m_web->SetTypes(R"J([{"vc_id":1,"vc_group":1,"voice_name":"通用"}])J");
-        m_web->SetVoices(1, R"J([
-            {"ah_id":11,"g_id":"430","anchor_name":"小云(xiaoyun)","acoustic":"中文"},
-            {"ah_id":12,"g_id":"430","anchor_name":"小刚(xiaogang)","acoustic":"中文"},
-            {"ah_id":13,"g_id":"430","anchor_name":"艾琪(aiqi)","acoustic":"中文"}])J");
         auto catalogue = std::make_unique<CDalAnchorArray>(m_account.get());
         catalogue->Load();
         return catalogue;
@@ -60,8 +46,7 @@ protected:
     }
 
     CTempFolder m_folder;
-    std::unique_ptr<CStandInServer> m_server;
-    std::unique_ptr<CWebServiceStandIn> m_web;
+    CEngineStandIns m_standIns;
     std::unique_ptr<CAccountService> m_account;
     std::wstring m_path;
 };
@@ -256,7 +241,7 @@ TEST_F(CBLLConfigFileTest, VoiceMissingFromTheCatalogueFallsBackToXiaoyun) {
 
 TEST_F(CBLLConfigFileTest, WithoutACatalogueTheStoredVoicesSurviveAStartAndItsSave) {
     // The web service is down: the catalogue loads empty.
-    m_web->SetTypes("not json");
+    m_standIns.WebService().SetTypes("not json");
     CDalAnchorArray empty(m_account.get());
     empty.Load();
     WriteKey(L"ONE_ANCHOR", L"anchor_ui_name", L"艾琪");
