@@ -9,6 +9,7 @@
 #include "engine/CBLLAccount.h"
 #include "engine/CDalAnchorArray.h"
 #include "engine/EngineMessages.h"
+#include "engine/TaskKind.h"
 #include "engine/IBusyDialog.h"
 #include "engine/IDialogStack.h"
 #include "engine/IEngineDialogs.h"
@@ -17,9 +18,12 @@
 #include "engine/IProgressDialog.h"
 #include "engine/IWaitBox.h"
 #include "foundation/ITipBox.h"
+#include "media/CPlayPcm.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/ProductDataFolder.h"
+#include "foundation/StrConvert.h"
 #include "foundation/SystemActions.h"
+#include "net/CServiceSettings.h"
 #include "platform/account/CAccountService.h"
 #include "platform/win/WinMessages.h"
 
@@ -41,7 +45,14 @@ CBLLMain& CBLLMain::GetInstance() {
 
 CBLLMain::CBLLMain() : CBLLMain(Services()) {}
 
-CBLLMain::CBLLMain(Services services) : m_services(std::move(services)), m_credentials(ServiceOf(m_services.account)) {}
+CBLLMain::CBLLMain(Services services) : m_services(std::move(services)), m_credentials(ServiceOf(m_services.account)) {
+    m_taskMgr.SetDialogs(m_services.dialogs);
+    m_taskMgr.SetEngineContext(&m_engineContext);
+    m_taskMgr.SetErrorLog(&m_errorLog);
+    m_taskMgr.SetOutputPlacement(this);
+    // The audio library is initialised by Init for the whole process; players never do it.
+    m_taskMgr.SetPlayerFactory([] { return std::make_unique<CPlayPcm>(); });
+}
 
 CBLLMain::~CBLLMain() {
     // Tasks may use the dialogs' windows and the credentials: stop them first.
@@ -62,12 +73,13 @@ void CBLLMain::SetServices(Services services) {
     // The account is taken at construction: the credentials already use it.
     services.account = m_services.account;
     m_services = std::move(services);
+    m_taskMgr.SetDialogs(m_services.dialogs);
 }
 
 int CBLLMain::SetMainWnd(IMainWindow* mainWindow) {
     m_mainWnd = mainWindow;
     m_mainHwnd.store(mainWindow ? mainWindow->GetHwnd() : nullptr);
-    // FIXME: hand the window to the task manager once it takes one.
+    m_taskMgr.SetMainWnd(mainWindow);
     return 1;
 }
 
@@ -75,9 +87,21 @@ CBLLAccount& CBLLMain::Account() const { return m_services.account ? *m_services
 
 HWND CBLLMain::MainHwnd() const { return m_mainHwnd.load(); }
 
-std::wstring CBLLMain::GetErrorLogPath() {
-    const std::wstring folder = GetDataFolder();
-    return folder.empty() ? std::wstring() : folder + L"Error.log";
+void CBLLMain::RegisterSecrets() {
+    const auto add = [this](const std::string& value) { m_errorLog.AddSecret(Utf82Unicode(value)); };
+    for (const CAliAccountSet* set : {&m_credentials.first, &m_credentials.second}) {
+        add(set->AccessKeyID);
+        add(set->AccessKeySecret);
+        add(set->Appkey);
+        add(set->EnAppkey);
+    }
+    add(m_credentials.BaiduAppID);
+    add(m_credentials.BaiduSecretKey);
+    add(m_credentials.BaiduAPIKey);
+    const std::shared_ptr<const CServiceSettings> settings = CServiceSettings::Current();
+    add(settings->appServerKey);
+    add(settings->webServiceKey);
+    add(settings->reportKey);
 }
 
 void CBLLMain::SetCommonSettings(const CCommonSettings& common) {
@@ -107,7 +131,7 @@ void CBLLMain::Init() {
     const int audio = m_services.initAudio ? m_services.initAudio() : Pa_Initialize();
     m_audioInitialised = audio == 0;
 
-    // FIXME: hand this object to the task manager as its progress handler once it takes one.
+    m_taskMgr.SetProgressHandler(this);
 
     m_progressHwnd.store(nullptr);
     m_progressDialog.reset();
@@ -116,6 +140,7 @@ void CBLLMain::Init() {
 
     m_serverData = m_credentials.FetchAli();
     m_credentials.FetchBaidu();
+    RegisterSecrets();
     if (!m_serverData) {
         if (m_services.dialogs)
             m_services.dialogs->GetTipBox().ShowTip(MainHwnd(), kTipTitle, L"获取服务器数据失败！", L"", L"", kOkText,
@@ -154,11 +179,12 @@ void CBLLMain::Exit() {
         return;
     }
     SaveSettings();
-    // FIXME: empty the audio/video job list and the speech script once the task manager has them.
+    // The long-text list stays: its rows are the user's documents.
+    m_taskMgr.ClearVoiceJobs();
+    m_taskMgr.ClearSegments();
     ClearWorkFolders();
-    const std::wstring errorLog = GetErrorLogPath();
-    if (!errorLog.empty())
-        DeleteFileIfExists(errorLog);
+    if (!m_errorLog.GetPath().empty())
+        DeleteFileIfExists(m_errorLog.GetPath());
     PostMessageW(MainHwnd(), WM_QUIT, 0, 0);
 }
 
@@ -204,11 +230,80 @@ bool CBLLMain::OnProgress(int percent) {
     return true;
 }
 
-bool CBLLMain::OnVoiceItemProgress(const std::wstring&, int, int) {
-    // FIXME: the row comes from the task manager's audio/video list.
+bool CBLLMain::SendRowProgress(UINT message, int row, double fraction) {
+    const HWND window = MainHwnd();
+    if (!window)
+        return true;
+    const int percent = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 100.0);
+    SendMessageW(window, message, static_cast<WPARAM>(static_cast<intptr_t>(row)), percent);
     return true;
 }
 
-bool CBLLMain::OnVoiceItemProgressCapped(const std::wstring&, int, int) { return true; }
+namespace {
 
-bool CBLLMain::OnLongTextItemProgress(const std::wstring&, int, int) { return true; }
+double Fraction(int done, int total) { return total > 0 ? static_cast<double>(done) / total : 0.0; }
+
+}  // namespace
+
+bool CBLLMain::OnVoiceItemProgress(const std::wstring& key, int done, int total) {
+    return SendRowProgress(WM_VOICE_ROW_PROGRESS, m_taskMgr.IndexOfVoiceJob(key), Fraction(done, total));
+}
+
+bool CBLLMain::OnVoiceItemProgressCapped(const std::wstring& key, int done, int total) {
+    return SendRowProgress(WM_VOICE_ROW_PROGRESS, m_taskMgr.IndexOfVoiceJob(key),
+                           std::min(Fraction(done, total) + 0.01, 0.9));
+}
+
+bool CBLLMain::OnLongTextItemProgress(const std::wstring& key, int done, int total) {
+    return SendRowProgress(WM_LONG_ROW_PROGRESS, m_taskMgr.IndexOfLongTextJob(key), Fraction(done, total));
+}
+
+void CBLLMain::SetChosenOutputFolder(const std::wstring& folder) {
+    m_runSettings.m_outputFolder = folder;
+    m_common.outputType = 1;
+}
+
+bool CBLLMain::StopRunningKind(TaskKind kind) {
+    if (!m_taskMgr.IsKindActive(static_cast<int>(kind), true))
+        return false;
+    ShowBusy(IBusyDialog::kStoppingRun);
+    m_taskMgr.StopTasksOfKind(static_cast<int>(kind));
+    return true;
+}
+
+bool CBLLMain::GuardTextToVoice() {
+    if (StopRunningKind(TaskKind::Text))
+        return false;
+    if (m_taskMgr.IsKindActive(static_cast<int>(TaskKind::TryListen), true)) {
+        ShowTip(L"正在执行试听操作", L"请在试听结束后再执行此操作。");
+        return false;
+    }
+    return true;
+}
+
+bool CBLLMain::GuardVoiceToTextList() { return !StopRunningKind(TaskKind::Voice); }
+
+bool CBLLMain::GuardLongTextList() { return !StopRunningKind(TaskKind::LongText); }
+
+bool CBLLMain::GuardRemoveFile() {
+    if (!m_taskMgr.IsKindActive(static_cast<int>(TaskKind::Voice), true))
+        return true;
+    ShowTip(L"正在执行转换操作中！", L"请在转换完成后再执行此操作。");
+    return false;
+}
+
+bool CBLLMain::GuardLongTextTrial() {
+    if (!m_taskMgr.IsKindActive(static_cast<int>(TaskKind::LongText), true))
+        return true;
+    ShowTip(L"正在执行转换操作", L"请在转换结束后再执行此操作。");
+    return false;
+}
+
+bool CBLLMain::GuardTrial(bool showTip) {
+    if (!HasState(kStateTrial))
+        return true;
+    m_taskMgr.StopTasksOfKind(static_cast<int>(TaskKind::TryListen));
+    if (showTip)
+        ShowTip(L"正在停止其他试听音频...", L"");
+    return false;
+}

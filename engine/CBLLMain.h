@@ -12,8 +12,11 @@
 #include "engine/CCloudEngineContext.h"
 #include "engine/CCommonSettings.h"
 #include "engine/CConvertSettings.h"
+#include "engine/CErrorLog.h"
 #include "engine/CExportResult.h"
-#include "engine/CTaskPool.h"
+#include "engine/CBLLTaskMgr.h"
+#include "engine/IOutputPlacement.h"
+#include "engine/TaskKind.h"
 #include "engine/IProgressHandler.h"
 #include "foundation/CStateUtil.h"
 #include "net/CCloudCredentials.h"
@@ -33,12 +36,12 @@ class IWaitBox;
 // way, and turns worker progress into window messages.
 //
 // Threads: everything runs on the UI thread, except the IProgressHandler callbacks, which run on
-// a pool worker and only read the window handles and send messages.
+// a pool worker and only read the window handles and the locked job lists, and send messages.
 // Failures: a failed credential fetch at start-up shows "获取服务器数据失败！" and ends the process
 // with -1 (through the exit hook); catalogue and settings failures leave the defaults.
 // The process-wide object lives until the process ends; tests make their own with injected
 // services.
-class CBLLMain : public CStateUtil, public IProgressHandler {
+class CBLLMain : public CStateUtil, public IProgressHandler, public IOutputPlacement {
 public:
     // Run-state bits.
     static constexpr uint32_t kStateQuitPending = 0x1;
@@ -121,7 +124,7 @@ public:
     CCloudCredentials& GetCredentials() { return m_credentials; }
     CExportResult& GetExportResult() { return m_exportResult; }
     const PendingTrial& GetPendingTrial() const { return m_pendingTrial; }
-    CTaskPool& GetTaskMgr() { return m_taskMgr; }
+    CBLLTaskMgr& GetTaskMgr() { return m_taskMgr; }
     IBusyDialog* GetBusyDialog() const { return m_busyDialog.get(); }
 
     // Progress of the workers (pool worker thread): sent to the progress dialog or main window.
@@ -130,8 +133,30 @@ public:
     bool OnVoiceItemProgressCapped(const std::wstring& key, int done, int total) override;
     bool OnLongTextItemProgress(const std::wstring& key, int done, int total) override;
 
-    // "Error.log" in the product data folder.
-    static std::wstring GetErrorLogPath();
+    // Guards of the start operations. Each answers whether the start may go on; when it may
+    // not, it has already done what the refusal does: a stop request of the running kind with the
+    // busy overlay ("正在停止转换..."), or a tip box.
+    // A text run: a running text run is stopped; a trial refuses it.
+    bool GuardTextToVoice();
+    // The audio/video list, and the long-text list: a running run of the list is stopped.
+    bool GuardVoiceToTextList();
+    bool GuardLongTextList();
+    // Removing a file while an audio/video task is registered is refused.
+    bool GuardRemoveFile();
+    // A long-text trial while the long-text list converts is refused.
+    bool GuardLongTextTrial();
+    // Any trial while a trial is under way (bit 0x20): every trial is stopped, and with showTip
+    // "正在停止其他试听音频..." is shown.
+    bool GuardTrial(bool showTip);
+
+    // Output placement, as the task manager copies it into every task it queues.
+    int GetOutputType() const override { return m_common.outputType; }
+    int GetDoneCreatDir() const override { return m_common.doneCreatDir; }
+    std::wstring GetOutputFolder() const override { return m_runSettings.m_outputFolder; }
+    void SetChosenOutputFolder(const std::wstring& folder) override;
+
+    // The run's "Error.log"; the credentials are registered as its secrets once fetched.
+    CErrorLog& GetErrorLog() { return m_errorLog; }
 
 private:
     // A tip box over the best owner ("提示", no icon); its result.
@@ -139,6 +164,13 @@ private:
                 const std::wstring& cancelText = std::wstring());
     CBLLAccount& Account() const;
     HWND MainHwnd() const;
+    // A registered task of the kind means the click is a stop: busy overlay, every task of the
+    // kind asked to stop; true then.
+    bool StopRunningKind(TaskKind kind);
+    // Sends a row's percent to the main window; a missing row is sent as -1, which it ignores.
+    bool SendRowProgress(UINT message, int row, double fraction);
+    // Every credential and service key becomes a secret of the error log.
+    void RegisterSecrets();
 
     Services m_services;
     bool m_initialised = false;
@@ -151,7 +183,8 @@ private:
     std::shared_ptr<CDalAnchorArray> m_catalogue;
     CCloudCredentials m_credentials;
     CCloudEngineContext m_engineContext{&m_credentials};
-    CTaskPool m_taskMgr;
+    CErrorLog m_errorLog{CErrorLog::DefaultPath()};
+    CBLLTaskMgr m_taskMgr;  // borrows the context, the log and the credentials above
     CConvertSettings m_runSettings;
     CBLLConfigFile m_configFile;
     CCommonSettings m_common;

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <portaudio.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +21,8 @@
 #include "engine/CDalAnchorArray.h"
 #include "engine/EngineMessages.h"
 #include "engine/ITask.h"
+#include "engine/CTaskResult.h"
+#include "engine/TaskKind.h"
 #include "foundation/CFileIni.h"
 #include "foundation/ProductDataFolder.h"
 #include "foundation/StrConvert.h"
@@ -44,6 +53,10 @@ public:
         m_stop = true;
         m_changed.notify_all();
         return true;
+    }
+    bool WasStopped() {
+        std::lock_guard lock(m_mutex);
+        return m_stop;
     }
     bool WaitStarted() {
         std::unique_lock lock(m_mutex);
@@ -140,6 +153,10 @@ TEST_F(CBLLMainTest, InitAgainstWorkingServicesLoadsCredentialsCatalogueAndSetti
     EXPECT_TRUE(m_dialogs.tipBox.GetShown().empty());
     EXPECT_TRUE(m_exitCodes.empty());
     EXPECT_EQ(m_audioInits, 1);
+    // The fetched accounts never reach "Error.log".
+    const std::wstring line = m_engine->GetErrorLog().Redact(L"failed with secret-trial and baidu-secret\n");
+    EXPECT_EQ(line.find(L"secret-trial"), std::wstring::npos) << Unicode2Utf8(line);
+    EXPECT_EQ(line.find(L"baidu-secret"), std::wstring::npos) << Unicode2Utf8(line);
 
     // Start-up runs once.
     const size_t accountRequests = m_standIns.Server().RequestCount(CAppServerStandIn::kAliPath);
@@ -315,4 +332,191 @@ TEST(CBLLMainAudioTest, StartUpInitialisesPortAudioOnceAndTheEndTerminatesIt) {
         EXPECT_GE(Pa_GetDeviceCount(), 1);
     }
     EXPECT_EQ(Pa_GetDeviceCount(), paNotInitialized);
+}
+
+TEST_F(CBLLMainTest, GuardsStopTheRunningKindOrRefuseWithATip) {
+    m_engine->Init();
+    using Guard = std::function<bool(CBLLMain&)>;
+    const Guard text = [](CBLLMain& e) { return e.GuardTextToVoice(); };
+    const Guard mediaList = [](CBLLMain& e) { return e.GuardVoiceToTextList(); };
+    const Guard longList = [](CBLLMain& e) { return e.GuardLongTextList(); };
+    const Guard remove = [](CBLLMain& e) { return e.GuardRemoveFile(); };
+    const Guard longTrial = [](CBLLMain& e) { return e.GuardLongTextTrial(); };
+    const Guard trial = [](CBLLMain& e) { return e.GuardTrial(true); };
+    const Guard quietTrial = [](CBLLMain& e) { return e.GuardTrial(false); };
+    const int none = -1;
+    const int textKind = static_cast<int>(TaskKind::Text);
+    const int longKind = static_cast<int>(TaskKind::LongText);
+    const int voiceKind = static_cast<int>(TaskKind::Voice);
+    const int trialKind = static_cast<int>(TaskKind::TryListen);
+    const struct {
+        const char* name;
+        Guard guard;
+        int registered;  // kind of the registered task, or none
+        uint32_t state;
+        bool passes;
+        bool busy;           // the busy overlay says "正在停止转换..."
+        const wchar_t* tip;  // the tip's first line, or null
+        bool stopped;        // the registered task was asked to stop
+    } rows[] = {
+        {"text run, idle", text, none, 0, true, false, nullptr, false},
+        {"text run while one runs", text, textKind, 0, false, true, nullptr, true},
+        {"text run during a trial", text, trialKind, 0, false, false, L"正在执行试听操作", false},
+        {"text run during a media run", text, voiceKind, 0, true, false, nullptr, false},
+        {"media list while it runs", mediaList, voiceKind, 0, false, true, nullptr, true},
+        {"media list during a trial", mediaList, trialKind, 0, true, false, nullptr, false},
+        {"long list while it runs", longList, longKind, 0, false, true, nullptr, true},
+        {"long list during a media run", longList, voiceKind, 0, true, false, nullptr, false},
+        {"remove during a media run", remove, voiceKind, 0, false, false, L"正在执行转换操作中！", false},
+        {"remove during a long run", remove, longKind, 0, true, false, nullptr, false},
+        {"long trial during a long run", longTrial, longKind, 0, false, false, L"正在执行转换操作", false},
+        {"trial during a trial", trial, trialKind, CBLLMain::kStateTrial, false, false, L"正在停止其他试听音频...",
+         true},
+        {"quiet trial during a trial", quietTrial, trialKind, CBLLMain::kStateTrial, false, false, nullptr, true},
+        {"trial, idle", trial, none, 0, true, false, nullptr, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_dialogs.tipBox = CRecordingTipBox();
+        m_dialogs.LastBusy()->statuses.clear();
+        m_engine->SetState(row.state);
+        auto task = std::make_shared<CBlockingTask>();
+        if (row.registered != none) {
+            m_engine->GetTaskMgr().AddTask(L"job", row.registered, task);
+            ASSERT_TRUE(task->WaitStarted());
+        }
+
+        EXPECT_EQ(row.guard(*m_engine), row.passes);
+
+        EXPECT_EQ(m_dialogs.LastBusy()->statuses,
+                  row.busy ? std::vector<int>{IBusyDialog::kStoppingRun} : std::vector<int>{});
+        ASSERT_EQ(m_dialogs.tipBox.GetShown().size(), row.tip ? 1u : 0u);
+        if (row.tip)
+            EXPECT_EQ(m_dialogs.tipBox.GetShown()[0].firstLine, row.tip);
+        EXPECT_EQ(task->WasStopped(), row.stopped);
+        m_engine->GetTaskMgr().StopAll(true);
+    }
+    m_engine->SetState(0);
+}
+
+TEST_F(CBLLMainTest, RowProgressIsSentToTheMainWindowFromTheWorker) {
+    m_engine->Init();
+    m_engine->GetTaskMgr().AddVoiceJob(L"/in/a.mp3");
+    m_engine->GetTaskMgr().AddVoiceJob(L"/in/b.mp3");
+    m_engine->GetTaskMgr().AddLongTextJob(L"/in/c.txt");
+    using Report = std::function<bool(CBLLMain&)>;
+    const struct {
+        const char* name;
+        Report report;
+        UINT message;
+        int row;
+        int percent;
+    } rows[] = {
+        {"two of three", [](CBLLMain& e) { return e.OnVoiceItemProgress(L"/in/b.mp3", 2, 3); }, WM_VOICE_ROW_PROGRESS,
+         1, 66},
+        {"capped nine of ten", [](CBLLMain& e) { return e.OnVoiceItemProgressCapped(L"/in/a.mp3", 9, 10); },
+         WM_VOICE_ROW_PROGRESS, 0, 90},
+        {"capped one of three", [](CBLLMain& e) { return e.OnVoiceItemProgressCapped(L"/in/a.mp3", 1, 3); },
+         WM_VOICE_ROW_PROGRESS, 0, 34},
+        {"capped all", [](CBLLMain& e) { return e.OnVoiceItemProgressCapped(L"/in/b.mp3", 5, 5); },
+         WM_VOICE_ROW_PROGRESS, 1, 90},
+        {"long text half", [](CBLLMain& e) { return e.OnLongTextItemProgress(L"/in/c.txt", 1, 2); },
+         WM_LONG_ROW_PROGRESS, 0, 50},
+        {"unknown key", [](CBLLMain& e) { return e.OnVoiceItemProgress(L"/in/gone.mp3", 1, 1); }, WM_VOICE_ROW_PROGRESS,
+         -1, 100},
+        {"no total", [](CBLLMain& e) { return e.OnLongTextItemProgress(L"/in/c.txt", 3, 0); }, WM_LONG_ROW_PROGRESS, 0,
+         0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int before = m_window.Count(row.message);
+        std::thread worker([&] { EXPECT_TRUE(row.report(*m_engine)); });
+        EXPECT_TRUE(m_window.WaitFor(row.message, before + 1));
+        worker.join();
+        const CFakeMainWindow::Message last = m_window.Received().back();
+        EXPECT_EQ(last.message, row.message);
+        EXPECT_EQ(static_cast<int>(static_cast<intptr_t>(last.wParam)), row.row);
+        EXPECT_EQ(last.lParam, row.percent);
+    }
+}
+
+TEST_F(CBLLMainTest, ChosenOutputFolderBecomesTheRunSettingsFolder) {
+    m_engine->Init();
+    m_dialogs.fileDialogAnswers.push_back({L"/chosen/out/"});
+    EXPECT_EQ(m_engine->GetTaskMgr().ChooseOutputFolder(m_window.GetHwnd()), 1);
+    EXPECT_EQ(m_engine->GetRunSettings().m_outputFolder, L"/chosen/out");
+    EXPECT_EQ(m_engine->GetCommonSettings().outputType, 1);
+    EXPECT_EQ(m_engine->GetOutputFolder(), L"/chosen/out");
+}
+
+// A long-text document is being converted (the text-to-audio service holds its answer) when the
+// user closes the program: the quit waits for the pool, then saves, cleans and quits.
+TEST_F(CBLLMainTest, ExitDuringALongTextRunQuitsAfterThePoolIsIdle) {
+    m_engine->Init();
+    ASSERT_EQ(m_engine->GetServerDataFlag(), 1);
+    ASSERT_TRUE(m_home.WriteFile("data/TarvoTextVoiceConverter/Error.log", "earlier line\n"));
+    ASSERT_EQ(::mkdir(m_home.File("out").c_str(), 0700), 0);
+    ASSERT_TRUE(m_home.WriteFile("doc.txt", Unicode2Utf8(L"今天的天气很好。明天也很好。")));
+    m_standIns.Server().SetFault(CBaiduTtsStandIn::kPath, StandInFault::Stall);
+    int records = 0;
+    m_window.SetHandler([&](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+        if (message == WM_TASK_STARTED || message == WM_TASK_DONE) {
+            delete reinterpret_cast<CTaskResult*>(wParam);
+            ++records;
+        }
+        if (message == WM_POOL_IDLE && m_engine->HasState(CBLLMain::kStateQuitPending)) {
+            m_engine->Exit();
+            m_engine->HideBusy();
+        }
+        return 0;
+    });
+    const std::wstring input = Utf82Unicode(m_home.File("doc.txt"));
+    CBLLTaskMgr& manager = m_engine->GetTaskMgr();
+    manager.AddLongTextJob(input);
+    manager.AddVoiceJob(L"/in/a.mp3");
+    CConvertSettings settings = m_engine->GetRunSettings();
+    settings.m_mode = CConvertSettings::kModeLongText;
+    settings.m_outputFolder = Utf82Unicode(m_home.File("out"));
+    m_engine->AddState(CBLLMain::kStateLongText);
+    ASSERT_EQ(manager.StartLongTextTask(manager.GetLongTextJobAt(0), settings, m_window.GetHwnd()), 1);
+    ASSERT_TRUE(m_window.WaitFor(WM_TASK_STARTED, 1));
+    // The document was read and its first piece goes to the text-to-audio service, which holds
+    // its answer (the progress reports come by send: this loop serves them).
+    ASSERT_TRUE(m_window.WaitFor(WM_LONG_ROW_PROGRESS, 3));
+
+    m_engine->Exit();
+
+    EXPECT_TRUE(m_engine->HasState(CBLLMain::kStateQuitPending));
+    EXPECT_EQ(m_dialogs.LastBusy()->statuses, std::vector<int>{IBusyDialog::kClosingSoftware});
+    EXPECT_TRUE(m_dialogs.LastBusy()->visible);
+    EXPECT_EQ(m_window.pageLogic.saveCalls, 0);
+    EXPECT_EQ(m_window.Count(WM_QUIT), 0);
+
+    ASSERT_TRUE(m_window.WaitFor(WM_QUIT, 1, std::chrono::seconds(30)));
+    const auto received = m_window.Received();
+    const auto position = [&](UINT message) {
+        return std::find_if(received.begin(), received.end(),
+                            [message](const CFakeMainWindow::Message& m) { return m.message == message; }) -
+               received.begin();
+    };
+    EXPECT_LT(position(WM_TASK_DONE), position(WM_POOL_IDLE));
+    EXPECT_LT(position(WM_POOL_IDLE), position(WM_QUIT));
+    EXPECT_EQ(records, 2);  // started and done, each freed once
+    EXPECT_EQ(m_window.pageLogic.saveCalls, 1);
+    EXPECT_TRUE(Exists(DataFile("usersetting.ini")));
+    EXPECT_FALSE(Exists(DataFile("Error.log")));
+    EXPECT_EQ(manager.GetVoiceJobCount(), 0);
+    EXPECT_EQ(manager.GetLongTextJobCount(), 1);  // the documents stay
+    EXPECT_EQ(manager.GetSegmentCount(), 0);
+    std::vector<std::string> leftovers;
+    for (const char* folder : {"pcm", "temp"}) {
+        if (DIR* dir = ::opendir(DataFile(folder).c_str())) {
+            while (const dirent* entry = ::readdir(dir))
+                if (entry->d_type == DT_REG)
+                    leftovers.push_back(std::string(folder) + "/" + entry->d_name);
+            ::closedir(dir);
+        }
+    }
+    EXPECT_TRUE(leftovers.empty()) << leftovers.front();
+    EXPECT_FALSE(m_dialogs.LastBusy()->visible);
 }

@@ -25,7 +25,13 @@ CEngineStandIns::CEngineStandIns() {
         {"ah_id":12,"g_id":"430","anchor_name":"小刚(xiaogang)","acoustic":"中文"},
         {"ah_id":13,"g_id":"430","anchor_name":"艾琪(aiqi)","acoustic":"中文"}])J");
 
+    m_oauth = std::make_unique<CBaiduOAuthStandIn>(*m_server);
+    m_oauth->AddAccount("baidu-api-key", "baidu-secret");
+    m_tts = std::make_unique<CBaiduTtsStandIn>(*m_server, *m_oauth);
+
     CServiceSettings settings = ShortBoundSettings();
+    settings.baiduOAuthUrl = m_oauth->Url();
+    settings.baiduTtsUrl = m_tts->Url();
     settings.appServerUrl = m_server->BaseUrl() + "/";
     settings.appServerKey = kTestAppServerKey;
     settings.webServiceUrl = m_server->BaseUrl() + "/";
