@@ -520,3 +520,17 @@ TEST_F(CBLLMainTest, ExitDuringALongTextRunQuitsAfterThePoolIsIdle) {
     EXPECT_TRUE(leftovers.empty()) << leftovers.front();
     EXPECT_FALSE(m_dialogs.LastBusy()->visible);
 }
+
+TEST_F(CBLLMainTest, CredentialsFetchedAgainByAWorkerStayOutOfTheErrorLog) {
+    m_engine->Init();
+    m_standIns.AppServer().SetAccounts({"id-trial", "renewed-secret", "app-trial", "en-trial"},
+                                       {"id-commercial", "secret-commercial", "app-commercial", "en-commercial"});
+    m_standIns.AppServer().SetBaiduAccount("baidu-app", "renewed-key-of-baidu", "baidu-api-key");
+    std::thread worker([this] {
+        EXPECT_TRUE(m_engine->GetEngineContext().RefetchSpeechCredentials());
+        EXPECT_TRUE(m_engine->GetEngineContext().RefetchBaiduCredentials());
+    });
+    worker.join();
+    const std::wstring line = m_engine->GetErrorLog().Redact(L"renewed-secret renewed-key-of-baidu\n");
+    EXPECT_EQ(line.find(L"renewed"), std::wstring::npos) << Unicode2Utf8(line);
+}
