@@ -3,12 +3,14 @@
 #include "platform/kit/SApplication.h"
 #include "ui/kit/SCaptionEx.h"
 #include "ui/kit/SCtrlPart.h"
+#include "ui/kit/SShellNotifyIcon.h"
 
 namespace SOUI {
 
 void RegisterUiKitControls(SApplication& app) {
     app.RegisterWindowClass<SCaptionEx>();
     app.RegisterWindowClass<SCtrlPart>();
+    app.RegisterWindowClass<SShellNotifyIcon>();
 }
 
 }  // namespace SOUI
