@@ -278,5 +278,47 @@ TEST_F(ShellNotifyIconTest, TheHostSeesTheMenuChoiceAsItsCommand) {
     EXPECT_EQ(m_main.commands, std::vector<UINT>{SShellNotifyIcon::kCmdExit});
 }
 
+TEST_F(ShellNotifyIconTest, RightClickShowsTheMenuAndItsChoiceReachesTheHost) {
+    ASSERT_NE(MakeIcon(L"menu=\"tray_root\""), nullptr);
+    m_main.ShowWindow(SW_SHOW);
+    // Inside the menu's loop: the last item (43) is clicked; Esc bounds the run.
+    bool menuShown = false;
+    const HWND script = CreateMessageWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg != kRunScriptMsg)
+            return 0;
+        const HWND menu = SMenu::GetTrackingWindow();
+        menuShown = menu != nullptr;
+        if (menu) {
+            const CRect rect = m_backend.GetRect(menu);
+            m_backend.Click(menu, 20, rect.Height() - 12);
+            if (SMenu::GetTrackingWindow())
+                m_backend.PressKey(menu, VK_ESCAPE);
+        }
+        return 1;
+    });
+    ASSERT_TRUE(m_backend.ClickTrayIcon(kId, true));
+    ASSERT_TRUE(PostMessageW(script, kRunScriptMsg, 0, 0));
+    DispatchPendingMessages();
+    DispatchPendingMessages();
+    DestroyWindow(script);
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(m_main.commands, std::vector<UINT>{SShellNotifyIcon::kCmdExit});
+}
+
+#ifdef TVC_UI_KIT_PROGRAM_RESOURCES
+TEST_F(ShellNotifyIconTest, TheProgramsLogoIsTheIconWithoutAnyOther) {
+    // The program's resources, searched before the test's own logo.
+    auto folder = SAutoRefPtr<SResProviderFolder>::Adopt(new SResProviderFolder());
+    ASSERT_TRUE(folder->Init(TVC_UI_KIT_PROGRAM_RESOURCES));
+    m_app.AddResProvider(folder);
+    ASSERT_NE(MakeIcon(L""), nullptr);
+    BitmapPtr image = m_backend.GetTrayImage(kId);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetWidth(), 16);
+    EXPECT_NE(image->GetPixel(0, 0), 0xFF123456u);
+    EXPECT_EQ(image->GetPixel(8, 1) >> 24, 0xFFu);  // the logo is opaque inside
+}
+#endif
+
 }  // namespace
 }  // namespace SOUI
