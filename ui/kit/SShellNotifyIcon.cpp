@@ -118,6 +118,9 @@ bool SShellNotifyIcon::Modify() {
 }
 
 void SShellNotifyIcon::ShowFrame(int index) {
+    // "ico" may be set again with fewer icons than the index or the start frame counts.
+    if (index < 0 || index >= static_cast<int>(m_icons.size()))
+        return;
     m_shownIcon = m_icons[index];
     if (m_iconAdded)
         Modify();

@@ -74,7 +74,7 @@ protected:
     void OnFinalRelease() override;
 
 private:
-    // Shows frame `index` (a valid index) through the tray.
+    // Shows frame `index` through the tray; nothing for an index out of range.
     void ShowFrame(int index);
     bool Modify();
     static BitmapPtr LoadIconResource(const std::wstring& name);

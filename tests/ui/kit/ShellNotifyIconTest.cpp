@@ -237,6 +237,21 @@ TEST_F(ShellNotifyIconTest, SetIconIndexShowsTheFrameUnlessAnimatingOrOutOfRange
     EXPECT_EQ(ShownColour(), 0xFF00FF00u);
 }
 
+TEST_F(ShellNotifyIconTest, FewerIconsSetLaterNeverShowAFrameThatIsGone) {
+    SShellNotifyIcon* icon = MakeIcon(L"ico=\"frame0;frame1;frame2\" deficoidx=\"2\" startframe=\"1\"");
+    ASSERT_NE(icon, nullptr);
+    icon->StartAnimation();
+    m_backend.Advance(200);
+    icon->SetAttribute(L"ico", L"frame0");
+    EXPECT_EQ(icon->GetIconCount(), 1u);
+    m_backend.Advance(1000);  // frames 1 and 2 are gone: the shown one stays
+    icon->StopAnimation();    // index 2 is gone too
+    EXPECT_TRUE(m_backend.HasTrayIcon(kId));
+    EXPECT_EQ(icon->SetAttribute(L"ico", L"missing"), E_FAIL);
+    icon->SetIconIndex(0);
+    EXPECT_EQ(icon->GetIconIndex(), 2);
+}
+
 TEST_F(ShellNotifyIconTest, TheTrayGoneAndBackGetsTheIconAgain) {
     SShellNotifyIcon* icon = MakeIcon(L"tip=\"转换器\"");
     ASSERT_NE(icon, nullptr);
