@@ -12,6 +12,8 @@
 #include <fstream>
 
 #include "platform/win/AtomicFileWrite.h"
+#include "platform/win/PrivateProfile.h"
+#include "platform/win/UnicodeCodec.h"
 
 #ifndef TVC_PRODUCT_VERSION
 #define TVC_PRODUCT_VERSION "1.0.0.0"
@@ -101,11 +103,36 @@ CAccountService& CAccountService::Instance() {
     return s_service;
 }
 
-CAccountService::CAccountService(Options options) : m_options(std::move(options)) {}
+CAccountService::CAccountService(Options options)
+    : m_options(std::move(options)),
+      m_usage(std::make_unique<CUsageChannel>(DataFolder() + "/usage_events.log")) {}
 
-std::string CAccountService::InstallIdPath() const {
-    std::string folder = m_options.dataFolder.empty() ? DefaultDataFolder() : m_options.dataFolder;
-    return folder + "/" + kInstallIdFile;
+std::string CAccountService::DataFolder() const {
+    return m_options.dataFolder.empty() ? DefaultDataFolder() : m_options.dataFolder;
+}
+
+std::string CAccountService::InstallIdPath() const { return DataFolder() + "/" + kInstallIdFile; }
+
+std::wstring CAccountService::GetCustomerServiceUrl() const {
+    if (!m_options.customerServiceUrl.empty())
+        return m_options.customerServiceUrl;
+    std::string programFolder;
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        programFolder.assign(exe, static_cast<size_t>(n));
+        programFolder.erase(programFolder.rfind('/'));
+    }
+    for (const std::string& folder : {DataFolder(), programFolder}) {
+        if (folder.empty())
+            continue;
+        std::wstring url;
+        if (ReadPrivateProfileString(L"Account", L"CustomerServiceUrl", url,
+                                     platform::Utf8ToWide(folder + "/service.ini")) &&
+            !url.empty())
+            return url;
+    }
+    return {};
 }
 
 std::string CAccountService::LoadOrCreateInstallId() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
+
+#include "platform/account/CUsageChannel.h"
 
 // The account values the program sends with its signed requests: the install id (made once
 // and kept in the product data folder), the machine id (derived from /etc/machine-id, never
@@ -15,6 +18,9 @@ public:
         std::string machineIdFile = "/etc/machine-id";
         std::string fallbackMachineIdFile = "/var/lib/dbus/machine-id";
         std::wstring version;  // empty: the version this program was built as
+        // The customer-service page; empty: [Account] CustomerServiceUrl of "service.ini" in the
+        // data folder, then in the program folder.
+        std::wstring customerServiceUrl;
     };
 
     // The process-wide service with the default options, made on first use.
@@ -36,6 +42,13 @@ public:
 
     // The file the install id is kept in.
     std::string InstallIdPath() const;
+    // The product data folder, without a trailing '/'.
+    std::string DataFolder() const;
+
+    // The address of the customer-service page; empty when none is configured.
+    std::wstring GetCustomerServiceUrl() const;
+    // The usage-event channel ("usage_events.log" in the data folder).
+    CUsageChannel& GetUsageChannel() { return *m_usage; }
 
 private:
     std::string LoadOrCreateInstallId();
@@ -45,4 +58,5 @@ private:
     // Guarded by m_mutex; empty until first asked.
     std::string m_installId;
     std::string m_machineId;
+    std::unique_ptr<CUsageChannel> m_usage;
 };

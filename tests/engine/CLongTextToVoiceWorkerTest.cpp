@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -42,21 +41,6 @@ std::wstring ChineseText(size_t length) {
     for (int i = 0; text.size() < length; ++i)
         text += std::wstring(L"今天的天气很好我们一起去公园散步") + (i % 3 == 2 ? L"。" : L"，");
     return text.substr(0, length);
-}
-
-// Text in another encoding with glibc's iconv (not the program's converters).
-std::string Encode(const std::wstring& text, const char* encoding) {
-    iconv_t cd = iconv_open(encoding, "WCHAR_T");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string in(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-    std::string out(text.size() * 4 + 16, '\0');
-    char* inPtr = in.data();
-    char* outPtr = out.data();
-    size_t inLeft = in.size(), outLeft = out.size();
-    EXPECT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1));
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
 }
 
 struct CProgressRecord {

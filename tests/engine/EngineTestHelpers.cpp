@@ -1,5 +1,8 @@
 #include "tests/engine/EngineTestHelpers.h"
 
+#include <gtest/gtest.h>
+
+#include <iconv.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -40,4 +43,18 @@ double ResidualRms(const std::vector<int16_t>& mix, const std::vector<int16_t>& 
         sum += d * d;
     }
     return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+std::string Encode(const std::wstring& text, const char* encoding) {
+    iconv_t cd = iconv_open(encoding, "WCHAR_T");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string in(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    std::string out(text.size() * 4 + 16, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    size_t inLeft = in.size(), outLeft = out.size();
+    EXPECT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1));
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
 }

@@ -14,5 +14,7 @@ bool Exists(const std::string& path);
 std::vector<int16_t> Samples(const std::string& bytes);
 // A 16 kHz mono WAV file with a tone.
 void WriteToneWav(const std::string& path, double seconds, double frequency, int amplitude);
+// Text in another encoding with glibc's iconv (not the program's converters).
+std::string Encode(const std::wstring& text, const char* encoding);
 // Root mean square of (mix - voice) over samples [from, to).
 double ResidualRms(const std::vector<int16_t>& mix, const std::vector<int16_t>& voice, size_t from, size_t to);

@@ -5,6 +5,7 @@
 #include "ui/kit/SChatEdit.h"
 #include "ui/kit/SCtrlEditEx.h"
 #include "ui/kit/SCtrlPart.h"
+#include "ui/kit/SShellNotifyIcon.h"
 
 namespace SOUI {
 
@@ -13,6 +14,7 @@ void RegisterUiKitControls(SApplication& app) {
     app.RegisterWindowClass<SChatEdit>();
     app.RegisterWindowClass<SCtrlPart>();
     app.RegisterWindowClass<SCtrlEditEx>();
+    app.RegisterWindowClass<SShellNotifyIcon>();
 }
 
 }  // namespace SOUI

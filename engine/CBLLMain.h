@@ -1,0 +1,203 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/CAnchorParam.h"
+#include "engine/CBLLConfigFile.h"
+#include "engine/CBLLUsageEvents.h"
+#include "engine/CCommonSettings.h"
+#include "engine/CConvertSettings.h"
+#include "engine/CErrorLog.h"
+#include "engine/CExportResult.h"
+#include "engine/CBLLTaskMgr.h"
+#include "engine/CRefetchNotifyingContext.h"
+#include "engine/IOutputPlacement.h"
+#include "engine/TaskKind.h"
+#include "engine/IProgressHandler.h"
+#include "foundation/CStateUtil.h"
+#include "net/CCloudCredentials.h"
+#include "platform/win/WinTypes.h"
+
+class CBLLAccount;
+class CDalAnchorArray;
+class IBusyDialog;
+class IEngineDialogs;
+class IMainWindow;
+class IProgressDialog;
+class IWaitBox;
+
+// The one business object of the program: the page logic forwards every conversion request to
+// it. It owns the credentials, the voice catalogue, the settings file, the run settings, the
+// task manager and the engine's dialogs, keeps the run-state bits that say which run is under
+// way, and turns worker progress into window messages.
+//
+// Threads: everything runs on the UI thread, except the IProgressHandler callbacks, which run on
+// a pool worker and only read the window handles and the locked job lists, and send messages.
+// Failures: a failed credential fetch at start-up shows "获取服务器数据失败！" and ends the process
+// with -1 (through the exit hook); catalogue and settings failures leave the defaults.
+// The process-wide object lives until the process ends; tests make their own with injected
+// services.
+class CBLLMain : public CStateUtil, public IProgressHandler, public IOutputPlacement {
+public:
+    // Run-state bits.
+    static constexpr uint32_t kStateQuitPending = 0x1;
+    static constexpr uint32_t kStateSingleVoiceRun = 0x2;
+    static constexpr uint32_t kStateMultiVoiceRun = 0x4;
+    static constexpr uint32_t kStateMediaRow = 0x8;
+    static constexpr uint32_t kStateMediaList = 0x10;
+    static constexpr uint32_t kStateTrial = 0x20;
+    static constexpr uint32_t kStateTranslating = 0x40;
+    static constexpr uint32_t kStateLongText = 0x200;
+
+    // What the business object needs of the world around it. Empty hooks take the program's own
+    // behaviour; tests replace them.
+    struct Services {
+        IEngineDialogs* dialogs = nullptr;  // borrowed; required before Init
+        CBLLAccount* account = nullptr;     // borrowed; null: the process-wide wrapper
+        // Ends the process at once with the code (no settings saved). Empty: _exit.
+        std::function<void(int)> exitProcess;
+        // Initialise and terminate the audio library, once each. Empty: PortAudio's own.
+        std::function<int()> initAudio;
+        std::function<void()> terminateAudio;
+        // Shuts the computer down after a run; true when the request was accepted. Empty: the
+        // system's own request.
+        std::function<bool()> shutdownComputer;
+    };
+
+    // A trial request that arrived while another trial was stopping; source -1: none.
+    struct PendingTrial {
+        int request = 0;
+        int source = -1;
+        CAnchorParam voiceUse;
+    };
+
+    // The process-wide object, made on the first call with the program's own services (the
+    // window kit sets its dialogs with SetServices before Init). UI thread only.
+    static CBLLMain& GetInstance();
+
+    CBLLMain();
+    explicit CBLLMain(Services services);
+    ~CBLLMain() override;
+    CBLLMain(const CBLLMain&) = delete;
+    CBLLMain& operator=(const CBLLMain&) = delete;
+
+    void SetServices(Services services);
+
+    // Stores the main window (borrowed; it outlives the engine's use of it) and hands it to the
+    // task manager. Returns 1.
+    int SetMainWnd(IMainWindow* mainWindow);
+    IMainWindow* GetMainWnd() const { return m_mainWnd; }
+
+    // Start-up: audio library, credentials, catalogue, settings, hidden busy dialog. Runs once;
+    // a second call does nothing.
+    void Init();
+    // Quits now, or, while a worker is active or paused, marks the quit pending, stops every task
+    // and shows the busy dialog; the run completion calls Exit again when the pool is idle.
+    void Exit();
+
+    // Busy overlay over the main window, with the busy dialog's reason.
+    void ShowBusy(int reason);
+    void HideBusy();
+    // The page logic puts the settings into the controls; 1.
+    int LoadSettingsToUi();
+    // The page logic reads the controls back; the settings file is written. 1.
+    int SaveSettings();
+
+    // The caret the page logic reports: role -1 the single-voice editor, n role row n.
+    void SetCaret(int role, int position) {
+        m_caretRole = role;
+        m_caretPosition = position;
+    }
+    int GetCaretRole() const { return m_caretRole; }
+    int GetCaretPosition() const { return m_caretPosition; }
+
+    int GetServerDataFlag() const { return m_serverData; }
+    const CCommonSettings& GetCommonSettings() const { return m_common; }
+    void SetCommonSettings(const CCommonSettings& common);
+    CConvertSettings& GetRunSettings() { return m_runSettings; }
+    CBLLConfigFile& GetConfigFile() { return m_configFile; }
+    std::shared_ptr<CDalAnchorArray> GetCatalogue() const { return m_catalogue; }
+    CCloudCredentials& GetCredentials() { return m_credentials; }
+    // What the tasks read of the engine (credentials, tokens, gateways).
+    IEngineContext& GetEngineContext() { return m_engineContext; }
+    CExportResult& GetExportResult() { return m_exportResult; }
+    const PendingTrial& GetPendingTrial() const { return m_pendingTrial; }
+    CBLLTaskMgr& GetTaskMgr() { return m_taskMgr; }
+    IBusyDialog* GetBusyDialog() const { return m_busyDialog.get(); }
+
+    // Progress of the workers (pool worker thread): sent to the progress dialog or main window.
+    bool OnProgress(int percent) override;
+    bool OnVoiceItemProgress(const std::wstring& key, int done, int total) override;
+    bool OnVoiceItemProgressCapped(const std::wstring& key, int done, int total) override;
+    bool OnLongTextItemProgress(const std::wstring& key, int done, int total) override;
+
+    // Guards of the start operations. Each answers whether the start may go on; when it may
+    // not, it has already done what the refusal does: a stop request of the running kind with the
+    // busy overlay ("正在停止转换..."), or a tip box.
+    // A text run: a running text run is stopped; a trial refuses it.
+    bool GuardTextToVoice();
+    // The audio/video list, and the long-text list: a running run of the list is stopped.
+    bool GuardVoiceToTextList();
+    bool GuardLongTextList();
+    // Removing a file while an audio/video task is registered is refused.
+    bool GuardRemoveFile();
+    // A long-text trial while the long-text list converts is refused.
+    bool GuardLongTextTrial();
+    // Any trial while a trial is under way (bit 0x20): every trial is stopped, and with showTip
+    // "正在停止其他试听音频..." is shown.
+    bool GuardTrial(bool showTip);
+
+    // Output placement, as the task manager copies it into every task it queues.
+    int GetOutputType() const override { return m_common.outputType; }
+    int GetDoneCreatDir() const override { return m_common.doneCreatDir; }
+    std::wstring GetOutputFolder() const override { return m_runSettings.m_outputFolder; }
+    void SetChosenOutputFolder(const std::wstring& folder) override;
+
+    // The run's "Error.log"; the credentials are registered as its secrets once fetched.
+    CErrorLog& GetErrorLog() { return m_errorLog; }
+
+private:
+    // A tip box over the best owner ("提示", no icon); its result.
+    int ShowTip(const std::wstring& firstLine, const std::wstring& secondLine,
+                const std::wstring& cancelText = std::wstring());
+    CBLLAccount& Account() const;
+    HWND MainHwnd() const;
+    // A registered task of the kind means the click is a stop: busy overlay, every task of the
+    // kind asked to stop; true then.
+    bool StopRunningKind(TaskKind kind);
+    // Sends a row's percent to the main window; a missing row is sent as -1, which it ignores.
+    bool SendRowProgress(UINT message, int row, double fraction);
+    // Every credential and service key becomes a secret of the error log. UI thread, or the
+    // worker that has just fetched the credentials again.
+    void RegisterSecrets();
+
+    Services m_services;
+    bool m_initialised = false;
+    bool m_audioInitialised = false;
+
+    int m_caretRole = 0;
+    int m_caretPosition = 0;
+    IMainWindow* m_mainWnd = nullptr;
+    std::atomic<HWND> m_mainHwnd{nullptr};  // read by the progress callbacks
+    std::shared_ptr<CDalAnchorArray> m_catalogue;
+    CCloudCredentials m_credentials;
+    // A refetch by a worker registers the new values as secrets of the error log.
+    CRefetchNotifyingContext m_engineContext{&m_credentials, [this] { RegisterSecrets(); }};
+    CErrorLog m_errorLog{CErrorLog::DefaultPath()};
+    CBLLTaskMgr m_taskMgr;  // borrows the context, the log and the credentials above
+    CConvertSettings m_runSettings;
+    CBLLConfigFile m_configFile;
+    CCommonSettings m_common;
+    int m_serverData = 0;
+    PendingTrial m_pendingTrial;
+    std::unique_ptr<IProgressDialog> m_progressDialog;
+    std::atomic<HWND> m_progressHwnd{nullptr};  // read by the progress callbacks
+    CExportResult m_exportResult;
+    std::unique_ptr<IBusyDialog> m_busyDialog;
+    std::unique_ptr<IWaitBox> m_waitBox;
+    CBLLUsageEvents m_usageEvents;
+};

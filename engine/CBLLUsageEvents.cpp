@@ -1,0 +1,136 @@
+#include "engine/CBLLUsageEvents.h"
+
+#include <json/value.h>
+
+#include "engine/CAnchorParam.h"
+#include "engine/CAudioFormatSettings.h"
+#include "engine/CBLLAccount.h"
+#include "engine/CConvertSettings.h"
+#include "engine/CExportResult.h"
+#include "engine/CSpeechScript.h"
+#include "engine/TaskJobs.h"
+#include "foundation/CJsonCppData.h"
+#include "foundation/StrConvert.h"
+#include "platform/account/CUsageChannel.h"
+
+namespace {
+
+constexpr wchar_t kStartButton[] = L"<开始转换>按钮";
+
+Json::Value Text(const std::wstring& text) { return Json::Value(Unicode2Utf8(text)); }
+Json::Value Number(long long value) { return Json::Value(std::to_string(value)); }
+
+// The members every event about one transcribed file carries.
+Json::Value FileMembers(const CMediaTextJob& job) {
+    Json::Value ext(Json::objectValue);
+    ext["format"] = Text(job.ext);
+    ext["file_size"] = Text(job.sizeText);
+    ext["file_duration"] = Text(job.durationText);
+    return ext;
+}
+
+// The long-text service's voice kinds by voice number.
+std::wstring VoiceKind(int voiceIndex) {
+    switch (voiceIndex) {
+    case 0:
+        return L"标准女声";
+    case 1:
+        return L"标准男声";
+    case 3:
+        return L"情感女声";
+    case 4:
+        return L"情感男声";
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+void CBLLUsageEvents::Report(const std::wstring& button, const Json::Value& extData) {
+    CBLLAccount& account = m_account ? *m_account : CBLLAccount::Instance();
+    CUsageChannel& channel = account.GetUsageChannel();
+    if (!channel.IsEnabled())
+        return;
+    Json::Value event(Json::objectValue);
+    event["window"] = "MainWnd";
+    event["type"] = "click";
+    event["button"] = Text(button);
+    event["ext_data"] = extData;
+    channel.Report("1", CJsonCppData::ToJsonText(event, JsonLayout::Compact));
+}
+
+void CBLLUsageEvents::ReportTextToVoice(const CConvertSettings& settings, const CSpeechScript& script) {
+    Json::Value anchors(Json::objectValue);
+    const int count = script.Count();
+    anchors["anchor_num"] = Number(count);
+    Json::Value messages(Json::objectValue);
+    for (int i = 0; i < count; ++i) {
+        const CAnchorParam segment = script.Get(i);
+        Json::Value voice(Json::objectValue);
+        voice["anchor_name"] = Text(segment.anchor.displayName);
+        voice["volume"] = Number(segment.volume);
+        voice["speed"] = Number(segment.speed);
+        voice["tone"] = Number(segment.tone);
+        messages[Unicode2Utf8(L"主播" + std::to_wstring(i + 1) + L"：")] = voice;
+    }
+    anchors["anchor_msg"] = messages;
+
+    Json::Value ext(Json::objectValue);
+    ext["function_module"] = Text(L"文字转语音模块");
+    ext["export_format"] = Text(settings.m_audioFormat);
+    ext["homograph_sign"] = Number(script.hasPolyphoneMarks);
+    ext["stop_sign"] = Number(script.hasPauseMarks);
+    ext["anchor_param"] = anchors;
+    ext["bgm"] = Number(script.addMusic);
+    ext["bgm_loop"] = Number(script.loopMusic);
+    ext["voice_low"] = Number(script.ducking);
+    ext["voice_delay"] = Number(script.headPause);
+    ext["bgm_delay"] = Number(script.tailPause);
+    Report(kStartButton, ext);
+}
+
+void CBLLUsageEvents::ReportLongTextToVoice(const CExportResult& result, const CAudioFormatSettings& audio) {
+    Json::Value ext(Json::objectValue);
+    ext["function_module"] = Text(L"文本转语音模块");
+    ext["anchor_param"] = Text(VoiceKind(audio.m_voiceIndex));
+    ext["volume"] = Number(audio.m_volume);
+    ext["speed"] = Number(audio.m_speed);
+    ext["tone"] = Number(audio.m_tone);
+    ext["bgm"] = Number(audio.m_addMusic);
+    ext["bgm_loop"] = Number(audio.m_loop);
+    ext["voice_low"] = Number(audio.m_ducking);
+    Json::Value formats(Json::objectValue);
+    for (const auto& [extension, countText] : result.GetCountsAsText())
+        formats[Unicode2Utf8(extension)] = Text(countText);
+    ext["format"] = formats;
+    Json::Value counts(Json::objectValue);
+    counts["success_count"] = Number(result.GetSuccessCount());
+    counts["failures_count"] = Number(result.GetFailureCount());
+    ext["result"] = counts;
+    Report(kStartButton, ext);
+}
+
+void CBLLUsageEvents::ReportVoiceToText(const CMediaTextJob& job, const std::wstring& button,
+                                        const std::wstring& language, int success, const std::wstring& errorText) {
+    Json::Value ext = FileMembers(job);
+    ext["function_module"] = Text(L"语音转文字模块");
+    ext["language_type"] = Text(language);
+    ext["result"] = Number(success ? 1 : 0);
+    ext["fail_reason"] = Text(errorText);
+    Report(button, ext);
+}
+
+void CBLLUsageEvents::ReportTranslate(const CMediaTextJob& job, const std::wstring& translatedText) {
+    Json::Value ext = FileMembers(job);
+    ext["translate_before"] = Text(job.extraText);
+    ext["translate_after"] = Text(translatedText);
+    Report(L"<文本翻译>按钮", ext);
+}
+
+void CBLLUsageEvents::ReportSaveEdit(const CMediaTextJob& job, const std::wstring& editedText) {
+    Json::Value ext = FileMembers(job);
+    ext["edit_before"] = Text(job.extraText);
+    ext["edit_after"] = Text(editedText);
+    Report(L"<保存编辑>按钮", ext);
+}

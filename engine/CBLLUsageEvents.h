@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+class CAudioFormatSettings;
+class CBLLAccount;
+class CConvertSettings;
+class CExportResult;
+class CMediaTextJob;
+class CSpeechScript;
+
+namespace Json {
+class Value;
+}  // namespace Json
+
+// The usage events of the conversion features, each handed to the account service's usage
+// channel under the event name "1" as one compact JSON object: "window" "MainWnd", "type"
+// "click", the "button" that started the work and the feature's "ext_data" (numbers as decimal
+// text). Nothing is sent while the channel is disabled. Keeps no state; UI thread.
+class CBLLUsageEvents {
+public:
+    // account is borrowed; null: the process-wide wrapper.
+    explicit CBLLUsageEvents(CBLLAccount* account = nullptr) : m_account(account) {}
+
+    // A text run has ended: its format, marker flags, music options and every segment's voice.
+    void ReportTextToVoice(const CConvertSettings& settings, const CSpeechScript& script);
+    // A long-text run has ended: the voice kind, sliders, music options and the file counts.
+    void ReportLongTextToVoice(const CExportResult& result, const CAudioFormatSettings& audio);
+    // One audio or video file was transcribed (success 1) or failed (0).
+    void ReportVoiceToText(const CMediaTextJob& job, const std::wstring& button, const std::wstring& language,
+                           int success, const std::wstring& errorText);
+    void ReportTranslate(const CMediaTextJob& job, const std::wstring& translatedText);
+    void ReportSaveEdit(const CMediaTextJob& job, const std::wstring& editedText);
+
+private:
+    void Report(const std::wstring& button, const Json::Value& extData);
+
+    CBLLAccount* m_account;
+};
