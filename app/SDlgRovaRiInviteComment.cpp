@@ -1,7 +1,6 @@
 #include "app/SDlgRovaRiInviteComment.h"
 
 #include "foundation/WindowTextUtils.h"
-#include "platform/kit/IKitBackend.h"
 #include "platform/kit/SEventArgs.h"
 #include "platform/kit/SKitLog.h"
 #include "platform/win/WinMessages.h"
@@ -103,8 +102,6 @@ void SDlgRovaRiInviteComment::OnInitDialog() {
     }
     ShowWindow(SW_SHOW);
     BringHostToFront(m_hWnd, true);
-    if (IKitBackend* backend = GetThreadBackend())
-        backend->SetNativeTopMost(m_hWnd, true);
 }
 
 BOOL SDlgRovaRiInviteComment::OnEvent(EventArgs* evt) {

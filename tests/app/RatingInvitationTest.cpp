@@ -57,7 +57,7 @@ TEST_F(RatingInvitationTest, ANarrowNameKeepsTheLayoutsWidth) {
     EXPECT_EQ(invite->GetTitle(), L"配音软件");
     EXPECT_EQ(invite->FindChildByName(L"txt_tip1")->GetWindowText(), L"配音软件");
     EXPECT_TRUE(m_backend.IsVisible(invite->GetHwnd()));
-    EXPECT_TRUE(m_backend.IsTopMost(invite->GetHwnd()));
+    EXPECT_EQ(m_backend.GetActive(), invite->GetHwnd());  // in front, with the keyboard
 }
 
 TEST_F(RatingInvitationTest, AWideNameWidensTheWindowToTheLeftByItsExcess) {
