@@ -7,6 +7,7 @@
 #include "app/UiDefinitions.h"
 #include "platform/win/WinMessages.h"
 #include "tests/app/AppResourceFixture.h"
+#include "tests/ui/kit/ReferencePictures.h"
 #include "ui/kit/CWindowTextMeasurer.h"
 #include "ui/kit/UiKitControls.h"
 
@@ -149,6 +150,17 @@ TEST_F(RatingInvitationTest, AWindowThatIsGoneMakesWayForANewInvitation) {
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetHwnd(), nullptr);
     EXPECT_TRUE(next->GetProductName().empty());
+}
+
+TEST_F(RatingInvitationTest, PictureWithALongNameAtOneHundredAndOneHundredFiftyPercent) {
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        SDlgRovaRiInviteComment::ReleaseInstance();
+        m_backend.SetScale(scale);
+        SDlgRovaRiInviteComment* invite = OpenWith(L"Tarvo文字语音转换软件（专业版）");
+        BitmapPtr picture = ComposeWindows(m_backend, invite->GetHwnd(), {invite->GetHwnd()});
+        CheckAgainstReference(*picture, "program_rating_invitation_" + std::to_string(scale));
+    }
 }
 
 // Last in this file: the dismissal lasts for the rest of the process.
