@@ -133,6 +133,9 @@ BOOL SDlgFlow::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         break;
     case WM_MOUSEMOVE:
         m_pointerInside = true;
+        // A move handed to the window manager ends without a release here:
+        // the next motion tells whether the button is still down.
+        m_leftDown = (wParam & MK_LBUTTON) != 0;
         break;
     case WM_MOUSELEAVE:
         m_pointerInside = false;

@@ -16,7 +16,9 @@ namespace SOUI {
 //
 // The desktop's edges come from the monitors' work areas at WM_INITDIALOG.
 // The pointer's place and the left button are taken from the ball's own
-// mouse messages: the back ends tell no global pointer state.
+// mouse messages (the back ends tell no global pointer state): the pointer
+// is over the ball between a move and a leave; the button is down from a
+// press until a release, a leave or a move without it.
 // UI thread only.
 class SDlgFlow : public SHostWnd {
 public:

@@ -139,6 +139,19 @@ TEST_F(FlowWindowTest, NoStepWhileTheLeftButtonIsDownOnIt) {
     EXPECT_EQ(Left(), -1280 + 10);
 }
 
+TEST_F(FlowWindowTest, AMoveWithoutTheButtonEndsAPressWhoseReleaseWentElsewhere) {
+    MoveFlowTo(-1280 + 15);
+    m_backend.LButtonDown(Flow().GetHwnd(), 80, 40);  // a drag the window manager takes over
+    m_backend.Advance(SDlgFlow::kDockTickMs);
+    EXPECT_EQ(Left(), -1280 + 15);
+    m_backend.MouseMove(Flow().GetHwnd(), 80, 40);  // no button in the move's keys
+    m_backend.Advance(SDlgFlow::kDockTickMs);
+    EXPECT_EQ(Left(), -1280 + 15);  // the pointer over it, inside the edge: it stays
+    m_backend.MouseLeave(Flow().GetHwnd());
+    m_backend.Advance(SDlgFlow::kDockTickMs);
+    EXPECT_EQ(Left(), -1280 + 10);
+}
+
 TEST_F(FlowWindowTest, MenuCommands) {
     SDlgFlow& flow = Flow();
     ::SendMessageW(flow.GetHwnd(), WM_COMMAND, SDlgFlow::kCmdShowMain, 0);
