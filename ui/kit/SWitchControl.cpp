@@ -1,7 +1,6 @@
 #include "ui/kit/SWitchControl.h"
 
 #include <algorithm>
-#include <optional>
 
 #include <pugixml.hpp>
 
@@ -67,17 +66,19 @@ void SWitchControl::Flip(bool notify) {
     if (m_sliding)
         return;
     m_on = !m_on;
-    if (m_changeTime <= 0) {
-        SetValue(m_on ? m_max : m_min);
-        if (notify)
-            FireChange();
-        Invalidate();
-        return;
+    if (m_changeTime > 0) {
+        m_slideTimer = notify ? kTimerNotify : kTimerSilent;
+        m_sliding = true;
+        if (SetTimer(m_slideTimer, static_cast<UINT>(GetSlidePeriod())))
+            return;
+        // No host to run a timer yet: the thumb jumps.
+        m_slideTimer = 0;
+        m_sliding = false;
     }
-    const int period = GetSlidePeriod();
-    m_slideTimer = notify ? kTimerNotify : kTimerSilent;
-    m_sliding = true;
-    SetTimer(m_slideTimer, static_cast<UINT>(period));
+    SetValue(m_on ? m_max : m_min);
+    if (notify)
+        FireChange();
+    Invalidate();
 }
 
 int SWitchControl::GetSlidePeriod() const {

@@ -110,6 +110,16 @@ TEST_F(SwitchControlTest, AFlipWithoutNotificationFiresNoEvent) {
     EXPECT_TRUE(m_states.empty());
 }
 
+TEST_F(SwitchControlTest, WithoutAHostASlideBecomesAJump) {
+    SWitchControl sw;
+    sw.SetAttribute(L"changeTime", L"100");
+    sw.SetSwitchState(true, false);
+    EXPECT_FALSE(sw.IsSliding());
+    EXPECT_EQ(sw.GetValue(), 100);
+    sw.Flip(false);  // not stuck in a slide that no timer would end
+    EXPECT_EQ(sw.GetValue(), 0);
+}
+
 TEST_F(SwitchControlTest, APressOutsideTheRailFlipsNothing) {
     SWitchControl& sw = MakeSwitch(R"(min="0" max="100")", "100,40");
     m_backend.Click(Hwnd(), 60, 12);  // above the 24-pixel band of rail and thumb
