@@ -7,6 +7,7 @@
 
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/SResProviderFolder.h"
+#include "platform/win/UnicodeCodec.h"
 #include "tests/platform/kit/KitTestFixture.h"
 #include "tests/ui/kit/ReferencePictures.h"
 #include "tests/ui/kit/UiKitTestFixture.h"
@@ -63,6 +64,8 @@ TEST_F(ProgramResourcesTest, TipBoxAndItsMaskAtOneHundredAndOneHundredFiftyPerce
             t.EndDialog(1);
         };
         EXPECT_EQ(tip.DoModal(owner.GetHwnd()), 1);
+        // Every control the box looks for is in the layout, every skin and class is known.
+        EXPECT_TRUE(m_log.empty()) << (m_log.empty() ? "" : platform::WideToUtf8(m_log.front()));
     }
 }
 
