@@ -6,6 +6,8 @@
 #include "ui/kit/SCtrlEditEx.h"
 #include "ui/kit/SCtrlPart.h"
 #include "ui/kit/SShellNotifyIcon.h"
+#include "ui/kit/SStarsRating.h"
+#include "ui/kit/SWitchControl.h"
 
 namespace SOUI {
 
@@ -15,6 +17,8 @@ void RegisterUiKitControls(SApplication& app) {
     app.RegisterWindowClass<SCtrlPart>();
     app.RegisterWindowClass<SCtrlEditEx>();
     app.RegisterWindowClass<SShellNotifyIcon>();
+    app.RegisterWindowClass<SStarsRating>();
+    app.RegisterWindowClass<SWitchControl>();
 }
 
 }  // namespace SOUI

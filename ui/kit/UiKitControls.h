@@ -5,7 +5,8 @@ namespace SOUI {
 class SApplication;
 
 // Registers the program's own controls with the kit under their XML names
-// ("captionex", "part", "edit2", "chatedit"). Called once at start-up, after the application
+// ("captionex", "part", "edit2", "chatedit", "shellnotifyicon", "starsrating", "switchcontrol").
+// Called once at start-up, after the application
 // object exists and before any layout that uses them is loaded.
 void RegisterUiKitControls(SApplication& app);
 
