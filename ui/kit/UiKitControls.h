@@ -6,8 +6,8 @@ class SApplication;
 
 // Registers the program's own controls with the kit under their XML names
 // ("captionex", "part", "edit2", "chatedit", "shellnotifyicon", "starsrating", "switchcontrol").
-// Called once at start-up, after the application
-// object exists and before any layout that uses them is loaded.
+// Called once at start-up, after the application object exists and before any layout that
+// uses them is loaded.
 void RegisterUiKitControls(SApplication& app);
 
 }  // namespace SOUI
