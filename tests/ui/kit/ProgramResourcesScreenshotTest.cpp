@@ -3,47 +3,25 @@
 // headless at 100 and 150 percent and compared with their reference pictures.
 #ifdef TVC_UI_KIT_PROGRAM_RESOURCES
 
-#include <pugixml.hpp>
-
-#include "platform/kit/SLayoutSize.h"
 #include "platform/kit/SResProviderFolder.h"
 #include "platform/win/UnicodeCodec.h"
-#include "tests/platform/kit/KitTestFixture.h"
+#include "tests/ui/kit/ProgramResourcesFixture.h"
 #include "tests/ui/kit/ReferencePictures.h"
 #include "tests/ui/kit/UiKitTestFixture.h"
-#include "ui/kit/CDlgStackMgr.h"
 #include "ui/kit/SDlgBaseWnd.h"
 #include "ui/kit/SDlgTipChina.h"
-#include "ui/kit/ThemeStyle.h"
 
 namespace SOUI {
 namespace {
 
-// The application as the program sets it up: the resource folder with the
-// kit's UI definition, the global skins, styles and colours, and the global
-// theme styles.
-class ProgramResourcesTest : public KitTest {
+// The program's resource folder, and the test layouts for the owner the masked box is shown over.
+class ProgramResourcesTest : public ProgramFolderTest {
 protected:
-    ProgramResourcesTest() {
-        SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
-        SetCurrentThemeName(L"default");
-        CDlgStackMgr::Instance()->Reset();
-        auto folder = SAutoRefPtr<SResProviderFolder>::Adopt(new SResProviderFolder());
-        EXPECT_TRUE(folder->Init(TVC_UI_KIT_PROGRAM_RESOURCES));
-        EXPECT_TRUE(m_app.AddResProvider(folder, L"UIDEF:XML_INIT"));
-        pugi::xml_document globals;
-        EXPECT_TRUE(globals.load_string(R"(<uidef><skin src="UIDEFGLOBAL:global_skin"/>
-            <style src="UIDEFGLOBAL:global_style"/><color src="UIDEFGLOBAL:global_color"/></uidef>)"));
-        EXPECT_TRUE(m_app.LoadUiDefinition(globals.document_element()));
-        pugi::xml_document themes;
-        EXPECT_TRUE(m_app.LoadXmlDocument(themes, L"UIDEFGLOBAL:global_theme_style"));
-        EXPECT_EQ(LoadThemeStyle(themes.document_element(), nullptr), 0);
-        // The owner the masked box is shown over comes from the test layouts.
+    ProgramResourcesTest() : ProgramFolderTest(TVC_UI_KIT_PROGRAM_RESOURCES) {
         auto testLayouts = SAutoRefPtr<SResProviderFolder>::Adopt(new SResProviderFolder());
         EXPECT_TRUE(testLayouts->Init(UiKitTestData()));
         m_app.AddResProvider(testLayouts);
     }
-    ~ProgramResourcesTest() override { CDlgStackMgr::Instance()->Reset(); }
 };
 
 TEST_F(ProgramResourcesTest, TipBoxAndItsMaskAtOneHundredAndOneHundredFiftyPercent) {
