@@ -1,5 +1,6 @@
 #include "engine/CErrorLog.h"
 
+#include <algorithm>
 #include <regex>
 
 #include "foundation/FileHandle.h"
@@ -37,7 +38,11 @@ void CErrorLog::AddSecret(const std::wstring& secret) {
     if (secret.size() < kMinSecretLength)
         return;
     std::lock_guard lock(m_mutex);
-    m_secrets.push_back(secret);
+    // Longest first: a secret that holds an older, shorter one is hidden whole.
+    const auto at = std::find_if(m_secrets.begin(), m_secrets.end(),
+                                 [&](const std::wstring& s) { return s.size() < secret.size(); });
+    if (std::find(m_secrets.begin(), m_secrets.end(), secret) == m_secrets.end())
+        m_secrets.insert(at, secret);
 }
 
 std::wstring CErrorLog::Redact(const std::wstring& line) const {

@@ -18,6 +18,8 @@ TEST(CErrorLog, SecretsNeverReachTheLine) {
     CErrorLog log(L"");
     log.AddSecret(L"registered-secret-value");
     log.AddSecret(L"abc");  // too short to be told apart from ordinary text
+    // Registered after the shorter secret it holds: still hidden whole.
+    log.AddSecret(L"renewed-registered-secret-value");
     struct Row {
         const wchar_t* line;
         const wchar_t* written;
@@ -31,6 +33,7 @@ TEST(CErrorLog, SecretsNeverReachTheLine) {
         {L"reply echoed registered-secret-value twice: registered-secret-value", L"reply echoed *** twice: ***"},
         {L"monkey: business, keyboard=ok, abc", L"monkey: business, keyboard=ok, abc"},
         {L"Sign=ABCDEF0123", L"Sign=***"},
+        {L"renewed: renewed-registered-secret-value", L"renewed: ***"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(Unicode2Utf8(row.line));
