@@ -9,19 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/CBLLAccount.h"
 #include "engine/CTaskResult.h"
 #include "engine/EngineMessages.h"
 #include "foundation/StrConvert.h"
-#include "foundation/SystemActions.h"
-#include "platform/account/CAccountService.h"
+#include "tests/engine/fakes/CEngineTestBed.h"
 #include "platform/win/WinMessages.h"
-#include "tests/engine/fakes/CDesktopRecorder.h"
-#include "tests/engine/fakes/CEngineStandIns.h"
-#include "tests/engine/fakes/CFakeEngineDialogs.h"
-#include "tests/engine/fakes/CFakeMainWindow.h"
-#include "tests/support/CScopedEnv.h"
-#include "tests/support/CTempFolder.h"
 
 namespace {
 
@@ -36,37 +28,15 @@ struct Outcome {
 
 // The run completion without workers: the records and the idle notice reach the engine's
 // message map as the main window hands them over, on the UI thread.
-class CBLLMainCompletionTest : public ::testing::Test {
+class CBLLMainCompletionTest : public CEngineTestBed {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_standIns.IsRunning());
-        SetFolderOpener([this](const std::wstring& folder) {
-            m_openedFolders.push_back(folder);
-            return true;
-        });
-        MakeEngine(L"https://help.example.com/cs?id=1");
-    }
-    void TearDown() override {
-        m_engine.reset();
-        SetFolderOpener({});
+        CEngineTestBed::SetUp();
+        StartEngine(L"https://help.example.com/cs?id=1");
     }
 
-    void MakeEngine(const std::wstring& customerServiceUrl) {
-        m_engine.reset();
-        CAccountService::Options options;
-        options.dataFolder = m_home.File("data/TarvoTextVoiceConverter");
-        options.customerServiceUrl = customerServiceUrl;
-        m_account.reset();
-        m_service = std::make_unique<CAccountService>(options);
-        m_account = std::make_unique<CBLLAccount>(m_service.get());
-        m_dialogs.dialogStack.bestOwner = m_window.GetHwnd();
-        CBLLMain::Services services = m_desktop.MakeServices(&m_dialogs, m_account.get());
-        services.initAudio = [] { return 0; };
-        services.terminateAudio = [] {};
-        m_engine = std::make_unique<CBLLMain>(services);
-        m_engine->SetMainWnd(&m_window);
-        m_engine->Init();
-        ASSERT_EQ(m_engine->GetServerDataFlag(), 1);
+    void StartEngine(const std::wstring& customerServiceUrl) {
+        MakeEngine(customerServiceUrl);
         m_engine->GetRunSettings().m_outputFolder = Utf82Unicode(m_home.File("out"));
         CCommonSettings common = m_engine->GetCommonSettings();
         common.doneCreatDir = 0;
@@ -102,17 +72,6 @@ protected:
         EXPECT_TRUE(m_engine->HandleEngineMessage(WM_POOL_IDLE, 0, 0, &result));
         return result;
     }
-
-    CTempFolder m_home;
-    CScopedEnv m_xdg{"XDG_DATA_HOME", m_home.File("data")};
-    CEngineStandIns m_standIns;
-    std::unique_ptr<CAccountService> m_service;
-    std::unique_ptr<CBLLAccount> m_account;
-    CFakeMainWindow m_window;
-    CFakeEngineDialogs m_dialogs;
-    std::vector<std::wstring> m_openedFolders;
-    CDesktopRecorder m_desktop;
-    std::unique_ptr<CBLLMain> m_engine;
 };
 
 }  // namespace
@@ -269,7 +228,7 @@ TEST_F(CBLLMainCompletionTest, CustomerServiceOpensOnlyWebAddresses) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << std::string(row.url, row.url + std::wcslen(row.url)));
-        MakeEngine(row.url);
+        StartEngine(row.url);
         m_desktop.openedUrls.clear();
         m_dialogs.resultBox.answer = 1;
         Finish(CBLLMain::kStateSingleVoiceRun, {{CTaskResult::kKindText, L"", false, false, L"失败"}});
@@ -294,7 +253,7 @@ TEST_F(CBLLMainCompletionTest, ShutdownAfterARunOnlyThroughTheHookAndNeverDuring
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        MakeEngine(L"");
+        StartEngine(L"");
         CCommonSettings common = m_engine->GetCommonSettings();
         common.isclose = 1;
         m_engine->SetCommonSettings(common);

@@ -14,24 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/CBLLAccount.h"
 #include "engine/CDalAnchorArray.h"
 #include "engine/CTaskResult.h"
 #include "engine/EngineMessages.h"
 #include "engine/IBusyDialog.h"
 #include "foundation/CJsonCppReader.h"
 #include "foundation/StrConvert.h"
-#include "foundation/SystemActions.h"
 #include "media/MediaRunners.h"
 #include "net/CServiceSettings.h"
 #include "net/SpeechToken.h"
-#include "platform/account/CAccountService.h"
 #include "platform/win/WinMessages.h"
 #include "tests/engine/EngineTestHelpers.h"
-#include "tests/engine/fakes/CDesktopRecorder.h"
-#include "tests/engine/fakes/CEngineStandIns.h"
-#include "tests/engine/fakes/CFakeEngineDialogs.h"
-#include "tests/engine/fakes/CFakeMainWindow.h"
+#include "tests/engine/fakes/CEngineTestBed.h"
 #include "tests/support/BoundedLoop.h"
 #include "tests/support/CFlashRecognizerStandIn.h"
 #include "tests/support/CScopedEnv.h"
@@ -72,10 +66,10 @@ std::vector<std::string> FilesIn(const std::string& folder, const std::string& p
 // service), the media programs, fake windows that answer as a user would, a temporary data
 // folder and an ALSA configuration whose default device is a file. The fake main window hands
 // every message to the engine's map, as the real one does.
-class CBLLMainRunsTest : public ::testing::Test {
+class CBLLMainRunsTest : public CEngineTestBed {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_standIns.IsRunning());
+        CEngineTestBed::SetUp();
         std::string error;
         m_gateway = CSynthesisGatewayStandIn::Start(&error);
         ASSERT_TRUE(m_gateway) << error;
@@ -110,21 +104,11 @@ protected:
         const char* bin = std::getenv("TVC_TEST_BIN_DIR");
         ASSERT_NE(bin, nullptr);
         SetMediaProgramFolder(W(bin));
-        SetFolderOpener([this](const std::wstring& folder) {
-            m_openedFolders.push_back(folder);
-            return true;
-        });
         ASSERT_TRUE(m_home.WriteFile("asound.conf", "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" +
                                                         m_home.File("played.raw") +
                                                         "\"\n  format \"raw\"\n}\npcm.null {\n  type null\n}\n"));
         ASSERT_EQ(::mkdir(m_home.File("in").c_str(), 0700), 0);
         ASSERT_EQ(::mkdir(m_home.File("out").c_str(), 0700), 0);
-        m_service.GetUsageChannel().SetEnabled(true);
-
-        m_dialogs.dialogStack.bestOwner = m_window.GetHwnd();
-        CBLLMain::Services services = m_desktop.MakeServices(&m_dialogs, &m_account);
-        m_engine = std::make_unique<CBLLMain>(services);
-        m_engine->SetMainWnd(&m_window);
         m_window.SetHandler([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (message == WM_IMPORT_FILES)
                 m_imported.push_back(*reinterpret_cast<const std::vector<std::wstring>*>(wParam));
@@ -133,8 +117,8 @@ protected:
                 m_engine->HandleEngineMessage(message, wParam, lParam, &result);
             return result;
         });
-        m_engine->Init();
-        ASSERT_EQ(m_engine->GetServerDataFlag(), 1);
+        MakeEngine(L"", true);
+        m_service->GetUsageChannel().SetEnabled(true);
         CCommonSettings common = m_engine->GetCommonSettings();
         common.doneCreatDir = 0;
         common.outputType = 1;
@@ -147,8 +131,7 @@ protected:
     }
 
     void TearDown() override {
-        m_engine.reset();
-        SetFolderOpener({});
+        CEngineTestBed::TearDown();
         SetMediaProgramFolder(L"");
     }
 
@@ -175,7 +158,7 @@ protected:
 
     // The "button" of every usage event handed to the account service's channel.
     std::vector<std::string> UsageButtons() {
-        std::ifstream in(m_service.GetUsageChannel().FilePath());
+        std::ifstream in(m_service->GetUsageChannel().FilePath());
         std::vector<std::string> buttons;
         CJsonCppReader reader;
         for (std::string line; std::getline(in, line);) {
@@ -186,30 +169,12 @@ protected:
         return buttons;
     }
 
-    // The tips whose first line is the text.
-    size_t TipsSaying(const std::wstring& firstLine) const {
-        size_t n = 0;
-        for (const auto& tip : m_dialogs.tipBox.GetShown())
-            n += tip.firstLine == firstLine ? 1 : 0;
-        return n;
-    }
-
-    CTempFolder m_home;
-    CScopedEnv m_xdg{"XDG_DATA_HOME", m_home.File("data")};
     CScopedEnv m_alsa{"ALSA_CONFIG_PATH", m_home.File("asound.conf")};
     CScopedEnv m_jack{"JACK_NO_START_SERVER", "1"};
-    CEngineStandIns m_standIns;
     std::unique_ptr<CSynthesisGatewayStandIn> m_gateway;
     std::unique_ptr<CTokenHostStandIn> m_host;
     std::unique_ptr<CFlashRecognizerStandIn> m_recognizer;
-    CAccountService m_service{CAccountService::Options{m_home.File("data/TarvoTextVoiceConverter")}};
-    CBLLAccount m_account{&m_service};
-    CFakeMainWindow m_window;
-    CFakeEngineDialogs m_dialogs;
-    std::vector<std::wstring> m_openedFolders;
     std::vector<std::vector<std::wstring>> m_imported;
-    CDesktopRecorder m_desktop;
-    std::unique_ptr<CBLLMain> m_engine;
 };
 
 }  // namespace
@@ -469,7 +434,7 @@ TEST_F(CBLLMainRunsTest, OverlappingRunsLeaveNoBitAndEveryCommandIsAcceptedAgain
     EXPECT_EQ(m_engine->RemoveAllFiles(L"AUDIO"), 1);
     m_window.selectedChildren = {L"btn_longtext"};
     EXPECT_TRUE(m_engine->CanSwitchModule());
-    EXPECT_EQ(TipsSaying(L"正在执行转换操作中！"), 0u);
+    EXPECT_EQ(Tips(L"正在执行转换操作中！"), 0u);
     ASSERT_TRUE(m_window.WaitFor(WM_IMPORT_FILES, 1));
 }
 
@@ -554,7 +519,7 @@ TEST_F(CBLLMainRunsTest, TrialsOfThePageARoleAndACatalogueVoiceWithAPendingReque
     EXPECT_EQ(m_window.pageLogic.Count(L"UpdateVoicePickerListen 7 2 0"), 1);
     EXPECT_EQ(m_window.pageLogic.Count(L"UpdateVoicePickerListen 7 2 1"), 1);
     EXPECT_EQ(m_window.pageLogic.Count(L"UpdateVoicePickerListen 5 0 0"), 0);
-    EXPECT_EQ(TipsSaying(L"正在停止其他试听音频..."), 0u);
+    EXPECT_EQ(Tips(L"正在停止其他试听音频..."), 0u);
 }
 
 // Adding a folder that holds a link back to itself: the walk ends, each file once.
