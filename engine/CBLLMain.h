@@ -223,6 +223,13 @@ public:
     int RemoveAllFiles(const std::wstring& feature);
     bool CanSwitchModule();
 
+    // No page offers these yet. A translation of a transcribed row under a wait box that the
+    // completion closes (its cancel asks before the translation is stopped); the edited text of
+    // a row saved as its transcript and converted into its output again. 0 when refused.
+    int StartTranslate(const std::wstring& key, const std::wstring& secondText, const std::wstring& appId,
+                       const std::wstring& appKey, const std::string& targetLanguage);
+    int SaveEditedText(const std::wstring& key, const std::wstring& text);
+
 private:
     // A tip box over the best owner ("提示", no icon); its result.
     int ShowTip(const std::wstring& firstLine, const std::wstring& secondLine,

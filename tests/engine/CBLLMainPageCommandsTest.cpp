@@ -9,7 +9,11 @@
 
 #include "engine/CDalAnchorArray.h"
 #include "engine/EngineMessages.h"
+#include "engine/IBusyDialog.h"
+#include "foundation/OutputFiles.h"
+#include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
+#include "tests/support/BoundedLoop.h"
 #include "tests/engine/fakes/CEngineTestBed.h"
 
 namespace {
@@ -282,4 +286,78 @@ TEST_F(CBLLMainPageCommandsTest, StartGuardsChangeNothing) {
     EXPECT_EQ(Tips(L"该输出目录不存在！"), 1u);
     EXPECT_EQ(m_engine->GetState(), 0u);
     EXPECT_TRUE(m_engine->GetTaskMgr().GetTaskIds().empty());
+}
+
+// The translation no page offers: refused during an audio/video run; otherwise its wait box
+// runs until the completion closes it, or its cancel asks and stops the translation.
+TEST_F(CBLLMainPageCommandsTest, TranslationRunsUnderItsWaitBoxUntilTheCompletionClosesIt) {
+    m_window.SetHandler([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        LRESULT result = 0;
+        if (m_engine)
+            m_engine->HandleEngineMessage(message, wParam, lParam, &result);
+        return result;
+    });
+    m_engine->GetTaskMgr().AddVoiceJob(L"/in/a.mp3");
+    const struct {
+        const char* name;
+        uint32_t state;
+        int waitAnswer;  // 0: until the OK command
+        int result;
+        size_t waitBoxes;
+        bool stopped;
+    } rows[] = {
+        {"during an audio run", CBLLMain::kStateMediaRow, 0, 0, 0, false},
+        {"closed by the completion", 0, 0, 1, 1, false},
+        {"cancelled by the user", 0, ITipBox::kCancel, 1, 1, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_dialogs.tipBox = CRecordingTipBox(ITipBox::kOk);
+        m_dialogs.waitBoxAnswer = row.waitAnswer;
+        m_engine->SetState(row.state);
+        const size_t boxes = m_dialogs.waitBoxes.size();
+
+        EXPECT_EQ(m_engine->StartTranslate(L"/in/a.mp3", L"", L"app", L"key", "en"), row.result);
+
+        ASSERT_EQ(m_dialogs.waitBoxes.size() - boxes, row.waitBoxes);
+        if (row.waitBoxes) {
+            const auto& box = *m_dialogs.waitBoxes.back();
+            EXPECT_FALSE(box.timedOut);
+            EXPECT_EQ(box.endedWith, row.stopped ? ITipBox::kCancel : 1);
+            EXPECT_EQ(box.cancelText, L"取消");
+        }
+        EXPECT_EQ(Tips(L"正在翻译中，是否停止翻译？"), row.stopped ? 1u : 0u);
+        EXPECT_EQ(!m_dialogs.LastBusy()->statuses.empty() &&
+                      m_dialogs.LastBusy()->statuses.back() == IBusyDialog::kStoppingTranslation,
+                  row.stopped);
+        ASSERT_TRUE(RunLoopUntil([this] { return m_engine->GetTaskMgr().GetTaskIds().empty(); }));
+        m_engine->GetTaskMgr().StopAll(true);
+        m_engine->SetState(0);
+    }
+}
+
+// An edited transcript is written as the row's text (UTF-16 with its mark), converted into its
+// output and the success box is shown.
+TEST_F(CBLLMainPageCommandsTest, AnEditedTranscriptBecomesTheRowsOutputAgain) {
+    const std::wstring input = L"/in/a.mp3";
+    m_engine->GetTaskMgr().AddVoiceJob(input);
+    CMediaTextJob job = m_engine->GetTaskMgr().GetVoiceJob(input);
+    ASSERT_FALSE(job.textFile.empty());
+    ASSERT_TRUE(CreateFolderPath(GetFileDir(job.textFile, true)));
+    job.outputFile = Utf82Unicode(m_home.File("a.txt"));
+    ASSERT_TRUE(m_engine->GetTaskMgr().SetVoiceJob(input, job));
+
+    m_engine->SetState(CBLLMain::kStateMediaList);
+    EXPECT_EQ(m_engine->SaveEditedText(input, L"改好的文字"), 0);
+    EXPECT_EQ(Tips(L"正在执行转换操作中！"), 1u);
+    m_engine->SetState(0);
+
+    m_dialogs.resultBox.answer = 1;
+    EXPECT_EQ(m_engine->SaveEditedText(input, L"改好的文字"), 1);
+    std::wstring saved;
+    ASSERT_TRUE(ReadFileAsUtf16(Utf82Unicode(m_home.File("a.txt")), saved));
+    EXPECT_EQ(saved, L"改好的文字");
+    ASSERT_EQ(m_dialogs.resultBox.shown.size(), 1u);
+    EXPECT_EQ(m_dialogs.resultBox.shown[0].page, IResultBox::kPageSuccess);
+    EXPECT_EQ(m_openedFolders.size(), 1u);
 }
