@@ -254,7 +254,7 @@ private:
     bool RowClickStarts(const std::wstring& key, int action, TaskKind kind, uint32_t listRun, int* answer);
     // While any of the run bits is set: the running box, and true.
     bool RefusedWhileRunning(uint32_t bits);
-    // Removes every run bit whose kind has no queued task; returns the bits set before.
+    // Removes every run bit whose kind has no queued task; returns the bits it removed.
     uint32_t ClearIdleRunBits();
     // The optional shutdown after a run; true when it was accepted.
     bool ShutdownAfterRun();
