@@ -522,6 +522,35 @@ TEST_F(CBLLMainRunsTest, TrialsOfThePageARoleAndACatalogueVoiceWithAPendingReque
     EXPECT_EQ(Tips(L"正在停止其他试听音频..."), 0u);
 }
 
+// The long-text page's trial takes the selected document, the first one when none is selected,
+// and is refused while the list converts.
+TEST_F(CBLLMainRunsTest, LongTextTrialPlaysTheSelectedOrTheFirstDocument) {
+    ASSERT_TRUE(m_home.WriteFile("in/first.txt", Unicode2Utf8(L"第一篇文章的开头。")));
+    ASSERT_TRUE(m_home.WriteFile("in/second.txt", Unicode2Utf8(L"第二篇文章的开头。")));
+    CBLLTaskMgr& manager = m_engine->GetTaskMgr();
+    manager.AddLongTextJob(W(In("first.txt")));
+    manager.AddLongTextJob(W(In("second.txt")));
+    m_window.selectedChildren = {L"btn_longtext"};
+    const struct {
+        const char* name;
+        int selected;
+        const char* spoken;
+    } rows[] = {{"nothing selected", -1, "第一篇"}, {"second selected", 1, "第二篇"}, {"out of range", 7, "第一篇"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_window.listSelectedRows[L"lv_longtext"] = row.selected;
+        const size_t before = m_standIns.BaiduTts().Texts().size();
+        m_engine->TryListenLongText();
+        EXPECT_TRUE(m_engine->HasState(CBLLMain::kStateTrial));
+        EXPECT_EQ(m_window.pageLogic.log.back(), L"SetTryListenButton 加载中");
+        ASSERT_TRUE(WaitForTheEnd());
+        const auto requests = m_standIns.BaiduTts().Texts();
+        ASSERT_GT(requests.size(), before);
+        EXPECT_NE(requests.back().find(row.spoken), std::string::npos) << requests.back();
+    }
+    EXPECT_TRUE(m_dialogs.resultBox.shown.empty());
+}
+
 // Adding a folder that holds a link back to itself: the walk ends, each file once.
 TEST_F(CBLLMainRunsTest, AddingAFolderWithALinkLoopListsEveryFileOnce) {
     ASSERT_EQ(::mkdir(In("music").c_str(), 0700), 0);
