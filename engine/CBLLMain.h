@@ -9,12 +9,12 @@
 #include "engine/CAnchorParam.h"
 #include "engine/CBLLConfigFile.h"
 #include "engine/CBLLUsageEvents.h"
-#include "engine/CCloudEngineContext.h"
 #include "engine/CCommonSettings.h"
 #include "engine/CConvertSettings.h"
 #include "engine/CErrorLog.h"
 #include "engine/CExportResult.h"
 #include "engine/CBLLTaskMgr.h"
+#include "engine/CRefetchNotifyingContext.h"
 #include "engine/IOutputPlacement.h"
 #include "engine/TaskKind.h"
 #include "engine/IProgressHandler.h"
@@ -128,6 +128,8 @@ public:
     CBLLConfigFile& GetConfigFile() { return m_configFile; }
     std::shared_ptr<CDalAnchorArray> GetCatalogue() const { return m_catalogue; }
     CCloudCredentials& GetCredentials() { return m_credentials; }
+    // What the tasks read of the engine (credentials, tokens, gateways).
+    IEngineContext& GetEngineContext() { return m_engineContext; }
     CExportResult& GetExportResult() { return m_exportResult; }
     const PendingTrial& GetPendingTrial() const { return m_pendingTrial; }
     CBLLTaskMgr& GetTaskMgr() { return m_taskMgr; }
@@ -241,7 +243,8 @@ private:
     bool StopRunningKind(TaskKind kind);
     // Sends a row's percent to the main window; a missing row is sent as -1, which it ignores.
     bool SendRowProgress(UINT message, int row, double fraction);
-    // Every credential and service key becomes a secret of the error log.
+    // Every credential and service key becomes a secret of the error log. UI thread, or the
+    // worker that has just fetched the credentials again.
     void RegisterSecrets();
 
     // Run helpers.
@@ -273,7 +276,8 @@ private:
     std::atomic<HWND> m_mainHwnd{nullptr};  // read by the progress callbacks
     std::shared_ptr<CDalAnchorArray> m_catalogue;
     CCloudCredentials m_credentials;
-    CCloudEngineContext m_engineContext{&m_credentials};
+    // A refetch by a worker registers the new values as secrets of the error log.
+    CRefetchNotifyingContext m_engineContext{&m_credentials, [this] { RegisterSecrets(); }};
     CErrorLog m_errorLog{CErrorLog::DefaultPath()};
     CBLLTaskMgr m_taskMgr;  // borrows the context, the log and the credentials above
     CConvertSettings m_runSettings;

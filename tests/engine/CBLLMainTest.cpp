@@ -123,6 +123,7 @@ TEST_F(CBLLMainTest, InitAgainstWorkingServicesLoadsCredentialsCatalogueAndSetti
     ini.SetSection(L"COMMON");
     ini.WriteInt(L"isclose", 1);
     ini.WriteInt(L"outputType", 1);
+    ini.WriteInt(L"doneCreatDir", 0);
     ini.WriteString(L"dir", L"/srv/out/");
     ini.SetSection(L"ONE_ANCHOR");
     ini.WriteString(L"anchor_ui_name", L"小刚");
@@ -139,7 +140,9 @@ TEST_F(CBLLMainTest, InitAgainstWorkingServicesLoadsCredentialsCatalogueAndSetti
     EXPECT_EQ(m_engine->GetConfigFile().GetOneAnchor().anchor.ah_id, 12);
     EXPECT_EQ(m_engine->GetCommonSettings().isclose, 1);
     EXPECT_EQ(m_engine->GetCommonSettings().outputType, 1);
-    EXPECT_EQ(m_engine->GetCommonSettings().doneCreatDir, 1);
+    EXPECT_EQ(m_engine->GetCommonSettings().doneCreatDir, 0);
+    EXPECT_EQ(m_engine->GetEngineContext().GetDoneCreatDir(), 0);  // what the workers read
+    EXPECT_EQ(m_engine->GetDoneCreatDir(), 0);                     // what each task is queued with
     EXPECT_EQ(m_engine->GetRunSettings().m_outputFolder, L"/srv/out");
     EXPECT_EQ(m_engine->GetRunSettings().m_mode, CConvertSettings::kModeNone);
     EXPECT_EQ(m_engine->GetPendingTrial().source, -1);
@@ -303,6 +306,19 @@ TEST_F(CBLLMainTest, ProgressGoesToTheProgressDialogOnly) {
 }
 
 TEST(CBLLMainInstanceTest, OneProcessWideObject) { EXPECT_EQ(&CBLLMain::GetInstance(), &CBLLMain::GetInstance()); }
+
+TEST_F(CBLLMainTest, DialogsSetAfterConstructionReachTheTaskManager) {
+    CBLLMain::Services services;
+    services.account = &m_account;
+    CBLLMain engine(services);
+    engine.SetMainWnd(&m_window);
+    services.dialogs = &m_dialogs;
+    engine.SetServices(services);
+    m_dialogs.fileDialogAnswers.push_back({L"/late/out"});
+    engine.GetTaskMgr().ChooseOutputFolder(m_window.GetHwnd());
+    EXPECT_EQ(m_dialogs.fileDialogs.size(), 1u);
+    EXPECT_EQ(engine.GetRunSettings().m_outputFolder, L"/late/out");
+}
 
 // The audio library is started by the business object itself and ended with it, here on an
 // ALSA configuration whose default device is a file.
@@ -519,4 +535,18 @@ TEST_F(CBLLMainTest, ExitDuringALongTextRunQuitsAfterThePoolIsIdle) {
     }
     EXPECT_TRUE(leftovers.empty()) << leftovers.front();
     EXPECT_FALSE(m_dialogs.LastBusy()->visible);
+}
+
+TEST_F(CBLLMainTest, CredentialsFetchedAgainByAWorkerStayOutOfTheErrorLog) {
+    m_engine->Init();
+    m_standIns.AppServer().SetAccounts({"id-trial", "renewed-secret", "app-trial", "en-trial"},
+                                       {"id-commercial", "secret-commercial", "app-commercial", "en-commercial"});
+    m_standIns.AppServer().SetBaiduAccount("baidu-app", "renewed-key-of-baidu", "baidu-api-key");
+    std::thread worker([this] {
+        EXPECT_TRUE(m_engine->GetEngineContext().RefetchSpeechCredentials());
+        EXPECT_TRUE(m_engine->GetEngineContext().RefetchBaiduCredentials());
+    });
+    worker.join();
+    const std::wstring line = m_engine->GetErrorLog().Redact(L"renewed-secret renewed-key-of-baidu\n");
+    EXPECT_EQ(line.find(L"renewed"), std::wstring::npos) << Unicode2Utf8(line);
 }

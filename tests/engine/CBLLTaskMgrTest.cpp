@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -407,6 +408,88 @@ TEST_F(CBLLTaskMgrTest, KindQueriesAndStopsActOnTheirPrefixOnly) {
     EXPECT_TRUE(m_manager->HasTask(L"blocker", 3));
     m_manager->StopTask(L"blocker", 3);
     EXPECT_TRUE(RunLoopUntil([&] { return m_manager->QueueSize() == 0; }, 20s));
+}
+
+TEST_F(CBLLTaskMgrTest, PauseAndResumeOfAKindHoldAndFreeItsWaitingTasks) {
+    auto blocker = std::make_shared<CBlockerTask>();
+    m_manager->AddTask(L"blocker", 3, blocker);
+    m_manager->Add(L"voice|/a.mp3", std::make_shared<CBlockerTask>(), true);
+    m_manager->Add(L"voice|/b.mp3", std::make_shared<CBlockerTask>(), true);
+    m_manager->Add(L"long_text|/c.txt", std::make_shared<CBlockerTask>(), true);
+    const struct {
+        const char* name;
+        std::function<void(CBLLTaskMgr&)> act;
+        int a, b, c;  // states afterwards
+    } rows[] = {
+        {"pause a kind", [](CBLLTaskMgr& m) { m.PauseTasksOfKind(2); }, 0, 0, ITask::kWaiting},
+        {"resume one", [](CBLLTaskMgr& m) { m.ResumeTask(L"/b.mp3", 2); }, 0, ITask::kWaiting, ITask::kWaiting},
+        {"pause one", [](CBLLTaskMgr& m) { m.PauseTask(L"/c.txt", 1); }, 0, ITask::kWaiting, 0},
+        {"resume a kind", [](CBLLTaskMgr& m) { m.ResumeTasksOfKind(2); }, ITask::kWaiting, ITask::kWaiting, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.act(*m_manager);
+        EXPECT_EQ(row.a, m_manager->GetTaskState(L"voice|/a.mp3"));
+        EXPECT_EQ(row.b, m_manager->GetTaskState(L"voice|/b.mp3"));
+        EXPECT_EQ(row.c, m_manager->GetTaskState(L"long_text|/c.txt"));
+    }
+    m_manager->StopAll(false);
+    blocker->Release();
+}
+
+TEST_F(CBLLTaskMgrTest, TextRunsAreQueuedUnderTheirSegmentsIndex) {
+    auto blocker = std::make_shared<CBlockerTask>();
+    m_manager->AddTask(L"blocker", 3, blocker);
+    CAnchorParam segment;
+    m_manager->SetSegments({segment, segment, segment});
+    m_manager->StartTextToVoiceTaskAt(1, m_window.GetHwnd());
+    m_manager->StartAllTextToVoiceTasks(m_window.GetHwnd());
+    CConvertSettings text;
+    text.m_mode = CConvertSettings::kModeText;
+    m_manager->StartTextToVoiceTaskWithoutProgress(text, m_window.GetHwnd());
+    // Segment 1 is queued once; the run without progress has an id of its own.
+    EXPECT_EQ((std::vector<std::wstring>{L"text|0", L"text|1", L"text|2", L"text|文字转语音", L"translate|blocker"}),
+              m_manager->GetTaskIds());
+    m_manager->StopAll(false);
+    blocker->Release();
+}
+
+TEST_F(CBLLTaskMgrTest, JobListsAreReachedByKeyAndRow) {
+    const std::wstring a = W(Make("a.mp3"));
+    const std::wstring b = W(Make("b.txt"));
+    m_manager->AddVoiceJob(a);
+    m_manager->AddLongTextJob(b);
+    EXPECT_EQ(1, m_manager->GetVoiceJobCount());
+    EXPECT_EQ(0, m_manager->IndexOfVoiceJob(a));
+    EXPECT_EQ(-1, m_manager->IndexOfVoiceJob(b));
+    EXPECT_EQ(L"", m_manager->GetVoiceJobAt(5).path) << "an empty job out of range";
+
+    CMediaTextJob media = m_manager->GetVoiceJob(a);
+    media.extraText = L"recognised";
+    EXPECT_TRUE(m_manager->SetVoiceJob(a, media));
+    EXPECT_FALSE(m_manager->SetVoiceJob(b, media));
+    EXPECT_EQ(L"recognised", m_manager->GetVoiceJobAt(0).extraText);
+    m_manager->UpdateVoiceItemProgress(0, 0.4);
+    m_manager->ResetVoiceJobProgress(a);
+    EXPECT_EQ(0.0, m_manager->GetVoiceJobAt(0).progress);
+
+    CLongTextJob text = m_manager->GetLongTextJob(b);
+    text.outputFile = L"/out/b.mp3";
+    EXPECT_TRUE(m_manager->SetLongTextJob(b, text));
+    EXPECT_EQ(L"/out/b.mp3", m_manager->GetLongTextJobAt(0).outputFile);
+    m_manager->UpdateLongTextItemProgress(0, 0.4);
+    m_manager->ResetLongTextJobProgress(b);
+    EXPECT_EQ(0.0, m_manager->GetLongTextJobAt(0).progress);
+
+    m_manager->RemoveVoiceJob(a);
+    m_manager->RemoveLongTextJob(b);
+    EXPECT_EQ(0, m_manager->GetVoiceJobCount());
+    EXPECT_EQ(0, m_manager->GetLongTextJobCount());
+    m_manager->AddVoiceJob(a);
+    m_manager->AddLongTextJob(b);
+    m_manager->RemoveVoiceJobAt(0);
+    m_manager->ClearLongTextJobs();
+    EXPECT_EQ(0, m_manager->GetVoiceJobCount() + m_manager->GetLongTextJobCount());
 }
 
 TEST_F(CBLLTaskMgrTest, TwoTrialsOfThePagesShareOneKey) {

@@ -94,6 +94,23 @@ TEST_F(TaskRunTest, FailedTextRunLogsItsReason) {
     EXPECT_EQ(Cp936(L"TextToVoice errorMessage:" + done.record.errorText + L"\n"), m_bench.ErrorLogBytes());
 }
 
+TEST_F(TaskRunTest, StoppedTextRunIsCancelledAndLogsAnEmptyReason) {
+    m_bench.SetScript(L"今天天气很好。");
+    m_bench.m_gateway->SetFault(GatewayFault::Stall);
+    auto task = std::make_shared<CTaskConvert>(m_bench.Environment(), m_bench.Settings(CConvertSettings::kModeText));
+    task->SetSpeechScript(m_bench.m_script.get());
+    m_pool.Add(L"text|0", task);
+    ASSERT_TRUE(m_bench.m_gateway->WaitForStall(std::chrono::seconds(20)));
+    EXPECT_TRUE(m_pool.Stop(L"text|0"));
+    ASSERT_TRUE(m_bench.m_window.WaitFor(WM_TASK_DONE, 1));
+
+    const Message done = m_bench.m_window.Of(WM_TASK_DONE).at(0);
+    EXPECT_EQ(1, done.record.cancelled);
+    EXPECT_EQ(0, done.record.success);
+    EXPECT_EQ(L"", done.record.errorText);
+    EXPECT_EQ("TextToVoice errorMessage:\n", m_bench.ErrorLogBytes());
+}
+
 TEST_F(TaskRunTest, VoiceTaskReportsStartedThenDoneWithTheTranscript) {
     const std::wstring input = m_bench.WriteToneInput("会议.wav", 1.5);
     m_bench.m_mediaJobs.Add(CMediaTextJob(input));
