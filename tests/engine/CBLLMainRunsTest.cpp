@@ -483,6 +483,35 @@ TEST_F(CBLLMainRunsTest, AStopInTheMiddleOfEachListRunCancelsItsRows) {
     }
 }
 
+// Row buttons of the long-text list while one row converts: start on another row does nothing,
+// re-run queues it, cancel stops only its own row.
+TEST_F(CBLLMainRunsTest, LongTextRowButtonsWhileARowConverts) {
+    ASSERT_TRUE(m_home.WriteFile("in/a.txt", Unicode2Utf8(L"今天的天气很好。")));
+    ASSERT_TRUE(m_home.WriteFile("in/b.txt", Unicode2Utf8(L"明天的天气也很好。")));
+    CBLLTaskMgr& manager = m_engine->GetTaskMgr();
+    manager.AddLongTextJob(W(In("a.txt")));
+    manager.AddLongTextJob(W(In("b.txt")));
+    const std::wstring a = W(In("a.txt"));
+    const std::wstring b = W(In("b.txt"));
+    m_standIns.Server().SetFault(CBaiduTtsStandIn::kPath, StandInFault::Stall);
+
+    EXPECT_EQ(m_engine->StartLongTextItem(0, a, ACTION_START), ACTION_CANCEL);
+    EXPECT_TRUE(m_engine->HasState(CBLLMain::kStateLongText));
+    ASSERT_TRUE(m_window.WaitFor(WM_TASK_STARTED, 1));
+    EXPECT_EQ(m_engine->StartLongTextItem(1, b, ACTION_START), ACTION_START);
+    EXPECT_FALSE(manager.HasTask(b, CConvertSettings::kModeLongText));
+    EXPECT_EQ(m_engine->StartLongTextItem(1, b, ACTION_RERUN), ACTION_CANCEL);
+    EXPECT_TRUE(manager.HasTask(b, CConvertSettings::kModeLongText));
+
+    EXPECT_EQ(m_engine->StartLongTextItem(0, a, ACTION_CANCEL), ACTION_RERUN);
+    ASSERT_TRUE(m_window.WaitFor(WM_TASK_DONE, 1));
+    m_standIns.Server().SetFault(CBaiduTtsStandIn::kPath, StandInFault::None);
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(manager.GetLongTextJobAt(0).status, STATUS_STOPPED);
+    EXPECT_EQ(manager.GetLongTextJobAt(1).status, STATUS_DONE);
+    EXPECT_EQ(m_engine->GetState(), 0u);
+}
+
 // Trial listening of the text page (the sample sentence for an empty editor), of a role, and of
 // catalogue voices: a voice asked for while another plays waits and is played once the pool is
 // idle; a third request replaces the waiting one.
