@@ -45,7 +45,10 @@ CBLLMain& CBLLMain::GetInstance() {
 
 CBLLMain::CBLLMain() : CBLLMain(Services()) {}
 
-CBLLMain::CBLLMain(Services services) : m_services(std::move(services)), m_credentials(ServiceOf(m_services.account)) {
+CBLLMain::CBLLMain(Services services)
+    : m_services(std::move(services)),
+      m_credentials(ServiceOf(m_services.account)),
+      m_usageEvents(m_services.account) {
     m_taskMgr.SetDialogs(m_services.dialogs);
     m_taskMgr.SetEngineContext(&m_engineContext);
     m_taskMgr.SetErrorLog(&m_errorLog);

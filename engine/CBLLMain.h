@@ -23,6 +23,9 @@
 #include "platform/win/WinTypes.h"
 
 class CBLLAccount;
+class CTaskResult;
+class IDroppedFiles;
+class IMediaListView;
 class CDalAnchorArray;
 class IBusyDialog;
 class IEngineDialogs;
@@ -66,6 +69,9 @@ public:
         // Shuts the computer down after a run; true when the request was accepted. Empty: the
         // system's own request.
         std::function<bool()> shutdownComputer;
+        // Opens an http or https address in the desktop's browser; true when that was started.
+        // Empty: "xdg-open" with the address as its one argument.
+        std::function<bool(const std::wstring& url)> openUrl;
     };
 
     // A trial request that arrived while another trial was stopping; source -1: none.
@@ -160,6 +166,72 @@ public:
     // The run's "Error.log"; the credentials are registered as its secrets once fetched.
     CErrorLog& GetErrorLog() { return m_errorLog; }
 
+    // ---- Runs, their completion, page operations and file-list commands (UI thread) ----
+
+    // Text page: starts a single- or multi-voice run and runs the progress dialog until it ends;
+    // while a text run is registered the click stops it instead.
+    void StartTextToVoice();
+    // The progress dialog's cancel or close: stops the registered text run; never starts one.
+    void StopTextToVoice();
+    // Inserts a marker at the caret of the text box that last held it; a pause "[%s]".
+    void InsertTextAtCaret(const std::wstring& marker);
+    void InsertPause(const std::wstring& seconds);
+
+    // Audio/video list: start or stop the whole list; a row's button (returns its new action).
+    void StartVoiceToText();
+    int StartVoiceToTextItem(int row, const std::wstring& key, int action);
+    // Removes a row of the long-text ("LONG_TEXT") or audio/video list after asking.
+    bool RemoveFile(int row, const std::wstring& feature);
+    // Long-text list: start or stop the whole list; a row's button (returns its new action).
+    void StartLongText();
+    int StartLongTextItem(int row, const std::wstring& key, int action);
+
+    // Trial listening: of a voice use (sources 0 and 4) or a role row (source 1); 1 when queued.
+    int TryListenAnchor(int request, int source, const CAnchorParam& voiceUse);
+    // Drops a pending trial and stops a running one; true when none was under way.
+    bool StopTryListen(bool showTip);
+    void TryListenText();
+    void TryListenLongText();
+    // The sample sentence for a voice whose text is empty, by its acoustic description.
+    static std::wstring TrialSampleSentence(const CDalAnchor& voice);
+
+    // Completion handlers of the engine's window messages.
+    int OnTryListenState(WPARAM source, LPARAM value);
+    // Updates the row and the export result; the caller frees the record. 1 when it is missing.
+    int OnTaskDone(const CTaskResult* record, IMediaListView* adapter);
+    // Updates the row; frees the record.
+    int OnTaskStarted(std::unique_ptr<CTaskResult> record, LPARAM lParam);
+    int OnTranslateDone(std::unique_ptr<CTaskResult> record);
+    // The pool has no active worker: ends the run (bits, progress dialog, usage, summary, quit).
+    int OnAllTasksFinished(const CConvertSettings* settings, LPARAM lParam);
+    // The main window's map for the engine's messages: true when the message is one of them.
+    // A record carried by a sent message is freed here exactly once.
+    bool HandleEngineMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+    // The text page's music, delays, output folder and name prefix into the speech script.
+    void PrepareScriptOptions();
+    void OpenOutputFolder(HWND owner);
+    int ChooseBgmFile();
+    int ChooseOutputFolder();
+    // A voice chosen in the picker: mode 0 adds a role, 1 changes a role's voice, else the
+    // single-voice page's voice.
+    void UseAnchor(const CDalAnchor& voice, const CAnchorLabel& emotion, int mode, int row);
+
+    // File lists: add files, a folder or a drop to the list of the shown page; empty a list;
+    // whether the page may change now.
+    int AddFiles();
+    int AddFolder();
+    int AddDroppedFiles(const IDroppedFiles* drop);
+    int RemoveAllFiles(const std::wstring& feature);
+    bool CanSwitchModule();
+
+    // No page offers these yet. A translation of a transcribed row under a wait box that the
+    // completion closes (its cancel asks before the translation is stopped); the edited text of
+    // a row saved as its transcript and converted into its output again. 0 when refused.
+    int StartTranslate(const std::wstring& key, const std::wstring& secondText, const std::wstring& appId,
+                       const std::wstring& appKey, const std::string& targetLanguage);
+    int SaveEditedText(const std::wstring& key, const std::wstring& text);
+
 private:
     // A tip box over the best owner ("提示", no icon); its result.
     int ShowTip(const std::wstring& firstLine, const std::wstring& secondLine,
@@ -174,6 +246,25 @@ private:
     // Every credential and service key becomes a secret of the error log. UI thread, or the
     // worker that has just fetched the credentials again.
     void RegisterSecrets();
+
+    // Run helpers.
+    CAnchorParam MakeSingleVoiceSegment(bool sampleWhenEmpty) const;
+    // The feature of a list command, from the left bar: "AUDIO", "VIDEO" or "LONG_TEXT".
+    std::wstring ListFeature() const;
+    HWND BestOwner() const;
+    // A row's button: true when the row is to start now (its output folder is ready); else
+    // answer holds the row's next action (a cancel has stopped the row's task).
+    bool RowClickStarts(const std::wstring& key, int action, TaskKind kind, uint32_t listRun, int* answer);
+    // While any of the run bits is set: the running box, and true.
+    bool RefusedWhileRunning(uint32_t bits);
+    // Removes every run bit whose kind has no queued task; returns the bits it removed.
+    uint32_t ClearIdleRunBits();
+    // The optional shutdown after a run; true when it was accepted.
+    bool ShutdownAfterRun();
+    // The summary box of a list run; false when it ended with nothing to report.
+    bool ShowListSummary();
+    void ShowSingleSummary();
+    void OpenCustomerService();
 
     Services m_services;
     bool m_initialised = false;
@@ -200,4 +291,5 @@ private:
     std::unique_ptr<IBusyDialog> m_busyDialog;
     std::unique_ptr<IWaitBox> m_waitBox;
     CBLLUsageEvents m_usageEvents;
+    bool m_inProgressModal = false;  // the progress dialog's modal loop is on the stack
 };

@@ -36,7 +36,12 @@ int CFakeProgressDialog::DoModal(HWND owner) {
     m_record->owner = owner;
     ++m_record->modalRuns;
     m_endCode = m_script.cancelAtOnce ? kCancelled : 0;
-    if (!RunLoopUntil([this] { return m_endCode != 0; }, std::chrono::seconds(20)))
+    const auto ended = [this] {
+        if (m_endCode == 0 && m_script.cancelWhen && m_script.cancelWhen())
+            m_endCode = kCancelled;
+        return m_endCode != 0;
+    };
+    if (!RunLoopUntil(ended, std::chrono::seconds(20)))
         m_record->timedOut = true;
     m_record->endedWith = m_endCode;
     if (m_endCode == kCancelled) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@ public:
     struct Script {
         int cancelAtPercent = -1;  // -1: the user never cancels
         bool cancelAtOnce = false;
+        std::function<bool()> cancelWhen;  // asked while the dialog runs; true: the user cancels
     };
     struct Record {
         HWND hwnd = nullptr;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/CBLLAccount.h"
+#include "engine/CBLLMain.h"
+#include "foundation/SystemActions.h"
+#include "platform/account/CAccountService.h"
+#include "tests/engine/fakes/CDesktopRecorder.h"
+#include "tests/engine/fakes/CEngineStandIns.h"
+#include "tests/engine/fakes/CFakeEngineDialogs.h"
+#include "tests/engine/fakes/CFakeMainWindow.h"
+#include "tests/support/CScopedEnv.h"
+#include "tests/support/CTempFolder.h"
+
+// The business object as the program has it, for one test: a temporary data folder, the maker's
+// servers as stand-ins, an account service there, fake windows that answer as a user would, and
+// a desktop that only records (folders and web addresses opened, shutdown requests).
+// MakeEngine starts it; TearDown ends it before anything it borrows. Test thread only.
+class CEngineTestBed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_standIns.IsRunning());
+        SetFolderOpener([this](const std::wstring& folder) {
+            m_openedFolders.push_back(folder);
+            return true;
+        });
+    }
+    void TearDown() override {
+        m_engine.reset();
+        SetFolderOpener({});
+    }
+
+    // A started engine whose account service names the customer-service address. With
+    // realAudio the audio library is PortAudio's own (point ALSA at a file first).
+    void MakeEngine(const std::wstring& customerServiceUrl = L"", bool realAudio = false) {
+        m_engine.reset();
+        CAccountService::Options options;
+        options.dataFolder = m_home.File("data/TarvoTextVoiceConverter");
+        options.customerServiceUrl = customerServiceUrl;
+        m_account.reset();
+        m_service = std::make_unique<CAccountService>(options);
+        m_account = std::make_unique<CBLLAccount>(m_service.get());
+        m_dialogs.dialogStack.bestOwner = m_window.GetHwnd();
+        CBLLMain::Services services = m_desktop.MakeServices(&m_dialogs, m_account.get());
+        if (!realAudio) {
+            services.initAudio = [] { return 0; };
+            services.terminateAudio = [] {};
+        }
+        m_engine = std::make_unique<CBLLMain>(services);
+        m_engine->SetMainWnd(&m_window);
+        m_engine->Init();
+        ASSERT_EQ(m_engine->GetServerDataFlag(), 1);
+    }
+
+    // How many tip boxes had the first line.
+    size_t Tips(const std::wstring& firstLine) const {
+        size_t n = 0;
+        for (const auto& tip : m_dialogs.tipBox.GetShown())
+            n += tip.firstLine == firstLine ? 1 : 0;
+        return n;
+    }
+
+    CTempFolder m_home;
+    CScopedEnv m_xdg{"XDG_DATA_HOME", m_home.File("data")};
+    CEngineStandIns m_standIns;
+    std::unique_ptr<CAccountService> m_service;
+    std::unique_ptr<CBLLAccount> m_account;
+    CFakeMainWindow m_window;
+    CFakeEngineDialogs m_dialogs;
+    CDesktopRecorder m_desktop;
+    std::vector<std::wstring> m_openedFolders;
+    std::unique_ptr<CBLLMain> m_engine;
+};
