@@ -53,10 +53,9 @@ inline void CheckAgainstReference(const CKitBitmap& picture, const std::string& 
     EXPECT_LE(static_cast<double>(differing) / total, kPixelTolerance) << name << ": " << differing << " pixels differ";
 }
 
-// The windows painted over each other as the screen shows them, inside the
-// rectangle of `frame`, on white.
-inline BitmapPtr ComposeWindows(SHeadlessBackend& backend, HWND frame, const std::vector<HWND>& windows) {
-    const CRect area = backend.GetRect(frame);
+// The windows painted over each other as the screen shows them, inside `area`
+// (screen coordinates), on white.
+inline BitmapPtr ComposeWindowsIn(SHeadlessBackend& backend, const CRect& area, const std::vector<HWND>& windows) {
     BitmapPtr canvas = CKitBitmap::Create(area.Width(), area.Height());
     RenderTargetPtr rt = CRenderTarget::CreateForBitmap(canvas);
     rt->FillSolidRect(CRect(0, 0, area.Width(), area.Height()), CColor(0xFF, 0xFF, 0xFF));
@@ -68,6 +67,11 @@ inline BitmapPtr ComposeWindows(SHeadlessBackend& backend, HWND frame, const std
     }
     rt.reset();
     return canvas;
+}
+
+// The same inside the rectangle of `frame`.
+inline BitmapPtr ComposeWindows(SHeadlessBackend& backend, HWND frame, const std::vector<HWND>& windows) {
+    return ComposeWindowsIn(backend, backend.GetRect(frame), windows);
 }
 
 // A modal dialog over its owner as the screen shows it: the owner, the mask

@@ -217,5 +217,35 @@ TEST_F(FlowWindowTest, PictureOfTheBallAtOneHundredAndOneHundredFiftyPercent) {
     }
 }
 
+TEST_F(FlowWindowTest, PictureOfTheBallWithItsMenuAtOneHundredAndOneHundredFiftyPercent) {
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        DestroyFlowWnd();
+        m_backend.SetScale(scale);
+        SDlgFlow& flow = Flow();
+        bool pictured = false;
+        HWND helper = CreateMessageWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+            if (msg != WM_USER + 1)
+                return 0;
+            const HWND menu = SMenu::GetTrackingWindow();
+            if (!menu)
+                return 0;
+            CRect area = m_backend.GetRect(flow.GetHwnd());
+            area.UnionRect(area, m_backend.GetRect(menu));
+            area.InflateRect(4, 4);
+            CheckAgainstReference(*ComposeWindowsIn(m_backend, area, {flow.GetHwnd(), menu}),
+                                  "program_flow_menu_" + std::to_string(scale));
+            pictured = true;
+            m_backend.PressKey(menu, VK_ESCAPE);
+            return 0;
+        });
+        ::PostMessageW(helper, WM_USER + 1, 0, 0);
+        m_backend.RightClick(flow.GetHwnd(), 60, 40);
+        DispatchPendingMessages();
+        EXPECT_TRUE(pictured);
+        ::DestroyWindow(helper);
+    }
+}
+
 }  // namespace
 }  // namespace SOUI
