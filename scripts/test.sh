@@ -31,6 +31,7 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m
 (cd "$root/build/tsan" && "${norandom[@]}" ctest -L concurrency -j "$jobs" --no-tests=error --output-on-failure)
 
 configure_and_build asan all -DTVC_SANITIZE=address
-# The GTK back end's suite needs an X display: one private Xvfb, its tests one at a time (they share the pointer).
-(cd "$root/build/asan" && xvfb-run -a ctest -L '^platform/kit/gtk$' -j 1 --no-tests=error --output-on-failure)
-(cd "$root/build/asan" && ctest -LE '^platform/kit/gtk$' -j "$jobs" --no-tests=error --output-on-failure)
+# The GTK suites (the back end's and the program's windows on it) need an X display: one private
+# Xvfb, their tests one at a time (they share the pointer).
+(cd "$root/build/asan" && xvfb-run -a ctest -L '/kit/gtk$' -j 1 --no-tests=error --output-on-failure)
+(cd "$root/build/asan" && ctest -LE '/kit/gtk$' -j "$jobs" --no-tests=error --output-on-failure)
