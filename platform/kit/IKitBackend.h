@@ -27,7 +27,7 @@ struct NativeWindowParams {
     bool toolWindow = false;  // no taskbar entry
     bool translucent = false;
     bool topMost = false;
-    bool noActivate = false;
+    bool noActivate = false;  // never takes the keyboard, not even when shown or clicked
 };
 
 struct FileChooserRequest {
@@ -64,6 +64,11 @@ public:
     virtual HWND GetActiveNative() const { return nullptr; }
     // The work area of the monitor the window is on (or the primary one).
     virtual CRect GetWorkArea(HWND hwnd) const { return CRect(0, 0, 1920, 1040); }
+    // The work areas of all monitors (screen pixels), the primary one first.
+    virtual std::vector<CRect> GetMonitorWorkAreas() const { return {GetWorkArea(nullptr)}; }
+    // Whether a compositor blends windows: without one a translucent window
+    // shows opaque, so a caller may choose an opaque look of its own.
+    virtual bool IsScreenComposited() const { return false; }
 
     // ---- window states (a caption's buttons and gestures) ----
     virtual void MinimizeNative(HWND hwnd) {}

@@ -17,6 +17,7 @@ bool SHeadlessBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const Nativ
     w.title = params.title;
     w.owner = params.owner;
     w.topMost = params.topMost;
+    w.noActivate = params.noActivate;
     w.minSize = params.minSize;
     w.order = m_nextOrder++;
     m_windows[hwnd] = w;
@@ -36,7 +37,7 @@ void SHeadlessBackend::ShowNativeWindow(HWND hwnd, bool show, bool activate) {
     if (it == m_windows.end())
         return;
     it->second.visible = show;
-    if (show && activate)
+    if (show && activate && !it->second.noActivate)
         m_active = hwnd;
     if (!show && m_active == hwnd)
         m_active = it->second.owner;
@@ -190,8 +191,18 @@ bool SHeadlessBackend::PresentNative(HWND hwnd) {
     w->minimized = false;
     w->visible = true;
     ++w->presents;
-    m_active = hwnd;
+    if (!w->noActivate)
+        m_active = hwnd;
     return true;
+}
+
+std::vector<CRect> SHeadlessBackend::GetMonitorWorkAreas() const {
+    return m_monitorWorkAreas.empty() ? std::vector<CRect>{m_workArea} : m_monitorWorkAreas;
+}
+
+bool SHeadlessBackend::IsNoActivate(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w && w->noActivate;
 }
 
 bool SHeadlessBackend::IsTopMost(HWND hwnd) const {

@@ -24,7 +24,8 @@ namespace SOUI {
 // Window states are recorded: minimise and maximise set flags, maximise
 // moves the host to the work area and restore moves it back, as a window
 // manager would; a move or resize handed to the window manager is counted
-// (it needs the left button held on the window) and so is each present. A file
+// (it needs the left button held on the window) and so is each present. A
+// window made not to activate never becomes the active one. A file
 // chooser runs the handler the test set, which may cancel it from outside.
 // UI thread only: install it on the thread that runs the windows.
 class SHeadlessBackend : public IKitBackend {
@@ -44,6 +45,9 @@ public:
     int GetScale(HWND hwnd) const override { return m_scale; }
     HWND GetActiveNative() const override { return m_active; }
     CRect GetWorkArea(HWND hwnd) const override { return m_workArea; }
+    // The list set by SetMonitorWorkAreas; without one, the one work area.
+    std::vector<CRect> GetMonitorWorkAreas() const override;
+    bool IsScreenComposited() const override { return m_composited; }
     void MinimizeNative(HWND hwnd) override;
     void MaximizeNative(HWND hwnd) override;
     void RestoreNative(HWND hwnd) override;
@@ -61,6 +65,8 @@ public:
     std::wstring GetTitle(HWND hwnd) const;
     HWND GetActive() const { return m_active; }
     bool IsTopMost(HWND hwnd) const;
+    // Whether the window was made never to take the keyboard.
+    bool IsNoActivate(HWND hwnd) const;
     CSize GetMinSize(HWND hwnd) const;
     // How many moves were handed to the window manager, and presents asked for.
     int GetMoveCount(HWND hwnd) const;
@@ -74,6 +80,9 @@ public:
     std::vector<HWND> GetWindows() const;
     void SetScale(int percent) { m_scale = percent; }
     void SetWorkArea(const CRect& area) { m_workArea = area; }
+    // The monitors' work areas, the primary one first (empty: the one work area).
+    void SetMonitorWorkAreas(std::vector<CRect> areas) { m_monitorWorkAreas = std::move(areas); }
+    void SetScreenComposited(bool composited) { m_composited = composited; }
 
     // ---- input (client pixels of the window) ----
     bool MouseMove(HWND hwnd, int x, int y);
@@ -162,6 +171,7 @@ private:
         bool visible = false;
         bool enabled = true;
         bool topMost = false;
+        bool noActivate = false;
         bool dropTarget = false;
         bool minimized = false;
         bool maximized = false;
@@ -196,6 +206,8 @@ private:
     int64_t m_now = 0;
     int m_scale = 100;
     CRect m_workArea{0, 0, 1920, 1040};
+    std::vector<CRect> m_monitorWorkAreas;
+    bool m_composited = true;
     std::wstring m_clipboard;
     bool m_clipboardDeferred = false;
     std::vector<std::function<void(bool, const std::wstring&)>> m_clipboardRequests;

@@ -85,6 +85,7 @@ HWND SHostWnd::Create(HWND owner, int x, int y, int cx, int cy) {
         params.rect = m_rcNative;
         params.title = m_title;
         params.toolWindow = m_toolWindow;
+        params.noActivate = m_noActivate;
         params.translucent = m_translucent;
         params.minSize = GetMinSize();
         if (!backend->CreateNativeWindow(this, m_hWnd, params)) {
@@ -773,6 +774,10 @@ HRESULT SHostWnd::OnAttribute(const std::wstring& name, const std::wstring& valu
     }
     if (name == L"toolwindow") {
         m_toolWindow = ParseBool(value);
+        return S_FALSE;
+    }
+    if (name == L"noactivate") {
+        m_noActivate = ParseBool(value);
         return S_FALSE;
     }
     if (name == L"appmainwnd") {

@@ -29,8 +29,9 @@ namespace SOUI {
 // The layout's root element carries the host's attributes: "size" (or
 // "width"/"height"; -1 wraps the content), "minsize", "margin" (the room of
 // the shadow and the resize border), "translucent", "toolWindow",
-// "appMainWnd", "resizable", "title", "sendWheel2Hover"; its "root" child (or
-// the root element itself) the root window's attributes and children;
+// "noActivate" (the window never takes the keyboard), "appMainWnd",
+// "resizable", "title", "sendWheel2Hover"; its "root" child (or the root
+// element itself) the root window's attributes and children;
 // "style" children a style pool of the window's own, kept on the
 // application's stack while the window lives.
 //
@@ -94,6 +95,7 @@ public:
     void ApplyMinSize();
     CRect GetHostMargin() const;  // "margin" at the current scale
     bool IsTranslucent() const { return m_translucent; }
+    bool IsNoActivate() const { return m_noActivate; }
     bool IsAppMainWnd() const { return m_appMainWnd; }
     bool IsResizable() const { return m_resizable; }
     HWND GetOwner() const { return m_owner; }
@@ -183,6 +185,7 @@ private:
     SLayoutSize m_hostMargin[4];
     bool m_translucent = false;
     bool m_toolWindow = false;
+    bool m_noActivate = false;
     bool m_appMainWnd = false;
     bool m_resizable = true;
     bool m_sendWheel2Hover = false;

@@ -18,7 +18,7 @@ std::vector<CRect> GetMonitorWorkAreas() {
     if (Source())
         return Source()();
     if (IKitBackend* backend = GetThreadBackend())
-        return {backend->GetWorkArea(nullptr)};
+        return backend->GetMonitorWorkAreas();
     return {};
 }
 

@@ -35,6 +35,7 @@ struct SGtkBackend::Native {
     bool visible = false;
     bool enabled = true;
     bool alphaVisual = false;
+    bool noActivate = false;
     bool inDraw = false;
     bool inConfigure = false;
     bool captured = false;
@@ -85,6 +86,14 @@ GdkMonitor* MonitorOf(GtkWidget* w) {
     if (GdkMonitor* primary = gdk_display_get_primary_monitor(display))
         return primary;
     return gdk_display_get_n_monitors(display) > 0 ? gdk_display_get_monitor(display, 0) : nullptr;
+}
+
+// The monitor's work area in screen pixels.
+CRect WorkAreaOf(GdkMonitor* monitor) {
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    const int f = std::max(1, gdk_monitor_get_scale_factor(monitor));
+    return CRect(area.x * f, area.y * f, (area.x + area.width) * f, (area.y + area.height) * f);
 }
 
 const char* CursorName(const std::wstring& name) {
@@ -520,6 +529,14 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
         gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w), TRUE);
         gtk_window_set_skip_pager_hint(GTK_WINDOW(w), TRUE);
     }
+    if (params.noActivate) {
+        n->noActivate = true;
+        gtk_window_set_accept_focus(GTK_WINDOW(w), FALSE);
+        gtk_window_set_focus_on_map(GTK_WINDOW(w), FALSE);
+        // The type is fixed once the window is realised, below.
+        if (params.toolWindow)
+            gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_NOTIFICATION);
+    }
     if (const Native* owner = Find(params.owner))
         gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(owner->window));
     gtk_window_set_keep_above(GTK_WINDOW(w), params.topMost);
@@ -582,6 +599,7 @@ void SGtkBackend::ShowNativeWindow(HWND hwnd, bool show, bool activate) {
     }
     // GTK forgets the position of a hidden window.
     MoveNativeWindow(hwnd, n->host->GetNativeRect());
+    activate = activate && !n->noActivate;
     gtk_window_set_focus_on_map(window, activate);
     gtk_widget_show(n->window);
     n->visible = true;
@@ -686,10 +704,39 @@ CRect SGtkBackend::GetWorkArea(HWND hwnd) const {
     GdkMonitor* monitor = MonitorOf(n ? n->window : nullptr);
     if (!monitor)
         return IKitBackend::GetWorkArea(hwnd);
-    GdkRectangle area{};
-    gdk_monitor_get_workarea(monitor, &area);
-    const int f = std::max(1, gdk_monitor_get_scale_factor(monitor));
-    return CRect(area.x * f, area.y * f, (area.x + area.width) * f, (area.y + area.height) * f);
+    return WorkAreaOf(monitor);
+}
+
+std::vector<CRect> SGtkBackend::GetMonitorWorkAreas() const {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display)
+        return IKitBackend::GetMonitorWorkAreas();
+    std::vector<CRect> areas;
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    const int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; i < count; ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        if (!monitor)
+            continue;
+        const CRect rect = WorkAreaOf(monitor);
+        if (monitor == primary)
+            areas.insert(areas.begin(), rect);
+        else
+            areas.push_back(rect);
+    }
+    return areas.empty() ? IKitBackend::GetMonitorWorkAreas() : areas;
+}
+
+bool SGtkBackend::IsScreenComposited() const {
+    GdkScreen* screen = gdk_screen_get_default();
+    return screen && gdk_screen_is_composited(screen);
+}
+
+HWND SGtkBackend::GetActiveNative() const {
+    for (const auto& [hwnd, n] : m_natives)
+        if (n->visible && gtk_window_is_active(GTK_WINDOW(n->window)))
+            return hwnd;
+    return nullptr;
 }
 
 void SGtkBackend::CheckScale(Native* n) {
@@ -786,6 +833,11 @@ bool SGtkBackend::PresentNative(HWND hwnd) {
         gtk_window_deiconify(GTK_WINDOW(n->window));
     if (!n->visible)
         ShowNativeWindow(hwnd, true, true);
+    if (n->noActivate) {
+        if (GdkWindow* window = gtk_widget_get_window(n->window))
+            gdk_window_raise(window);
+        return true;
+    }
     gtk_window_present(GTK_WINDOW(n->window));
     if (GdkWindow* window = gtk_widget_get_window(n->window))
         gdk_window_raise(window);

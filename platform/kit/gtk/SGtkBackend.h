@@ -40,6 +40,10 @@ namespace SOUI {
 // cross-thread sends are served while it is open; CancelFileChooser ends
 // it from outside.
 //
+// A window made not to activate refuses the keyboard (accept-focus and
+// focus-on-map off) and is never presented; a tool window of that kind is
+// typed a notification, which window managers neither focus nor list.
+//
 // Window states (minimise, maximise, keep-above, the minimum size) and the
 // interactive move and resize are the window manager's: the back end asks
 // for them and follows what the window manager reports. The tray icon is a
@@ -70,6 +74,11 @@ public:
     void SetCursor(HWND hwnd, const std::wstring& name) override;
     int GetScale(HWND hwnd) const override;
     CRect GetWorkArea(HWND hwnd) const override;
+    std::vector<CRect> GetMonitorWorkAreas() const override;
+    // Whether a compositing manager runs on the window's screen now.
+    bool IsScreenComposited() const override;
+    // The host whose GtkWindow is the active top-level (has the keyboard); null when none.
+    HWND GetActiveNative() const override;
     bool SetClipboardText(const std::wstring& text) override;
     bool GetClipboardText(std::wstring* text) override;
     bool RegisterDropTarget(HWND hwnd) override;

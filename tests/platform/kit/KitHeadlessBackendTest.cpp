@@ -253,5 +253,47 @@ TEST_F(KitHeadlessBackendTest, TrayIconsAreRecordedAndTheirClicksPosted) {
     DestroyWindow(wnd);
 }
 
+TEST_F(KitHeadlessBackendTest, AWindowMadeNotToActivateNeverTakesTheKeyboard) {
+    struct Row {
+        const char* attribute;
+        bool noActivate;
+    } rows[] = {{"", false}, {R"( noActivate="1")", true}, {R"( noActivate="0")", false}};
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.attribute);
+        const std::wstring name = L"na" + std::to_wstring(n++);
+        AddResource(L"LAYOUT", name,
+                    std::string(R"(<SOUI size="100,60")") + r.attribute + R"( toolWindow="1"><root/></SOUI>)");
+        SHostWnd host(L"LAYOUT:" + name);
+        const HWND hwnd = host.Create(nullptr, 10, 20);
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(host.IsNoActivate(), r.noActivate);
+        EXPECT_EQ(m_backend.IsNoActivate(hwnd), r.noActivate);
+        host.ShowWindow(SW_SHOW);
+        EXPECT_TRUE(m_backend.IsVisible(hwnd));
+        EXPECT_EQ(m_backend.GetActiveNative() == hwnd, !r.noActivate);
+        host.ShowWindow(SW_HIDE);
+        EXPECT_TRUE(m_backend.PresentNative(hwnd));
+        EXPECT_TRUE(m_backend.IsVisible(hwnd));
+        EXPECT_EQ(m_backend.GetActiveNative() == hwnd, !r.noActivate);
+        host.DestroyWindow();
+    }
+}
+
+TEST_F(KitHeadlessBackendTest, CompositingAndTheMonitorsAreSettable) {
+    IKitBackend& backend = m_backend;
+    EXPECT_TRUE(backend.IsScreenComposited());
+    m_backend.SetScreenComposited(false);
+    EXPECT_FALSE(backend.IsScreenComposited());
+    // Without a list, the one work area stands for the monitors.
+    EXPECT_EQ(backend.GetMonitorWorkAreas(), std::vector<CRect>{CRect(0, 0, 640, 480)});
+    const std::vector<CRect> two{CRect(0, 0, 640, 480), CRect(640, 0, 1920, 1000)};
+    m_backend.SetMonitorWorkAreas(two);
+    EXPECT_EQ(backend.GetMonitorWorkAreas(), two);
+    m_backend.SetMonitorWorkAreas({});
+    m_backend.SetWorkArea(CRect(0, 0, 800, 560));
+    EXPECT_EQ(backend.GetMonitorWorkAreas(), std::vector<CRect>{CRect(0, 0, 800, 560)});
+}
+
 }  // namespace
 }  // namespace SOUI

@@ -1,7 +1,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/kit/controls/SCaption.h"
-#include "tests/platform/kit/gtk/GtkKitFixture.h"
+#include "tests/platform/kit/gtk/GtkWindowManagerFixture.h"
 #include "tests/platform/kit/gtk/TestWindowManager.h"
 #include "tests/platform/kit/gtk/XTestInput.h"
 
@@ -10,28 +10,15 @@ namespace {
 
 // The GTK back end's window states with a window manager on the test's
 // display: it starts before GTK looks at the screen and ends with the test.
-class SGtkWindowManagerTest : public GtkKitTest {
+class SGtkWindowManagerTest : public GtkWindowManagerTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display (the suite runs under xvfb-run)";
-        // GTK reads the window manager's abilities once: it must start after the window manager,
-        // which a process of its own gives (as the test command runs each test).
-        if (gdk_display_get_default())
-            GTEST_SKIP() << "GTK was started before the window manager in this process; run the test alone";
-        std::string error;
-        if (!m_wm.Start(&error))
-            GTEST_SKIP() << "no window manager: " << error;
-        GtkKitTest::SetUp();
+        GtkWindowManagerTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         AddResource(L"LAYOUT", L"cap", R"(<SOUI size="200,100" minsize="100,60" margin="4"><root colorBkgnd="#FFFFFF">
             <caption name="cap" pos="0,0,200,30" colorBkgnd="#3060C0"/>
           </root></SOUI>)");
-    }
-    void TearDown() override {
-        GtkKitTest::TearDown();
-        m_wm.Stop();
     }
 
     GdkWindow* WindowOf(SHostWnd& host) {
@@ -68,8 +55,6 @@ protected:
         }
         return false;
     }
-
-    CTestWindowManager m_wm;
 };
 
 TEST_F(SGtkWindowManagerTest, MinimiseAndRestore) {
