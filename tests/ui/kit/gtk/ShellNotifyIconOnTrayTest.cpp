@@ -1,6 +1,7 @@
 // The program's tray control on the GTK back end, seen from a tray on a
 // private session bus: the item registers, shows the control's tip, and the
-// tray's clicks reach the host and open the menu.
+// tray's clicks reach the host, bring the main window to the front and open the menu,
+// whose choice reaches the host as its command.
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
 #include "tests/platform/kit/gtk/XTestInput.h"
 #include "tests/support/tray/CTrayWatcherStandIn.h"
+#include "ui/kit/CDlgStackMgr.h"
 #include "ui/kit/CShellNotifyHwnd2.h"
 #include "ui/kit/SShellNotifyIcon.h"
 #include "ui/kit/UiKitControls.h"
@@ -52,6 +54,7 @@ protected:
         RegisterUiKitControls(*m_app);
         AddResource(L"ICON", L"ICON_LOGO", MakeTestPng(32, 32, [](int, int) { return 0xFF123456u; }));
         AddResource(L"SMENUEX", L"tray_menu", R"(<menu><item id="7" text="七"/></menu>)");
+        AddResource(L"LAYOUT", L"w_main", R"(<SOUI size="120,80"><root/></SOUI>)");
         AddResource(L"LAYOUT", L"w", R"(<SOUI size="100,60"><root>
             <shellnotifyicon name="tray" tip="托盘里的提示" menu="tray_menu"/></root></SOUI>)");
     }
@@ -74,7 +77,12 @@ TEST_F(ShellNotifyIconOnTrayTest, TheTraySeesTheTipAndItsClicksReachTheHostAndOp
     EXPECT_EQ(name, m_backend->GetTrayBusName(SShellNotifyIcon::kIconId));
     EXPECT_EQ(m_tray->ToolTipTitle(name), "托盘里的提示");
 
-    // A left click: the host's message map is offered the callback.
+    // A left click: the host's message map is offered the callback, and the hidden main
+    // window comes to the front.
+    SRecordingHost mainWnd(L"LAYOUT:w_main");
+    ASSERT_NE(mainWnd.Create(nullptr, 100, 100), nullptr);
+    ASSERT_FALSE(mainWnd.IsWindowVisible());
+    CDlgStackMgr::Instance()->SetMainWnd(mainWnd.GetHwnd());
     GVariant* reply = m_tray->CallItem(name, "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 10, 10));
     ASSERT_NE(reply, nullptr);
     g_variant_unref(reply);
@@ -85,11 +93,13 @@ TEST_F(ShellNotifyIconOnTrayTest, TheTraySeesTheTipAndItsClicksReachTheHostAndOp
         return false;
     };
     EXPECT_TRUE(KitLoopUntil([&] { return clicked(WM_LBUTTONDOWN); }));
+    EXPECT_TRUE(KitLoopUntil([&] { return mainWnd.IsWindowVisible(); }));
+    CDlgStackMgr::Instance()->SetMainWnd(nullptr);
+    mainWnd.DestroyWindow();
 
     // A right click opens the kit's menu; a timer of a message window (served by the
-    // menu's own loop too) sees it and closes it with a click beside it.
+    // menu's own loop too) sees it and clicks its one item, whose command reaches the host.
     ASSERT_TRUE(ShowAndWait(host));
-    const CRect hostRect = host.GetNativeRect();
     bool menuSeen = false;
     const HWND watcher = CreateMessageWindow([&](HWND hwnd, UINT msg, WPARAM, LPARAM) -> LRESULT {
         if (msg != WM_TIMER)
@@ -97,8 +107,8 @@ TEST_F(ShellNotifyIconOnTrayTest, TheTraySeesTheTipAndItsClicksReachTheHostAndOp
         if (const HWND menu = SMenu::GetTrackingWindow()) {
             menuSeen = true;
             KillTimer(hwnd, 1);
-            // A click on the host, outside the menu, closes it.
-            XTestInput::MovePointer(hostRect.CenterPoint().x, hostRect.CenterPoint().y);
+            const CPoint item = SHostWnd::FromHwnd(menu)->GetNativeRect().CenterPoint();
+            XTestInput::MovePointer(item.x, item.y);
             XTestInput::Button(1, true);
             XTestInput::Button(1, false);
         }
@@ -112,6 +122,10 @@ TEST_F(ShellNotifyIconOnTrayTest, TheTraySeesTheTipAndItsClicksReachTheHostAndOp
     EXPECT_TRUE(KitLoopUntil([&] { return menuSeen && !SMenu::GetTrackingWindow(); }));
     DestroyWindow(watcher);
     EXPECT_TRUE(clicked(WM_RBUTTONDOWN));
+    // The menu's choice arrives as a posted command.
+    ASSERT_TRUE(KitLoopUntil([&] { return host.Find(WM_COMMAND) != nullptr; }));
+    const SRecordingHost::Msg* command = host.Find(WM_COMMAND);
+    EXPECT_EQ(command->wParam & 0xFFFF, 7u);
     host.DestroyWindow();
 }
 
