@@ -84,8 +84,9 @@ TEST_F(ControlTest, GalleryWindowPaintsEveryControl) {
     }
     BitmapPtr shot = m_backend.Capture(Hwnd());
     ASSERT_TRUE(shot);
-    if (const char* path = std::getenv("TVC_KIT_GALLERY"))
+    if (const char* path = std::getenv("TVC_KIT_GALLERY")) {
         EXPECT_TRUE(m_backend.SaveScreenshot(Hwnd(), path));
+    }
     // The selected tab's accent underline is there.
     const CRect tabRect = m_host->FindChildByName2<SWindow>(L"tab")->GetWindowRect();
     int accent = 0;
