@@ -505,16 +505,8 @@ void SWindow::UpdateChildrenPosition() {
 
 void SWindow::UpdateLayout() {
     m_layoutDirty = false;
-    m_descendantDirty = false;
     UpdateChildrenPosition();
-    for (auto& child : m_children) {
-        if (!child->IsVisible())
-            continue;
-        if (child->m_layoutDirty)
-            child->UpdateLayout();
-        else if (child->m_descendantDirty)
-            child->UpdateDirtyDescendants();
-    }
+    UpdateDirtyDescendants();
 }
 
 void SWindow::UpdateDirtyDescendants() {

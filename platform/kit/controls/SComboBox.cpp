@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "platform/kit/SAttrParse.h"
+#include "platform/kit/controls/ItemSelection.h"
 #include "platform/kit/controls/SListBox.h"
 #include "platform/win/UnicodeCodec.h"
 
@@ -22,8 +23,7 @@ int SComboBox::InsertItem(int index, const std::wstring& text, int icon, LPARAM 
     if (index < 0 || index > GetCount())
         return -1;
     m_items.insert(m_items.begin() + index, Entry{text, icon, data});
-    if (m_curSel >= index)
-        ++m_curSel;
+    m_curSel = SelectionAfterInsert(m_curSel, index);
     Invalidate();
     return index;
 }
@@ -32,10 +32,7 @@ bool SComboBox::DeleteString(int index) {
     if (index < 0 || index >= GetCount())
         return false;
     m_items.erase(m_items.begin() + index);
-    if (m_curSel == index)
-        m_curSel = -1;
-    else if (m_curSel > index)
-        --m_curSel;
+    m_curSel = SelectionAfterErase(m_curSel, index);
     Invalidate();
     return true;
 }

@@ -1,4 +1,5 @@
 #include "platform/kit/controls/ControlAttr.h"
+#include "platform/kit/controls/ItemSelection.h"
 #include "platform/kit/controls/SListBox.h"
 
 #include <algorithm>
@@ -31,8 +32,7 @@ int SListBox::InsertString(int index, const std::wstring& text, int icon, LPARAM
     if (index < 0 || index > GetCount())
         return -1;
     m_items.insert(m_items.begin() + index, Item{text, icon, data});
-    if (m_curSel >= index)
-        ++m_curSel;
+    m_curSel = SelectionAfterInsert(m_curSel, index);
     UpdateScrollBar();
     Invalidate();
     return index;
@@ -42,10 +42,7 @@ bool SListBox::DeleteString(int index) {
     if (index < 0 || index >= GetCount())
         return false;
     m_items.erase(m_items.begin() + index);
-    if (m_curSel == index)
-        m_curSel = -1;
-    else if (m_curSel > index)
-        --m_curSel;
+    m_curSel = SelectionAfterErase(m_curSel, index);
     m_hover = -1;
     UpdateScrollBar();
     Invalidate();

@@ -9,6 +9,7 @@
 #include "platform/kit/SSkinColorRect.h"
 #include "platform/kit/SEventArgs.h"
 #include "platform/kit/controls/ControlPaint.h"
+#include "platform/kit/controls/ItemSelection.h"
 #include "platform/kit/controls/SControlColors.h"
 #include "platform/kit/controls/STabPage.h"
 #include "platform/kit/render/CRenderTarget.h"
@@ -87,8 +88,7 @@ int STabCtrl::InsertItem(const std::wstring& xml, int index) {
             RemoveChild(pages[i]);
             InsertChild(pages[i]);
         }
-        if (m_curSel >= index)
-            ++m_curSel;
+        m_curSel = SelectionAfterInsert(m_curSel, index);
     } else {
         index = count - 1;
     }
