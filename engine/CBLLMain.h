@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/CAnchorParam.h"
 #include "engine/CBLLConfigFile.h"
@@ -24,7 +25,6 @@
 
 class CBLLAccount;
 class CTaskResult;
-class IDroppedFiles;
 class IMediaListView;
 class CDalAnchorArray;
 class IBusyDialog;
@@ -221,7 +221,7 @@ public:
     // whether the page may change now.
     int AddFiles();
     int AddFolder();
-    int AddDroppedFiles(const IDroppedFiles* drop);
+    int AddDroppedFiles(const std::vector<std::wstring>& drop);
     int RemoveAllFiles(const std::wstring& feature);
     bool CanSwitchModule();
 

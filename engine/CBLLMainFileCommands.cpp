@@ -43,7 +43,7 @@ int CBLLMain::AddFolder() {
     return m_taskMgr.ChooseInputFolder(BestOwner(), ListFeature());
 }
 
-int CBLLMain::AddDroppedFiles(const IDroppedFiles* drop) {
+int CBLLMain::AddDroppedFiles(const std::vector<std::wstring>& drop) {
     if (RefusedWhileRunning(kMediaRunBits))
         return 0;
     return m_taskMgr.AddDroppedFiles(drop, ListFeature());

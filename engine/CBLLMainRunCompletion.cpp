@@ -344,10 +344,6 @@ bool CBLLMain::HandleEngineMessage(UINT message, WPARAM wParam, LPARAM lParam, L
     case WM_LONG_ROW_PROGRESS:
         m_taskMgr.UpdateLongTextItemProgress(static_cast<int>(static_cast<intptr_t>(wParam)), lParam / 100.0);
         break;
-    case WM_PROGRESS_CLOSED:
-        // Only ever a stop: the dialog that sent it is still on the stack.
-        StopTextToVoice();
-        break;
     default:
         return false;
     }

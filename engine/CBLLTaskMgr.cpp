@@ -13,7 +13,6 @@
 #include "engine/EngineMessages.h"
 #include "engine/FeatureNames.h"
 #include "engine/IComboBox.h"
-#include "engine/IDroppedFiles.h"
 #include "engine/IEngineDialogs.h"
 #include "engine/IFileDialog.h"
 #include "engine/IMainWindow.h"
@@ -390,13 +389,9 @@ int CBLLTaskMgr::ChooseInputFolder(HWND owner, const std::wstring& feature) {
     return 1;
 }
 
-int CBLLTaskMgr::AddDroppedFiles(const IDroppedFiles* drop, const std::wstring& feature) {
-    if (!drop)
-        return 0;
+int CBLLTaskMgr::AddDroppedFiles(const std::vector<std::wstring>& drop, const std::wstring& feature) {
     auto paths = std::make_unique<PathList>();
-    const int count = drop->GetCount();
-    for (int i = 0; i < count; ++i) {
-        const std::wstring path = drop->GetPath(i);
+    for (const std::wstring& path : drop) {
         if (path.empty())
             break;
         CollectFilesRecursive(path, *paths);

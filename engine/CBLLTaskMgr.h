@@ -15,7 +15,6 @@
 
 class CAnchorParam;
 class CErrorLog;
-class IDroppedFiles;
 class IEngineContext;
 class IEngineDialogs;
 class IFileDialog;
@@ -146,8 +145,9 @@ public:
     // Every file below the chosen folders: posts WM_IMPORT_FILES (also when they hold none); 0
     // when no folder was chosen.
     int ChooseInputFolder(HWND owner, const std::wstring& feature);
-    // Every file of a drop, folders walked: posts WM_IMPORT_FILES; 0 when it held none.
-    int AddDroppedFiles(const IDroppedFiles* drop, const std::wstring& feature);
+    // Every file of a drop, folders walked, up to the first empty path: posts WM_IMPORT_FILES; 0
+    // when it held none.
+    int AddDroppedFiles(const std::vector<std::wstring>& drop, const std::wstring& feature);
     // One music file into the current page's music path; 0 (nothing changed) for several.
     int ChooseBgmFile(HWND owner);
     // The output folder: a chosen one becomes the run settings' folder (outputType 1) and every

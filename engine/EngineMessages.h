@@ -7,8 +7,6 @@
 // frees it unless the send came back undelivered. A posted heap record is the
 // message's payload: the message layer frees it, never the receiver.
 
-// Caption bar -> main window, post: show the main window normally.
-inline constexpr UINT WM_SHOW_MAIN = WM_USER + 141;  // 1165
 // Trial tasks -> main window, send. wParam trial source; lParam for source 2 a
 // constant wide text, else the task's request value.
 inline constexpr UINT WM_TRYLISTEN_STATE = WM_USER + 201;  // 1225
@@ -22,12 +20,8 @@ inline constexpr UINT WM_VOICE_ROW_PROGRESS = WM_USER + 206;  // 1230
 inline constexpr UINT WM_TASK_STARTED = WM_USER + 207;  // 1231
 // Progress handler -> progress dialog, send. wParam percent.
 inline constexpr UINT WM_PROGRESS_VALUE = WM_USER + 208;  // 1232
-// Progress dialog -> main window, send, after cancel or close.
-inline constexpr UINT WM_PROGRESS_CLOSED = WM_USER + 209;  // 1233
 // Run completion -> progress dialog, send: end with result 8.
 inline constexpr UINT WM_PROGRESS_END = WM_USER + 210;  // 1234
-// Text editors -> main window, post: the text limit was reached.
-inline constexpr UINT WM_TEXT_LIMIT = WM_USER + 213;  // 1237
 // Progress handler -> main window, send. wParam row, lParam percent 0..100.
 inline constexpr UINT WM_LONG_ROW_PROGRESS = WM_USER + 214;  // 1238
 // Main window: shows an error text (wParam a wide text). Nothing sends it.
@@ -36,12 +30,6 @@ inline constexpr UINT WM_SHOW_ERROR_TEXT = WM_USER + 215;  // 1239
 // message's payload (PostMessageWithPayload): the message layer frees it after
 // the handler, or when the window is gone; lParam a constant feature name.
 inline constexpr UINT WM_IMPORT_FILES = WM_USER + 216;  // 1240
-// Import dialog -> main window, post. wParam the dialog's failed list, lParam its feature name.
-inline constexpr UINT WM_IMPORT_FAILED = WM_USER + 217;  // 1241
-// Settings dialog -> main window, post: refill the output-folder lists.
-inline constexpr UINT WM_REFRESH_OUTDIR = WM_USER + 218;  // 1242
-// Output-folder lists -> main window, post: choose an output folder.
-inline constexpr UINT WM_CHOOSE_OUTDIR = WM_USER + 219;  // 1243
 // Worker pool -> notify window, post: no worker is active. wParam the pool's
 // notifier address (0 when none), lParam the pool's address.
 inline constexpr UINT WM_POOL_IDLE = 1956;

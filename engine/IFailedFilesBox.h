@@ -10,7 +10,9 @@
 // over an owner. UI thread only.
 class IFailedFilesBox {
 public:
-    // Forms of the box: OK reads "确定", or "前往导出文件夹".
+    // Forms of the box: the files an import refused; after a run, OK reads "确定", or
+    // "前往导出文件夹".
+    static constexpr int kModeImport = 0;
     static constexpr int kModeExport = 1;
     static constexpr int kModeExportWithFolder = 2;
 

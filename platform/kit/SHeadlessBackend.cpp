@@ -1,6 +1,7 @@
 #include "platform/kit/SHeadlessBackend.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SMessageLoop.h"
@@ -97,6 +98,7 @@ void SHeadlessBackend::MinimizeNative(HWND hwnd) {
     w->minimized = true;
     if (m_active == hwnd)
         m_active = nullptr;
+    SendSizeKind(hwnd, SIZE_MINIMIZED);
 }
 
 void SHeadlessBackend::MaximizeNative(HWND hwnd) {
@@ -110,21 +112,34 @@ void SHeadlessBackend::MaximizeNative(HWND hwnd) {
         w->host->MoveWindow(m_workArea);
     else
         w->rect = m_workArea;
+    SendSizeKind(hwnd, SIZE_MAXIMIZED);
 }
 
 void SHeadlessBackend::RestoreNative(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w)
         return;
-    w->minimized = false;
-    if (!w->maximized)
+    const bool wasMinimized = std::exchange(w->minimized, false);
+    if (!w->maximized) {
+        if (wasMinimized)
+            SendSizeKind(hwnd, SIZE_RESTORED);
         return;
+    }
     w->maximized = false;
     const CRect back = w->restoreRect;
     if (w->host)
         w->host->MoveWindow(back);
     else
         w->rect = back;
+    SendSizeKind(hwnd, SIZE_RESTORED);
+}
+
+void SHeadlessBackend::SendSizeKind(HWND hwnd, WPARAM kind) {
+    const Window* w = Find(hwnd);
+    if (!w)
+        return;
+    const CRect rect = w->host ? w->host->GetNativeRect() : w->rect;
+    Deliver(hwnd, WM_SIZE, kind, kind == SIZE_MINIMIZED ? 0 : MakePointParam(rect.Width(), rect.Height()));
 }
 
 bool SHeadlessBackend::IsNativeMinimized(HWND hwnd) const {

@@ -194,6 +194,8 @@ private:
     };
 
     bool Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // WM_SIZE with the window's new state (SIZE_*) and client size.
+    void SendSizeKind(HWND hwnd, WPARAM kind);
     const Window* Find(HWND hwnd) const;
     Window* Find(HWND hwnd);
     // The window with the left button held on it, which gives the press up; null when none.

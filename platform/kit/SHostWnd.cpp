@@ -309,7 +309,20 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         m_timeline.clear();
         return 1;
     case WM_SIZE:
-        OnSize(PointParamX(lParam) & 0xFFFF, PointParamY(lParam) & 0xFFFF);
+        // A minimised window keeps its layout; a size of 0 says nothing new.
+        if (wParam != SIZE_MINIMIZED && lParam != 0)
+            OnSize(PointParamX(lParam) & 0xFFFF, PointParamY(lParam) & 0xFFFF);
+        return 1;
+    case WM_SYSCOMMAND:
+        if (IKitBackend* backend = GetThreadBackend()) {
+            if (wParam == SC_MINIMIZE)
+                backend->MinimizeNative(m_hWnd);
+            else if (wParam == SC_MAXIMIZE && m_resizable)
+                backend->MaximizeNative(m_hWnd);
+            else if (wParam == SC_RESTORE)
+                backend->RestoreNative(m_hWnd);
+        }
+        result = 0;
         return 1;
     case WM_PAINT:
         Paint();

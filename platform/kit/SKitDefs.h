@@ -53,6 +53,16 @@ inline constexpr UINT WM_DROPFILES = 0x0233;
 inline constexpr UINT WM_MOUSEHWHEEL = 0x020E;
 // The window manager's close button; the host decides.
 using ::WM_CLOSE;
+// Minimise, maximise or restore a host (wParam SC_*). Once the window manager
+// changed the state, both back ends send the host WM_SIZE with the new state
+// in wParam (SIZE_*) and the client size in lParam (MakePointParam).
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
+inline constexpr WPARAM SIZE_RESTORED = 0;
+inline constexpr WPARAM SIZE_MINIMIZED = 1;
+inline constexpr WPARAM SIZE_MAXIMIZED = 2;
 
 // The input method's pre-edit (the text being composed before it is
 // committed), sent to the host's HWND on its own thread by both back ends:

@@ -95,7 +95,7 @@ TEST_F(CBLLMainPageCommandsTest, ListCommandsAreRefusedOnlyByTheRunsThatUseTheLi
          0},
         {"add a folder during a row run", CBLLMain::kStateMediaRow, [](CBLLMain& e) { return e.AddFolder(); }, 0, true,
          0},
-        {"drop during an audio run", CBLLMain::kStateMediaList, [](CBLLMain& e) { return e.AddDroppedFiles(nullptr); },
+        {"drop during an audio run", CBLLMain::kStateMediaList, [](CBLLMain& e) { return e.AddDroppedFiles({}); },
          0, true, 0},
         {"remove all during a long-text run", CBLLMain::kStateLongText,
          [](CBLLMain& e) { return e.RemoveAllFiles(L"LONG_TEXT"); }, 0, true, 0},

@@ -17,6 +17,7 @@
 #include "engine/CDalAnchorArray.h"
 #include "engine/CTaskResult.h"
 #include "engine/EngineMessages.h"
+#include "ui/main/MainWindowMessages.h"
 #include "engine/IBusyDialog.h"
 #include "foundation/CJsonCppReader.h"
 #include "foundation/StrConvert.h"
@@ -112,6 +113,10 @@ protected:
         m_window.SetHandler([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (message == WM_IMPORT_FILES)
                 m_imported.push_back(*reinterpret_cast<const std::vector<std::wstring>*>(wParam));
+            if (message == WM_PROGRESS_CLOSED && m_engine) {
+                m_engine->StopTextToVoice();  // what the main window does with it
+                return 0;
+            }
             LRESULT result = 0;
             if (m_engine)
                 m_engine->HandleEngineMessage(message, wParam, lParam, &result);
@@ -263,8 +268,11 @@ TEST_F(CBLLMainRunsTest, ProgressCancelStopsTheTextRunAndNeverStartsAnother) {
         m_window.SetHandler([this, throughStartEntry](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             if (!m_engine)
                 return 0;
-            if (message == WM_PROGRESS_CLOSED && throughStartEntry) {
-                m_engine->StartTextToVoice();
+            if (message == WM_PROGRESS_CLOSED) {
+                if (throughStartEntry)
+                    m_engine->StartTextToVoice();
+                else
+                    m_engine->StopTextToVoice();  // what the main window does with it
                 return 0;
             }
             LRESULT result = 0;

@@ -19,7 +19,6 @@
 #include "engine/CTaskResult.h"
 #include "engine/EngineMessages.h"
 #include "engine/FeatureNames.h"
-#include "engine/IDroppedFiles.h"
 #include "engine/IOutputPlacement.h"
 #include "engine/OutputFolderName.h"
 #include "engine/SelectComboItemByData.h"
@@ -53,16 +52,6 @@ public:
     int outputType = 0;
     int doneCreatDir = 0;
     std::wstring folder = L"/desk";
-};
-
-class CFakeDrop : public IDroppedFiles {
-public:
-    explicit CFakeDrop(PathList paths) : m_paths(std::move(paths)) {}
-    int GetCount() const override { return static_cast<int>(m_paths.size()); }
-    std::wstring GetPath(int index) const override { return m_paths.at(static_cast<size_t>(index)); }
-
-private:
-    PathList m_paths;
 };
 
 // Holds the manager's one worker until released (bounded), so that later tasks stay queued.
@@ -308,14 +297,14 @@ TEST_F(CBLLTaskMgrTest, ChosenFoldersAndDropsPostEveryFileBelowThem) {
     EXPECT_EQ(0, m_manager->ChooseInputFolder(m_window.GetHwnd(), kFeatureVideo));
 
     // A drop: folders walked, files taken whatever their extension, up to the first empty path.
-    CFakeDrop drop({W(m_dir.File("music")), loose, L"", W(m_dir.File("never.mp3"))});
-    EXPECT_EQ(1, m_manager->AddDroppedFiles(&drop, L"LONG_TEXT"));
+    const PathList drop{W(m_dir.File("music")), loose, L"", W(m_dir.File("never.mp3"))};
+    EXPECT_EQ(1, m_manager->AddDroppedFiles(drop, L"LONG_TEXT"));
     ASSERT_TRUE(WaitForImports(3));
     EXPECT_EQ(Sorted({top, below, loose}), Sorted(m_imports[2].paths));
     EXPECT_EQ(kFeatureLongText, m_imports[2].feature);
 
-    CFakeDrop nothing({W(m_dir.File("empty")), W(m_dir.File("missing.mp3"))});
-    EXPECT_EQ(0, m_manager->AddDroppedFiles(&nothing, kFeatureAudio));
+    const PathList nothing{W(m_dir.File("empty")), W(m_dir.File("missing.mp3"))};
+    EXPECT_EQ(0, m_manager->AddDroppedFiles(nothing, kFeatureAudio));
     EXPECT_FALSE(RunLoopUntil([&] { return m_imports.size() > 3; }, 50ms));
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/EngineMessages.h"
+#include "ui/main/MainWindowMessages.h"
 #include "platform/win/WinMessages.h"
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
 #include "tests/engine/fakes/CFakeMainWindow.h"

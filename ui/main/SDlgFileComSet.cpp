@@ -4,6 +4,7 @@
 
 #include "engine/CBLLMain.h"
 #include "engine/EngineMessages.h"
+#include "ui/main/MainWindowMessages.h"
 #include "foundation/WindowTextUtils.h"
 #include "platform/kit/SEventArgs.h"
 #include "platform/kit/SKitDefs.h"

@@ -335,8 +335,16 @@ struct SGtkBackend::Signals {
 
     static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer data) {
         auto* n = static_cast<Native*>(data);
-        n->minimized = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-        n->maximized = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+        const bool minimized = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+        const bool maximized = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+        if (minimized == n->minimized && maximized == n->maximized)
+            return FALSE;
+        n->minimized = minimized;
+        n->maximized = maximized;
+        // The host learns the new state the way a window learns it from the system.
+        const CRect rect = n->host->GetNativeRect();
+        const WPARAM kind = minimized ? SIZE_MINIMIZED : maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        n->backend->Deliver(n->hwnd, WM_SIZE, kind, minimized ? 0 : MakePointParam(rect.Width(), rect.Height()));
         return FALSE;
     }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/EngineMessages.h"
+#include "ui/main/MainWindowMessages.h"
 #include "foundation/CCopyDataRecord.h"
 #include "platform/kit/SSkinObjBase.h"
 #include "tests/ui/main/MainWindowFixture.h"

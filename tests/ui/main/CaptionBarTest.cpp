@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/EngineMessages.h"
+#include "ui/main/MainWindowMessages.h"
 #include "foundation/CCopyDataRecord.h"
 #include "foundation/WindowTextUtils.h"
 #include "platform/kit/controls/SMenuEx.h"

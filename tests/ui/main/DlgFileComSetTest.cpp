@@ -10,6 +10,7 @@
 
 #include "engine/CBLLMain.h"
 #include "engine/EngineMessages.h"
+#include "ui/main/MainWindowMessages.h"
 #include "foundation/CFileIni.h"
 #include "foundation/ProductDataFolder.h"
 #include "foundation/StrConvert.h"

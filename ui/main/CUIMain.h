@@ -1,0 +1,231 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/CAnchorParam.h"
+#include "engine/IPageLogic.h"
+#include "ui/kit/SDlgBaseWnd.h"
+#include "ui/main/IAnchorsClickListener.h"
+#include "ui/main/IFileDropHandler.h"
+#include "ui/main/ILongListListener.h"
+#include "ui/main/IVoiceListListener.h"
+
+class CBLLMain;
+class ITipBox;
+
+// The two file lists' listeners have slots of the same names; these give
+// each list's slots a name of their own in the page logic.
+class CVoiceListSlots : public IVoiceListListener {
+public:
+    bool OnRemoveItem(int row) final { return OnVoiceRemoveItem(row); }
+    int OnItemButton(int row, const std::wstring& jobKey, int action) final {
+        return OnVoiceItemButton(row, jobKey, action);
+    }
+
+protected:
+    virtual bool OnVoiceRemoveItem(int row) = 0;
+    virtual int OnVoiceItemButton(int row, const std::wstring& jobKey, int action) = 0;
+};
+
+class CLongListSlots : public ILongListListener {
+public:
+    bool OnRemoveItem(int row) final { return OnLongRemoveItem(row); }
+    int OnItemButton(int row, const std::wstring& jobKey, int action) final {
+        return OnLongItemButton(row, jobKey, action);
+    }
+
+protected:
+    virtual bool OnLongRemoveItem(int row) = 0;
+    virtual int OnLongItemButton(int row, const std::wstring& jobKey, int action) = 0;
+};
+
+namespace SOUI {
+
+class SComboBox;
+class STabCtrl;
+
+// The main window's page logic: finds the controls of the five feature pages
+// by name, dispatches every named click to its handler, switches pages from
+// the left bar (asking the engine first) and answers the engine's questions
+// about the pages (IPageLogic).
+//
+// The current feature is the checked left-bar button; only this class checks
+// them. A control the layout lacks leaves its member null: a debug line names
+// it and its uses are skipped.
+// UI thread only. The engine is borrowed and outlives the window.
+class CUIMain : public SDlgBaseWnd,
+                public IAnchorsClickListener,
+                public CVoiceListSlots,
+                public CLongListSlots,
+                public IFileDropHandler,
+                public IPageLogic {
+public:
+    // The left bar, in its order.
+    static constexpr const wchar_t* kSingleVoiceButton = L"btn_text2audio_one";
+    static constexpr const wchar_t* kMultiVoiceButton = L"btn_text2audio_more";
+    static constexpr const wchar_t* kLongTextButton = L"btn_longtext";
+    static constexpr const wchar_t* kAudioButton = L"btn_audio2text";
+    static constexpr const wchar_t* kVideoButton = L"btn_video2text";
+    // Pages of "tab_main" and "tab_anchor".
+    static constexpr int kTextPage = 0;
+    static constexpr int kMediaPage = 1;
+    static constexpr int kLongTextPage = 2;
+    static constexpr int kSingleVoiceEditor = 0;
+    static constexpr int kRoleList = 1;
+
+    explicit CUIMain(CBLLMain* engine);
+    ~CUIMain() override;
+
+    // Finds the controls; once, after the engine's start-up.
+    void FindControls();
+    // Fills the speed table and subscribes the events the window does not route by name.
+    void BindPages();
+    BOOL OnEvent(EventArgs* evt) override;
+
+    // Left-bar switches; each asks the engine first.
+    void OnSingleVoicePage();
+    void OnMultiVoicePage();
+    void OnLongTextPage();
+    void OnAudioPage();
+    void OnVideoPage();
+    void SetMainPage(int index);
+
+    // ---- IAnchorsClickListener ----
+    bool OnRoleListen(int row) override;
+    bool OnRoleSelected(int volume, int speedPercent, int tone, const CAnchorParam& role,
+                        const std::wstring& emotionLabel) override;
+    bool OnRoleRemove(int roleCount) override;
+    bool OnRoleChangeVoice(int row) override;
+    // ---- IVoiceListListener and ILongListListener ----
+    bool OnVoiceRemoveItem(int row) override;
+    int OnVoiceItemButton(int row, const std::wstring& jobKey, int action) override;
+    bool OnLongRemoveItem(int row) override;
+    int OnLongItemButton(int row, const std::wstring& jobKey, int action) override;
+    // ---- IFileDropHandler ----
+    int OnDropFiles(const std::vector<std::wstring>& paths) override;
+
+    // ---- IPageLogic ----
+    std::wstring GetAudioFormat() const override;
+    std::wstring GetTextOutputFormat() const override;
+    std::wstring GetEditorText() const override;
+    void SetEditorText(const std::wstring& text, int caret) override;
+    int GetVolume() const override;
+    int GetTone() const override;
+    int GetSpeed() const override;
+    std::wstring GetSpeedText(int index) const override;
+    std::wstring GetBgmPath(const std::wstring& feature) const override;
+    void SetBgmPath(const std::wstring& path) override;
+    double GetBgmVolume() const override;
+    bool IsOptionChecked(const std::wstring& controlName) const override;
+    CAudioFormatSettings GetLongTextOptions() const override;
+    void RestoreSettings() override;
+    void SaveSettings() override;
+    void RememberSliderValues() override;
+    void SelectFirstRole() override;
+    void SetVoiceLabel(const CDalAnchor& voice) override;
+    CAnchorParam GetSingleVoiceUse() const override { return m_singleVoice; }
+    void SetSingleVoiceUse(const CAnchorParam& voiceUse) override { m_singleVoice = voiceUse; }
+    void RefreshFileList(const std::wstring& feature) override;
+    void RefreshAndSelectRow(int row, const std::wstring& feature) override;
+    void SetLongPage(int index) override;
+    void SetVoicePage(int index) override;
+    void SetStartButtonText(const std::wstring& text) override;
+    void SetTryListenButton(const std::wstring& text) override;
+    void SetRoleListenIdle(int row) override;
+    void UpdateOutputFolderCombos(const std::wstring& folder) override;
+    void UpdateVoicePickerListen(int tile, int emotion, int reset) override;
+
+    // The feature the checked left-bar button names for the file lists: "AUDIO", "VIDEO" or
+    // "LONG_TEXT".
+    std::wstring CurrentFileFeature() const;
+
+    // Read by the engine and the main window.
+    STabCtrl* m_textTab = nullptr;
+    SWindow* m_charCount = nullptr;
+    SWindow* m_leftBar[5] = {};
+    std::map<int, std::wstring> m_speedTable;
+    SWindow* m_voiceLabel = nullptr;
+    SWindow* m_textDelay = nullptr;
+    SWindow* m_musicDelay = nullptr;
+    SWindow* m_longList = nullptr;
+    SComboBox* m_outputLists[3] = {};  // text page, long-text page, audio/video page
+    std::map<SComboBox*, intptr_t> m_shownOutputData;
+
+protected:
+    CBLLMain& Engine() const { return *m_engine; }
+    // The main window's own handle, stored by its initialisation before FindControls.
+    void SetOwnerHandle(HWND owner) { m_owner = owner; }
+    HWND GetOwnerHandle() const { return m_owner; }
+    // The tip box of the page's refusals; borrowed.
+    void SetTipBox(ITipBox* tipBox) { m_tipBox = tipBox; }
+    // Checks exactly one left-bar button.
+    void CheckLeftBar(const wchar_t* name);
+    bool IsLeftBarChecked(const wchar_t* name) const;
+    // A named control, searched depth first from the root or from a page of the main tab.
+    SWindow* Find(const wchar_t* name) const;
+    SWindow* FindInPage(int page, const wchar_t* name) const;
+
+    // Handlers of the named clicks.
+    void OnInsertPolyphone();
+    void OnInsertPause(const wchar_t* seconds);
+    void OnAddRole();
+    void OnReplaceVoice();
+    void OnTextDelayDown();
+    void OnTextDelayUp();
+    void OnMusicDelayDown();
+    void OnMusicDelayUp();
+    void OnConvert();
+    void OnStartVoice();
+    void OnStartLongText();
+    void OnLongTryListen();
+    void OnTryListen();
+    void OnAddFiles();
+    void OnAddFolder();
+    void OnClearList();
+    void OnOpenOutputFolder();
+    void OnRecognitionLanguage();
+    void OnMusicVolumeButton();
+    void OnAddMusic();
+    void OnClearText();
+    void OnResetSettings();
+    void OnMusicCheck();
+    void OnEditorKillFocus();
+    void OnEditorNotify(EventArgs* evt);
+    // The single-voice page's sliders and labels from its stored setting.
+    void ApplySingleVoiceSettings();
+    // True when the network answers; else a tip box says so.
+    bool NetworkUp();
+
+private:
+    struct ClickRow {
+        const wchar_t* name;
+        void (CUIMain::*handler)();
+    };
+    static const std::vector<ClickRow>& ClickTable();
+    // Whether the event was a pause button's click (and inserted its marker).
+    bool DispatchPause(const std::wstring& name);
+    SWindow* Required(const wchar_t* name, SWindow* found) const;
+
+    CBLLMain* m_engine;
+    ITipBox* m_tipBox = nullptr;
+    HWND m_owner = nullptr;
+    STabCtrl* m_mainTab = nullptr;
+    STabCtrl* m_voiceTab = nullptr;
+    STabCtrl* m_longTab = nullptr;
+    SWindow* m_voiceList = nullptr;
+    SWindow* m_addRoleButton = nullptr;
+    SWindow* m_editorHint = nullptr;
+    CAnchorParam m_singleVoice;
+    SWindow* m_editor = nullptr;
+    SWindow* m_pausePopup = nullptr;
+    SWindow* m_tryButton = nullptr;
+    SWindow* m_longTryButton = nullptr;
+    SWindow* m_startVoiceButton = nullptr;
+    SWindow* m_roleListView = nullptr;
+    std::map<SComboBox*, SWindow*> m_openButtons;
+};
+
+}  // namespace SOUI
