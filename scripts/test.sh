@@ -33,5 +33,5 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m
 configure_and_build asan all -DTVC_SANITIZE=address
 # The GTK suites (the back end's and the program's windows on it) need an X display: one private
 # Xvfb, their tests one at a time (they share the pointer).
-(cd "$root/build/asan" && xvfb-run -a ctest -L '/kit/gtk$' -j 1 --no-tests=error --output-on-failure)
-(cd "$root/build/asan" && ctest -LE '/kit/gtk$' -j "$jobs" --no-tests=error --output-on-failure)
+(cd "$root/build/asan" && xvfb-run -a ctest -L '/gtk$' -j 1 --no-tests=error --output-on-failure)
+(cd "$root/build/asan" && ctest -LE '/gtk$' -j "$jobs" --no-tests=error --output-on-failure)

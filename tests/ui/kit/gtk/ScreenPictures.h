@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include "platform/kit/SHeadlessBackend.h"
+#include "platform/kit/SHostWnd.h"
+#include "platform/kit/render/CKitBitmap.h"
+#include "platform/kit/render/CRenderTarget.h"
+#include "tests/ui/kit/ReferencePictures.h"
+
+// Windows of the program read back from the X display, and the headless
+// rendering of the same windows to compare them with.
+namespace SOUI {
+
+// What a window shows on a screen without a compositor: a translucent
+// window's picture over white (the back end paints it so), an opaque one as is.
+inline BitmapPtr ComposeAsShown(SHeadlessBackend& backend, HWND frame, const std::vector<HWND>& windows) {
+    const CRect area = backend.GetRect(frame);
+    BitmapPtr canvas = CKitBitmap::Create(area.Width(), area.Height());
+    RenderTargetPtr rt = CRenderTarget::CreateForBitmap(canvas);
+    rt->FillSolidRect(CRect(0, 0, area.Width(), area.Height()), CColor(0xFF, 0xFF, 0xFF));
+    for (HWND hwnd : windows) {
+        SHostWnd* host = SHostWnd::FromHwnd(hwnd);
+        host->Paint();
+        BitmapPtr picture = backend.Capture(hwnd);
+        CRect rect = backend.GetRect(hwnd);
+        rect.OffsetRect(-area.left, -area.top);
+        if (host->IsTranslucent())
+            rt->FillSolidRect(rect, CColor(0xFF, 0xFF, 0xFF));
+        rt->DrawBitmap(rect.TopLeft(), picture.get());
+    }
+    rt.reset();
+    return canvas;
+}
+
+// The screen's pixels inside `rect`, as a bitmap; null when X refuses.
+inline BitmapPtr CaptureScreen(const CRect& rect) {
+    GdkPixbuf* shot =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.left, rect.top, rect.Width(), rect.Height());
+    if (!shot)
+        return nullptr;
+    const int channels = gdk_pixbuf_get_n_channels(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    std::vector<uint32_t> argb(static_cast<size_t>(rect.Width()) * rect.Height());
+    for (int y = 0; y < rect.Height(); ++y)
+        for (int x = 0; x < rect.Width(); ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            argb[static_cast<size_t>(y) * rect.Width() + x] = 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2];
+        }
+    g_object_unref(shot);
+    return CKitBitmap::CreateFromStraightBits(argb.data(), rect.Width(), rect.Height());
+}
+
+// The same tolerance as the reference pictures.
+inline void ExpectClose(const CKitBitmap& shown, const CKitBitmap& expected, const std::string& name) {
+    ASSERT_EQ(shown.GetWidth(), expected.GetWidth()) << name;
+    ASSERT_EQ(shown.GetHeight(), expected.GetHeight()) << name;
+    int64_t differing = 0;
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x)
+            if (ChannelDiff(shown.GetPixel(x, y), expected.GetPixel(x, y)) > kChannelTolerance)
+                ++differing;
+    const int64_t total = static_cast<int64_t>(shown.GetWidth()) * shown.GetHeight();
+    EXPECT_LE(static_cast<double>(differing) / total, kPixelTolerance) << name << ": " << differing << " pixels differ";
+}
+
+}  // namespace SOUI

@@ -1,0 +1,161 @@
+// The main window from the program's resource folder, started against the
+// local stand-ins of the maker's services and shown by the GTK back end on the
+// X display, read back from the screen and compared with its headless
+// rendering at 100 and 150 percent.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include "app/ProgramResources.h"
+#include "app/UiDefinitions.h"
+#include "engine/CBLLAccount.h"
+#include "engine/CBLLMain.h"
+#include "platform/account/CAccountService.h"
+#include "platform/kit/SHeadlessBackend.h"
+#include "platform/kit/SLayoutSize.h"
+#include "tests/engine/fakes/CDesktopRecorder.h"
+#include "tests/engine/fakes/CEngineStandIns.h"
+#include "tests/engine/fakes/CFakeEngineDialogs.h"
+#include "tests/platform/kit/gtk/GtkKitFixture.h"
+#include "tests/support/CScopedEnv.h"
+#include "tests/support/CTempFolder.h"
+#include "tests/ui/kit/gtk/ScreenPictures.h"
+#include "ui/kit/CDlgStackMgr.h"
+#include "ui/kit/ThemeStyle.h"
+#include "ui/kit/UiKitControls.h"
+#include "ui/main/CMainDlg.h"
+#include "ui/main/PlaceholderControls.h"
+
+namespace SOUI {
+namespace {
+
+// The part of a picture inside the rectangle.
+BitmapPtr Crop(const CKitBitmap& picture, const CRect& part) {
+    std::vector<uint32_t> bits;
+    bits.reserve(static_cast<size_t>(part.Width()) * part.Height());
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x)
+            bits.push_back(picture.GetPixel(x, y));
+    return CKitBitmap::CreateFromBits(bits.data(), part.Width(), part.Height());
+}
+
+class MainWindowOnScreenTest : public GtkKitTest {
+protected:
+    void SetUp() override {
+        GtkKitTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
+        SetCurrentThemeName(L"default");
+        CDlgStackMgr::Instance()->Reset();
+        ASSERT_TRUE(InstallProgramResources(*m_app, GetProgramResourceFolder()));
+        ASSERT_TRUE(LoadUiDefinitions(m_definitions, GetProgramResourceFolder(), L"default"));
+        RegisterUiKitControls(*m_app);
+        RegisterPlaceholderControls(*m_app);
+        CAccountService::Options options;
+        options.dataFolder = m_home.File("data/TarvoTextVoiceConverter");
+        m_service = std::make_unique<CAccountService>(options);
+        m_account = std::make_unique<CBLLAccount>(m_service.get());
+        g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &m_oldDpi, nullptr);
+    }
+    void TearDown() override {
+        if (m_app) {
+            g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", m_oldDpi, nullptr);
+            CDlgStackMgr::Instance()->Reset();
+            ReleaseUiDefinitions(m_definitions);
+        }
+        GtkKitTest::TearDown();
+    }
+
+    // The main window as the program makes it, with an engine of its own; shown once the
+    // start-up has ended (no splash, no account service: the window shows itself).
+    struct Program {
+        std::unique_ptr<CBLLMain> engine;
+        std::unique_ptr<CMainDlg> dlg;
+        ~Program() {
+            dlg.reset();
+            engine.reset();
+        }
+    };
+    void Start(Program& program) {
+        CBLLMain::Services services = m_desktop.MakeServices(&m_dialogs, m_account.get());
+        services.initAudio = [] { return 0; };
+        services.terminateAudio = [] {};
+        program.engine = std::make_unique<CBLLMain>(services);
+        CMainDlgServices window;
+        window.engine = program.engine.get();
+        window.dialogs = &m_dialogs;
+        program.dlg = std::make_unique<CMainDlg>(window);
+        ASSERT_TRUE(program.dlg->CreateAndInitialise());
+    }
+
+    CTempFolder m_home;
+    CScopedEnv m_xdg{"XDG_DATA_HOME", m_home.File("data")};
+    CEngineStandIns m_standIns;
+    std::unique_ptr<CAccountService> m_service;
+    std::unique_ptr<CBLLAccount> m_account;
+    CFakeEngineDialogs m_dialogs;
+    CDesktopRecorder m_desktop;
+    SUiDefinitions m_definitions;
+    int m_oldDpi = 0;
+};
+
+TEST_F(MainWindowOnScreenTest, MatchesTheHeadlessRenderingAtOneHundredAndOneHundredFiftyPercent) {
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        BitmapPtr want;
+        CRect wantRect;
+        {
+            SHeadlessBackend headless;
+            headless.SetScale(scale);
+            SetThreadBackend(&headless);
+            {
+                Program program;
+                Start(program);
+                for (int i = 0; i < 8 && DispatchPendingMessages(); ++i) {
+                }
+                ASSERT_TRUE(program.dlg->IsWindowVisible());
+                want = ComposeAsShown(headless, program.dlg->GetHwnd(), {program.dlg->GetHwnd()});
+                wantRect = headless.GetRect(program.dlg->GetHwnd());
+            }
+            SetThreadBackend(m_backend.get());
+        }
+        ASSERT_TRUE(want);
+
+        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", scale * 96 * 1024 / 100, nullptr);
+        Program program;
+        Start(program);
+        const HWND hwnd = program.dlg->GetHwnd();
+        ASSERT_TRUE(PumpUntil([&] {
+            auto* widget = static_cast<GtkWidget*>(m_backend->GetNativeWidget(hwnd));
+            GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+            return program.dlg->IsWindowVisible() && m_backend->GetDrawCount(hwnd) > 0 && window &&
+                   gdk_window_is_viewable(window);
+        }));
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        gdk_display_sync(gdk_display_get_default());
+        const CRect rect = program.dlg->GetNativeRect();
+        EXPECT_EQ(rect.Size(), wantRect.Size());
+        // At 150 percent the window is wider than the virtual screen: the part on the screen counts.
+        GdkWindow* root = gdk_get_default_root_window();
+        CRect shown(0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+        shown.IntersectRect(shown, rect);
+        ASSERT_FALSE(shown.IsRectEmpty());
+        BitmapPtr got = CaptureScreen(shown);
+        ASSERT_TRUE(got);
+        want = Crop(*want, CRect(shown.left - rect.left, shown.top - rect.top, shown.right - rect.left,
+                                 shown.bottom - rect.top));
+        ExpectClose(*got, *want, "main window at " + std::to_string(scale));
+        if (const char* dir = std::getenv("TVC_GTK_SHOT_DIR")) {
+            CPngWriter::WriteFile(*got, std::string(dir) + "/main-" + std::to_string(scale) + ".png");
+            CPngWriter::WriteFile(*want, std::string(dir) + "/main-want-" + std::to_string(scale) + ".png");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace SOUI
