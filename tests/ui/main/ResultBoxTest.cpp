@@ -84,6 +84,39 @@ TEST_F(ResultBoxTest, PagesZeroAndOneEndWithTheirButtons) {
     EXPECT_TRUE(m_log.empty()) << LogText();
 }
 
+TEST_F(ResultBoxTest, PagesNoRoadOpensKeepTheirIndexAndSize) {
+    struct Row {
+        int page;
+        int shownPage;
+        const wchar_t* heading;  // null: an empty page
+        int width, height;
+    } rows[] = {
+        {2, 2, nullptr, 374, 270},      {3, 3, L"导出成功", 356, 277}, {4, 4, nullptr, 374, 270},
+        {5, 5, nullptr, 374, 270},      {6, 6, L"保存成功", 374, 270}, {7, 0, L"导出成功", 374, 270},
+        {-1, 0, L"导出成功", 374, 270},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.page);
+        Shown shown;
+        Scripted<SDlgTipH> box(row.page, L"", L"", L"提示", L"确认", L"取消");
+        box.script = [&](Scripted<SDlgTipH>& d) {
+            shown = Inspect(d, row.heading ? row.heading : L"");
+            d.EndDialog(8);
+        };
+        EXPECT_EQ(box.DoModal(m_owner.GetHwnd()), 8);
+        EXPECT_EQ(shown.page, row.shownPage);
+        EXPECT_EQ(shown.rect.Width(), row.width);
+        EXPECT_EQ(shown.rect.Height(), row.height);
+        if (row.heading) {
+            EXPECT_TRUE(shown.heading);
+            EXPECT_EQ(shown.ok, L"前往导出文件位置");
+        } else {
+            EXPECT_TRUE(shown.ok.empty());
+        }
+    }
+    EXPECT_TRUE(m_log.empty()) << LogText();
+}
+
 TEST_F(ResultBoxTest, TheEnginesResultBoxAnswersWithTheButtonPressed) {
     struct Row {
         int page;
