@@ -1,13 +1,19 @@
 // The usage record and the statistics reporter over a recording reporter.
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
 
+#include "app/CAccountUsageReporter.h"
 #include "app/CBLLStatistics.h"
 #include "app/CCodeData.h"
 #include "foundation/Base64.h"
 #include "foundation/StrConvert.h"
+#include "platform/account/CUsageChannel.h"
+#include "tests/support/CFakeAccountService.h"
+#include "tests/support/CTempFolder.h"
 #include "tests/support/CRecordingUsageReporter.h"
 
 namespace {
@@ -164,6 +170,23 @@ TEST_F(StatisticsTest, TheProcessWideStatisticsReportNothingWithoutAReporter) {
     statistics.SetReporter(nullptr);
     ASSERT_EQ(m_reporter.reports.size(), 1u);
     EXPECT_EQ(m_reporter.reports[0].first, L"3");
+}
+
+TEST(AccountUsageReporterTest, AFailedPageBecomesOneLineOfTheUsageChannel) {
+    CTempFolder folder;
+    CUsageChannel channel(folder.File("usage_events.log"));
+    CFakeAccountService account;
+    CAccountUsageReporter reporter(account, channel);
+    CBLLStatistics statistics(&reporter);
+    statistics.ReportLoadWebPageFail(L"https://x.test/");
+    account.server[IUsageReporter::kServerStatisticsSwitch] = L"1";
+    statistics.ReportLoadWebPageFail(L"https://x.test/");
+    std::ifstream in(folder.File("usage_events.log"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "3\t{\"button\":\"\",\"ext_data\":{\"describe\":\"load_web_page_fail\",\"url\":"
+              "\"aHR0cHM6Ly94LnRlc3Qv\"},\"type\":\"process\",\"window\":\"\"}\n");
 }
 
 }  // namespace
