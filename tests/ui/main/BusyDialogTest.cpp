@@ -21,8 +21,8 @@ namespace {
 class BusyDialogTest : public RunDialogsTest {
 protected:
     // The busy dialog as the engine makes it at start-up.
-    std::unique_ptr<CKitBusyDialog> MakeBusy() {
-        std::unique_ptr<IBusyDialog> made = m_dialogs.CreateBusyDialog(m_owner.GetHwnd());
+    std::unique_ptr<CKitBusyDialog> MakeBusy(HWND parent = nullptr) {
+        std::unique_ptr<IBusyDialog> made = m_dialogs.CreateBusyDialog(parent ? parent : m_owner.GetHwnd());
         EXPECT_NE(made, nullptr) << LogText();
         return std::unique_ptr<CKitBusyDialog>(dynamic_cast<CKitBusyDialog*>(made.release()));
     }
@@ -126,12 +126,16 @@ TEST_F(BusyDialogTest, MatchesItsReferencePicturesWhenStoppingAndWhenClosing) {
             const std::string name = "busy_" + std::to_string(-reason) + "_" + std::to_string(scale);
             SCOPED_TRACE(name);
             m_backend.SetScale(scale);
-            std::unique_ptr<CKitBusyDialog> busy = MakeBusy();
+            // An owner at the same scale, as the main window would be.
+            SDlgBaseWnd owner{L"LAYOUT:run_owner"};
+            ASSERT_NE(owner.Create(nullptr, 40, 40), nullptr);
+            owner.ShowWindow(SW_SHOW);
+            std::unique_ptr<CKitBusyDialog> busy = MakeBusy(owner.GetHwnd());
             ASSERT_NE(busy, nullptr);
             busy->SetStatus(reason);
-            busy->CenterOver(m_owner.GetHwnd());
+            busy->CenterOver(owner.GetHwnd());
             busy->Show();
-            BitmapPtr shot = ComposeWindows(m_backend, busy->GetHwnd(), {m_owner.GetHwnd(), busy->GetHwnd()});
+            BitmapPtr shot = ComposeWindows(m_backend, busy->GetHwnd(), {owner.GetHwnd(), busy->GetHwnd()});
             ASSERT_TRUE(shot);
             CheckAgainstReference(*shot, name);
         }
