@@ -1,0 +1,28 @@
+#include "ui/main/CKitEngineDialogs.h"
+
+#include "engine/IBusyDialog.h"
+#include "engine/IFailedFilesBox.h"
+#include "engine/IFileDialog.h"
+#include "engine/IProgressDialog.h"
+#include "engine/IWaitBox.h"
+#include "ui/main/CKitBusyDialog.h"
+#include "ui/main/CKitProgressDialog.h"
+
+namespace SOUI {
+
+IFailedFilesBox& CKitEngineDialogs::GetFailedFilesBox() { return m_others.GetFailedFilesBox(); }
+
+std::unique_ptr<IFileDialog> CKitEngineDialogs::CreateFileDialog() { return m_others.CreateFileDialog(); }
+
+std::unique_ptr<IWaitBox> CKitEngineDialogs::CreateWaitBox(const std::wstring& title, const std::wstring& okText,
+                                                           const std::wstring& cancelText) {
+    return m_others.CreateWaitBox(title, okText, cancelText);
+}
+
+std::unique_ptr<IProgressDialog> CKitEngineDialogs::CreateProgressDialog(HWND notifyWindow) {
+    return CKitProgressDialog::Create(notifyWindow);
+}
+
+std::unique_ptr<IBusyDialog> CKitEngineDialogs::CreateBusyDialog(HWND parent) { return CKitBusyDialog::Create(parent); }
+
+}  // namespace SOUI

@@ -1,0 +1,68 @@
+#include "ui/main/SDlgLoading.h"
+
+#include "platform/kit/SEventArgs.h"
+#include "platform/win/WinMessages.h"
+
+namespace SOUI {
+namespace {
+
+struct Status {
+    int reason;
+    const wchar_t* describe;
+};
+
+constexpr Status kStatuses[] = {
+    {-1, L"正在关闭程序..."},
+    {-2, L"正在停止转换..."},
+    {-3, L"正在停止翻译..."},
+};
+constexpr const wchar_t* kClosingSoftware = L"正在关闭软件...";
+
+}  // namespace
+
+SDlgLoading::SDlgLoading() : SDlgBase(L"LAYOUT:XML_LOADING") {}
+
+SDlgLoading::~SDlgLoading() {
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+void SDlgLoading::SetStatus(int reason) {
+    const wchar_t* describe = kClosingSoftware;
+    bool stopping = false;
+    for (const Status& status : kStatuses)
+        if (status.reason == reason) {
+            describe = status.describe;
+            stopping = true;
+        }
+    if (SWindow* text = FindChildByName(L"text_describe"))
+        text->SetWindowText(describe);
+    if (SWindow* counter = FindChildByName(L"text_loading")) {
+        counter->SetAttribute(L"size", stopping ? L"0,0" : L"-2,-2");
+        // The layout passes over a window of no size and leaves its old place; hidden, it never paints there.
+        counter->SetVisible(!stopping);
+    }
+    if (SWindow* close = FindChildByName(L"btn_close"))
+        close->SetVisible(!stopping);
+}
+
+void SDlgLoading::OnCloseButton() {
+    if (SWindow* text = FindChildByName(L"text_describe"))
+        text->SetWindowText(L"正在结束当前操作...");
+    if (SWindow* close = FindChildByName(L"btn_close"))
+        close->SetVisible(false);
+}
+
+void SDlgLoading::OnOk() { EndDialog(IDOK); }
+
+void SDlgLoading::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL SDlgLoading::OnEvent(EventArgs* evt) {
+    if (evt->id == EVT_CMD && evt->nameFrom == L"btn_close") {
+        OnCloseButton();
+        return 1;
+    }
+    return SDlgBase::OnEvent(evt);
+}
+
+}  // namespace SOUI
