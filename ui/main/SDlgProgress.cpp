@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/EngineMessages.h"
+#include "ui/main/MainWindowMessages.h"
 #include "foundation/StrFormat.h"
 #include "platform/kit/SEventArgs.h"
 #include "platform/kit/controls/SProgress.h"

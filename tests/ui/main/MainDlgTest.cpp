@@ -14,6 +14,7 @@
 #include "platform/win/CMessagePayload.h"
 #include "tests/ui/kit/ReferencePictures.h"
 #include "tests/ui/main/MainDlgFixture.h"
+#include "ui/main/CKitBusyDialog.h"
 #include "ui/main/CaptionMessages.h"
 #include "ui/main/MainWindowMessages.h"
 
@@ -500,6 +501,19 @@ TEST_F(CMainDlgTest, MatchesItsReferencePicturesOnEachFeatureAtTwoScales) {
             Click(page.button);
             m_dlg->Paint();
             BitmapPtr shot = m_backend.Capture(m_dlg->GetHwnd());
+            ASSERT_TRUE(shot);
+            CheckAgainstReference(*shot, name);
+        }
+        // Under the busy dialog the engine shows while a run stops.
+        {
+            const std::string name = "main_window_busy_" + std::to_string(scale);
+            SCOPED_TRACE(name);
+            std::unique_ptr<CKitBusyDialog> busy = CKitBusyDialog::Create(m_dlg->GetHwnd());
+            ASSERT_TRUE(busy);
+            busy->SetStatus(IBusyDialog::kStoppingRun);
+            busy->CenterOver(m_dlg->GetHwnd());
+            busy->Show();
+            BitmapPtr shot = ComposeWindows(m_backend, m_dlg->GetHwnd(), {m_dlg->GetHwnd(), busy->GetHwnd()});
             ASSERT_TRUE(shot);
             CheckAgainstReference(*shot, name);
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/EngineMessages.h"
+#include "ui/main/MainWindowMessages.h"
 #include "platform/kit/controls/SProgress.h"
 #include "platform/win/WinMessages.h"
 #include "tests/engine/fakes/CFakeEngineDialogs.h"

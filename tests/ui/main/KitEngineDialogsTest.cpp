@@ -1,15 +1,15 @@
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
 #include "tests/ui/main/MainWindowFixture.h"
-#include "ui/main/CProgramDialogs.h"
+#include "ui/main/CKitEngineDialogs.h"
 
 namespace SOUI {
 namespace {
 
-class ProgramDialogsTest : public MainWindowTest {};
+class KitEngineDialogsTest : public MainWindowTest {};
 
-TEST_F(ProgramDialogsTest, OwnersComeFromTheKitsDialogStackAndTheRestFromTheOthers) {
+TEST_F(KitEngineDialogsTest, OwnersComeFromTheKitsDialogStackAndTheRestFromTheOthers) {
     CFakeEngineDialogs others;
-    CProgramDialogs dialogs(&others);
+    CKitEngineDialogs dialogs(others);
     BuildMainWindow(Fakes());
     const HWND main = MainHwnd();
     CDlgStackMgr::Instance()->SetMainWnd(main);
@@ -22,12 +22,9 @@ TEST_F(ProgramDialogsTest, OwnersComeFromTheKitsDialogStackAndTheRestFromTheOthe
     // The tip box is the kit's own; the other dialogs are the ones given.
     EXPECT_NE(dynamic_cast<CKitTipBox*>(&dialogs.GetTipBox()), nullptr);
     EXPECT_EQ(&dialogs.GetFailedFilesBox(), &others.GetFailedFilesBox());
-    EXPECT_EQ(&dialogs.GetResultBox(), &others.GetResultBox());
     others.fileDialogAnswers.push_back({L"/srv/a.mp3"});
     EXPECT_NE(dialogs.CreateFileDialog(), nullptr);
     EXPECT_EQ(others.fileDialogs.size(), 1u);
-    EXPECT_NE(dialogs.CreateBusyDialog(main), nullptr);
-    EXPECT_EQ(others.busyDialogs.size(), 1u);
 }
 
 }  // namespace
