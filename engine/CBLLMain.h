@@ -121,6 +121,10 @@ public:
     int GetCaretRole() const { return m_caretRole; }
     int GetCaretPosition() const { return m_caretPosition; }
 
+    // Whether the voice picker is open: set by its opener and by its close; nothing reads it.
+    void SetVoicePickerOpen(int open) { m_voicePickerOpen = open; }
+    int GetVoicePickerOpen() const { return m_voicePickerOpen; }
+
     int GetServerDataFlag() const { return m_serverData; }
     const CCommonSettings& GetCommonSettings() const { return m_common; }
     void SetCommonSettings(const CCommonSettings& common);
@@ -272,6 +276,7 @@ private:
 
     int m_caretRole = 0;
     int m_caretPosition = 0;
+    int m_voicePickerOpen = 0;
     IMainWindow* m_mainWnd = nullptr;
     std::atomic<HWND> m_mainHwnd{nullptr};  // read by the progress callbacks
     std::shared_ptr<CDalAnchorArray> m_catalogue;
