@@ -116,8 +116,10 @@ HWND CMainDlg::BestOwner() const {
 void CMainDlg::OnInitDialog() {
     m_captionPart = FindChildByName2<SCtrlPart>(L"part_caption");
     m_bottomPart = FindChildByName2<SCtrlPart>(L"part_bottom");
-    if (!m_captionPart || !m_bottomPart)
-        KitLog(L"main window: a bar's part is missing");
+    if (!m_captionPart)
+        KitLog(L"main window: no control \"part_caption\"");
+    if (!m_bottomPart)
+        KitLog(L"main window: no control \"part_bottom\"");
     for (SCtrlPart* part : {m_captionPart, m_bottomPart})
         if (part)
             AddListener(part);
@@ -148,6 +150,9 @@ void CMainDlg::OnInitDialog() {
     BindPages();
     Engine().LoadSettingsToUi();
     m_initialised = true;
+    // Without the caption bar no start-up sequence shows the window: it shows itself.
+    if (!m_captionBar)
+        ::PostMessageW(GetHwnd(), WM_SHOW_MAIN, 0, 0);
 }
 
 BOOL CMainDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -9,6 +9,7 @@
 #include "engine/EngineMessages.h"
 #include "engine/IFailedFilesBox.h"
 #include "foundation/SystemActions.h"
+#include "platform/kit/SResProviderMemory.h"
 #include "platform/kit/controls/STabCtrl.h"
 #include "platform/kit/controls/STabPage.h"
 #include "platform/win/CMessagePayload.h"
@@ -481,6 +482,37 @@ TEST_F(CMainDlgTest, TrayCommandsHideAndBringBackTheWindow) {
     EXPECT_FALSE(m_backend.IsNativeMinimized(hwnd));
     ::SendMessageW(hwnd, WM_COMMAND, 41, 0);
     EXPECT_FALSE(m_dlg->IsWindowVisible());
+}
+
+TEST_F(CMainDlgTest, ALayoutWithoutTheControlsIsReportedAndWorksWithoutThem) {
+    // A layout beside the program that lost its controls: every missing one is a debug line.
+    auto bare = SAutoRefPtr<SResProviderMemory>::Adopt(new SResProviderMemory());
+    bare->Add(L"LAYOUT", L"XML_MAINWND", R"(<SOUI size="400,300"><root/></SOUI>)");
+    m_app.AddResProvider(bare);
+    MakeMainDlg();
+    Drain();
+    EXPECT_TRUE(m_dlg->IsInitialised());
+    EXPECT_TRUE(m_dlg->IsWindowVisible());  // the start-up still ends
+    const std::string log = LogText();
+    for (const char* name : {"part_caption", "tab_main", "edit_one", "lv_voice", "cbx_voice_outdir"})
+        EXPECT_NE(log.find(name), std::string::npos) << name;
+    // Clicks, page switches, the engine's questions and the window's messages do without them.
+    SWindow* root = m_dlg->GetRoot();
+    for (const wchar_t* name :
+         {CUIMain::kSingleVoiceButton, CUIMain::kLongTextButton, L"btn_startvoice", L"btn_close", L"btn_max"}) {
+        EventCmd evt(root);
+        evt.nameFrom = name;
+        m_dlg->OnEvent(&evt);
+    }
+    m_dlg->SetVoicePage(IPageLogic::kVoicePageList);
+    m_dlg->SetLongPage(IPageLogic::kLongPageList);
+    m_dlg->SetStartButtonText(L"停止转换");
+    EXPECT_EQ(m_dlg->GetEditorText(), L"");
+    EXPECT_EQ(m_dlg->GetTabPage(L"tab_main"), -1);
+    EXPECT_EQ(m_dlg->GetOutputFolderList(OutputFolderList::TextPage), nullptr);
+    ::SendMessageW(m_dlg->GetHwnd(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ::SendMessageW(m_dlg->GetHwnd(), WM_CLOSE, 0, 0);
+    m_app.RemoveResProvider(bare.get());
 }
 
 TEST_F(CMainDlgTest, MatchesItsReferencePicturesOnEachFeatureAtTwoScales) {
