@@ -68,20 +68,22 @@ private:
     bool m_installed = false;
 };
 
-CBLLDumpCatchUpload::ReportValues AccountValues() {
+// The version and the machine id stay the same for the whole run: read once, so that a crash
+// while the process exits needs no account service any more.
+CBLLDumpCatchUpload::ValuesSource AccountValues() {
     CAccountService& account = CAccountService::Instance();
     // FIXME: the user id joins once the account service keeps the signed-in user.
-    return {account.GetVersionInformation(), L"", account.GetMachineId()};
+    CBLLDumpCatchUpload::ReportValues values{account.GetVersionInformation(), L"", account.GetMachineId()};
+    return [values] { return values; };
 }
 
 }  // namespace
 
 CBLLDumpCatchUpload::CBLLDumpCatchUpload(ValuesSource values, BoxFunction box)
-    : m_values(values ? std::move(values) : ValuesSource(AccountValues)),
-      m_box(std::move(box)) {
-    // Read now, so that a report never has to open a file.
-    CSysInfo::LoadOsRelease();
-}
+    : m_values(values ? std::move(values) : AccountValues()),
+      m_box(std::move(box)),
+      m_settings(CServiceSettings::Current()),
+      m_osName(Unicode2Utf8(CSysInfo::GetOsName())) {}
 
 CBLLDumpCatchUpload* CBLLDumpCatchUpload::RegisterForProcess(CCatchHelperDll& library, ValuesSource values) {
     IDumpCatchMgrExportInterface* exported = library.GetExportInterface();
@@ -139,9 +141,9 @@ int CBLLDumpCatchUpload::OnException(DUMP_EXCEPTION_POINTERS* pointers, const ch
     if (m_reportCount.fetch_add(1) > 0)
         return 1;
     const DUMP_EXCEPTION_RECORD* record = pointers ? pointers->ExceptionRecord : nullptr;
-    const std::shared_ptr<const CServiceSettings> settings = CServiceSettings::Current();
+    const CServiceSettings& settings = *m_settings;
     CReportWatchdog watchdog(record ? static_cast<int>(record->ExceptionCode) : SIGABRT,
-                             AlarmSeconds(settings->totalTimeoutMs));
+                             AlarmSeconds(settings.totalTimeoutMs));
 
     const ReportValues values = m_values();
     std::map<std::string, std::string> fields;
@@ -152,12 +154,12 @@ int CBLLDumpCatchUpload::OnException(DUMP_EXCEPTION_POINTERS* pointers, const ch
         m_fields["uid"] = Unicode2Utf8(values.uid);
         m_fields["mcode"] = Unicode2Utf8(values.mcode);
         if (record)
-            m_fields["exception"] += FormatExceptionText(*record, Unicode2Utf8(CSysInfo::GetOsName()));
+            m_fields["exception"] += FormatExceptionText(*record, m_osName);
         fields = m_fields;
     }
 
-    CCurlHttpPost post(CServiceSettings::JoinUrl(settings->logServerUrl, kUploadPath), "", 0, 0, false);
-    post.UseServiceBounds(*settings);
+    CCurlHttpPost post(CServiceSettings::JoinUrl(settings.logServerUrl, kUploadPath), "", 0, 0, false);
+    post.UseServiceBounds(settings);
     // Every value form-encoded: a "&" or "=" in a dump text must not split the form.
     post.setPostData(BuildQueryString(fields, true));
     if (post.request())

@@ -3,12 +3,14 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/catchhelper/CDumpCatchObserverBase.h"
 
 class CCatchHelperDll;
+class CServiceSettings;
 
 // The crash observer: on the first crash of the run it posts one report to the log server's
 // "DoLoadLog.php" and shows the server's answer (or the request's error). The report is an
@@ -38,7 +40,8 @@ public:
     static constexpr char kUploadPath[] = "DoLoadLog.php";
 
     // values: empty takes the account service's version and machine id; box: empty writes
-    // "caption: text" to standard error.
+    // "caption: text" to standard error. The service settings and the system's name are
+    // taken now: a crash while the process exits finds them still there.
     explicit CBLLDumpCatchUpload(ValuesSource values = {}, BoxFunction box = {});
 
     // Makes the process's observer (once) and registers it with the loaded crash library.
@@ -61,6 +64,8 @@ private:
 
     ValuesSource m_values;
     BoxFunction m_box;
+    const std::shared_ptr<const CServiceSettings> m_settings;
+    const std::string m_osName;  // UTF-8
     std::atomic<int> m_reportCount{0};
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_fields;  // guarded by m_mutex

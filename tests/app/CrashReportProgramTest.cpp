@@ -74,7 +74,8 @@ TEST_F(CrashReportProgramTest, ACrashPostsOneFormAndEndsByItsSignal) {
         const char* command;
         int signal;
     };
-    const Row rows[] = {{"segv", SIGSEGV}, {"abort", SIGABRT}};
+    // The last: a crash while the process exits still finds the observer.
+    const Row rows[] = {{"segv", SIGSEGV}, {"abort", SIGABRT}, {"segv-at-exit", SIGSEGV}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
         m_server->ClearRequests();

@@ -2,10 +2,11 @@
 // the crash library from the program folder, the process's observer
 // registered. The report's values are fixed and hold '&' and '='.
 //
-//   tvc_crash_on_command segv|abort [stuck-values]
+//   tvc_crash_on_command segv|abort|segv-at-exit [stuck-values]
 //
 // "segv" writes to a page that may not be written (SIGSEGV), "abort" calls
-// abort() (SIGABRT). With "stuck-values" the observer's values never come, as
+// abort() (SIGABRT), "segv-at-exit" does the write in the last exit handler,
+// after every static object of the program has gone. With "stuck-values" the observer's values never come, as
 // when the crash happened while their lock was held. Prints "ready" before it
 // crashes; exits 2 when the observer could not be registered, 3 when it
 // survived.
@@ -36,6 +37,9 @@ __attribute__((noinline)) void WriteToReadOnlyPage() {
 int main(int argc, char** argv) {
     if (argc < 2)
         return 1;
+    const bool atExit = std::strcmp(argv[1], "segv-at-exit") == 0;
+    if (atExit)
+        std::atexit(WriteToReadOnlyPage);
     // No core files from the crashes the tests ask for.
     rlimit none{0, 0};
     setrlimit(RLIMIT_CORE, &none);
@@ -57,5 +61,5 @@ int main(int argc, char** argv) {
         WriteToReadOnlyPage();
     else if (std::strcmp(argv[1], "abort") == 0)
         std::abort();
-    return 3;
+    return atExit ? 0 : 3;
 }
