@@ -44,8 +44,9 @@ public:
     // taken now: a crash while the process exits finds them still there.
     explicit CBLLDumpCatchUpload(ValuesSource values = {}, BoxFunction box = {});
 
-    // Makes the process's observer (once) and registers it with the loaded crash library.
-    // Null when the library gave no manager.
+    // Makes the process's observer (on the first call; later calls register the same one and
+    // ignore values) and registers it with the loaded crash library. Null when the library
+    // gave no manager.
     static CBLLDumpCatchUpload* RegisterForProcess(CCatchHelperDll& library, ValuesSource values = {});
 
     int OnException(DUMP_EXCEPTION_POINTERS* pointers, const char* dumpText) override;

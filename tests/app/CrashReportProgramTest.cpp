@@ -27,6 +27,11 @@ constexpr int kHangLimitMs = 30000;
 class CrashReportProgramTest : public testing::Test {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+        // ThreadSanitizer stops a report inside a signal handler (it calls what a handler may
+        // not) and holds back the alarm that would end it.
+        GTEST_SKIP() << "crash reports cannot run under ThreadSanitizer";
+#endif
         std::string error;
         m_server = CStandInServer::Start(StandInScheme::Http, &error);
         ASSERT_TRUE(m_server) << error;
