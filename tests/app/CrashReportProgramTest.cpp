@@ -80,7 +80,7 @@ TEST_F(CrashReportProgramTest, ACrashPostsOneFormAndEndsByItsSignal) {
         int signal;
     };
     // The last: a crash while the process exits still finds the observer.
-    const Row rows[] = {{"segv", SIGSEGV}, {"abort", SIGABRT}, {"segv-at-exit", SIGSEGV}};
+    const Row rows[] = {{"segv", SIGSEGV}, {"abort", SIGABRT}, {"segv-at-exit", SIGSEGV}, {"overflow", SIGSEGV}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
         m_server->ClearRequests();

@@ -2,11 +2,12 @@
 // the crash library from the program folder, the process's observer
 // registered. The report's values are fixed and hold '&' and '='.
 //
-//   tvc_crash_on_command segv|abort|segv-at-exit [stuck-values]
+//   tvc_crash_on_command segv|abort|segv-at-exit|overflow [stuck-values]
 //
 // "segv" writes to a page that may not be written (SIGSEGV), "abort" calls
 // abort() (SIGABRT), "segv-at-exit" does the write in the last exit handler,
-// after every static object of the program has gone. With "stuck-values" the observer's values never come, as
+// after every static object of the program has gone, "overflow" recurses
+// until the stack runs out (SIGSEGV, reported from the alternate stack). With "stuck-values" the observer's values never come, as
 // when the crash happened while their lock was held. Prints "ready" before it
 // crashes; exits 2 when the observer could not be registered, 3 when it
 // survived.
@@ -30,6 +31,15 @@ __attribute__((noinline)) void WriteToReadOnlyPage() {
     if (page == MAP_FAILED)
         return;
     *static_cast<volatile char*>(page) = 1;
+}
+
+// Each call keeps a page of its own on the stack until the stack runs out.
+__attribute__((noinline)) int Recurse(int depth) {
+    volatile char page[4096];
+    page[0] = static_cast<char>(depth);
+    if (depth < 0)
+        return page[0];
+    return Recurse(depth + 1) + page[0];
 }
 
 }  // namespace
@@ -61,5 +71,7 @@ int main(int argc, char** argv) {
         WriteToReadOnlyPage();
     else if (std::strcmp(argv[1], "abort") == 0)
         std::abort();
+    else if (std::strcmp(argv[1], "overflow") == 0)
+        return Recurse(1) == 0 ? 3 : 4;
     return atExit ? 0 : 3;
 }
