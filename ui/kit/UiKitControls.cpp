@@ -6,6 +6,7 @@
 #include "ui/kit/SCtrlEditEx.h"
 #include "ui/kit/SCtrlHeaderCtrl.h"
 #include "ui/kit/SCtrlPart.h"
+#include "ui/kit/SEllipsisText.h"
 #include "ui/kit/SHeaderCtrlEx.h"
 #include "ui/kit/SMCListViewEx.h"
 #include "ui/kit/SShellNotifyIcon.h"
@@ -18,6 +19,7 @@ void RegisterUiKitControls(SApplication& app) {
     app.RegisterWindowClass<SCaptionEx>();
     app.RegisterWindowClass<SChatEdit>();
     app.RegisterWindowClass<SCtrlPart>();
+    app.RegisterWindowClass<SEllipsisText>();
     app.RegisterWindowClass<SCtrlEditEx>();
     app.RegisterWindowClass<SCtrlHeaderCtrl>();
     app.RegisterWindowClass<SHeaderCtrlEx>();
