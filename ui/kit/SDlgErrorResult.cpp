@@ -42,13 +42,11 @@ std::vector<LVAdapterErrorResultData::Row> SDlgErrorResult::BuildRows(const Fail
 }
 
 int SDlgErrorResult::Show(HWND owner, const Content& content) {
-    m_mode = content.mode;
-    m_message = content.message;
-    m_failures = content.reasons;
-    m_okText = content.folderText;
-    m_title = content.title.empty() ? std::wstring(L"提示") : content.title;
-    m_okCloses = true;
-    return static_cast<int>(DoModal(owner));
+    // Each showing is a box of its own; this one only lends its links.
+    SDlgErrorResult box(content.mode, content.message, content.reasons, content.folderText,
+                        content.title.empty() ? std::wstring(L"提示") : content.title, false, content.okOnlyCloses);
+    box.SetLinks(m_links, m_serverAddress);
+    return static_cast<int>(box.DoModal(owner));
 }
 
 void SDlgErrorResult::OnInitDialog() {

@@ -45,7 +45,8 @@ public:
     // The rows the failures give.
     static std::vector<LVAdapterErrorResultData::Row> BuildRows(const Failures& failures);
 
-    // IFailedFilesBox: runs the box over the owner with the content (OK only closes).
+    // IFailedFilesBox: runs a new box with the content (its OK text from
+    // folderText, empty for the mode's) and this box's links over the owner.
     int Show(HWND owner, const Content& content) override;
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;

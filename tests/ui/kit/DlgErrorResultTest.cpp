@@ -5,6 +5,7 @@
 
 #include "platform/kit/controls/SItemPanel.h"
 #include "platform/kit/controls/SListView.h"
+#include "tests/platform/kit/controls/ControlTestFixture.h"
 #include "tests/ui/kit/ProgramResourcesFixture.h"
 #include "tests/ui/kit/ReferencePictures.h"
 #include "tests/ui/kit/UiKitTestFixture.h"
@@ -155,6 +156,24 @@ TEST_F(DlgErrorResultTest, ALongPathIsShortenedInTheMiddleAndAFileRowTakesTheHov
         Press(b, L"btn_ok");
     };
     EXPECT_EQ(box.DoModal(), 1);
+}
+
+TEST_F(DlgErrorResultTest, AsTheEnginesBoxItRunsOverTheOwnerUntilClosed) {
+    AddResource(L"LAYOUT", L"owner", R"(<SOUI width="200" height="100"><root/></SOUI>)");
+    SScriptHost owner(L"LAYOUT:owner");
+    ASSERT_NE(owner.Create(), nullptr);
+    SDlgErrorResult engineBox;
+    IFailedFilesBox& box = engineBox;
+    IFailedFilesBox::Content content;
+    content.mode = IFailedFilesBox::kModeExportWithFolder;
+    content.message = L"导出完成！成功1个，失败1个，失败原因如下";
+    content.reasons = SomeFailures();
+    int closed = 0;
+    owner.script = [&] { closed = CDlgStackMgr::Instance()->CloseAll(); };
+    ::PostMessageW(owner.GetHwnd(), kRunScript, 0, 0);
+    EXPECT_EQ(box.Show(owner.GetHwnd(), content), 100);
+    EXPECT_EQ(closed, 101);  // a dialog was open
+    owner.DestroyWindow();
 }
 
 TEST_F(DlgErrorResultTest, PicturesOfTheImportAndTheExportForms) {
