@@ -453,6 +453,63 @@ bool SMCListViewEx::OnHeaderClick(EventArgs* evt) {
     return false;
 }
 
+// ---- columns and single rows ----
+
+int SMCListViewEx::InsertColumn(int index, const std::wstring& text, int width, LPARAM data) {
+    if (!m_header)
+        return -1;
+    const int at = m_header->InsertItem(index, text, width, data);
+    if (at >= 0)
+        RelayoutColumns();
+    return at;
+}
+
+bool SMCListViewEx::DeleteColumn(int index) {
+    if (!m_header || !m_header->DeleteItem(index))
+        return false;
+    m_hiddenColumns.erase(index);
+    RelayoutColumns();
+    return true;
+}
+
+int SMCListViewEx::GetColumnCount() const { return m_header ? m_header->GetItemCount() : 0; }
+
+bool SMCListViewEx::SetColumnVisible(int index, bool visible) {
+    if (!m_header || index < 0 || index >= m_header->GetItemCount())
+        return false;
+    auto hidden = m_hiddenColumns.find(index);
+    if (!visible && hidden == m_hiddenColumns.end()) {
+        m_hiddenColumns[index] = m_header->GetItemWidth(index);
+        m_header->SetItemWidth(index, 0);
+    } else if (visible && hidden != m_hiddenColumns.end()) {
+        m_header->SetItemWidth(index, hidden->second);
+        m_hiddenColumns.erase(hidden);
+    }
+    RelayoutColumns();
+    return visible;
+}
+
+void SMCListViewEx::EnsureRowVisible(int row, bool alignTop) {
+    if (!m_locator || row < 0 || row >= RowCount())
+        return;
+    const int top = m_locator->RowToPosition(row);
+    SetScrollPosition(true, alignTop ? top : top + m_locator->GetRowHeight(row) - GetListRect().Height());
+}
+
+void SMCListViewEx::UpdateRow(int row) {
+    SItemPanel* panel = GetRowPanel(row);
+    if (!panel || !m_adapter)
+        return;
+    if (!m_locator->IsFixHeight()) {
+        RefreshRows();
+    } else {
+        m_adapter->getView(row, panel, TemplateFor(panel->GetViewType()));
+        panel->UpdateLayout();
+        PlaceCells(panel);
+    }
+    panel->Invalidate();
+}
+
 // ---- selection ----
 
 void SMCListViewEx::SetSel(int row, BOOL notify) {

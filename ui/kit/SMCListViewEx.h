@@ -82,6 +82,18 @@ public:
     size_t GetPanelCount() const;
     int GetScrollPos(bool vertical) const { return Bar(vertical).GetPos(); }
     bool IsScrollBarShown(bool vertical) const { return m_barShown[vertical ? 1 : 0]; }
+    // Column and row operations the program does not call.
+    // Answers the new column's index, or -1.
+    int InsertColumn(int index, const std::wstring& text, int width, LPARAM data = 0);
+    bool DeleteColumn(int index);
+    int GetColumnCount() const;
+    // A hidden column keeps its width for when it is shown again; answers the column's visibility.
+    bool SetColumnVisible(int index, bool visible);
+    // Scrolls the row to the top of the rows (alignTop) or to their bottom.
+    void EnsureRowVisible(int row, bool alignTop);
+    // Refills a visible row's panel (rows of one height), else rebuilds the visible rows.
+    void UpdateRow(int row);
+
     // Enter and Escape are sent to this window's host; null leaves them to the list's own host.
     void SetOwner(HWND owner) { m_owner = owner; }
     bool IsBandActive() const { return m_bandActive; }
@@ -229,7 +241,8 @@ private:
     SLayoutSize m_scrollSpeed = SLayoutSize::Dp(100);
     CScrollBarPart m_bars[2] = {CScrollBarPart(false), CScrollBarPart(true)};
     bool m_barShown[2] = {false, false};
-    int m_barDrag = -1;  // the bar being dragged (0 horizontal, 1 vertical), -1 none
+    int m_barDrag = -1;                  // the bar being dragged (0 horizontal, 1 vertical), -1 none
+    std::map<int, int> m_hiddenColumns;  // column -> its width before it was hidden, pixels
     bool m_painting = false;
     bool m_panelsDirty = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/kit/SMCListViewEx.h"
 
+#include <functional>
+
 #include "platform/kit/SEventArgs.h"
 #include "platform/kit/controls/SHeaderCtrl.h"
 #include "tests/ui/kit/McListFixture.h"
@@ -172,6 +174,46 @@ TEST_F(MCListViewExTest, ARowRemovedUnderTheCurrentOneClearsIt) {
     m_adapter->SetCount(5);
     EXPECT_EQ(list.GetSel(), -1);
     EXPECT_FALSE(list.IsScrollBarShown(true));
+}
+
+TEST_F(MCListViewExTest, ColumnOperationsRelayTheCellsAndSingleRowsRefill) {
+    SMCListViewEx& list = MakeList(30, 300);
+    struct Step {
+        const char* name;
+        std::function<bool()> op;
+        int columns;
+        int col1Left;  // of row 0's "col1", which lies in the second column whatever it is
+    } steps[] = {
+        {"hide the first", [&] { return !list.SetColumnVisible(0, false); }, 2, 0},
+        {"show it again", [&] { return list.SetColumnVisible(0, true); }, 2, 390},
+        {"insert one in front", [&] { return list.InsertColumn(0, L"new", 50) == 0; }, 3, 50},
+        {"insert past the end", [&] { return list.InsertColumn(9, L"none", 50) == -1; }, 3, 50},
+        {"delete it", [&] { return list.DeleteColumn(0); }, 2, 390},
+        {"delete none", [&] { return !list.DeleteColumn(7); }, 2, 390},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_TRUE(step.op());
+        EXPECT_EQ(list.GetColumnCount(), step.columns);
+        EXPECT_EQ(list.GetRowPanel(0)->FindChildByName(L"col1")->GetWindowRect().left, step.col1Left);
+    }
+    list.EnsureRowVisible(20, true);
+    EXPECT_EQ(list.GetScrollPos(true), 20 * 30);
+    list.EnsureRowVisible(20, false);
+    EXPECT_EQ(list.GetScrollPos(true), 21 * 30 - 1 - 270);
+    m_adapter->filled.clear();
+    list.UpdateRow(list.GetFirstVisibleRow() + 1);
+    list.UpdateRow(0);  // not visible: nothing
+    EXPECT_EQ(m_adapter->filled, std::vector<int>{list.GetFirstVisibleRow() + 1});
+}
+
+TEST_F(MCListViewExTest, ACellTheAdapterDoesNotNameStaysWhereThePanelPutIt) {
+    SMCListViewEx& list = MakeList(3, 300);
+    SItemPanel* panel = list.GetRowPanel(1);
+    ASSERT_NE(panel, nullptr);
+    SWindow* mark = panel->FindChildByName(L"mark");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetWindowRect(), CRect(5, 60 + 5, 15, 60 + 15));
 }
 
 TEST_F(MCListViewExTest, WithoutATemplateNoAdapterIsTaken) {

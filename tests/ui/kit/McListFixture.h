@@ -28,6 +28,7 @@ protected:
     <ctrlheader name="hd" matchParent="1"><items><item width="300" weight="1">name</item><item width="100">size</item></items></ctrlheader>
     <template itemHeight="29" colorHover="#F2F2F2" colorSelected="#E0E8F8">
       <text name="col0" pos="0,0,-0,-0"/><text name="col1" pos="0,0,-0,-0"/>
+      <window name="mark" pos="5,5" size="10,10"/>
     </template>
   </mclistviewex>
 </root></SOUI>)");
