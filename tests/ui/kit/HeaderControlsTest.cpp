@@ -124,6 +124,27 @@ TEST_F(HeaderControlsTest, Header2SharesTheWholeWidthByTheDeclaredWidths) {
     }
 }
 
+TEST_F(HeaderControlsTest, DividersStandBetweenColumnsAndAfterTheLastOnlyWithASkin) {
+    AddSolidSkin(L"div_red", 1, 4, 0xFFFF0000);
+    struct Row {
+        const char* attrs;
+        uint32_t between;  // the first pixel of the second column
+        uint32_t last;     // the last pixel of the last column
+    } rows[] = {
+        {R"(dividerSkin="div_red" dividerRight="1")", 0xFFFF0000, 0xFFFF0000},
+        {R"(dividerSkin="div_red")", 0xFFFF0000, 0xFFFFFFFF},
+        {R"(dividerRight="1")", 0xFFFFFFFF, 0xFFFFFFFF},  // no skin: no divider
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attrs);
+        MakeHeader<SHeaderCtrlEx>(100, 300, std::string(row.attrs) + R"( colorBkgnd="#FFFFFF")",
+                                  R"(<item width="100"/><item width="100"/>)");
+        EXPECT_EQ(PixelAt(100, 25), row.between);
+        EXPECT_EQ(PixelAt(199, 25), row.last);
+        EXPECT_EQ(PixelAt(150, 25), 0xFFFFFFFFu);
+    }
+}
+
 TEST_F(HeaderControlsTest, WithoutItemsThereAreNoColumns) {
     m_backend.SetScale(100);
     MakeHost(R"(<SOUI width="400" height="100"><root><ctrlheader name="hd" pos="0,0" size="300,30"/></root></SOUI>)");
