@@ -4,7 +4,11 @@
 #include "ui/kit/SCaptionEx.h"
 #include "ui/kit/SChatEdit.h"
 #include "ui/kit/SCtrlEditEx.h"
+#include "ui/kit/SCtrlHeaderCtrl.h"
 #include "ui/kit/SCtrlPart.h"
+#include "ui/kit/SEllipsisText.h"
+#include "ui/kit/SHeaderCtrlEx.h"
+#include "ui/kit/SMCListViewEx.h"
 #include "ui/kit/SShellNotifyIcon.h"
 #include "ui/kit/SStarsRating.h"
 #include "ui/kit/SWitchControl.h"
@@ -15,7 +19,11 @@ void RegisterUiKitControls(SApplication& app) {
     app.RegisterWindowClass<SCaptionEx>();
     app.RegisterWindowClass<SChatEdit>();
     app.RegisterWindowClass<SCtrlPart>();
+    app.RegisterWindowClass<SEllipsisText>();
     app.RegisterWindowClass<SCtrlEditEx>();
+    app.RegisterWindowClass<SCtrlHeaderCtrl>();
+    app.RegisterWindowClass<SHeaderCtrlEx>();
+    app.RegisterWindowClass<SMCListViewEx>();
     app.RegisterWindowClass<SShellNotifyIcon>();
     app.RegisterWindowClass<SStarsRating>();
     app.RegisterWindowClass<SWitchControl>();

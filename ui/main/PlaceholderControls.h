@@ -16,7 +16,6 @@ struct EventWkeNotify : TypedEvent<EVT_WKE_NOTIFY> {
 // Registers the program's controls that are not written yet under their XML
 // names, each as the kit control it builds on, so that every layout of the
 // main window builds and every control is found by name:
-//   "mclistviewex" a plain window (its columns come from a "header" child),
 //   "comboboxEx"   the kit's combo box ("dottedMode", "cusToolTip", "x-offset",
 //                  "y-offset", "spacing" kept for later),
 //   "iconex"       the kit's icon ("src2" kept for later),
