@@ -10,8 +10,6 @@
 
 namespace SOUI {
 
-IFailedFilesBox& CKitEngineDialogs::GetFailedFilesBox() { return m_others.GetFailedFilesBox(); }
-
 std::unique_ptr<IFileDialog> CKitEngineDialogs::CreateFileDialog() { return m_others.CreateFileDialog(); }
 
 std::unique_ptr<IWaitBox> CKitEngineDialogs::CreateWaitBox(const std::wstring& title, const std::wstring& okText,

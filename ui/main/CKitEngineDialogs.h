@@ -1,15 +1,19 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "engine/IEngineDialogs.h"
 #include "ui/kit/CKitTipBox.h"
+#include "ui/kit/SDlgErrorResult.h"
 #include "ui/main/CKitDialogStack.h"
 #include "ui/main/CKitResultBox.h"
 
 namespace SOUI {
 
 // The engine's dialogs (IEngineDialogs) as the program's windows: the kit's
-// dialog stack and tip box, the progress dialog, the result box and the busy
-// dialog of a run. The failed-files box, the file dialog and the wait box
+// dialog stack and tip box, the progress dialog, the result box, the busy
+// dialog of a run and the failed-files box. The file dialog and the wait box
 // come from `others` until the program has windows of its own for them.
 // `others` is borrowed and must outlive this object. UI thread only.
 class CKitEngineDialogs : public IEngineDialogs {
@@ -18,7 +22,11 @@ public:
 
     IDialogStack& GetDialogStack() override { return m_dialogStack; }
     ITipBox& GetTipBox() override { return m_tipBox; }
-    IFailedFilesBox& GetFailedFilesBox() override;
+    IFailedFilesBox& GetFailedFilesBox() override { return m_failedFiles; }
+    // The failed-files box's two links (borrowed; null: they do nothing).
+    void SetFailedFilesLinks(IErrorResultLinks* links, std::wstring serverAddress) {
+        m_failedFiles.SetLinks(links, std::move(serverAddress));
+    }
     IResultBox& GetResultBox() override { return m_resultBox; }
 
     std::unique_ptr<IFileDialog> CreateFileDialog() override;
@@ -32,6 +40,7 @@ private:
     CKitDialogStack m_dialogStack;
     CKitTipBox m_tipBox;
     CKitResultBox m_resultBox;
+    SDlgErrorResult m_failedFiles;
 };
 
 }  // namespace SOUI

@@ -15,7 +15,9 @@
 #include "platform/kit/controls/STabCtrl.h"
 #include "platform/win/WinMessages.h"
 #include "ui/kit/CDlgStackMgr.h"
+#include "ui/kit/IMcAdapterEx.h"
 #include "ui/kit/SCtrlPart.h"
+#include "ui/kit/SMCListViewEx.h"
 #include "ui/main/SDlgFileComSet.h"
 #include "ui/main/SPartBottom.h"
 #include "ui/main/SPartCaption.h"
@@ -383,9 +385,15 @@ bool CMainDlg::IsChildSelected(const std::wstring& child) const {
     return window && window->IsChecked();
 }
 
-int CMainDlg::GetListSelectedRow(const std::wstring& /*child*/) const { return -1; }
+int CMainDlg::GetListSelectedRow(const std::wstring& child) const {
+    const auto* list = dynamic_cast<const SMCListViewEx*>(FindChildByName(child));
+    return list ? list->GetSel() : -1;
+}
 
-int CMainDlg::GetListRowCount(const std::wstring& /*child*/) const { return 0; }
+int CMainDlg::GetListRowCount(const std::wstring& child) const {
+    const auto* list = dynamic_cast<const SMCListViewEx*>(FindChildByName(child));
+    return list && list->GetAdapter() ? list->GetAdapter()->getCount() : 0;
+}
 
 IComboBox* CMainDlg::GetOutputFolderList(OutputFolderList which) {
     auto it = m_outputListViews.find(which);
