@@ -161,6 +161,18 @@ TEST_F(SplashPipeTest, CloseAndDestructionKillARunningSplashProgram) {
     EXPECT_EQ(errno, ESRCH);
 }
 
+TEST_F(SplashPipeTest, TheShippedSplashProgramGreetsFollowsAndEndsOnExit) {
+    // Without a display it speaks the pipe and shows nothing.
+    CScopedEnv noDisplay("DISPLAY", std::nullopt);
+    CScopedEnv noWayland("WAYLAND_DISPLAY", std::nullopt);
+    auto splash = Make(std::nullopt, kLongWaitMs, kLongWaitMs, "ZirnSetupLoading");
+    ASSERT_EQ(splash->Start(L"loading_uires"), CChildProcess::kStarted);
+    splash->SendState("加载中...");
+    splash->SendProgress(30);
+    splash->Exit();
+    EXPECT_EQ(EndCode(*splash), 0);  // greeted in time, then ended on "exit:" by itself
+}
+
 TEST_F(SplashPipeTest, APipeNameInUseLeavesTheSecondChannelSilent) {
     auto first = Make(std::nullopt, kShortWaitMs, kShortWaitMs);
     ASSERT_TRUE(first->IsPipeValid());
