@@ -90,7 +90,14 @@ void CSplashPipe::Send(const std::string& line) {
 
 void CSplashPipe::SendProgress(int percent) { Send("progress:" + std::to_string(std::clamp(percent, 0, 100)) + "\n"); }
 
-void CSplashPipe::SendState(const std::string& utf8Text) { Send("state:" + utf8Text + "\n"); }
+void CSplashPipe::SendState(const std::string& utf8Text) {
+    // A line break inside the text would end the line early and let the rest
+    // pass for a command of its own.
+    std::string text = utf8Text;
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    Send("state:" + text + "\n");
+}
 
 void CSplashPipe::Exit() {
     Send("exit:\n");

@@ -56,7 +56,7 @@ public:
 
     // "progress:<percent>" with the percent clamped to 0..100.
     void SendProgress(int percent) override;
-    // "state:<text>", the text sent as it is.
+    // "state:<text>", the text sent as it is but for line breaks, which become blanks.
     void SendState(const std::string& utf8Text) override;
     // "exit:", then waits up to exitWaitMs for the splash program to end, then Close.
     void Exit() override;

@@ -91,6 +91,8 @@ TEST_F(SplashPipeTest, LinesReachTheSplashProgramInOrderAndExitEndsIt) {
     expected += "state:加载中...\n";
     splash->SendState("");
     expected += "state:\n";
+    splash->SendState("a\nexit:\r\nb");  // a line break cannot smuggle in a command
+    expected += "state:a exit:  b\n";
     splash->Exit();
     expected += "exit:\n";
 

@@ -144,6 +144,8 @@ void CSplashWindow::Show() {
     gtk_window_set_default_size(GTK_WINDOW(m_window), kWidth * m_scale / (100 * factor),
                                 kHeight * m_scale / (100 * factor));
     g_signal_connect(m_window, "draw", G_CALLBACK(OnDraw), this);
+    // The splash ends with the program, never by a close request of its own.
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(gtk_true), nullptr);
     gtk_widget_show_all(m_window);
 }
 
