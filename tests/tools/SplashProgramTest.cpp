@@ -221,3 +221,26 @@ TEST_F(SplashProgramTest, TheWindowAtOneHundredAndOneHundredFiftyPercent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SplashProgramTest, WithItsWindowUpItEndsWhenTheProgramItServesEnds) {
+    if (::access("/usr/bin/Xvfb", X_OK) != 0)
+        GTEST_SKIP() << "no Xvfb";
+    PrivateXServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    m_noDisplay.Set(server.Display());
+    CScopedEnv gl("GDK_GL", "disable");
+    CScopedEnv lsan("LSAN_OPTIONS", std::string("suppressions=") + TVC_SPLASH_LSAN_SUPPRESSIONS);
+    CProcess program;
+    ASSERT_EQ(CProcess::Spawn(proctest::HelperPath(), {"tvc_proc_helper", "sleep", "60000"}, SpawnOptions{}, program),
+              SpawnResult::Started);
+    ASSERT_TRUE(StartSplash(program.GetPid()));
+    EXPECT_TRUE(m_pipe->Write("progress:30\nstate:加载中...\n"));
+    ASSERT_TRUE(program.Kill());
+    int code = 0;
+    ASSERT_TRUE(program.WaitExit(kBoundMs, code));
+    ExpectEndCode(0);
+}
+
+}  // namespace
