@@ -42,6 +42,45 @@ std::wstring PipeName() {
     return L"tvc-splash-program-" + std::to_wstring(::getpid()) + L"-" + std::to_wstring(++counter);
 }
 
+// A private X server for one test: Xvfb picks a free display and says which.
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        proctest::Pipe& output = m_output;
+        if (output.read < 0)
+            return;
+        // The display's number comes on standard output, among whatever the server says.
+        SpawnOptions options;
+        options.stdOutput = output.write;
+        const SpawnResult started = CProcess::Spawn(
+            "/usr/bin/Xvfb", {"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, options,
+            m_server);
+        output.CloseWrite();
+        if (started != SpawnResult::Started)
+            return;
+        for (int line = 0; line < 50 && m_display.empty(); ++line) {
+            const std::string text = proctest::ReadLine(output.read, kBoundMs);
+            if (text.empty())
+                continue;
+            if (text.find_first_not_of("0123456789") == std::string::npos)
+                m_display = ":" + text;
+        }
+    }
+    ~PrivateXServer() {
+        if (m_server.IsValid()) {
+            m_server.Kill();
+            int code = 0;
+            m_server.WaitExit(kBoundMs, code);
+        }
+    }
+    const std::string& Display() const { return m_display; }
+
+private:
+    proctest::Pipe m_output;  // kept open: the server may write to it while it runs
+    CProcess m_server;
+    std::string m_display;
+};
+
 // The splash program and the pipe it talks to.
 class SplashProgramTest : public ::testing::Test {
 protected:
@@ -73,6 +112,23 @@ protected:
         EXPECT_EQ(code, expected) << "the splash program said: " << ReadFileBytes(m_output.File("splash.out"));
     }
 
+    // Points the splash program at a private X server; false when Xvfb is not
+    // installed, false with a failure when it would not start.
+    bool UsePrivateDisplay() {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0)
+            return false;
+        m_server = std::make_unique<PrivateXServer>();
+        if (m_server->Display().empty()) {
+            ADD_FAILURE() << "Xvfb did not start";
+            return false;
+        }
+        m_noDisplay.Set(m_server->Display());
+        m_gl.emplace("GDK_GL", "disable");
+        // What GTK keeps until the process ends is no leak of the program's.
+        m_lsan.emplace("LSAN_OPTIONS", std::string("suppressions=") + TVC_SPLASH_LSAN_SUPPRESSIONS);
+        return true;
+    }
+
     proctest::PrivateRuntimeDir m_runtime;
     CTempFolder m_output;  // what the splash program writes
     CScopedEnv m_noDisplay{"DISPLAY", std::nullopt};
@@ -80,6 +136,9 @@ protected:
     std::wstring m_name = PipeName();
     std::unique_ptr<CNamedPipeServer> m_pipe = std::make_unique<CNamedPipeServer>(m_name);
     CProcess m_splash;
+    std::unique_ptr<PrivateXServer> m_server;
+    std::optional<CScopedEnv> m_gl;
+    std::optional<CScopedEnv> m_lsan;
 };
 
 TEST_F(SplashProgramTest, GreetsFollowsTheLinesAndEndsOnExit) {
@@ -127,45 +186,6 @@ TEST_F(SplashProgramTest, WithoutAListenerOrWithWrongArgumentsItEndsAtOnce) {
     }
 }
 
-// A private X server for one test: Xvfb picks a free display and says which.
-class PrivateXServer {
-public:
-    PrivateXServer() {
-        proctest::Pipe& output = m_output;
-        if (output.read < 0)
-            return;
-        // The display's number comes on standard output, among whatever the server says.
-        SpawnOptions options;
-        options.stdOutput = output.write;
-        const SpawnResult started = CProcess::Spawn(
-            "/usr/bin/Xvfb", {"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, options,
-            m_server);
-        output.CloseWrite();
-        if (started != SpawnResult::Started)
-            return;
-        for (int line = 0; line < 50 && m_display.empty(); ++line) {
-            const std::string text = proctest::ReadLine(output.read, kBoundMs);
-            if (text.empty())
-                continue;
-            if (text.find_first_not_of("0123456789") == std::string::npos)
-                m_display = ":" + text;
-        }
-    }
-    ~PrivateXServer() {
-        if (m_server.IsValid()) {
-            m_server.Kill();
-            int code = 0;
-            m_server.WaitExit(kBoundMs, code);
-        }
-    }
-    const std::string& Display() const { return m_display; }
-
-private:
-    proctest::Pipe m_output;  // kept open: the server may write to it while it runs
-    CProcess m_server;
-    std::string m_display;
-};
-
 // Two pictures match when at most 0.5 percent of the pixels differ by more
 // than 24 in a channel (text rendering may move an edge by a shade).
 void CheckAgainstReference(const std::string& shot, const std::string& name) {
@@ -197,19 +217,13 @@ void CheckAgainstReference(const std::string& shot, const std::string& name) {
 }
 
 TEST_F(SplashProgramTest, TheWindowAtOneHundredAndOneHundredFiftyPercent) {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0)
-        GTEST_SKIP() << "no Xvfb";
-    PrivateXServer server;
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    m_noDisplay.Set(server.Display());
+    if (!UsePrivateDisplay())
+        GTEST_SKIP() << "no X server of our own (Xvfb)";
     for (int scale : {100, 150}) {
         SCOPED_TRACE(scale);
         CTempFolder config;
         CScopedEnv forcedScale("TVC_SPLASH_SCALE", std::to_string(scale));
         CScopedEnv snapshot("TVC_SPLASH_SNAPSHOT", config.File("splash.png"));
-        CScopedEnv gl("GDK_GL", "disable");
-        // What GTK keeps until the process ends is no leak of the program's.
-        CScopedEnv lsan("LSAN_OPTIONS", std::string("suppressions=") + TVC_SPLASH_LSAN_SUPPRESSIONS);
         ASSERT_TRUE(StartSplash(::getpid()));
         EXPECT_TRUE(m_pipe->Write("progress:60\nstate:正在获取服务器数据...\nexit:\n"));
         ExpectEndCode(0);
@@ -225,13 +239,8 @@ TEST_F(SplashProgramTest, TheWindowAtOneHundredAndOneHundredFiftyPercent) {
 namespace {
 
 TEST_F(SplashProgramTest, WithItsWindowUpItEndsWhenTheProgramItServesEnds) {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0)
-        GTEST_SKIP() << "no Xvfb";
-    PrivateXServer server;
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    m_noDisplay.Set(server.Display());
-    CScopedEnv gl("GDK_GL", "disable");
-    CScopedEnv lsan("LSAN_OPTIONS", std::string("suppressions=") + TVC_SPLASH_LSAN_SUPPRESSIONS);
+    if (!UsePrivateDisplay())
+        GTEST_SKIP() << "no X server of our own (Xvfb)";
     CProcess program;
     ASSERT_EQ(CProcess::Spawn(proctest::HelperPath(), {"tvc_proc_helper", "sleep", "60000"}, SpawnOptions{}, program),
               SpawnResult::Started);
