@@ -1,0 +1,116 @@
+#include "app/CSplashPipe.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+#include "foundation/DebugOutput.h"
+#include "app/ProgramFolderFile.h"
+
+namespace {
+
+constexpr char kHello[] = "hello";
+constexpr size_t kHelloSize = sizeof kHello - 1;
+// The pipe's buffers as the splash program expects them (bytes); the socket's
+// own buffers are larger, so they only document the contract.
+constexpr uint32_t kPipeBufferSize = 10240;
+
+void SleepMs(int milliseconds) {
+    if (milliseconds > 0)
+        ::poll(nullptr, 0, milliseconds);
+}
+
+}  // namespace
+
+CSplashPipe* CSplashPipe::Instance() {
+    static CSplashPipe instance;
+    return &instance;
+}
+
+CSplashPipe::CSplashPipe() : CSplashPipe(Options{}) {}
+
+CSplashPipe::CSplashPipe(Options options)
+    : m_options(std::move(options)),
+      m_pipe(m_options.pipeName, 0, 0, 1, kPipeBufferSize, kPipeBufferSize, 0, nullptr) {
+    if (!m_pipe.IsValid())
+        DebugLine(L"splash pipe: %s\n", m_pipe.GetErrorText().c_str());
+}
+
+CSplashPipe::~CSplashPipe() {
+    Close();
+    m_pipe.Close();
+}
+
+int CSplashPipe::Start(const std::wstring& resourceFolder) {
+    const std::wstring program = m_options.program.empty() ? ProgramFolderFile(kProgramName) : m_options.program;
+    if (program.empty())
+        return CChildProcess::kProgramNotFound;
+    const std::vector<std::wstring> args{L"--pipename",    m_options.pipeName, L"--pid", std::to_wstring(::getpid()),
+                                         L"--resoure_dir", resourceFolder};
+    const int started = m_process.Create(program, args, ChildShow::Normal);
+    if (started != CChildProcess::kStarted)
+        return started;
+    WaitForHello();
+    return started;
+}
+
+void CSplashPipe::WaitForHello() {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(m_options.handshakeWaitMs);
+    for (;;) {
+        int exitCode = 0;
+        if (m_process.WaitFor(0, exitCode))
+            return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            DebugOutput(L"splash program did not greet in time\n");
+            m_process.Terminate();
+            return;
+        }
+        // Accepting never blocks here: the wait is the poll below.
+        if (m_pipe.WaitConnect(0) >= 0) {
+            char waiting[kHelloSize + 1] = {};
+            if (m_pipe.Peek(waiting, sizeof waiting) == static_cast<int>(kHelloSize) &&
+                std::memcmp(waiting, kHello, kHelloSize) == 0) {
+                char taken[kHelloSize];
+                m_pipe.Read(taken, sizeof taken, 0);
+                return;
+            }
+        }
+        SleepMs(static_cast<int>(std::min<long long>(left, kPollMs)));
+    }
+}
+
+void CSplashPipe::Send(const std::string& line) {
+    // Unchecked: without a listening splash program the line is lost.
+    m_pipe.Write(line);
+}
+
+void CSplashPipe::SendProgress(int percent) { Send("progress:" + std::to_string(std::clamp(percent, 0, 100)) + "\n"); }
+
+void CSplashPipe::SendState(const std::string& utf8Text) {
+    // A line break inside the text would end the line early and let the rest
+    // pass for a command of its own.
+    std::string text = utf8Text;
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    Send("state:" + text + "\n");
+}
+
+void CSplashPipe::Exit() {
+    Send("exit:\n");
+    DebugOutput(L"等待启动动画退出\n");
+    int exitCode = 0;
+    m_process.WaitFor(static_cast<unsigned int>(std::max(0, m_options.exitWaitMs)), exitCode);
+    DebugOutput(L"动画退出成功\n");
+    Close();
+}
+
+void CSplashPipe::Close() {
+    if (m_process.IsStarted())
+        m_process.Terminate();
+}
+
+bool CSplashPipe::HasSplashEnded(int& exitCode) { return m_process.WaitFor(0, exitCode); }
