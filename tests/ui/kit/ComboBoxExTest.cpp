@@ -13,6 +13,7 @@
 #include "ui/kit/SComboBoxEx.h"
 #include "ui/kit/SDropDownWndEx_ComboBox.h"
 #include "ui/kit/SListBoxEx.h"
+#include "ui/kit/SMgrTooltip.h"
 
 #include "tests/ui/kit/LoopScript.h"
 #include "tests/ui/kit/ProgramResourcesFixture.h"
@@ -147,6 +148,52 @@ TEST_F(ComboBoxExTest, APickFiresTheEventOnceEvenForTheSelectedRowAndCodeFiresNo
     EXPECT_TRUE(picks.empty());
     EXPECT_EQ(combo->GetItemData(0), 1);
     EXPECT_EQ(combo->GetItemData(7), 0);
+}
+
+class CKitTipStub : public IToolTip {
+public:
+    void UpdateTip(const TIPID&, const CRect&, const std::wstring&, int) override {}
+    void ClearTip() override {}
+    void RelayEvent(const MSG*) override {}
+};
+
+class CKitTipStubFactory : public IToolTipFactory {
+public:
+    int alive = 0;
+    IToolTip* CreateToolTip(HWND) override { return ++alive, new CKitTipStub(); }
+    void DestroyToolTip(IToolTip* tip) override {
+        --alive;
+        delete tip;
+    }
+};
+
+TEST_F(ComboBoxExTest, TheDropDownShowsTheProgramsTooltipsUnlessTheBoxSaysNo) {
+    CKitTipStubFactory kitTips;
+    m_app.SetToolTipFactory(&kitTips);
+    SComboBoxEx* combo = MakeOwner();
+    ASSERT_NE(combo, nullptr);
+    for (bool custom : {true, false}) {
+        SCOPED_TRACE(custom);
+        ASSERT_EQ(combo->SetAttribute(L"cusToolTip", custom ? L"1" : L"0"), S_FALSE);
+        const int kitTipsBefore = kitTips.alive;
+        bool programs = false;
+        std::wstring rowTip;
+        CLoopScript script([&] {
+            SDropDownWnd* drop = SDropDownWnd::GetCurrent();
+            ASSERT_NE(drop, nullptr);
+            programs = dynamic_cast<SMgrTooltip*>(drop->GetToolTip()) != nullptr;
+            const CRect item = combo->GetListBox()->GetItemRect(1);
+            rowTip = combo->GetListBox()->GetToolTipAt(CPoint(item.left + 5, item.top + 5));
+            drop->EndDropDown(0);
+        });
+        combo->DropDownEx();
+        EXPECT_TRUE(script.Ran());
+        EXPECT_EQ(programs, custom);
+        EXPECT_EQ(rowTip, kLongPath);
+        EXPECT_EQ(kitTips.alive, kitTipsBefore);
+    }
+    m_host.reset();
+    m_app.SetToolTipFactory(nullptr);
 }
 
 TEST_F(ComboBoxExTest, ClosingWithoutAPickChangesNothing) {
