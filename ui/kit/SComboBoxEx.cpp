@@ -8,7 +8,6 @@
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SAttrParse.h"
 #include "platform/kit/SEventArgs.h"
-#include "platform/kit/SHostWnd.h"
 #include "platform/kit/SKitLog.h"
 #include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/controls/ControlPaint.h"
@@ -17,6 +16,7 @@
 #include "platform/win/UnicodeCodec.h"
 #include "ui/kit/CWindowTextMeasurer.h"
 #include "ui/kit/EventCBSelChanging.h"
+#include "ui/kit/HostWindowHelpers.h"
 #include "ui/kit/SDropDownWndEx_ComboBox.h"
 #include "ui/kit/SListBoxEx.h"
 
@@ -184,13 +184,8 @@ int SComboBoxEx::GetDropDownContentHeight() const {
 
 CRect SComboBoxEx::GetDropDownRect() const {
     const CRect rc = GetWindowRect();
-    CPoint origin;
-    HWND hostWnd = nullptr;
-    if (ISwndContainer* container = GetContainer()) {
-        hostWnd = container->GetHostHwnd();
-        if (SHostWnd* host = SHostWnd::FromHwnd(hostWnd))
-            origin = host->GetNativeRect().TopLeft();
-    }
+    HWND hostWnd = GetContainer() ? GetContainer()->GetHostHwnd() : nullptr;
+    const CPoint origin = GetHostRect(hostWnd).TopLeft();
     const int height = std::max(1, GetDropDownContentHeight());
     CRect drop(CPoint(origin.x + rc.left, origin.y + rc.bottom), CSize(rc.Width(), height));
     bool above = false;

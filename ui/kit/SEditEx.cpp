@@ -2,9 +2,9 @@
 
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SEventArgs.h"
-#include "platform/kit/SHostWnd.h"
 #include "platform/kit/SKitLog.h"
 #include "platform/kit/controls/SMenuEx.h"
+#include "ui/kit/HostWindowHelpers.h"
 
 namespace SOUI {
 
@@ -55,9 +55,8 @@ void SEditEx::ShowContextMenu(UINT /*keyFlags*/, CPoint pt) {
     SMenuEx menu;
     BuildContextMenu(menu);
     HWND owner = GetContainer() ? GetContainer()->GetHostHwnd() : nullptr;
-    CPoint screen = pt;
-    if (SHostWnd* host = SHostWnd::FromHwnd(owner))
-        screen.Offset(host->GetNativeRect().left, host->GetNativeRect().top);
+    const CPoint origin = GetHostRect(owner).TopLeft();
+    const CPoint screen(origin.x + pt.x, origin.y + pt.y);
 
     SAutoRefPtr<SWindow> keep(this);
     const UINT cmd = menu.TrackPopupMenu(TPM_RETURNCMD, screen.x, screen.y, owner, GetScale());

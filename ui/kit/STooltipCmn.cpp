@@ -3,6 +3,7 @@
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SKitLog.h"
 #include "platform/win/WinMessages.h"
+#include "ui/kit/HostWindowHelpers.h"
 
 namespace SOUI {
 
@@ -54,9 +55,8 @@ void STooltipCmn::RelayEvent(const MSG* msg) {
             return;
         StopTimer(kShowTimer);
         StartTimer(kShowTimer, m_showDelay);
-        CPoint screen = pt;
-        if (SHostWnd* host = SHostWnd::FromHwnd(m_ownerHost))
-            screen.Offset(host->GetNativeRect().left, host->GetNativeRect().top);
+        const CPoint origin = GetHostRect(m_ownerHost).TopLeft();
+        const CPoint screen(origin.x + pt.x, origin.y + pt.y);
         const CRect now = GetNativeRect();
         MoveWindow(CRect(CPoint(screen.x, screen.y + kCursorOffset), now.Size()));
         return;

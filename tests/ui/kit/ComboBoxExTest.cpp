@@ -16,6 +16,7 @@
 #include "ui/kit/SMgrTooltip.h"
 
 #include "tests/ui/kit/LoopScript.h"
+#include "tests/ui/kit/KitTipStub.h"
 #include "tests/ui/kit/ProgramResourcesFixture.h"
 #include "tests/ui/kit/ReferencePictures.h"
 
@@ -149,23 +150,6 @@ TEST_F(ComboBoxExTest, APickFiresTheEventOnceEvenForTheSelectedRowAndCodeFiresNo
     EXPECT_EQ(combo->GetItemData(0), 1);
     EXPECT_EQ(combo->GetItemData(7), 0);
 }
-
-class CKitTipStub : public IToolTip {
-public:
-    void UpdateTip(const TIPID&, const CRect&, const std::wstring&, int) override {}
-    void ClearTip() override {}
-    void RelayEvent(const MSG*) override {}
-};
-
-class CKitTipStubFactory : public IToolTipFactory {
-public:
-    int alive = 0;
-    IToolTip* CreateToolTip(HWND) override { return ++alive, new CKitTipStub(); }
-    void DestroyToolTip(IToolTip* tip) override {
-        --alive;
-        delete tip;
-    }
-};
 
 TEST_F(ComboBoxExTest, TheDropDownShowsTheProgramsTooltipsUnlessTheBoxSaysNo) {
     CKitTipStubFactory kitTips;

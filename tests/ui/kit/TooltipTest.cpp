@@ -11,25 +11,12 @@
 #include "ui/kit/SMgrTooltip.h"
 #include "ui/kit/STooltipCmn.h"
 
+#include "tests/ui/kit/KitTipStub.h"
 #include "tests/ui/kit/ProgramResourcesFixture.h"
 #include "tests/ui/kit/ReferencePictures.h"
 
 namespace SOUI {
 namespace {
-
-// The kit's own tooltip, which the window base swaps out.
-class CKitTipStub : public IToolTip {
-public:
-    void UpdateTip(const TIPID&, const CRect&, const std::wstring&, int) override {}
-    void ClearTip() override {}
-    void RelayEvent(const MSG*) override {}
-};
-
-class CKitTipStubFactory : public IToolTipFactory {
-public:
-    IToolTip* CreateToolTip(HWND) override { return new CKitTipStub(); }
-    void DestroyToolTip(IToolTip* tip) override { delete tip; }
-};
 
 constexpr UINT kStepsMsg = WM_USER + 901;
 
