@@ -1,6 +1,8 @@
 #include "platform/kit/IKitBackend.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "platform/win/WinMessages.h"
 
@@ -28,6 +30,22 @@ void IKitBackend::RequestClipboardText(std::function<void(bool, const std::wstri
     const bool ok = GetClipboardText(&text);
     if (done)
         done(ok, text);
+}
+
+CRect NearestMonitor(const std::vector<CRect>& monitors, CPoint pt) {
+    CRect nearest;
+    int64_t best = INT64_MAX;
+    for (const CRect& m : monitors) {
+        // Squared distance from the point to the rectangle (0 inside).
+        const int64_t dx = pt.x < m.left ? m.left - pt.x : pt.x >= m.right ? pt.x - m.right + 1 : 0;
+        const int64_t dy = pt.y < m.top ? m.top - pt.y : pt.y >= m.bottom ? pt.y - m.bottom + 1 : 0;
+        const int64_t d = dx * dx + dy * dy;
+        if (d < best) {
+            best = d;
+            nearest = m;
+        }
+    }
+    return nearest;
 }
 
 IKitBackend* GetThreadBackend() { return ThreadBackend(); }

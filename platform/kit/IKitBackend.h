@@ -69,6 +69,9 @@ public:
     // Whether a compositor blends windows: without one a translucent window
     // shows opaque, so a caller may choose an opaque look of its own.
     virtual bool IsScreenComposited() const { return false; }
+    // The full rectangle of the monitor nearest to the point (screen pixels,
+    // panels and taskbars included).
+    virtual CRect GetMonitorRect(CPoint pt) const { return CRect(0, 0, 1920, 1080); }
 
     // ---- window states (a caption's buttons and gestures) ----
     virtual void MinimizeNative(HWND hwnd) {}
@@ -103,6 +106,8 @@ public:
     // (ok false when the clipboard holds no text). The default answers at
     // once from GetClipboardText.
     virtual void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done);
+    // Whether the clipboard held text when the back end last saw it; never waits.
+    virtual bool HasClipboardText() const { return false; }
     // Files dropped on the window arrive through SHostWnd::OnDropFiles.
     virtual bool RegisterDropTarget(HWND hwnd) { return false; }
     // Blocks in a nested loop until the user chose; false when cancelled.
@@ -121,6 +126,10 @@ public:
     // False when there is no icon of this id.
     virtual bool RemoveTrayIcon(UINT id) { return false; }
 };
+
+// The monitor of `monitors` that holds the point, else the one nearest to it;
+// empty when there is none.
+CRect NearestMonitor(const std::vector<CRect>& monitors, CPoint pt);
 
 // The calling thread's back end (null when none was installed).
 IKitBackend* GetThreadBackend();

@@ -48,6 +48,8 @@ public:
     // The list set by SetMonitorWorkAreas; without one, the one work area.
     std::vector<CRect> GetMonitorWorkAreas() const override;
     bool IsScreenComposited() const override { return m_composited; }
+    // The monitor set by SetMonitorRects nearest to the point.
+    CRect GetMonitorRect(CPoint pt) const override { return NearestMonitor(m_monitorRects, pt); }
     void MinimizeNative(HWND hwnd) override;
     void MaximizeNative(HWND hwnd) override;
     void RestoreNative(HWND hwnd) override;
@@ -83,6 +85,8 @@ public:
     // The monitors' work areas, the primary one first (empty: the one work area).
     void SetMonitorWorkAreas(std::vector<CRect> areas) { m_monitorWorkAreas = std::move(areas); }
     void SetScreenComposited(bool composited) { m_composited = composited; }
+    // The monitors' full rectangles (default: one of 1920 x 1080 at 0,0).
+    void SetMonitorRects(std::vector<CRect> rects) { m_monitorRects = std::move(rects); }
 
     // ---- input (client pixels of the window) ----
     bool MouseMove(HWND hwnd, int x, int y);
@@ -138,6 +142,7 @@ public:
         *text = m_clipboard;
         return true;
     }
+    bool HasClipboardText() const override { return !m_clipboard.empty(); }
     // Answered at once, or when deferred by AnswerClipboardRequests.
     void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done) override;
     void SetClipboardDeferred(bool deferred) { m_clipboardDeferred = deferred; }
@@ -209,6 +214,7 @@ private:
     int m_scale = 100;
     CRect m_workArea{0, 0, 1920, 1040};
     std::vector<CRect> m_monitorWorkAreas;
+    std::vector<CRect> m_monitorRects{CRect(0, 0, 1920, 1080)};
     bool m_composited = true;
     std::wstring m_clipboard;
     bool m_clipboardDeferred = false;

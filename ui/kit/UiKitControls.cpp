@@ -1,14 +1,21 @@
 #include "ui/kit/UiKitControls.h"
 
 #include "platform/kit/SApplication.h"
+#include "ui/kit/CDlgBaseServices.h"
+#include "ui/kit/EventCBSelChanging.h"
 #include "ui/kit/SCaptionEx.h"
 #include "ui/kit/SChatEdit.h"
+#include "ui/kit/SComboBoxEx.h"
 #include "ui/kit/SCtrlEditEx.h"
 #include "ui/kit/SCtrlHeaderCtrl.h"
+#include "ui/kit/SCtrlIConEx.h"
 #include "ui/kit/SCtrlPart.h"
+#include "ui/kit/SEditEx.h"
 #include "ui/kit/SEllipsisText.h"
 #include "ui/kit/SHeaderCtrlEx.h"
+#include "ui/kit/SListBoxEx.h"
 #include "ui/kit/SMCListViewEx.h"
+#include "ui/kit/SMgrTooltip.h"
 #include "ui/kit/SShellNotifyIcon.h"
 #include "ui/kit/SStarsRating.h"
 #include "ui/kit/SWitchControl.h"
@@ -27,6 +34,14 @@ void RegisterUiKitControls(SApplication& app) {
     app.RegisterWindowClass<SShellNotifyIcon>();
     app.RegisterWindowClass<SStarsRating>();
     app.RegisterWindowClass<SWitchControl>();
+    app.RegisterWindowClass<SListBoxEx>();
+    app.RegisterWindowClass<SComboBoxEx>();
+    app.RegisterWindowClass<SCtrlIConEx>();
+    app.RegisterWindowClass<SEditEx>();
+    RegisterEventName(EVT_CB_SELCHANGING, L"on_combobox_sel_changing");
+    // The program's windows show their tips through SMgrTooltip.
+    static CMgrTooltipFactory s_tooltips;
+    CDlgBaseServices::SetToolTipFactory(&s_tooltips);
 }
 
 }  // namespace SOUI

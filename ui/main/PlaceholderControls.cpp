@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "platform/kit/SApplication.h"
-#include "platform/kit/controls/SComboBox.h"
-#include "platform/kit/controls/SIconWnd.h"
 #include "platform/kit/controls/SImageWnd.h"
 
 namespace SOUI {
@@ -40,8 +38,6 @@ void RegisterAs(SApplication& app, const wchar_t* xmlName, std::vector<std::wstr
 
 void RegisterPlaceholderControls(SApplication& app) {
     // Attribute names arrive in lower case.
-    RegisterAs<SComboBox>(app, L"comboboxEx", {L"dottedmode", L"custooltip", L"x-offset", L"y-offset", L"spacing"});
-    RegisterAs<SIconWnd>(app, L"iconex", {L"src2"});
     RegisterAs<SImageWnd>(app, L"imgex", {L"shape", L"filter", L"url"});
     RegisterAs<SWindow>(app, L"wkeWebkit", {L"url"});
     RegisterEventName(EVT_WKE_NOTIFY, L"on_wkenotify");

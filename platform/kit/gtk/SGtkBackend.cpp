@@ -88,13 +88,18 @@ GdkMonitor* MonitorOf(GtkWidget* w) {
     return gdk_display_get_n_monitors(display) > 0 ? gdk_display_get_monitor(display, 0) : nullptr;
 }
 
-// The monitor's work area in screen pixels.
-CRect WorkAreaOf(GdkMonitor* monitor) {
+// The monitor's full rectangle, or its work area, in screen pixels.
+CRect ScreenRectOf(GdkMonitor* monitor, bool workArea) {
     GdkRectangle area{};
-    gdk_monitor_get_workarea(monitor, &area);
+    if (workArea)
+        gdk_monitor_get_workarea(monitor, &area);
+    else
+        gdk_monitor_get_geometry(monitor, &area);
     const int f = std::max(1, gdk_monitor_get_scale_factor(monitor));
     return CRect(area.x * f, area.y * f, (area.x + area.width) * f, (area.y + area.height) * f);
 }
+
+CRect WorkAreaOf(GdkMonitor* monitor) { return ScreenRectOf(monitor, true); }
 
 const char* CursorName(const std::wstring& name) {
     static const std::pair<const wchar_t*, const char*> kNames[] = {
@@ -861,6 +866,15 @@ void SGtkBackend::SetImeCursorRect(HWND hwnd, const CRect& rect) {
     const int f = ScaleFactor(n->window);
     GdkRectangle area{rect.left / f, rect.top / f, std::max(1, rect.Width() / f), std::max(1, rect.Height() / f)};
     gtk_im_context_set_cursor_location(n->im, &area);
+}
+
+CRect SGtkBackend::GetMonitorRect(CPoint pt) const {
+    std::vector<CRect> monitors;
+    if (GdkDisplay* display = gdk_display_get_default())
+        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+            if (GdkMonitor* monitor = gdk_display_get_monitor(display, i))
+                monitors.push_back(ScreenRectOf(monitor, false));
+    return monitors.empty() ? IKitBackend::GetMonitorRect(pt) : NearestMonitor(monitors, pt);
 }
 
 // ---- clipboard ----

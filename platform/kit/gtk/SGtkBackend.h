@@ -75,12 +75,14 @@ public:
     int GetScale(HWND hwnd) const override;
     CRect GetWorkArea(HWND hwnd) const override;
     std::vector<CRect> GetMonitorWorkAreas() const override;
+    CRect GetMonitorRect(CPoint pt) const override;
     // Whether a compositing manager runs on the window's screen now.
     bool IsScreenComposited() const override;
     // The host whose GtkWindow is the active top-level (has the keyboard); null when none.
     HWND GetActiveNative() const override;
     bool SetClipboardText(const std::wstring& text) override;
     bool GetClipboardText(std::wstring* text) override;
+    bool HasClipboardText() const override { return m_clipboardKnown && !m_clipboardText.empty(); }
     bool RegisterDropTarget(HWND hwnd) override;
     bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
     void SetImeCursorRect(HWND hwnd, const CRect& rect) override;
