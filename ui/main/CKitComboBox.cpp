@@ -1,6 +1,6 @@
 #include "ui/main/CKitComboBox.h"
 
-#include "platform/kit/controls/SComboBox.h"
+#include "ui/kit/SComboBoxEx.h"
 
 int CKitComboBox::GetCount() const { return m_box ? m_box->GetCount() : 0; }
 

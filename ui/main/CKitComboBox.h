@@ -3,16 +3,16 @@
 #include "engine/IComboBox.h"
 
 namespace SOUI {
-class SComboBox;
+class SComboBoxEx;
 }  // namespace SOUI
 
 // An output-folder list of the window as the engine uses it, over the kit's combo box (borrowed;
 // null answers as an empty list). UI thread only.
 class CKitComboBox : public IComboBox {
 public:
-    explicit CKitComboBox(SOUI::SComboBox* box = nullptr) : m_box(box) {}
-    void Reset(SOUI::SComboBox* box) { m_box = box; }
-    SOUI::SComboBox* Get() const { return m_box; }
+    explicit CKitComboBox(SOUI::SComboBoxEx* box = nullptr) : m_box(box) {}
+    void Reset(SOUI::SComboBoxEx* box) { m_box = box; }
+    SOUI::SComboBoxEx* Get() const { return m_box; }
 
     int GetCount() const override;
     intptr_t GetItemData(int index) const override;
@@ -22,5 +22,5 @@ public:
     void SetText(const std::wstring& text) override;
 
 private:
-    SOUI::SComboBox* m_box;
+    SOUI::SComboBoxEx* m_box;
 };

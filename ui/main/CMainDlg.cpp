@@ -11,7 +11,7 @@
 #include "foundation/ITipBox.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SKitLog.h"
-#include "platform/kit/controls/SComboBox.h"
+#include "ui/kit/SComboBoxEx.h"
 #include "platform/kit/controls/STabCtrl.h"
 #include "platform/win/WinMessages.h"
 #include "ui/kit/CDlgStackMgr.h"
@@ -401,13 +401,13 @@ IComboBox* CMainDlg::GetOutputFolderList(OutputFolderList which) {
 }
 
 intptr_t CMainDlg::GetShownOutputFolderData(OutputFolderList which) const {
-    const SComboBox* list = m_outputLists[static_cast<int>(which)];
-    const auto it = m_shownOutputData.find(const_cast<SComboBox*>(list));
+    const SComboBoxEx* list = m_outputLists[static_cast<int>(which)];
+    const auto it = m_shownOutputData.find(const_cast<SComboBoxEx*>(list));
     return it == m_shownOutputData.end() ? 0 : it->second;
 }
 
 void CMainDlg::SetShownOutputFolderData(OutputFolderList which, intptr_t data) {
-    if (SComboBox* list = m_outputLists[static_cast<int>(which)])
+    if (SComboBoxEx* list = m_outputLists[static_cast<int>(which)])
         m_shownOutputData[list] = data;
 }
 

@@ -8,7 +8,7 @@
 #include "foundation/ITipBox.h"
 #include "foundation/SystemActions.h"
 #include "platform/kit/SKitLog.h"
-#include "platform/kit/controls/SComboBox.h"
+#include "ui/kit/SComboBoxEx.h"
 #include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/kit/controls/STabCtrl.h"
@@ -86,7 +86,7 @@ void CUIMain::FindControls() {
         const OutputRow& row = rows[i];
         SWindow* list = row.page < 0 ? Find(row.list) : FindInPage(row.page, row.list);
         SWindow* button = row.page < 0 ? Find(row.button) : FindInPage(row.page, row.button);
-        m_outputLists[i] = dynamic_cast<SComboBox*>(list);
+        m_outputLists[i] = dynamic_cast<SComboBoxEx*>(list);
         if (m_outputLists[i])
             m_openButtons[m_outputLists[i]] = button;
     }

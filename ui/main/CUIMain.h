@@ -44,7 +44,7 @@ protected:
 
 namespace SOUI {
 
-class SComboBox;
+class SComboBoxEx;
 class STabCtrl;
 
 // The main window's page logic: finds the controls of the five feature pages
@@ -151,8 +151,8 @@ public:
     SWindow* m_textDelay = nullptr;
     SWindow* m_musicDelay = nullptr;
     SWindow* m_longList = nullptr;
-    SComboBox* m_outputLists[3] = {};  // text page, long-text page, audio/video page
-    std::map<SComboBox*, intptr_t> m_shownOutputData;
+    SComboBoxEx* m_outputLists[3] = {};  // text page, long-text page, audio/video page
+    std::map<SComboBoxEx*, intptr_t> m_shownOutputData;
 
 protected:
     CBLLMain& Engine() const { return *m_engine; }
@@ -225,7 +225,7 @@ private:
     SWindow* m_longTryButton = nullptr;
     SWindow* m_startVoiceButton = nullptr;
     SWindow* m_roleListView = nullptr;
-    std::map<SComboBox*, SWindow*> m_openButtons;
+    std::map<SComboBoxEx*, SWindow*> m_openButtons;
 };
 
 }  // namespace SOUI
