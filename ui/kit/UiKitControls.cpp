@@ -5,7 +5,11 @@
 #include "ui/kit/SChatEdit.h"
 #include "ui/kit/SCtrlEditEx.h"
 #include "ui/kit/SCtrlPart.h"
+#include "ui/kit/SGifPlayer.h"
+#include "ui/kit/SImageWndEx.h"
+#include "ui/kit/SListViewExHor.h"
 #include "ui/kit/SShellNotifyIcon.h"
+#include "ui/kit/SSkinGif.h"
 #include "ui/kit/SStarsRating.h"
 #include "ui/kit/SWitchControl.h"
 
@@ -19,6 +23,10 @@ void RegisterUiKitControls(SApplication& app) {
     app.RegisterWindowClass<SShellNotifyIcon>();
     app.RegisterWindowClass<SStarsRating>();
     app.RegisterWindowClass<SWitchControl>();
+    app.RegisterWindowClass<SGifPlayer>();
+    app.RegisterWindowClass<SImageWndEx>();
+    app.RegisterWindowClass<SListViewExHor>();
+    app.RegisterSkinClass<SSkinGif>();
 }
 
 }  // namespace SOUI

@@ -43,7 +43,6 @@ void RegisterPlaceholderControls(SApplication& app) {
     RegisterAs<SWindow>(app, L"mclistviewex", {L"dividersize", L"scrollspeed"});
     RegisterAs<SComboBox>(app, L"comboboxEx", {L"dottedmode", L"custooltip", L"x-offset", L"y-offset", L"spacing"});
     RegisterAs<SIconWnd>(app, L"iconex", {L"src2"});
-    RegisterAs<SImageWnd>(app, L"imgex", {L"shape", L"filter", L"url"});
     RegisterAs<SWindow>(app, L"wkeWebkit", {L"url"});
     RegisterEventName(EVT_WKE_NOTIFY, L"on_wkenotify");
 }
