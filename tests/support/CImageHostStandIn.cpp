@@ -1,6 +1,7 @@
 #include "tests/support/CImageHostStandIn.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -40,27 +41,22 @@ std::string CImageHostStandIn::GiantPng() {
     return png;
 }
 
-std::unique_ptr<CImageHostStandIn> CImageHostStandIn::Start(std::string* error) {
-    std::unique_ptr<CStandInServer> server = CStandInServer::Start(StandInScheme::Http, error);
-    if (!server)
-        return nullptr;
-    std::unique_ptr<CImageHostStandIn> host(new CImageHostStandIn(std::move(server)));
-    host->m_server->Route("/missing.html", [](CStandInRequest&) {
+CImageHostStandIn::CImageHostStandIn(CStandInServer& server) : m_server(server) {
+    m_server.Route("/missing.html", [](CStandInRequest&) {
         return CStandInResponse{404, "text/html; charset=utf-8",
                                 "<html><head><title>404 Not Found</title></head><body>Not Found</body></html>"};
     });
-    host->AddPicture("/garbage", "\x89PNG but then nothing that decodes, only words and more words", "image/png");
-    host->AddPicture("/huge.png", std::string(kHugeBytes, '\x5A'), "image/png");
-    host->AddPicture("/giant.png", GiantPng(), "image/png");
-    return host;
+    AddPicture("/garbage", "\x89PNG but then nothing that decodes, only words and more words", "image/png");
+    AddPicture("/huge.png", std::string(kHugeBytes, '\x5A'), "image/png");
+    AddPicture("/giant.png", GiantPng(), "image/png");
 }
 
 void CImageHostStandIn::AddPicture(const std::string& path, std::string bytes, const std::string& contentType) {
     auto body = std::make_shared<const std::string>(std::move(bytes));
-    m_server->Route(path, [body, contentType](CStandInRequest&) { return CStandInResponse{200, contentType, *body}; });
+    m_server.Route(path, [body, contentType](CStandInRequest&) { return CStandInResponse{200, contentType, *body}; });
 }
 
-std::string CImageHostStandIn::Url(const std::string& path) const { return m_server->BaseUrl() + path; }
+std::string CImageHostStandIn::Url(const std::string& path) const { return m_server.BaseUrl() + path; }
 
 std::wstring CImageHostStandIn::WideUrl(const std::string& path) const {
     const std::string url = Url(path);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "tests/support/CStandInServer.h"
@@ -12,23 +11,23 @@
 //   "/huge.png"      200 with a 64 MB body
 //   "/giant.png"     a valid small PNG whose header declares 40000 x 40000 pixels
 // The server's own faults (stall, close) are set through Server(). Every
-// request is recorded. Thread-safe as CStandInServer.
+// request is recorded. Thread-safe as CStandInServer; the server must outlive it.
 class CImageHostStandIn {
 public:
-    static std::unique_ptr<CImageHostStandIn> Start(std::string* error = nullptr);
+    // Registers the fixed paths on the server.
+    explicit CImageHostStandIn(CStandInServer& server);
 
     // Serves bytes at path ("/a.png") with the content type.
     void AddPicture(const std::string& path, std::string bytes, const std::string& contentType);
     // BaseUrl() + path.
     std::string Url(const std::string& path) const;
     std::wstring WideUrl(const std::string& path) const;
-    CStandInServer& Server() { return *m_server; }
+    CStandInServer& Server() { return m_server; }
 
     static constexpr size_t kHugeBytes = size_t(64) << 20;
     // A PNG whose header says 40000 x 40000 though it holds a few bytes.
     static std::string GiantPng();
 
 private:
-    explicit CImageHostStandIn(std::unique_ptr<CStandInServer> server) : m_server(std::move(server)) {}
-    std::unique_ptr<CStandInServer> m_server;
+    CStandInServer& m_server;
 };

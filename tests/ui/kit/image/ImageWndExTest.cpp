@@ -65,10 +65,11 @@ std::string Encode(const BitmapPtr& bitmap, const char* name, CTempFolder& folde
 
 class ImageWndExTest : public ProgramControlTest {
 protected:
-    ImageWndExTest() {
+    void SetUp() override {
         std::string error;
-        m_images = CImageHostStandIn::Start(&error);
-        EXPECT_TRUE(m_images) << error;
+        m_server = CStandInServer::Start(StandInScheme::Http, &error);
+        ASSERT_TRUE(m_server) << error;
+        m_images = std::make_unique<CImageHostStandIn>(*m_server);
         m_images->AddPicture("/opaque.png", Encode(Picture(16, 16, 0xFF2080C0), "o.png", m_folder), "image/png");
         m_images->AddPicture("/translucent.png", Encode(Picture(32, 32, 0x80E04020), "t.png", m_folder), "image/png");
         m_images->AddPicture("/photo.jpg", Encode(Picture(24, 12, 0xFF30A050), "p.jpg", m_folder), "image/jpeg");
@@ -76,8 +77,8 @@ protected:
     }
     ~ImageWndExTest() override {
         m_host.reset();
-        if (m_images)
-            m_images->Server().Stop();
+        m_images.reset();
+        m_server.reset();
     }
 
     SImageWndEx& MakeImage(const std::string& attrs) {
@@ -103,6 +104,7 @@ protected:
     size_t Requests() const { return m_images->Server().Requests().size(); }
 
     CTempFolder m_folder;
+    std::unique_ptr<CStandInServer> m_server;
     std::unique_ptr<CImageHostStandIn> m_images;
 };
 
