@@ -1,7 +1,6 @@
 #include "ui/kit/CLoadFile.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/WinMessages.h"
@@ -12,10 +11,15 @@
 namespace SOUI {
 namespace {
 
+// prefix: lower-case ASCII.
 bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
-    for (size_t i = 0; prefix[i]; ++i)
-        if (i >= text.size() || std::towlower(text[i]) != prefix[i])
+    for (size_t i = 0; prefix[i]; ++i) {
+        if (i >= text.size())
             return false;
+        const wchar_t c = text[i] >= L'A' && text[i] <= L'Z' ? wchar_t(text[i] - L'A' + L'a') : text[i];
+        if (c != prefix[i])
+            return false;
+    }
     return true;
 }
 

@@ -1,12 +1,14 @@
 #include "ui/kit/ImageFunctions.h"
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <cairo.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <jpeglib.h>
 
 #include "platform/kit/render/CImageDecoder.h"
 #include "platform/kit/render/CPngWriter.h"
@@ -55,35 +57,65 @@ uint32_t Unpremultiply(uint32_t pixel) {
     return a << 24 | div((pixel >> 16) & 0xFF) << 16 | div((pixel >> 8) & 0xFF) << 8 | div(pixel & 0xFF);
 }
 
-bool SaveJpeg(cairo_surface_t* image, const std::string& utf8Path, int quality) {
+// libjpeg reports a fatal error through error_exit, which must not return:
+// it jumps back to the call that started the work.
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+
+// Writes the straight colour of each pixel as RGB (JPEG holds no alpha).
+bool WriteJpeg(std::FILE* file, cairo_surface_t* image, int quality) {
     cairo_surface_flush(image);
     const int width = cairo_image_surface_get_width(image);
     const int height = cairo_image_surface_get_height(image);
     const int stride = cairo_image_surface_get_stride(image);
     const unsigned char* data = cairo_image_surface_get_data(image);
-    // JPEG holds no alpha: the straight colour of each pixel, packed as RGB.
-    std::vector<guchar> rgb(size_t(width) * height * 3);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t px = Unpremultiply(row[x]);
-            guchar* out = &rgb[(size_t(y) * width + x) * 3];
-            out[0] = guchar(px >> 16);
-            out[1] = guchar(px >> 8);
-            out[2] = guchar(px);
-        }
-    }
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width, height, width * 3, nullptr, nullptr);
-    if (!pixbuf)
+    std::vector<JSAMPLE> row(size_t(width) * 3);
+    jpeg_compress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = OnJpegError;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_compress(&info);
         return false;
-    const std::string q = std::to_string(std::clamp(quality, 0, 100));
-    GError* error = nullptr;
-    const gboolean saved = gdk_pixbuf_save(pixbuf, utf8Path.c_str(), "jpeg", &error, "quality", q.c_str(), nullptr);
-    if (error)
-        g_error_free(error);
-    g_object_unref(pixbuf);
-    return saved;
+    }
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, std::clamp(quality, 0, 100), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    for (int y = 0; y < height; ++y) {
+        const auto* pixels = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t px = Unpremultiply(pixels[x]);
+            row[size_t(x) * 3] = JSAMPLE(px >> 16);
+            row[size_t(x) * 3 + 1] = JSAMPLE(px >> 8);
+            row[size_t(x) * 3 + 2] = JSAMPLE(px);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+bool SaveJpeg(cairo_surface_t* image, const std::string& utf8Path, int quality) {
+    std::FILE* file = std::fopen(utf8Path.c_str(), "wbe");
+    if (!file)
+        return false;
+    const bool written = WriteJpeg(file, image, quality);
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed)
+        std::remove(utf8Path.c_str());
+    return written && closed;
 }
 
 }  // namespace

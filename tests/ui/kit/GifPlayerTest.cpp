@@ -159,10 +159,11 @@ TEST_F(GifPlayerTest, FramesAreComposedWithTheirDisposal) {
         ASSERT_TRUE(frame);
         ASSERT_EQ(frame->GetSize(), CSize(20, 20));
         const uint32_t px = frame->GetPixel(r.x, r.y);
-        if (r.rgb)
+        if (r.rgb) {
             EXPECT_EQ(px, 0xFF000000u | r.rgb);
-        else
+        } else {
             EXPECT_NE(px & 0xFFFFFF, 0x20A040u);
+        }
     }
 }
 

@@ -65,15 +65,17 @@ TEST(ImageFunctionsTest, CircleOfAWidePictureIsAnEllipse) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y));
         const uint32_t a = SurfacePixel(circle.get(), r.x, r.y) >> 24;
-        if (r.inside)
+        if (r.inside) {
             EXPECT_GT(a, 128u);
-        else
+        } else {
             EXPECT_EQ(a, 0u);
+        }
     }
 }
 
 TEST(ImageFunctionsTest, TranslucentPictureSurvivesTheRoundTripAndTheCut) {
-    BitmapPtr translucent = MakeBitmap(40, 40, [](int x, int y) { return uint32_t(20 + x * 5) << 24 | 0x4080F0u + y; });
+    BitmapPtr translucent =
+        MakeBitmap(40, 40, [](int x, int y) { return uint32_t(20 + x * 5) << 24 | (0x4080F0u + y); });
     ImageSurfacePtr image = SouiBitmapToGdiplus(translucent);
     BitmapPtr back = GdiplusToSouiBitmap(image.get());
     ASSERT_TRUE(back);
@@ -119,8 +121,9 @@ TEST(ImageFunctionsTest, MimeTypesAndEncoders) {
         SCOPED_TRACE(platform::WideToUtf8(r.path));
         wchar_t buffer[50] = L"wrong";
         ASSERT_EQ(GetMimeTypeByPath(r.path, buffer, 50), r.ok);
-        if (r.ok)
+        if (r.ok) {
             EXPECT_STREQ(buffer, r.mime);
+        }
         ImageEncoder encoder = ImageEncoder::Jpeg;
         EXPECT_EQ(GetEncoderClsid(buffer, &encoder), r.encoder != ImageEncoder::None);
         EXPECT_EQ(encoder, r.encoder);
