@@ -1,5 +1,10 @@
 #include "ui/kit/SImageWndEx.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -256,6 +261,50 @@ TEST_F(ImageWndExTest, EachTimeOutEndsAStalledLoadWithoutAPost) {
     Settle(image);
     EXPECT_EQ(Requests(), 4u);
     EXPECT_TRUE(Host().posts.empty());
+}
+
+// A listener whose accept queue is full: the kernel drops further SYNs, so a
+// connect to it neither succeeds nor fails until the client gives up.
+class CFullListener {
+public:
+    CFullListener() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+            ::listen(m_listener, 0) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        m_port = ntohs(addr.sin_port);
+        m_filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_filler < 0 || ::connect(m_filler, reinterpret_cast<sockaddr*>(&addr), len) != 0)
+            m_port = 0;
+    }
+    ~CFullListener() {
+        if (m_filler >= 0)
+            ::close(m_filler);
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    int Port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    int m_port = 0;
+};
+
+TEST_F(ImageWndExTest, ConnectTimeOutEndsALoadToAListenerThatNeverAccepts) {
+    CFullListener listener;
+    ASSERT_NE(listener.Port(), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(listener.Port()) + "/a.png";
+    SImageWndEx& image = MakeImage(R"(url_toconn="300" url_retries="1" url=")" + url + R"(")");
+    // Without the connect bound each road would wait for its 30 s limits.
+    EXPECT_TRUE(WaitUntil([&] { return !image.IsLoading(); }, std::chrono::seconds(10)));
+    Settle(image);
+    EXPECT_TRUE(Host().posts.empty());
+    EXPECT_FALSE(image.GetLoadedBitmap());
 }
 
 TEST_F(ImageWndExTest, DestroyDuringAStallEndsTheTransferAtOnceAndPostsNothing) {
