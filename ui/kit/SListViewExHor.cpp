@@ -439,6 +439,13 @@ BOOL SListViewExHor::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
     case WM_KEYDOWN:
         if (!m_adapter)
             return 0;
+        if (SItemPanel* panel = m_wantTab ? GetItemPanel(m_sel) : nullptr) {
+            // The current item sees the key first (a tab between its own controls).
+            BOOL handled = 0;
+            panel->SSendMessage(msg, wParam, lParam, &handled);
+            if (handled)
+                return 1;
+        }
         return OnKeyDown(static_cast<UINT>(wParam)) ? 1 : 0;
     default:
         return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);

@@ -176,6 +176,21 @@ TEST_F(ListViewExHorTest, WheelScrollsSidewaysAndKeysMoveTheCurrentItem) {
     }
 }
 
+TEST_F(ListViewExHorTest, WantTabAsksForEveryKeyAndStillMovesTheCurrentItem) {
+    struct Row {
+        const char* wantTab;
+        UINT code;
+    } rows[] = {{"0", 0x80000001u}, {"1", 0xFFFFu}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.wantTab);
+        SListViewExHor& list = MakeList(4, std::string(R"(wantTab=")") + r.wantTab + R"(")");
+        EXPECT_EQ(list.OnGetDlgCode(), r.code);
+        m_backend.Click(Hwnd(), kLeft + 10, kTop + 20);
+        m_backend.PressKey(Hwnd(), VK_RIGHT);
+        EXPECT_EQ(list.GetSel(), 1);
+    }
+}
+
 TEST_F(ListViewExHorTest, WithoutATemplateNoAdapterIsTaken) {
     MakeHost(R"(<SOUI width="200" height="100"><root><listviewexhor name="list" pos="0,0,-0,-0"/></root></SOUI>)");
     CountingAdapter adapter(3);
