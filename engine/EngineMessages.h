@@ -35,5 +35,3 @@ inline constexpr UINT WM_IMPORT_FILES = WM_USER + 216;  // 1240
 inline constexpr UINT WM_POOL_IDLE = 1956;
 // Worker pool -> notify window, post: no worker thread is left. As WM_POOL_IDLE.
 inline constexpr UINT WM_POOL_EMPTY = 1957;
-// Image loader -> host window, post. lParam the image control.
-inline constexpr UINT WM_IMAGE_LOADED = 11025;

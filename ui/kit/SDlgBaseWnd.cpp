@@ -4,6 +4,7 @@
 
 #include "foundation/CMainThreadDispatcher.h"
 #include "ui/kit/HostWindowHelpers.h"
+#include "ui/kit/SImageWndEx.h"
 
 namespace SOUI {
 
@@ -40,6 +41,10 @@ BOOL SDlgBaseWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARA
         CDlgBaseServices::ApplyMinSizeRule(*this, lParam);
         result = 0;
         return 1;
+    case WM_IMAGE_LOADED:
+        // Only a live image control of this host is repainted; the message still goes the usual way.
+        SImageWndEx::RepaintLoaded(hwnd, lParam);
+        break;
     case WM_MAIN_THREAD_TASK:
         result = 0;
         CMainThreadDispatcher::Instance().OnTaskMessage(hwnd, msg, wParam, lParam);

@@ -12,11 +12,15 @@
 #include "ui/kit/SCtrlPart.h"
 #include "ui/kit/SEditEx.h"
 #include "ui/kit/SEllipsisText.h"
+#include "ui/kit/SGifPlayer.h"
 #include "ui/kit/SHeaderCtrlEx.h"
+#include "ui/kit/SImageWndEx.h"
 #include "ui/kit/SListBoxEx.h"
+#include "ui/kit/SListViewExHor.h"
 #include "ui/kit/SMCListViewEx.h"
 #include "ui/kit/SMgrTooltip.h"
 #include "ui/kit/SShellNotifyIcon.h"
+#include "ui/kit/SSkinGif.h"
 #include "ui/kit/SStarsRating.h"
 #include "ui/kit/SWitchControl.h"
 
@@ -42,6 +46,10 @@ void RegisterUiKitControls(SApplication& app) {
     // The program's windows show their tips through SMgrTooltip.
     static CMgrTooltipFactory s_tooltips;
     CDlgBaseServices::SetToolTipFactory(&s_tooltips);
+    app.RegisterWindowClass<SGifPlayer>();
+    app.RegisterWindowClass<SImageWndEx>();
+    app.RegisterWindowClass<SListViewExHor>();
+    app.RegisterSkinClass<SSkinGif>();
 }
 
 }  // namespace SOUI

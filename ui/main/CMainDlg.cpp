@@ -17,6 +17,7 @@
 #include "ui/kit/CDlgStackMgr.h"
 #include "ui/kit/IMcAdapterEx.h"
 #include "ui/kit/SCtrlPart.h"
+#include "ui/kit/SImageWndEx.h"
 #include "ui/kit/SMCListViewEx.h"
 #include "ui/main/SDlgFileComSet.h"
 #include "ui/main/SPartBottom.h"
@@ -46,16 +47,6 @@ CMainDlgServices& TheServices() {
 std::wstring Translated(const std::wstring& text) {
     SApplication* app = SApplication::getSingletonPtr();
     return app ? app->tr(text, L"text") : text;
-}
-
-// Whether the window is in the tree below root; the window itself is never read, so it may be gone.
-bool InTree(const SWindow* root, const void* window) {
-    if (root == window)
-        return true;
-    for (size_t i = 0; i < root->GetChildrenCount(); ++i)
-        if (InTree(root->GetChild(i), window))
-            return true;
-    return false;
 }
 
 }  // namespace
@@ -262,9 +253,7 @@ void CMainDlg::OnSizeKind(WPARAM kind) {
 bool CMainDlg::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_IMAGE_LOADED:
-        // Only a control still in this window's tree repaints: it may be gone since the post.
-        if (lParam && InTree(this, reinterpret_cast<const void*>(lParam)))
-            reinterpret_cast<SWindow*>(lParam)->Invalidate();
+        // The window base has repainted the control if it is still a live image control here.
         return true;
     case WM_PROGRESS_CLOSED:
         Engine().StopTextToVoice();

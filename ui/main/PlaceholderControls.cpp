@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/kit/SApplication.h"
-#include "platform/kit/controls/SImageWnd.h"
 
 namespace SOUI {
 namespace {
@@ -38,7 +37,6 @@ void RegisterAs(SApplication& app, const wchar_t* xmlName, std::vector<std::wstr
 
 void RegisterPlaceholderControls(SApplication& app) {
     // Attribute names arrive in lower case.
-    RegisterAs<SImageWnd>(app, L"imgex", {L"shape", L"filter", L"url"});
     RegisterAs<SWindow>(app, L"wkeWebkit", {L"url"});
     RegisterEventName(EVT_WKE_NOTIFY, L"on_wkenotify");
 }

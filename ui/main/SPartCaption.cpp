@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/EngineMessages.h"
+#include "ui/kit/SImageWndEx.h"
 #include "ui/main/MainWindowMessages.h"
 #include "foundation/ITipBox.h"
 #include "foundation/ProductDataFolder.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/EngineMessages.h"
+#include "ui/kit/SImageWndEx.h"
 #include "ui/main/MainWindowMessages.h"
 #include "foundation/CCopyDataRecord.h"
 #include "foundation/WindowTextUtils.h"

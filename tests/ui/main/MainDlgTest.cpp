@@ -17,6 +17,7 @@
 #include "tests/ui/main/MainDlgFixture.h"
 #include "ui/main/CKitBusyDialog.h"
 #include "ui/main/CaptionMessages.h"
+#include "ui/kit/SImageWndEx.h"
 #include "ui/main/MainWindowMessages.h"
 
 namespace SOUI {

@@ -1,0 +1,65 @@
+#include "ui/kit/SSkinAni.h"
+
+#include "platform/kit/render/CRenderTarget.h"
+
+namespace SOUI {
+
+int SSkinAni::GetFrameDelay(int index) const {
+    const int count = GetFrameCount();
+    if (count < 2)
+        return -1;
+    if (index == -1)
+        index = m_current;
+    if (index < 0 || index >= count)
+        return -1;
+    return (*m_frames)[index].delay;
+}
+
+BitmapPtr SSkinAni::GetFrameBitmap(int index) const {
+    if (index < 0 || index >= GetFrameCount())
+        return nullptr;
+    return (*m_frames)[index].bitmap;
+}
+
+CSize SSkinAni::GetFrameSize() const {
+    if (!GetFrameCount() || !(*m_frames)[0].bitmap)
+        return {};
+    return (*m_frames)[0].bitmap->GetSize();
+}
+
+CSize SSkinAni::GetSkinSize() const {
+    const CSize size = GetFrameSize();
+    if (m_frameScale == m_scale)
+        return size;
+    return {size.cx * m_scale / m_frameScale, size.cy * m_scale / m_frameScale};
+}
+
+void SSkinAni::DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const {
+    const int count = GetFrameCount();
+    if (!count)
+        return;
+    if (state != -1 && state < count)
+        m_current = state;
+    const BitmapPtr& bitmap = (*m_frames)[m_current].bitmap;
+    if (!bitmap)
+        return;
+    rt->DrawBitmapEx(rect, bitmap.get(), CRect(CPoint(0, 0), bitmap->GetSize()),
+                     MakeExpandMode(kExpandStretch, kFilterHigh), alpha);
+}
+
+int SSkinAni::SetFrames(std::vector<Frame> frames) {
+    if (frames.empty())
+        return 0;
+    m_frames = std::make_shared<const std::vector<Frame>>(std::move(frames));
+    m_frameScale = m_scale;
+    m_current = 0;
+    return GetFrameCount();
+}
+
+void SSkinAni::CopyAniTo(SSkinAni* other, int scale) const {
+    CopyBaseTo(other, scale);
+    other->m_frames = m_frames;
+    other->m_frameScale = m_frameScale;
+}
+
+}  // namespace SOUI
