@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/kit/SApplication.h"
+#include "platform/kit/SWindow.h"
 
 namespace SOUI {
 namespace {
