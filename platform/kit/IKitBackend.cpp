@@ -30,6 +30,10 @@ void IKitBackend::RequestClipboardText(std::function<void(bool, const std::wstri
         done(ok, text);
 }
 
+FileChooserAnswer IKitBackend::RunFileChooser(const FileChooserRequest& request, std::vector<std::wstring>* paths) {
+    return ChooseFiles(request, paths) ? FileChooserAnswer::Picked : FileChooserAnswer::Cancelled;
+}
+
 IKitBackend* GetThreadBackend() { return ThreadBackend(); }
 
 IKitBackend* SetThreadBackend(IKitBackend* backend) { return std::exchange(ThreadBackend(), backend); }
