@@ -131,6 +131,11 @@ void SDlgLoadingFiles::Stop() {
         EndDialog(kResult);
 }
 
+int SDlgLoadingFiles::Close() {
+    StopImport();
+    return SDlgBase::Close();
+}
+
 void SDlgLoadingFiles::StopImport() {
     m_running = 0;
     KillTick();

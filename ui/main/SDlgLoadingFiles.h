@@ -65,6 +65,8 @@ public:
     void Stop();
     Progress GetProgress() const;
     const std::wstring& GetFeature() const { return m_feature; }
+    // Closed by the dialog stack: the import stops as with Stop, the run ends with 100.
+    int Close() override;
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     BOOL OnEvent(EventArgs* evt) override;

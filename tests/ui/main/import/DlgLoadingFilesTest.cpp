@@ -299,23 +299,38 @@ TEST_F(DlgLoadingFilesTest, AStopDuringADocumentEndsTheImportAtOnce) {
     EXPECT_EQ(m_receiver.received, 1);
 }
 
-TEST_F(DlgLoadingFilesTest, TheCloseButtonAndEscStop) {
-    for (const bool escape : {false, true}) {
-        SCOPED_TRACE(escape ? "Esc" : "close button");
+TEST_F(DlgLoadingFilesTest, TheCloseButtonEscAndTheDialogStackStop) {
+    enum class Way { Button, Escape, Stack };
+    struct Row {
+        const char* what;
+        Way way;
+        INT_PTR result;
+    } rows[] = {
+        {"close button", Way::Button, SDlgLoadingFiles::kResult},
+        {"Esc", Way::Escape, SDlgLoadingFiles::kResult},
+        {"dialog stack", Way::Stack, 100},
+    };
+    Write("a.txt", "a");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
         m_receiver.received = 0;
         Tasks().ClearLongTextJobs();
-        Write("a.txt", "a");
+        int running = 1;
         const INT_PTR result = Run({In("a.txt")}, kFeatureLongText, [&](Scripted<SDlgLoadingFiles>& d) {
-            if (escape) {
+            if (r.way == Way::Stack) {
+                EXPECT_EQ(CDlgStackMgr::Instance()->CloseAll(), 101);
+            } else if (r.way == Way::Escape) {
                 EXPECT_TRUE(m_backend.PressKey(d.GetHwnd(), VK_ESCAPE));
-                return;
+            } else {
+                SWindow* close = d.FindChildByName(L"btn_close");
+                ASSERT_NE(close, nullptr);
+                const CPoint at = close->GetWindowRect().CenterPoint();
+                EXPECT_TRUE(m_backend.Click(d.GetHwnd(), at.x, at.y));
             }
-            SWindow* close = d.FindChildByName(L"btn_close");
-            ASSERT_NE(close, nullptr);
-            const CPoint at = close->GetWindowRect().CenterPoint();
-            EXPECT_TRUE(m_backend.Click(d.GetHwnd(), at.x, at.y));
+            running = d.IsRunning();
         });
-        EXPECT_EQ(result, SDlgLoadingFiles::kResult);
+        EXPECT_EQ(result, r.result);
+        EXPECT_EQ(running, 0);
         EXPECT_TRUE(RunLoopUntil([&] { return m_receiver.received == 1; }));
     }
 }
