@@ -48,6 +48,10 @@ CRect NearestMonitor(const std::vector<CRect>& monitors, CPoint pt) {
     return nearest;
 }
 
+FileChooserAnswer IKitBackend::RunFileChooser(const FileChooserRequest& request, std::vector<std::wstring>* paths) {
+    return ChooseFiles(request, paths) ? FileChooserAnswer::Picked : FileChooserAnswer::Cancelled;
+}
+
 IKitBackend* GetThreadBackend() { return ThreadBackend(); }
 
 IKitBackend* SetThreadBackend(IKitBackend* backend) { return std::exchange(ThreadBackend(), backend); }

@@ -34,9 +34,16 @@ struct FileChooserRequest {
     HWND owner = nullptr;
     bool pickFolders = false;
     bool multiSelect = false;
-    std::wstring initialFolder;
-    std::vector<std::pair<std::wstring, std::wstring>> filters;  // name, pattern
+    std::wstring initialFolder;  // one that does not exist is ignored
+    // Name and pattern list (FileChooserPatterns.h): "*.doc;*.docx", matched without regard to case.
+    std::vector<std::pair<std::wstring, std::wstring>> filters;
+    bool existingOnly = false;  // only items that exist (a file, or a folder when picking folders)
+    bool localOnly = true;      // only items of the local file system
 };
+
+// How a file chooser ended: the user's pick (which may name no usable item),
+// or cancelled (by the user or by CancelFileChooser).
+enum class FileChooserAnswer { Cancelled, Picked };
 
 // The edge or corner of a window that a resize drags.
 enum class ResizeEdge { None, Left, Top, Right, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
@@ -112,6 +119,9 @@ public:
     virtual bool RegisterDropTarget(HWND hwnd) { return false; }
     // Blocks in a nested loop until the user chose; false when cancelled.
     virtual bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) { return false; }
+    // The same, telling a pick that kept no path (Picked, empty) from a
+    // cancel. The default answers from ChooseFiles.
+    virtual FileChooserAnswer RunFileChooser(const FileChooserRequest& request, std::vector<std::wstring>* paths);
     // Ends an open file chooser as cancelled; false when none is open.
     virtual bool CancelFileChooser() { return false; }
     virtual void SetImeCursorRect(HWND hwnd, const CRect& rect) {}

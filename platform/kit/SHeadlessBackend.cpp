@@ -370,17 +370,26 @@ size_t SHeadlessBackend::AnswerClipboardRequests() {
 }
 
 bool SHeadlessBackend::ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) {
-    if (m_chooserOpen || !paths)
+    std::vector<std::wstring> chosen;
+    if (!paths || RunFileChooser(request, &chosen) != FileChooserAnswer::Picked || chosen.empty())
         return false;
+    *paths = std::move(chosen);
+    return true;
+}
+
+FileChooserAnswer SHeadlessBackend::RunFileChooser(const FileChooserRequest& request,
+                                                   std::vector<std::wstring>* paths) {
+    if (m_chooserOpen || !paths)
+        return FileChooserAnswer::Cancelled;
     m_chooserOpen = true;
     m_chooserCancelled = false;
     std::vector<std::wstring> chosen;
     const bool picked = m_chooserHandler && m_chooserHandler(request, &chosen);
     m_chooserOpen = false;
-    if (!picked || m_chooserCancelled || chosen.empty())
-        return false;
+    if (!picked || m_chooserCancelled)
+        return FileChooserAnswer::Cancelled;
     *paths = std::move(chosen);
-    return true;
+    return FileChooserAnswer::Picked;
 }
 
 bool SHeadlessBackend::CancelFileChooser() {

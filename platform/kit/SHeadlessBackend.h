@@ -149,11 +149,14 @@ public:
     // Answers the deferred requests with the clipboard as it is now; answers how many.
     size_t AnswerClipboardRequests();
     bool RegisterDropTarget(HWND hwnd) override;
-    // Runs the handler (no handler: cancelled). A CancelFileChooser while it
-    // runs makes the answer cancelled whatever the handler chose.
+    // Runs the handler (no handler: cancelled): its true is the user's pick,
+    // false a cancel. A CancelFileChooser while it runs makes the answer
+    // cancelled whatever the handler chose. ChooseFiles counts a pick of no
+    // path as cancelled; RunFileChooser tells the two apart.
     using FileChooserHandler = std::function<bool(const FileChooserRequest&, std::vector<std::wstring>*)>;
     void SetFileChooserHandler(FileChooserHandler handler) { m_chooserHandler = std::move(handler); }
     bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
+    FileChooserAnswer RunFileChooser(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
     bool CancelFileChooser() override;
     bool IsFileChooserOpen() const { return m_chooserOpen; }
     // The tray: icons are recorded; SetTrayAvailable(false) stands for a desktop without one.

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 #include <gtk/gtk.h>
 
+#include "platform/kit/FileChooserPatterns.h"
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SKitDefs.h"
 #include "platform/kit/SLayoutSize.h"
@@ -948,8 +951,38 @@ bool SGtkBackend::DeliverUriListDrop(HWND hwnd, int x, int y, const std::string&
 // ---- file chooser ----
 
 bool SGtkBackend::ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) {
-    if (m_chooser || !paths)
+    std::vector<std::wstring> chosen;
+    if (!paths || RunFileChooser(request, &chosen) != FileChooserAnswer::Picked || chosen.empty())
         return false;
+    *paths = std::move(chosen);
+    return true;
+}
+
+namespace {
+
+// GTK matches a filter's globs with case; the program's patterns match without it.
+gboolean MatchChooserFilter(const GtkFileFilterInfo* info, gpointer data) {
+    if (!info->display_name)
+        return FALSE;
+    const auto* patterns = static_cast<const std::wstring*>(data);
+    return MatchFilePatterns(platform::Utf8ToWide(info->display_name), *patterns);
+}
+
+void FreeChooserPatterns(gpointer data) { delete static_cast<std::wstring*>(data); }
+
+// Whether the picked path names what the request asks for on disk.
+bool ExistsAsAsked(const std::string& path, bool folder) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    return folder ? S_ISDIR(st.st_mode) : !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+FileChooserAnswer SGtkBackend::RunFileChooser(const FileChooserRequest& request, std::vector<std::wstring>* paths) {
+    if (m_chooser || !paths)
+        return FileChooserAnswer::Cancelled;
     const Native* owner = Find(request.owner);
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
         nullptr, owner ? GTK_WINDOW(owner->window) : nullptr,
@@ -957,23 +990,15 @@ bool SGtkBackend::ChooseFiles(const FileChooserRequest& request, std::vector<std
         GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-    gtk_file_chooser_set_local_only(chooser, TRUE);
+    gtk_file_chooser_set_local_only(chooser, request.localOnly);
     gtk_file_chooser_set_select_multiple(chooser, request.multiSelect);
     for (const auto& [name, patterns] : request.filters) {
+        if (SplitFilePatterns(patterns).empty())
+            continue;
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, platform::WideToUtf8(name).c_str());
-        size_t start = 0;
-        while (start <= patterns.size()) {
-            size_t end = patterns.find(L';', start);
-            if (end == std::wstring::npos)
-                end = patterns.size();
-            std::wstring one = patterns.substr(start, end - start);
-            one.erase(0, one.find_first_not_of(L' '));
-            one.erase(one.find_last_not_of(L' ') + 1);
-            if (!one.empty())
-                gtk_file_filter_add_pattern(filter, platform::WideToUtf8(one).c_str());
-            start = end + 1;
-        }
+        gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_DISPLAY_NAME, &MatchChooserFilter,
+                                   new std::wstring(patterns), &FreeChooserPatterns);
         gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the floating reference
     }
     if (!request.initialFolder.empty())
@@ -997,27 +1022,33 @@ bool SGtkBackend::ChooseFiles(const FileChooserRequest& request, std::vector<std
     m_chooserRun = nullptr;
     g_signal_handlers_disconnect_by_data(dialog, &run);
 
-    bool chosen = false;
+    FileChooserAnswer answer = FileChooserAnswer::Cancelled;
     if (run.response == GTK_RESPONSE_ACCEPT) {
-        paths->clear();
+        answer = FileChooserAnswer::Picked;
+        std::vector<std::string> picked;
         if (m_chooserAnswer) {
-            *paths = *m_chooserAnswer;
+            for (const std::wstring& path : *m_chooserAnswer)
+                picked.push_back(platform::WideToUtf8(path));
         } else {
+            // Items without a local name (remote ones) have none here and are left out.
             GSList* files = gtk_file_chooser_get_filenames(chooser);
             for (GSList* it = files; it; it = it->next) {
-                paths->push_back(platform::Utf8ToWide(static_cast<const char*>(it->data)));
+                picked.emplace_back(static_cast<const char*>(it->data));
                 g_free(it->data);
             }
             g_slist_free(files);
         }
-        chosen = !paths->empty();
+        paths->clear();
+        for (const std::string& path : picked)
+            if (!request.existingOnly || ExistsAsAsked(path, request.pickFolders))
+                paths->push_back(platform::Utf8ToWide(path));
     }
     m_chooserAnswer.reset();
     gtk_widget_destroy(dialog);
     if (ownerWasEnabled)
         if (SHostWnd* o = SHostWnd::FromHwnd(request.owner))
             o->EnableNativeWindow(true);
-    return chosen;
+    return answer;
 }
 
 bool SGtkBackend::CancelFileChooser() {

@@ -85,6 +85,11 @@ public:
     bool HasClipboardText() const override { return m_clipboardKnown && !m_clipboardText.empty(); }
     bool RegisterDropTarget(HWND hwnd) override;
     bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
+    // A GtkFileChooserDialog transient for the owner's window (the owner is
+    // disabled meanwhile). Filters match without regard to case; with
+    // existingOnly a pick keeps only the paths that exist as asked (files, or
+    // folders when picking folders).
+    FileChooserAnswer RunFileChooser(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
     void SetImeCursorRect(HWND hwnd, const CRect& rect) override;
     // A StatusNotifierItem on the session bus (SGtkTrayIcon), one bus connection per icon.
     bool SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,

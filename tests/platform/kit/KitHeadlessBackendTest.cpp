@@ -135,6 +135,38 @@ TEST_F(KitHeadlessBackendTest, AFileChooserRunsItsHandlerAndIsCancellableFromOut
     }
 }
 
+TEST_F(KitHeadlessBackendTest, AFileChooserTellsAPickWithoutPathsFromACancel) {
+    IKitBackend& backend = m_backend;
+    FileChooserRequest request;
+    struct Row {
+        const char* what;
+        bool picked;
+        bool cancelInside;
+        std::vector<std::wstring> chosen;
+        FileChooserAnswer answer;
+    } rows[] = {
+        {"picked", true, false, {L"/a.txt"}, FileChooserAnswer::Picked},
+        {"picked nothing", true, false, {}, FileChooserAnswer::Picked},
+        {"cancelled", false, false, {L"/a.txt"}, FileChooserAnswer::Cancelled},
+        {"cancelled from outside", true, true, {L"/a.txt"}, FileChooserAnswer::Cancelled},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        m_backend.SetFileChooserHandler([&](const FileChooserRequest&, std::vector<std::wstring>* out) {
+            if (r.cancelInside) {
+                EXPECT_TRUE(backend.CancelFileChooser());
+            }
+            *out = r.chosen;
+            return r.picked;
+        });
+        std::vector<std::wstring> paths{L"stale"};
+        EXPECT_EQ(backend.RunFileChooser(request, &paths), r.answer);
+        if (r.answer == FileChooserAnswer::Picked) {
+            EXPECT_EQ(paths, r.chosen);
+        }
+    }
+}
+
 // A host that writes down the input-method and key messages it gets.
 class SImeLogHost : public SHostWnd {
 public:

@@ -1,0 +1,162 @@
+// The file dialog on the GTK back end: a GtkFileChooserDialog on the X
+// display, answered or ended from a GLib timeout as a person or the dialog
+// stack would.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include "platform/win/UnicodeCodec.h"
+#include "tests/platform/kit/gtk/GtkKitFixture.h"
+#include "tests/support/CTempFolder.h"
+#include "ui/kit/CDlgFileSel.h"
+#include "ui/kit/CDlgStackMgr.h"
+#include "ui/kit/IDlgRecall.h"
+
+namespace SOUI {
+namespace {
+
+using Paths = std::vector<std::wstring>;
+
+// An open dialog below the chooser, without a window of its own.
+class SBelowRecall : public IDlgRecall {
+public:
+    int Close() override { return 100; }
+    HWND GetHwnd() const override { return nullptr; }
+};
+
+// The chooser dialog among GTK's top-level windows; null when none is shown.
+GtkWidget* FindChooser() {
+    GList* all = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* it = all; it && !found; it = it->next)
+        if (GTK_IS_FILE_CHOOSER_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data)))
+            found = GTK_WIDGET(it->data);
+    g_list_free(all);
+    return found;
+}
+
+class FileSelOnScreenTest : public GtkKitTest {
+protected:
+    void SetUp() override {
+        GtkKitTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CDlgStackMgr::Instance()->Reset();
+        AddResource(L"LAYOUT", L"owner", R"(<SOUI size="240,120"><root colorBkgnd="#FFFFFF"/></SOUI>)");
+        ASSERT_NE(m_owner.Create(nullptr, 0, 0), nullptr);
+        ASSERT_TRUE(ShowAndWait(m_owner));
+    }
+    void TearDown() override {
+        if (m_owner.GetHwnd())
+            m_owner.DestroyWindow();
+        CDlgStackMgr::Instance()->Reset();
+        GtkKitTest::TearDown();
+    }
+
+    // Once the chooser is open, `act` runs on it (from the GLib loop); a
+    // chooser still open after 10 s is cancelled so that the test ends.
+    struct Action {
+        FileSelOnScreenTest* test;
+        std::function<void(GtkWidget*)> act;
+        bool done = false;
+        bool removed = false;
+        int ticks = 0;
+    };
+    static gboolean OnTick(gpointer data) {
+        auto* a = static_cast<Action*>(data);
+        GtkWidget* chooser = FindChooser();
+        if (!chooser) {
+            a->removed = ++a->ticks > 500;
+            return a->removed ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+        }
+        if (!a->done) {
+            a->done = true;
+            a->act(chooser);
+            return G_SOURCE_CONTINUE;
+        }
+        ADD_FAILURE() << "the chooser is still open";
+        a->test->m_backend->CancelFileChooser();
+        a->removed = true;
+        return G_SOURCE_REMOVE;
+    }
+    int ShowWith(CDlgFileSel& dialog, std::function<void(GtkWidget*)> act) {
+        Action action{this, std::move(act)};
+        const guint source = g_timeout_add(20, &OnTick, &action);
+        const int result = dialog.Show(m_owner.GetHwnd());
+        if (!action.removed)
+            g_source_remove(source);
+        EXPECT_TRUE(action.done) << "the chooser never opened";
+        return result;
+    }
+
+    SRecordingHost m_owner{L"LAYOUT:owner"};
+};
+
+TEST_F(FileSelOnScreenTest, TheChooserReturnsTwoFiles) {
+    CTempFolder folder;
+    ASSERT_TRUE(folder.WriteFile("one.mp3", "1"));
+    ASSERT_TRUE(folder.WriteFile("TWO.MP3", "2"));
+    const std::wstring one = platform::Utf8ToWide(folder.File("one.mp3"));
+    const std::wstring two = platform::Utf8ToWide(folder.File("TWO.MP3"));
+    const std::wstring missing = platform::Utf8ToWide(folder.File("gone.mp3"));
+
+    CDlgFileSel dialog;
+    dialog.SetPickFolders(0).SetMultiSelect(true).SetFileMustExist(true);
+    dialog.SetInitialFolder(platform::Utf8ToWide(folder.Path()));
+    dialog.AddFilter(L"MP3", L"*.mp3").AddFilter(L"WORD", L"*.doc;;*.docx");
+    bool transient = false, multiple = false, upperCaseShown = false, otherHidden = true;
+    int filters = 0;
+    const int result = ShowWith(dialog, [&](GtkWidget* chooser) {
+        transient = gtk_window_get_transient_for(GTK_WINDOW(chooser)) ==
+                    GTK_WINDOW(m_backend->GetNativeWidget(m_owner.GetHwnd()));
+        multiple = gtk_file_chooser_get_select_multiple(GTK_FILE_CHOOSER(chooser));
+        GSList* list = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(chooser));
+        filters = static_cast<int>(g_slist_length(list));
+        g_slist_free(list);
+        GtkFileFilter* mp3 = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser));
+        GtkFileFilterInfo info{};
+        info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+        info.display_name = "TWO.MP3";
+        upperCaseShown = mp3 && gtk_file_filter_filter(mp3, &info);
+        info.display_name = "two.mp4";
+        otherHidden = mp3 && !gtk_file_filter_filter(mp3, &info);
+        // The person picks both files; one more name no longer exists.
+        m_backend->AnswerFileChooser({one, missing, two});
+    });
+    EXPECT_EQ(result, 101);
+    EXPECT_EQ(dialog.GetPaths(), (Paths{one, two}));
+    EXPECT_TRUE(transient);
+    EXPECT_TRUE(multiple);
+    EXPECT_EQ(filters, 2);
+    EXPECT_TRUE(upperCaseShown);
+    EXPECT_TRUE(otherHidden);
+    EXPECT_TRUE(m_owner.IsNativeEnabled());
+    EXPECT_TRUE(CDlgStackMgr::Instance()->IsEmpty());
+
+    // A pick of nothing that exists is a result without paths.
+    EXPECT_EQ(ShowWith(dialog, [&](GtkWidget*) { m_backend->AnswerFileChooser({missing}); }), 102);
+    EXPECT_TRUE(dialog.GetPaths().empty());
+}
+
+TEST_F(FileSelOnScreenTest, ClosingTheDialogStackEndsTheChooser) {
+    SBelowRecall below;
+    CDlgStackMgr::Instance()->PushDialog(&below);
+    CDlgFileSel dialog;
+    dialog.SetPickFolders(1).SetMultiSelect(false);
+    bool folderMode = false;
+    const int result = ShowWith(dialog, [&](GtkWidget* chooser) {
+        folderMode = gtk_file_chooser_get_action(GTK_FILE_CHOOSER(chooser)) == GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+        CDlgStackMgr::Instance()->PopDialog(&below);
+    });
+    EXPECT_EQ(result, 100);
+    EXPECT_TRUE(folderMode);
+    EXPECT_TRUE(dialog.GetPaths().empty());
+    EXPECT_EQ(FindChooser(), nullptr);
+    EXPECT_FALSE(m_backend->IsFileChooserOpen());
+    EXPECT_TRUE(CDlgStackMgr::Instance()->IsEmpty());
+}
+
+}  // namespace
+}  // namespace SOUI
