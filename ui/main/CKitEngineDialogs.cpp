@@ -1,5 +1,7 @@
 #include "ui/main/CKitEngineDialogs.h"
 
+#include "ui/kit/CDlgFileSel.h"
+
 #include "engine/IBusyDialog.h"
 #include "engine/IFailedFilesBox.h"
 #include "engine/IFileDialog.h"
@@ -10,7 +12,7 @@
 
 namespace SOUI {
 
-std::unique_ptr<IFileDialog> CKitEngineDialogs::CreateFileDialog() { return m_others.CreateFileDialog(); }
+std::unique_ptr<IFileDialog> CKitEngineDialogs::CreateFileDialog() { return CDlgFileSel::CreateForEngine(); }
 
 std::unique_ptr<IWaitBox> CKitEngineDialogs::CreateWaitBox(const std::wstring& title, const std::wstring& okText,
                                                            const std::wstring& cancelText) {

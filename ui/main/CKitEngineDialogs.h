@@ -12,9 +12,9 @@
 namespace SOUI {
 
 // The engine's dialogs (IEngineDialogs) as the program's windows: the kit's
-// dialog stack and tip box, the progress dialog, the result box, the busy
-// dialog of a run and the failed-files box. The file dialog and the wait box
-// come from `others` until the program has windows of its own for them.
+// dialog stack and tip box, the file dialog, the progress dialog, the result
+// box, the busy dialog of a run and the failed-files box. The wait box comes
+// from `others` until the program has a window of its own for it.
 // `others` is borrowed and must outlive this object. UI thread only.
 class CKitEngineDialogs : public IEngineDialogs {
 public:

@@ -20,6 +20,7 @@
 #include "ui/kit/SImageWndEx.h"
 #include "ui/kit/SMCListViewEx.h"
 #include "ui/main/SDlgFileComSet.h"
+#include "ui/main/SDlgLoadingFiles.h"
 #include "ui/main/SPartBottom.h"
 #include "ui/main/SPartCaption.h"
 
@@ -345,6 +346,19 @@ void CMainDlg::OnImportFailed(std::unique_ptr<ImportFailures> failures, std::uni
             SetVoicePage(kVoicePageList);
     }
     RefreshAndSelectRow(jobs - 1, longText ? L"LONG_TEXT" : (feature ? *feature : L"AUDIO"));
+}
+
+bool CMainDlg::IsImportRunning() const { return m_importDialog && m_importDialog->IsRunning(); }
+
+void CMainDlg::RunImportDialog(const std::vector<std::wstring>& paths, const std::wstring& feature) {
+    m_importDialog = std::make_unique<SDlgLoadingFiles>(paths, feature, GetHwnd(), &Engine());
+    m_importDialog->DoModal(BestOwner());
+    m_importDialog.reset();
+}
+
+void CMainDlg::CloseImportDialog() {
+    if (m_importDialog && m_importDialog->GetHwnd())
+        ::SendMessageW(m_importDialog->GetHwnd(), WM_CLOSE, 0, 0);
 }
 
 void CMainDlg::ShowTipText(const std::wstring& text) {

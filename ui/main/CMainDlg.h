@@ -20,6 +20,7 @@ class IEngineDialogs;
 namespace SOUI {
 
 class SCtrlPart;
+class SDlgLoadingFiles;
 class SPartBottom;
 class SPartCaption;
 
@@ -87,10 +88,10 @@ public:
 protected:
     void OnHostCreated() override;
     // The import dialog: whether one runs, running one modally over the best owner, and closing
-    // it. The window has none of its own: a subclass brings it.
-    virtual bool IsImportRunning() const { return false; }
-    virtual void RunImportDialog(const std::vector<std::wstring>& /*paths*/, const std::wstring& /*feature*/) {}
-    virtual void CloseImportDialog() {}
+    // it (virtual: tests replace the dialog).
+    virtual bool IsImportRunning() const;
+    virtual void RunImportDialog(const std::vector<std::wstring>& paths, const std::wstring& feature);
+    virtual void CloseImportDialog();
     // The window's own messages, after the bars and the engine had theirs; true when handled.
     virtual bool OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -112,6 +113,7 @@ private:
     SCtrlPart* m_bottomPart = nullptr;
     std::unique_ptr<SPartCaption> m_captionBar;
     std::unique_ptr<SPartBottom> m_bottomBar;
+    std::unique_ptr<SDlgLoadingFiles> m_importDialog;  // while an import dialog runs
     // The text-limit box runs; a second limit message inside its loop shows nothing more.
     bool m_textLimitOpen = false;
     CNullRoleList m_roleList;

@@ -4,6 +4,7 @@
 
 #include "engine/CBLLMain.h"
 #include "engine/EngineMessages.h"
+#include "ui/main/MainWindowMessages.h"
 #include "engine/FeatureNames.h"
 #include "engine/TaskJobs.h"
 #include "foundation/DebugOutput.h"

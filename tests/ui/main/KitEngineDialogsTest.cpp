@@ -22,9 +22,10 @@ TEST_F(KitEngineDialogsTest, OwnersComeFromTheKitsDialogStackAndTheRestFromTheOt
     // The tip box is the kit's own; the other dialogs are the ones given.
     EXPECT_NE(dynamic_cast<CKitTipBox*>(&dialogs.GetTipBox()), nullptr);
     EXPECT_NE(dynamic_cast<SDlgErrorResult*>(&dialogs.GetFailedFilesBox()), nullptr);
-    others.fileDialogAnswers.push_back({L"/srv/a.mp3"});
     EXPECT_NE(dialogs.CreateFileDialog(), nullptr);
-    EXPECT_EQ(others.fileDialogs.size(), 1u);
+    EXPECT_TRUE(others.fileDialogs.empty());  // the kit's own file dialog
+    EXPECT_NE(dialogs.CreateWaitBox(L"提示", L"确定", L"取消"), nullptr);
+    EXPECT_EQ(others.waitBoxes.size(), 1u);
 }
 
 }  // namespace

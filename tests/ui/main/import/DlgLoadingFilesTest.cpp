@@ -17,6 +17,7 @@
 
 #include "engine/CBLLMain.h"
 #include "engine/EngineMessages.h"
+#include "ui/main/MainWindowMessages.h"
 #include "engine/FeatureNames.h"
 #include "foundation/ProductDataFolder.h"
 #include "foundation/StrConvert.h"
