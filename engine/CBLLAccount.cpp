@@ -271,6 +271,24 @@ std::wstring CBLLAccount::GetFeedbackUrl() const {
     return builder->BuildSignedUrlWithKey(json, L"QuestionAdvice/questionAdvice?", m_feedbackUrl, m_webServiceKey);
 }
 
+std::wstring CBLLAccount::GetExtraAddress(int position) const {
+    IAccountUrlBuilder* builder = GetUrlBuilder();
+    if (!builder)
+        return {};
+    switch (position) {
+    case 1:
+        return builder->GetExtraAddress1(0);
+    case 2:
+        return builder->GetExtraAddress2(0);
+    case 4:
+        return builder->GetExtraAddress4(0);
+    case 5:
+        return builder->GetExtraAddress5(0);
+    default:
+        return {};
+    }
+}
+
 std::wstring CBLLAccount::GetProductText(ProductText which) const { return m_texts[static_cast<int>(which)]; }
 
 void CBLLAccount::SetProductText(ProductText which, const std::wstring& text) {

@@ -125,6 +125,9 @@ public:
     std::wstring GetUserCenterUrl() const;
     std::wstring GetFeedbackUrl() const;
     std::wstring GetAppServerUrl() const { return GetProductText(ProductText::AppServerUrl); }
+    // The URL builder's further addresses by position (1, 2, 4 or 5); empty for any other
+    // position and without a library. No road of the program opens them.
+    std::wstring GetExtraAddress(int position) const;
 
     std::wstring GetProductText(ProductText which) const;
     void SetProductText(ProductText which, const std::wstring& text);

@@ -75,6 +75,11 @@ public:
 
     // IAccountUrlBuilder
     int GetFetchFlags(int reserved) override;
+    // The program's library keeps no further pages: empty.
+    std::wstring GetExtraAddress1(int) override { return {}; }
+    std::wstring GetExtraAddress2(int) override { return {}; }
+    std::wstring GetExtraAddress4(int) override { return {}; }
+    std::wstring GetExtraAddress5(int) override { return {}; }
     std::wstring BuildSignedUrl(const std::wstring& json, const std::wstring& path,
                                 const std::wstring& baseUrl) override;
     int OpenServiceLink(const std::wstring& product, const std::wstring& source, int flags,

@@ -9,6 +9,11 @@ public:
     virtual ~IAccountUrlBuilder() = default;
     // 0: the flags FetchServerConfig takes (the argument is reserved: 0).
     virtual int GetFetchFlags(int reserved) = 0;
+    // 1, 2, 4, 5: further page addresses the program never opens (the argument is reserved: 0).
+    virtual std::wstring GetExtraAddress1(int reserved) = 0;
+    virtual std::wstring GetExtraAddress2(int reserved) = 0;
+    virtual std::wstring GetExtraAddress4(int reserved) = 0;
+    virtual std::wstring GetExtraAddress5(int reserved) = 0;
     // 8: baseUrl + path + the signed query carrying json; empty when it cannot be built.
     virtual std::wstring BuildSignedUrl(const std::wstring& json, const std::wstring& path,
                                         const std::wstring& baseUrl) = 0;

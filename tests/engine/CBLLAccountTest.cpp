@@ -183,6 +183,17 @@ TEST_F(CBLLAccountTest, FeedbackCarriesTheSessionOrIsNothing) {
     }
 }
 
+TEST_F(CBLLAccountTest, ExtraAddressesComeFromTheirPositions) {
+    const struct {
+        int position;
+        const wchar_t* address;
+    } rows[] = {{0, L""}, {1, L"extra1 0"}, {2, L"extra2 0"}, {3, L""}, {4, L"extra4 0"}, {5, L"extra5 0"}, {6, L""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.position);
+        EXPECT_EQ(m_account->GetExtraAddress(row.position), row.address);
+    }
+}
+
 TEST_F(CBLLAccountTest, DestructionStopsTheReporterThenShutsTheLibraryDown) {
     std::vector<std::wstring> log;
     m_root->mirror = &log;
@@ -213,6 +224,7 @@ TEST(CBLLAccountWithoutLibrary, TheLoadFailureIsReportedAndEveryCallAnswersEmpty
         account.Logout();
         EXPECT_TRUE(account.GetLoginUrl().empty());
         EXPECT_TRUE(account.GetFeedbackUrl().empty());
+        EXPECT_TRUE(account.GetExtraAddress(1).empty());
     }
     CBLLAccount::SetLoadFailureHandler(previous);
 }

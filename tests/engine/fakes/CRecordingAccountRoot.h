@@ -53,6 +53,10 @@ public:
         Log(L"url.0 " + std::to_wstring(reserved));
         return 0;
     }
+    std::wstring GetExtraAddress1(int reserved) override { return L"extra1 " + std::to_wstring(reserved); }
+    std::wstring GetExtraAddress2(int reserved) override { return L"extra2 " + std::to_wstring(reserved); }
+    std::wstring GetExtraAddress4(int reserved) override { return L"extra4 " + std::to_wstring(reserved); }
+    std::wstring GetExtraAddress5(int reserved) override { return L"extra5 " + std::to_wstring(reserved); }
     std::wstring BuildSignedUrl(const std::wstring& json, const std::wstring& path, const std::wstring& base) override {
         Log(L"url.8 " + json + L" " + path + L" " + base);
         return base + path + L"signed";
