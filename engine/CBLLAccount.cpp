@@ -212,11 +212,8 @@ void CBLLAccount::RestoreUser() {
     const std::wstring remembered = install->GetRememberedUserId();
     if (!remembered.empty())
         user->Login(remembered, 1);
-    if (user->GetUserId().empty()) {
-        const std::wstring issued = user->GetNewUserId();
-        if (!issued.empty())
-            user->Login(issued, 1);
-    }
+    if (user->GetUserId().empty())
+        user->Login(user->GetNewUserId(), 1);
 }
 
 void CBLLAccount::Logout() {

@@ -121,7 +121,8 @@ TEST_F(CBLLAccountTest, RestoreUserLogsTheRememberedOrANewlyIssuedIdIn) {
 TEST_F(CBLLAccountTest, StartSessionWithoutAUserForgetsTheRememberedId) {
     m_root->newUserId.clear();
     m_account->StartSession(true);
-    const std::vector<std::wstring> expected = {L"install.8", L"user.45", L"user.22 1", L"user.33 1", L"install.9 "};
+    const std::vector<std::wstring> expected = {L"install.8", L"user.45",   L"user.34 ,1",
+                                                L"user.22 1", L"user.33 1", L"install.9 "};
     EXPECT_EQ(m_root->calls, expected);
 
     CRecordedAccount withUser;
