@@ -32,7 +32,7 @@ namespace {
 constexpr wchar_t kTipTitle[] = L"提示";
 constexpr wchar_t kOkText[] = L"确定";
 
-CAccountService* ServiceOf(CBLLAccount* account) { return account ? account->GetInstallInfo() : nullptr; }
+CAccountService* ServiceOf(CBLLAccount* account) { return account ? account->GetService() : nullptr; }
 
 }  // namespace
 

@@ -24,7 +24,7 @@
 #include "foundation/CChildProcess.h"
 #include "foundation/StrFormat.h"
 #include "foundation/SystemActions.h"
-#include "platform/account/CAccountService.h"
+#include "platform/account/IAccountServerConfig.h"
 #include "platform/win/WinMessages.h"
 
 namespace {
@@ -306,7 +306,7 @@ void CBLLMain::ShowSingleSummary() {
 }
 
 void CBLLMain::OpenCustomerService() {
-    CAccountService* config = Account().GetServerConfig();
+    IAccountServerConfig* config = Account().GetServerConfig();
     const std::wstring url = config ? config->GetCustomerServiceUrl() : std::wstring();
     if (!IsWebAddress(url))
         return;

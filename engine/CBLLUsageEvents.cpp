@@ -10,8 +10,15 @@
 #include "engine/CSpeechScript.h"
 #include "engine/TaskJobs.h"
 #include "foundation/CJsonCppData.h"
+#include "foundation/Digest.h"
+#include "foundation/RandomText.h"
 #include "foundation/StrConvert.h"
-#include "platform/account/CUsageChannel.h"
+#include "net/CCurlHttpPost.h"
+#include "net/CServiceSettings.h"
+#include "platform/account/IAccountInstall.h"
+#include "platform/account/IAccountProduct.h"
+#include "platform/account/IAccountReporter.h"
+#include "platform/account/IAccountServerConfig.h"
 
 namespace {
 
@@ -47,20 +54,58 @@ std::wstring VoiceKind(int voiceIndex) {
 
 }  // namespace
 
+bool CBLLUsageEvents::IsEnabled() const {
+    CBLLAccount& account = m_account ? *m_account : CBLLAccount::Instance();
+    IAccountServerConfig* config = account.GetServerConfig();
+    return config && config->GetStatisticsSwitch() == L"1";
+}
+
 void CBLLUsageEvents::Report(const std::wstring& button, const Json::Value& extData) {
     CBLLAccount& account = m_account ? *m_account : CBLLAccount::Instance();
-    CUsageChannel& channel = account.GetUsageChannel();
-    if (!channel.IsEnabled())
+    IAccountReporter* reporter = account.GetReporter();
+    if (!reporter)
         return;
     Json::Value event(Json::objectValue);
     event["window"] = "MainWnd";
     event["type"] = "click";
     event["button"] = Text(button);
     event["ext_data"] = extData;
-    channel.Report("1", CJsonCppData::ToJsonText(event, JsonLayout::Compact));
+    reporter->Report(L"1", Utf82Unicode(CJsonCppData::ToJsonText(event, JsonLayout::Compact)));
+}
+
+void CBLLUsageEvents::ReportAnchorUse(const CSpeechScript& script) {
+    auto settings = CServiceSettings::Current();
+    if (settings->webServiceUrl.empty())
+        return;
+    CBLLAccount& account = m_account ? *m_account : CBLLAccount::Instance();
+    IAccountInstall* install = account.GetInstallInfo();
+    IAccountProduct* product = account.GetProductInfo();
+    const std::wstring nonce = RandomString(32);
+    const std::wstring installId = install ? install->GetInstallId() : std::wstring();
+    const std::wstring machineId = product ? product->GetMachineId() : std::wstring();
+    const std::wstring version = product ? product->GetVersionInformation() : std::wstring();
+    const std::wstring key = Utf82Unicode(settings->webServiceKey);
+    const std::string base = CServiceSettings::JoinUrl(settings->webServiceUrl, kAnchorUsePath);
+    for (int i = 0; i < script.Count(); ++i) {
+        const std::wstring voiceId = std::to_wstring(script.Get(i).anchor.ah_id);
+        // The signature covers the members in alphabetical order, the query keeps its own.
+        const std::wstring signing = L"{\"ah_id\":\"" + voiceId + L"\",\"install\":\"" + installId + L"\",\"m_id\":\"" +
+                                     machineId + L"\",\"nonce_str\":\"" + nonce + L"\",\"version_information\":\"" +
+                                     version + L"\"}" + key;
+        const std::wstring query = L"ah_id=" + voiceId + L"&install=" + installId + L"&m_id=" + machineId +
+                                   L"&version_information=" + version + L"&nonce_str=" + nonce + L"&sign=" +
+                                   Md5HexOfWString(signing, HexCase::Upper);
+        CCurlHttpPost post(base + Unicode2Utf8(query), "", 0, 0, false);
+        post.UseServiceBounds(*settings);
+        post.setPostData("");
+        // The answer and any failure are of no consequence to the run.
+        post.request();
+    }
 }
 
 void CBLLUsageEvents::ReportTextToVoice(const CConvertSettings& settings, const CSpeechScript& script) {
+    if (!IsEnabled())
+        return;
     Json::Value anchors(Json::objectValue);
     const int count = script.Count();
     anchors["anchor_num"] = Number(count);
@@ -88,9 +133,12 @@ void CBLLUsageEvents::ReportTextToVoice(const CConvertSettings& settings, const 
     ext["voice_delay"] = Number(script.headPause);
     ext["bgm_delay"] = Number(script.tailPause);
     Report(kStartButton, ext);
+    ReportAnchorUse(script);
 }
 
 void CBLLUsageEvents::ReportLongTextToVoice(const CExportResult& result, const CAudioFormatSettings& audio) {
+    if (!IsEnabled())
+        return;
     Json::Value ext(Json::objectValue);
     ext["function_module"] = Text(L"文本转语音模块");
     ext["anchor_param"] = Text(VoiceKind(audio.m_voiceIndex));
@@ -113,6 +161,8 @@ void CBLLUsageEvents::ReportLongTextToVoice(const CExportResult& result, const C
 
 void CBLLUsageEvents::ReportVoiceToText(const CMediaTextJob& job, const std::wstring& button,
                                         const std::wstring& language, int success, const std::wstring& errorText) {
+    if (!IsEnabled())
+        return;
     Json::Value ext = FileMembers(job);
     ext["function_module"] = Text(L"语音转文字模块");
     ext["language_type"] = Text(language);
@@ -122,6 +172,8 @@ void CBLLUsageEvents::ReportVoiceToText(const CMediaTextJob& job, const std::wst
 }
 
 void CBLLUsageEvents::ReportTranslate(const CMediaTextJob& job, const std::wstring& translatedText) {
+    if (!IsEnabled())
+        return;
     Json::Value ext = FileMembers(job);
     ext["translate_before"] = Text(job.extraText);
     ext["translate_after"] = Text(translatedText);
@@ -129,6 +181,8 @@ void CBLLUsageEvents::ReportTranslate(const CMediaTextJob& job, const std::wstri
 }
 
 void CBLLUsageEvents::ReportSaveEdit(const CMediaTextJob& job, const std::wstring& editedText) {
+    if (!IsEnabled())
+        return;
     Json::Value ext = FileMembers(job);
     ext["edit_before"] = Text(job.extraText);
     ext["edit_after"] = Text(editedText);

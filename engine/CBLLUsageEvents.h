@@ -13,10 +13,13 @@ namespace Json {
 class Value;
 }  // namespace Json
 
-// The usage events of the conversion features, each handed to the account service's usage
-// channel under the event name "1" as one compact JSON object: "window" "MainWnd", "type"
-// "click", the "button" that started the work and the feature's "ext_data" (numbers as decimal
-// text). Nothing is sent while the channel is disabled. Keeps no state; UI thread.
+// The usage events of the conversion features, each handed to the account service's reporter
+// under the event name "1" as one compact JSON object: "window" "MainWnd", "type" "click", the
+// "button" that started the work and the feature's "ext_data" (numbers as decimal text). A
+// text run also reports each voice it used to the web service ("SaveAnchorUse": one signed
+// POST per segment, one nonce per run, under the service settings' bounds; answers and
+// failures are ignored). Nothing at all is sent unless the server configuration's statistics
+// switch is exactly "1". Keeps no state; UI thread.
 class CBLLUsageEvents {
 public:
     // account is borrowed; null: the process-wide wrapper.
@@ -32,8 +35,13 @@ public:
     void ReportTranslate(const CMediaTextJob& job, const std::wstring& translatedText);
     void ReportSaveEdit(const CMediaTextJob& job, const std::wstring& editedText);
 
+    // The web service's path of the anchor-use report.
+    static constexpr const char* kAnchorUsePath = "Index/DoLoadInfo/SaveAnchorUse?";
+
 private:
+    bool IsEnabled() const;
     void Report(const std::wstring& button, const Json::Value& extData);
+    void ReportAnchorUse(const CSpeechScript& script);
 
     CBLLAccount* m_account;
 };

@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kProductFolder = "TarvoTextVoiceConverter";
 constexpr const char* kInstallIdFile = "install.id";
+constexpr const char* kUserIdFile = "user.id";
 
 std::string Hex(const unsigned char* bytes, size_t size) {
     static const char* digits = "0123456789ABCDEF";
@@ -116,6 +117,10 @@ std::string CAccountService::InstallIdPath() const { return DataFolder() + "/" +
 std::wstring CAccountService::GetCustomerServiceUrl() const {
     if (!m_options.customerServiceUrl.empty())
         return m_options.customerServiceUrl;
+    return ReadServiceValue(L"Account", L"CustomerServiceUrl");
+}
+
+std::wstring CAccountService::ReadServiceValue(const std::wstring& section, const std::wstring& key) const {
     std::string programFolder;
     char exe[4096];
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -126,13 +131,39 @@ std::wstring CAccountService::GetCustomerServiceUrl() const {
     for (const std::string& folder : {DataFolder(), programFolder}) {
         if (folder.empty())
             continue;
-        std::wstring url;
-        if (ReadPrivateProfileString(L"Account", L"CustomerServiceUrl", url,
-                                     platform::Utf8ToWide(folder + "/service.ini")) &&
-            !url.empty())
-            return url;
+        std::wstring value;
+        if (ReadPrivateProfileString(section, key, value, platform::Utf8ToWide(folder + "/service.ini")) &&
+            !value.empty())
+            return value;
     }
     return {};
+}
+
+bool CAccountService::IsWellFormedUserId(const std::wstring& userId) {
+    if (userId.empty() || userId.size() > 64)
+        return false;
+    for (wchar_t c : userId) {
+        if (!((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'-' ||
+              c == L'_'))
+            return false;
+    }
+    return true;
+}
+
+std::wstring CAccountService::GetRememberedUserId() {
+    std::lock_guard lock(m_mutex);
+    const std::wstring id = Widen(ReadFirstLine(DataFolder() + "/" + kUserIdFile));
+    return IsWellFormedUserId(id) ? id : std::wstring();
+}
+
+bool CAccountService::RememberUserId(const std::wstring& userId) {
+    std::lock_guard lock(m_mutex);
+    const std::string path = DataFolder() + "/" + kUserIdFile;
+    if (userId.empty())
+        return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    if (!IsWellFormedUserId(userId) || !MakeFolders(DataFolder()))
+        return false;
+    return WriteFileAtomically(path, std::string(userId.begin(), userId.end()) + "\n", 0600, AtomicWriteMode::Replace);
 }
 
 std::string CAccountService::LoadOrCreateInstallId() {

@@ -47,6 +47,19 @@ public:
 
     // The address of the customer-service page; empty when none is configured.
     std::wstring GetCustomerServiceUrl() const;
+    // The value of key in section of the first "service.ini" that holds it (data folder, then
+    // program folder); empty when none does.
+    std::wstring ReadServiceValue(const std::wstring& section, const std::wstring& key) const;
+
+    // The user id remembered from an earlier session ("user.id" in the data folder); empty
+    // when there is none or the file holds no well-formed id.
+    std::wstring GetRememberedUserId();
+    // Remembers a well-formed user id (an empty one forgets it); false when it was refused or
+    // could not be written.
+    bool RememberUserId(const std::wstring& userId);
+    // A user id the program accepts: 1 to 64 ASCII letters, digits, '-' or '_' (so it can
+    // stand in a JSON text or an address as it is).
+    static bool IsWellFormedUserId(const std::wstring& userId);
     // The usage-event channel ("usage_events.log" in the data folder).
     CUsageChannel& GetUsageChannel() { return *m_usage; }
 

@@ -122,8 +122,8 @@ protected:
                 m_engine->HandleEngineMessage(message, wParam, lParam, &result);
             return result;
         });
+        m_recordingAccount = true;
         MakeEngine(L"", true);
-        m_service->GetUsageChannel().SetEnabled(true);
         CCommonSettings common = m_engine->GetCommonSettings();
         common.doneCreatDir = 0;
         common.outputType = 1;
@@ -161,14 +161,13 @@ protected:
             limit);
     }
 
-    // The "button" of every usage event handed to the account service's channel.
+    // The "button" of every usage event handed to the account service's reporter.
     std::vector<std::string> UsageButtons() {
-        std::ifstream in(m_service->GetUsageChannel().FilePath());
         std::vector<std::string> buttons;
         CJsonCppReader reader;
-        for (std::string line; std::getline(in, line);) {
+        for (const auto& [name, text] : m_accountRoot->reports) {
             Json::Value event;
-            if (line.size() > 2 && reader.Parse(line.substr(2), event))
+            if (name == L"1" && reader.Parse(Unicode2Utf8(text), event))
                 buttons.push_back(event["button"].asString());
         }
         return buttons;

@@ -27,6 +27,7 @@ bool CheckSign(CStandInRequest& request, std::initializer_list<const char*> sign
 CWebServiceStandIn::CWebServiceStandIn(CStandInServer& server, std::string key) : m_key(std::move(key)) {
     server.Route(kTypesPath, [this](CStandInRequest& r) { return OnTypes(r); });
     server.Route(kVoicesPath, [this](CStandInRequest& r) { return OnVoices(r); });
+    server.Route(kAnchorUsePath, [this](CStandInRequest& r) { return OnAnchorUse(r); });
 }
 
 void CWebServiceStandIn::SetTypes(std::string resultJson) {
@@ -56,4 +57,16 @@ CStandInResponse CWebServiceStandIn::OnVoices(CStandInRequest& r) {
     std::lock_guard lock(m_mutex);
     auto it = m_voices.find(r.Param("vc_list"));
     return Reply(ok, it == m_voices.end() ? std::string("[]") : it->second);
+}
+
+std::vector<CWebServiceStandIn::AnchorUse> CWebServiceStandIn::AnchorUses() const {
+    std::lock_guard lock(m_mutex);
+    return m_anchorUses;
+}
+
+CStandInResponse CWebServiceStandIn::OnAnchorUse(CStandInRequest& r) {
+    bool ok = CheckSign(r, {"ah_id", "install", "m_id", "nonce_str", "version_information"}, m_key);
+    std::lock_guard lock(m_mutex);
+    m_anchorUses.push_back({r.query, r.verdict});
+    return Reply(ok, "[]");
 }

@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/CStandInServer.h"
 
@@ -16,6 +18,13 @@ class CWebServiceStandIn {
 public:
     static constexpr const char* kTypesPath = "/Index/VoiceChange/getVoiceType";
     static constexpr const char* kVoicesPath = "/Index/VoiceChange/getVoiceData";
+    static constexpr const char* kAnchorUsePath = "/Index/DoLoadInfo/SaveAnchorUse";
+
+    // One anchor-use report as received: its query pairs in sent order and the verdict.
+    struct AnchorUse {
+        std::vector<std::pair<std::string, std::string>> query;
+        std::string verdict;
+    };
 
     CWebServiceStandIn(CStandInServer& server, std::string key);
 
@@ -23,10 +32,13 @@ public:
     void SetTypes(std::string resultJson);
     // The JSON text of the "result" array of the voice request for the type id.
     void SetVoices(int64_t typeId, std::string resultJson);
+    // The anchor-use reports received, in arrival order.
+    std::vector<AnchorUse> AnchorUses() const;
 
 private:
     CStandInResponse OnTypes(CStandInRequest& request);
     CStandInResponse OnVoices(CStandInRequest& request);
+    CStandInResponse OnAnchorUse(CStandInRequest& request);
     CStandInResponse Reply(bool signOk, const std::string& resultJson) const;
 
     const std::string m_key;
@@ -34,4 +46,5 @@ private:
     // Guarded by m_mutex:
     std::string m_types = "[]";
     std::map<std::string, std::string> m_voices;  // vc_list text -> result JSON
+    std::vector<AnchorUse> m_anchorUses;
 };

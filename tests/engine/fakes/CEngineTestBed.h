@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/CBLLAccount.h"
+#include "engine/CBLLAccountLoader.h"
 #include "engine/CBLLMain.h"
 #include "foundation/SystemActions.h"
 #include "platform/account/CAccountService.h"
@@ -14,6 +15,7 @@
 #include "tests/engine/fakes/CEngineStandIns.h"
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
 #include "tests/engine/fakes/CFakeMainWindow.h"
+#include "tests/engine/fakes/CRecordingAccountRoot.h"
 #include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
 
@@ -44,7 +46,17 @@ protected:
         options.customerServiceUrl = customerServiceUrl;
         m_account.reset();
         m_service = std::make_unique<CAccountService>(options);
-        m_account = std::make_unique<CBLLAccount>(m_service.get());
+        if (m_recordingAccount) {
+            // A recording account library with statistics on; the identity service stays the
+            // test's own for the signed requests.
+            auto root = std::make_unique<CRecordingAccountRoot>();
+            m_accountRoot = root.get();
+            auto loader = std::make_unique<CBLLAccountLoader>(
+                [&root]() -> std::unique_ptr<IAccountRoot> { return std::move(root); });
+            m_account = std::make_unique<CBLLAccount>(std::move(loader), m_service.get());
+        } else {
+            m_account = std::make_unique<CBLLAccount>(m_service.get());
+        }
         m_dialogs.dialogStack.bestOwner = m_window.GetHwnd();
         CBLLMain::Services services = m_desktop.MakeServices(&m_dialogs, m_account.get());
         if (!realAudio) {
@@ -69,6 +81,10 @@ protected:
     CScopedEnv m_xdg{"XDG_DATA_HOME", m_home.File("data")};
     CEngineStandIns m_standIns;
     std::unique_ptr<CAccountService> m_service;
+    // Set before MakeEngine: the account library is a CRecordingAccountRoot (m_accountRoot,
+    // owned by m_account) instead of the program's own.
+    bool m_recordingAccount = false;
+    CRecordingAccountRoot* m_accountRoot = nullptr;
     std::unique_ptr<CBLLAccount> m_account;
     CFakeMainWindow m_window;
     CFakeEngineDialogs m_dialogs;

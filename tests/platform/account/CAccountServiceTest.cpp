@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cwchar>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -115,4 +116,29 @@ TEST(CAccountServiceTest, VersionInformation) {
     CAccountService::Options options = OptionsIn(temp);
     options.version = L"2.3.4.5";
     EXPECT_EQ(L"2.3.4.5", CAccountService(options).GetVersionInformation());
+}
+
+TEST(CAccountServiceTest, OnlyWellFormedUserIdsAreRemembered) {
+    const struct {
+        const wchar_t* id;
+        bool kept;
+    } rows[] = {{L"u-1_A", true},
+                {L"", false},
+                {L"u 1", false},
+                {L"u\"1", false},
+                {L"用户", false},
+                {L"0123456789012345678901234567890123456789012345678901234567890123", true},
+                {L"01234567890123456789012345678901234567890123456789012345678901234", false}};
+    CTempFolder temp;
+    CAccountService service(OptionsIn(temp));
+    EXPECT_TRUE(service.GetRememberedUserId().empty());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.id, row.id + std::wcslen(row.id)));
+        ASSERT_TRUE(service.RememberUserId(L"before"));
+        EXPECT_EQ(service.RememberUserId(row.id), row.kept || !*row.id);
+        EXPECT_EQ(service.GetRememberedUserId(), row.kept ? row.id : (*row.id ? L"before" : L""));
+    }
+    // A file edited by hand to hold something else is not taken.
+    std::ofstream(temp.File("data/TarvoTextVoiceConverter/user.id")) << "a\"b\n";
+    EXPECT_TRUE(CAccountService(OptionsIn(temp)).GetRememberedUserId().empty());
 }
