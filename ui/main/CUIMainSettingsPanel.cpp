@@ -164,13 +164,24 @@ void CUIMain::RememberSliderValues() {
 }
 
 void CUIMain::ApplySingleVoiceSettings() {
-    SetSliderValue(FindInPage(kTextPage, L"slider_volume"), m_singleVoice.volume);
-    SetText(FindInPage(kTextPage, L"wnd_volume"), VolumeLabel(m_singleVoice.volume));
-    SetSliderValue(FindInPage(kTextPage, L"slider_speed"), m_singleVoice.speed);
-    SetText(FindInPage(kTextPage, L"wnd_speed"), SpeedLabel(m_singleVoice.speed));
-    SetSliderValue(FindInPage(kTextPage, L"slider_tone"), m_singleVoice.tone);
-    SetText(FindInPage(kTextPage, L"wnd_tone"), std::to_wstring(m_singleVoice.tone));
-    SetVoiceLabel(m_singleVoice.anchor);
+    // A record that never went through the sliders (its speed still a percent) takes the
+    // defaults, as a stored one out of range does.
+    CAnchorParam& use = m_singleVoice;
+    if (use.volume < 0 || use.volume > 20)
+        use.volume = kDefaultVolume;
+    if (use.speed < 1 || use.speed > 16)
+        use.speed = kDefaultSpeedIndex;
+    if (use.tone < -10 || use.tone > 10)
+        use.tone = 0;
+    SetSliderValue(FindInPage(kTextPage, L"slider_volume"), use.volume);
+    SetText(FindInPage(kTextPage, L"wnd_volume"), VolumeLabel(use.volume));
+    SetSliderValue(FindInPage(kTextPage, L"slider_speed"), use.speed);
+    SetText(FindInPage(kTextPage, L"wnd_speed"), SpeedLabel(use.speed));
+    SetSliderValue(FindInPage(kTextPage, L"slider_tone"), use.tone);
+    SetText(FindInPage(kTextPage, L"wnd_tone"), std::to_wstring(use.tone));
+    // Without a voice yet the label keeps what it shows rather than a bare "-".
+    if (!use.anchor.IsEmpty())
+        SetVoiceLabel(use.anchor);
 }
 
 void CUIMain::SetVoiceLabel(const CDalAnchor& voice) {

@@ -497,12 +497,67 @@ TEST_F(TextPageTest, SingleVoiceSlidersAreRememberedAndPutBack) {
     EXPECT_EQ(Text(0, L"wnd_speed"), L"1.5");
     EXPECT_EQ(Text(0, L"wnd_tone"), L"-4");
     EXPECT_EQ(Text(0, L"wnd_anchortype"), L"温柔女声-Orvane小云");
+    // Out of range (a speed still in percent) the defaults.
+    use.volume = 21;
+    use.speed = 100;
+    use.tone = -11;
+    m_dlg->SetSingleVoiceUse(use);
+    Click(CUIMain::kMultiVoiceButton);
+    m_dlg->SetSingleVoiceUse(use);
+    Click(CUIMain::kSingleVoiceButton);
+    EXPECT_EQ(m_dlg->GetVolume(), 10);
+    EXPECT_EQ(m_dlg->GetSpeed(), 6);
+    EXPECT_EQ(m_dlg->GetTone(), 0);
+    EXPECT_EQ(Text(0, L"wnd_speed"), L"1.0");
     // Formats by selection.
     auto* format = dynamic_cast<SComboBox*>(InPage(0, L"cbx_format"));
     const wchar_t* formats[] = {L"mp3", L"m4a", L"wav", L"amr"};
     for (int i = 0; i < 4; ++i) {
         format->SetCurSel(i);
         EXPECT_EQ(m_dlg->GetAudioFormat(), formats[i]);
+    }
+}
+
+TEST_F(TextPageTest, MatchesItsReferencePicturesWithMarkersAndWithMusicOnAndOff) {
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        m_backend.SetScale(scale);
+        OpenOn(CUIMain::kSingleVoiceButton);
+        CAnchorParam use = m_dlg->GetSingleVoiceUse();
+        use.anchor.categoryType.voice_name = L"温柔女声";
+        use.anchor.displayName = L"Orvane小云";
+        m_dlg->SetSingleVoiceUse(use);
+        m_dlg->SetVoiceLabel(use.anchor);
+        Editor()->SetWindowText(L"今天早点睡觉[=jiao4]，明天还要早起。[1s]\n窗外下着小雨[0.5s]，屋里很安静。");
+        Editor()->SetSel(8, 8);
+        Fire(Child(L"btn_stop"), EVT_MOUSE_HOVER);
+        const std::string suffix = "_" + std::to_string(scale);
+        m_dlg->Paint();
+        BitmapPtr page = m_backend.Capture(m_dlg->GetHwnd());
+        ASSERT_TRUE(page);
+        CheckAgainstReference(*page, "text_page_markers" + suffix);
+        Fire(Child(L"btn_stop"), EVT_MOUSE_LEAVE);
+
+        const CRect host = m_backend.GetRect(m_dlg->GetHwnd());
+        CRect panel = InPage(0, L"wnd_text_right")->GetWindowRect();
+        panel.OffsetRect(host.left, host.top);
+        for (bool on : {true, false}) {
+            InPage(0, L"check_addbgm")->SetCheck(on);
+            Click(L"check_addbgm");
+            m_dlg->SetBgmPath(on ? L"/home/user/音乐/轻音乐-清晨.mp3" : L"");
+            if (on) {
+                Click(L"btn_bgmvolume");
+                Click(L"btn_txt_add");
+                Click(L"btn_txt_add");
+                Click(L"btn_bgm_add");
+            }
+            BitmapPtr shot = ComposeWindowsIn(m_backend, panel, {m_dlg->GetHwnd()});
+            ASSERT_TRUE(shot);
+            CheckAgainstReference(*shot, std::string("settings_panel_music_") + (on ? "on" : "off") + suffix);
+            if (on)
+                Click(L"btn_bgmvolume");
+        }
+        Close();
     }
 }
 
