@@ -1,10 +1,10 @@
-#include <clocale>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "platform/win/UnicodeCodec.h"
+#include "tests/support/CScopedCommaLocale.h"
 #include "tests/ui/main/RepeatedText.h"
 #include "ui/main/PlainTextLimit.h"
 #include "ui/main/SettingLabels.h"
@@ -53,12 +53,18 @@ TEST(SettingLabelsTest, VolumeAndSpeedLabelsIgnoreTheLocale) {
     };
     const Row rows[] = {
         {0, L"1", 50, L"0.5"}, {1, L"5", 100, L"1.0"}, {10, L"50", 105, L"1.1"}, {20, L"100", 200, L"2.0"}};
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    for (const char* locale : {"C", "de_DE.UTF-8", "de_DE"}) {
-        SCOPED_TRACE(locale);
-        if (!std::setlocale(LC_NUMERIC, locale)) {
-            std::printf("locale %s not installed: its rows are skipped\n", locale);
-            continue;
+    for (bool comma : {false, true}) {
+        SCOPED_TRACE(comma ? "decimal comma" : "C");
+        std::optional<CScopedCommaLocale> locale;
+        if (comma) {
+            locale.emplace();
+            if (!locale->Active()) {
+                std::printf("no decimal-comma locale: its rows are skipped\n");
+                continue;
+            }
+            char probe[16];
+            std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+            ASSERT_STREQ(probe, "0,5");
         }
         for (const Row& row : rows) {
             SCOPED_TRACE(row.volume);
@@ -66,7 +72,6 @@ TEST(SettingLabelsTest, VolumeAndSpeedLabelsIgnoreTheLocale) {
             EXPECT_EQ(SpeedFactorLabel(row.percent), row.speedLabel);
         }
     }
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/kit/controls/STabCtrl.h"
 #include "platform/kit/controls/STabPage.h"
+#include "tests/support/CScopedCommaLocale.h"
 #include "tests/ui/kit/ReferencePictures.h"
 #include "tests/ui/main/MainDlgFixture.h"
 #include "tests/ui/main/RepeatedText.h"
@@ -355,6 +356,18 @@ TEST_F(TextPageTest, SlidersShowTheirLabelsAndReachTheRoleOffTheSingleVoicePage)
             EXPECT_EQ(m_roles.calls, std::vector<std::string>{row.roleCall});
         else
             EXPECT_TRUE(m_roles.calls.empty());
+    }
+    // The labels read the same under a decimal-comma locale.
+    {
+        CScopedCommaLocale comma;
+        if (comma.Active()) {
+            Click(CUIMain::kSingleVoiceButton);
+            Slide(0, L"slider_speed", 1);
+            EXPECT_EQ(Text(0, L"wnd_speed"), L"0.5");
+            Slide(0, L"slider_speed", 16);
+            EXPECT_EQ(Text(0, L"wnd_speed"), L"2.0");
+            Click(CUIMain::kLongTextButton);
+        }
     }
     // What a run reads: the long-text page's panel while it is shown.
     EXPECT_EQ(m_dlg->GetVolume(), 0);
