@@ -150,6 +150,16 @@ TEST_F(TextPageTest, MarkersGoToTheCaretRememberedAfterAChangeOrALossOfFocus) {
     EXPECT_EQ(end, 11);
     EXPECT_EQ(Child(L"txt_count")->GetWindowText(), L"3");
 
+    // Typing in the middle: the change remembers where the caret went.
+    editor->SetFocus();
+    editor->SetSel(1, 1);
+    ASSERT_TRUE(m_backend.TypeText(m_dlg->GetHwnd(), L"很"));
+    ASSERT_EQ(editor->GetText(), L"睡很觉[=][0.5s]了[1s]");
+    Click(L"btn_sec2");
+    EXPECT_EQ(editor->GetText(), L"睡很[2s]觉[=][0.5s]了[1s]");
+    editor->GetSel(&start, &end);
+    EXPECT_EQ(end, 6);
+
     // Emptied and left, the hint comes back.
     editor->SetWindowText(L"");
     EXPECT_FALSE(Child(L"text_tip")->IsVisible());
