@@ -240,6 +240,7 @@ private:
 
     CBLLMain* m_engine;
     ITipBox* m_tipBox = nullptr;
+    IRoleSettingsTarget* m_roleSettings = nullptr;
     HWND m_owner = nullptr;
     STabCtrl* m_mainTab = nullptr;
     STabCtrl* m_voiceTab = nullptr;
@@ -255,7 +256,6 @@ private:
     SWindow* m_startVoiceButton = nullptr;
     SWindow* m_roleListView = nullptr;
     std::map<SComboBox*, SWindow*> m_openButtons;
-    IRoleSettingsTarget* m_roleSettings = nullptr;
 };
 
 }  // namespace SOUI

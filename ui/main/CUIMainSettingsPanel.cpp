@@ -4,7 +4,7 @@
 
 #include "engine/CBLLMain.h"
 #include "engine/FeatureNames.h"
-#include "platform/kit/controls/SComboBox.h"
+#include "platform/kit/controls/SComboBase.h"
 #include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "ui/main/CUIMain.h"
@@ -49,7 +49,7 @@ void StepDelay(SWindow* label, int step) {
 }
 
 void SelectFirstWhenNone(SWindow* window) {
-    auto* combo = dynamic_cast<SComboBox*>(window);
+    auto* combo = dynamic_cast<SComboBase*>(window);
     if (combo && combo->GetCurSel() < 0)
         combo->SetCurSel(0);
 }
@@ -135,7 +135,7 @@ void CUIMain::OnResetSettings() {
     SetText(FindInPage(page, L"wnd_volume"), VolumeLabel(kDefaultVolume));
     SetText(FindInPage(page, L"wnd_tone"), std::to_wstring(SliderValue(tone, 0)));
     if (page == kLongTextPage) {
-        if (auto* kind = dynamic_cast<SComboBox*>(FindInPage(page, L"cbx_anchor")))
+        if (auto* kind = dynamic_cast<SComboBase*>(FindInPage(page, L"cbx_anchor")))
             kind->SetCurSel(0);
     } else {
         SetText(FindInPage(page, L"wnd_txtdelay"), L"0");
@@ -145,7 +145,7 @@ void CUIMain::OnResetSettings() {
     for (const wchar_t* name : {L"check_addbgm", L"check_loop", L"check_low"})
         if (SWindow* check = FindInPage(page, name))
             check->SetCheck(false);
-    if (auto* format = dynamic_cast<SComboBox*>(FindInPage(page, L"cbx_format")))
+    if (auto* format = dynamic_cast<SComboBase*>(FindInPage(page, L"cbx_format")))
         format->SetCurSel(0);
     if (IsLeftBarChecked(kMultiVoiceButton) && m_roleSettings)
         m_roleSettings->ResetRoleSettings();
@@ -191,7 +191,7 @@ void CUIMain::SetVoiceLabel(const CDalAnchor& voice) {
 // ---- what a run reads ----
 
 std::wstring CUIMain::GetAudioFormat() const {
-    const auto* list = dynamic_cast<const SComboBox*>(PanelControl(L"cbx_format"));
+    const auto* list = dynamic_cast<const SComboBase*>(PanelControl(L"cbx_format"));
     const int index = list ? list->GetCurSel() : -1;
     return index >= 0 && index < static_cast<int>(std::size(kAudioFormats)) ? kAudioFormats[index] : L"";
 }

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "foundation/SystemActions.h"
-#include "platform/kit/controls/SComboBox.h"
+#include "platform/kit/controls/SComboBase.h"
 #include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/kit/controls/STabCtrl.h"
@@ -464,8 +464,8 @@ TEST_F(TextPageTest, ResetPutsTheShownPanelBackAndLeavesTheOtherAlone) {
             InPage(page, L"check_addbgm")->SetCheck(true);
             InPage(page, L"check_loop")->SetCheck(true);
             InPage(page, L"edit_bgmpath")->SetWindowText(L"/music/x.mp3");
-            dynamic_cast<SComboBox*>(InPage(page, L"cbx_format"))->SetCurSel(2);
-            dynamic_cast<SComboBox*>(InPage(page, L"cbx_anchor"))->SetCurSel(3);
+            dynamic_cast<SComboBase*>(InPage(page, L"cbx_format"))->SetCurSel(2);
+            dynamic_cast<SComboBase*>(InPage(page, L"cbx_anchor"))->SetCurSel(3);
             InPage(page, L"wnd_txtdelay")->SetWindowText(L"4");
             InPage(page, L"wnd_bgmdelay")->SetWindowText(L"5");
         }
@@ -484,7 +484,7 @@ TEST_F(TextPageTest, ResetPutsTheShownPanelBackAndLeavesTheOtherAlone) {
         EXPECT_FALSE(InPage(row.page, L"check_loop")->IsChecked());
         EXPECT_TRUE(InPage(row.page, L"wnd_bgm")->IsDisabled());
         EXPECT_EQ(m_dlg->GetAudioFormat(), L"mp3");
-        EXPECT_EQ(dynamic_cast<SComboBox*>(InPage(row.page, L"cbx_anchor"))->GetCurSel(), row.page == 2 ? 0 : 3);
+        EXPECT_EQ(dynamic_cast<SComboBase*>(InPage(row.page, L"cbx_anchor"))->GetCurSel(), row.page == 2 ? 0 : 3);
         EXPECT_EQ(Text(row.page, L"wnd_txtdelay"), row.page == 0 ? L"0" : L"4");
         // The other panel keeps what it had, its delays included.
         EXPECT_EQ(dynamic_cast<SSliderBar*>(InPage(other, L"slider_volume"))->GetValue(), 3);
@@ -533,7 +533,7 @@ TEST_F(TextPageTest, SingleVoiceSlidersAreRememberedAndPutBack) {
     EXPECT_EQ(m_dlg->GetTone(), 0);
     EXPECT_EQ(Text(0, L"wnd_speed"), L"1.0");
     // Formats by selection.
-    auto* format = dynamic_cast<SComboBox*>(InPage(0, L"cbx_format"));
+    auto* format = dynamic_cast<SComboBase*>(InPage(0, L"cbx_format"));
     const wchar_t* formats[] = {L"mp3", L"m4a", L"wav", L"amr"};
     for (int i = 0; i < 4; ++i) {
         format->SetCurSel(i);
