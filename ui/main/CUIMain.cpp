@@ -99,6 +99,7 @@ void CUIMain::BindPages() {
     for (STabCtrl* tab : {m_voiceTab, m_longTab})
         if (tab)
             tab->SubscribeEvent(EVT_TAB_SELCHANGED, [](EventArgs*) { return true; });
+    BindTextPage();
 }
 
 const std::vector<CUIMain::ClickRow>& CUIMain::ClickTable() {

@@ -14,6 +14,7 @@
 #include "ui/main/IVoiceListListener.h"
 
 class CBLLMain;
+class IRoleSettingsTarget;
 class ITipBox;
 
 // The two file lists' listeners have slots of the same names; these give
@@ -142,6 +143,16 @@ public:
     // "LONG_TEXT".
     std::wstring CurrentFileFeature() const;
 
+    // The role list the multi-voice page's buttons and the panel's sliders reach; borrowed, may
+    // be null (no roles).
+    void SetRoleSettingsTarget(IRoleSettingsTarget* roles) { m_roleSettings = roles; }
+    // The music controls of the settings panel on a page (kTextPage or kLongTextPage) follow
+    // its music check box.
+    void UpdateMusicControls(int page);
+    void ClearEditor();
+    void OnTranslateHelpHover();
+    void OnTranslateHelpLeave();
+
     // Read by the engine and the main window.
     STabCtrl* m_textTab = nullptr;
     SWindow* m_charCount = nullptr;
@@ -196,6 +207,24 @@ protected:
     void OnEditorNotify(EventArgs* evt);
     // The single-voice page's sliders and labels from its stored setting.
     void ApplySingleVoiceSettings();
+    // Hover handlers of the pause and help pop-ups.
+    void OnPauseHover();
+    void OnPauseLeave();
+    void OnHelpHover();
+    void OnHelpLeave();
+    // The settings panel's sliders and combo boxes.
+    void OnVolumeSlider();
+    void OnSpeedSlider();
+    void OnToneSlider();
+    void OnFormatChanged();
+    void OnVoiceKindChanged();
+    // Subscribes the text page's and the settings panels' hover, slider and combo events.
+    void BindTextPage();
+    // The page whose settings panel is in use: kLongTextPage when "btn_longtext" is checked.
+    int PanelPage() const;
+    // The speed label of a slider index: its speed table entry as a factor; "0.0" when missing.
+    std::wstring SpeedLabel(int index) const;
+    SWindow* PanelControl(const wchar_t* name) const { return FindInPage(PanelPage(), name); }
     // True when the network answers; else a tip box says so.
     bool NetworkUp();
 
@@ -211,6 +240,7 @@ private:
 
     CBLLMain* m_engine;
     ITipBox* m_tipBox = nullptr;
+    IRoleSettingsTarget* m_roleSettings = nullptr;
     HWND m_owner = nullptr;
     STabCtrl* m_mainTab = nullptr;
     STabCtrl* m_voiceTab = nullptr;

@@ -1,77 +1,206 @@
-#include <algorithm>
-#include <cwctype>
+#include <string>
 
 #include "engine/CBLLMain.h"
-#include "engine/FeatureNames.h"
-#include "platform/kit/controls/SComboBox.h"
+#include "foundation/ITipBox.h"
+#include "platform/kit/SEventArgs.h"
 #include "platform/kit/controls/SEdit.h"
-#include "platform/kit/controls/SSliderBar.h"
-#include "platform/kit/controls/STabCtrl.h"
 #include "ui/main/CUIMain.h"
+#include "ui/main/IRoleSettingsTarget.h"
+#include "ui/main/MainWindowMessages.h"
+#include "ui/main/PlainTextLimit.h"
 
-// The text page, its settings panel and the roles, as far as the page logic
-// reads and writes them for the engine. The pages' own editing behaviour
-// (markers, counting, sliders' labels, the voice picker) is not offered yet:
-// those clicks are taken and do nothing.
+// The text page: the editor with its marker buttons, pop-ups and count, the
+// clear button and the trial and convert buttons.
 namespace SOUI {
 namespace {
 
-int SliderValue(const SWindow* window, int fallback) {
-    const auto* slider = dynamic_cast<const SSliderBar*>(window);
-    return slider ? slider->GetValue() : fallback;
+constexpr int kTextLimit = 5000;  // characters without markers
+constexpr const wchar_t* kTryListenIdle = L"试听前30字";
+
+struct TrialSkin {
+    const wchar_t* text;
+    const wchar_t* skin;
+};
+constexpr TrialSkin kTrialSkins[] = {{L"试听前30字", L"skin_btn_try_listen_start"},
+                                     {L"加载中", L"skin_btn_try_listen_wait"},
+                                     {L"停止播放", L"skin_btn_try_listen_stop"}};
+
+constexpr const wchar_t* kPauseButtonNames[] = {L"btn_sec05", L"btn_sec1", L"btn_sec2", L"btn_sec3", L"btn_sec5"};
+
+int SelectionEnd(const SWindow* editor) {
+    const auto* edit = dynamic_cast<const SEdit*>(editor);
+    if (!edit)
+        return 0;
+    int start = 0;
+    int end = 0;
+    edit->GetSel(&start, &end);
+    return end;
+}
+
+void ShowPopup(SWindow* popup, const wchar_t* text, const wchar_t* pos) {
+    if (!popup)
+        return;
+    popup->SetWindowText(text);
+    popup->SetAttribute(L"size", L"-1,-1");
+    popup->SetAttribute(L"pos", pos);
+    popup->SetVisible(true);
+}
+
+void HidePopup(SWindow* popup) {
+    if (popup)
+        popup->SetVisible(false);
+}
+
+// Subscribes a handler of the page logic to a window's event; answers whether the event counts
+// as handled.
+template <typename Handler>
+void Subscribe(SWindow* window, int event, Handler handler, bool handled) {
+    if (window)
+        window->SubscribeEvent(event, [handler, handled](EventArgs*) {
+            handler();
+            return handled;
+        });
 }
 
 }  // namespace
 
+void CUIMain::BindTextPage() {
+    Subscribe(
+        FindInPage(kTextPage, L"btn_stop"), EVT_MOUSE_HOVER, [this] { OnPauseHover(); }, true);
+    Subscribe(
+        FindInPage(kTextPage, L"wnd_all_stop"), EVT_MOUSE_LEAVE, [this] { OnPauseLeave(); }, false);
+    Subscribe(
+        FindInPage(kTextPage, L"btn_stop"), EVT_MOUSE_LEAVE, [this] { OnPauseLeave(); }, false);
+    // The pop-up stays while the pointer moves from the button onto it: the hover that follows a
+    // leave in the same move shows it again before anything is drawn.
+    Subscribe(
+        m_pausePopup, EVT_MOUSE_HOVER, [this] { OnPauseHover(); }, true);
+    Subscribe(
+        m_pausePopup, EVT_MOUSE_LEAVE, [this] { OnPauseLeave(); }, false);
+    for (const wchar_t* name : kPauseButtonNames) {
+        SWindow* button = m_pausePopup ? m_pausePopup->FindChildByName(name) : nullptr;
+        Subscribe(
+            button, EVT_MOUSE_HOVER, [this] { OnPauseHover(); }, false);
+        Subscribe(
+            button, EVT_MOUSE_LEAVE, [this] { OnPauseLeave(); }, false);
+    }
+    SWindow* help = FindInPage(kTextPage, L"btn_help_pixel");
+    Subscribe(
+        help, EVT_MOUSE_HOVER, [this] { OnHelpHover(); }, true);
+    Subscribe(
+        help, EVT_MOUSE_LEAVE, [this] { OnHelpLeave(); }, false);
+
+    for (int page : {kTextPage, kLongTextPage}) {
+        Subscribe(
+            FindInPage(page, L"slider_volume"), EVT_SLIDER_POS, [this] { OnVolumeSlider(); }, true);
+        Subscribe(
+            FindInPage(page, L"slider_speed"), EVT_SLIDER_POS, [this] { OnSpeedSlider(); }, true);
+        Subscribe(
+            FindInPage(page, L"slider_tone"), EVT_SLIDER_POS, [this] { OnToneSlider(); }, true);
+        Subscribe(
+            FindInPage(page, L"cbx_format"), EVT_CB_SELCHANGE, [this] { OnFormatChanged(); }, true);
+    }
+    Subscribe(
+        FindInPage(kLongTextPage, L"cbx_anchor"), EVT_CB_SELCHANGE, [this] { OnVoiceKindChanged(); }, true);
+}
+
 void CUIMain::OnInsertPolyphone() { Engine().InsertTextAtCaret(L"[=]"); }
 void CUIMain::OnInsertPause(const wchar_t* seconds) { Engine().InsertPause(seconds); }
 
-void CUIMain::OnAddRole() {}
-void CUIMain::OnReplaceVoice() {}
-void CUIMain::OnTextDelayDown() {}
-void CUIMain::OnTextDelayUp() {}
-void CUIMain::OnMusicDelayDown() {}
-void CUIMain::OnMusicDelayUp() {}
-void CUIMain::OnConvert() {}
-void CUIMain::OnTryListen() {}
-void CUIMain::OnRecognitionLanguage() {}
-void CUIMain::OnMusicVolumeButton() {}
-void CUIMain::OnAddMusic() {}
-void CUIMain::OnClearText() {}
-void CUIMain::OnResetSettings() {}
-void CUIMain::OnMusicCheck() {}
-void CUIMain::OnEditorKillFocus() {}
-void CUIMain::OnEditorNotify(EventArgs* /*evt*/) {}
-void CUIMain::ApplySingleVoiceSettings() {}
-
-bool CUIMain::OnRoleListen(int /*row*/) { return false; }
-bool CUIMain::OnRoleSelected(int, int, int, const CAnchorParam&, const std::wstring&) { return false; }
-bool CUIMain::OnRoleRemove(int /*roleCount*/) { return false; }
-bool CUIMain::OnRoleChangeVoice(int /*row*/) { return false; }
-
-std::wstring CUIMain::GetAudioFormat() const {
-    const auto* list =
-        dynamic_cast<const SComboBox*>(FindInPage(m_mainTab ? m_mainTab->GetCurSel() : 0, L"cbx_format"));
-    if (!list || list->GetCurSel() < 0)
-        return L"";
-    std::wstring text = list->GetLBText(list->GetCurSel());
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
-    for (const wchar_t* known : {L"mp3", L"m4a", L"wav", L"amr"})
-        if (text == known)
-            return text;
-    return L"";
+void CUIMain::OnPauseHover() {
+    if (m_pausePopup)
+        m_pausePopup->SetVisible(true);
 }
 
-std::wstring CUIMain::GetTextOutputFormat() const {
-    for (const wchar_t* format : {L"doc", L"docx"}) {
-        const SWindow* radio = FindChildByName(std::wstring(L"radio_") + format);
-        if (radio && radio->IsChecked())
-            return format;
+void CUIMain::OnPauseLeave() { HidePopup(m_pausePopup); }
+
+void CUIMain::OnHelpHover() {
+    ShowPopup(FindInPage(kTextPage, L"text_helpinfo"), L"在文本中插入多音字标识[=]\n例如：睡觉[=jiao4]，发第四声",
+              L"70,41");
+}
+
+void CUIMain::OnHelpLeave() { HidePopup(FindInPage(kTextPage, L"text_helpinfo")); }
+
+void CUIMain::OnTranslateHelpHover() {
+    ShowPopup(FindInPage(kTextPage, L"text_trans_tip"),
+              L"翻译结果根据转换模式进行翻译，\n若选中“中文”，则进行中译英\n若选中“英文”，则进行英译中", L"-315,41");
+}
+
+void CUIMain::OnTranslateHelpLeave() { HidePopup(FindInPage(kTextPage, L"text_trans_tip")); }
+
+void CUIMain::OnEditorKillFocus() {
+    if (!m_editor)
+        return;
+    Engine().SetCaret(-1, SelectionEnd(m_editor));
+    if (m_editorHint && GetEditorText().empty())
+        m_editorHint->SetVisible(true, false);
+}
+
+void CUIMain::OnEditorNotify(EventArgs* evt) {
+    if (!m_charCount || !m_editorHint || !m_editor)
+        return;
+    Engine().SetCaret(-1, SelectionEnd(m_editor));
+    const auto* notify = dynamic_cast<const EventRENotify*>(evt);
+    if (!notify || notify->iNotify != EN_CHANGE)
+        return;
+    m_editorHint->SetVisible(false, false);
+    std::wstring text = GetEditorText();
+    const PlainTextCut kept = CutToPlainLimit(text, kTextLimit);
+    if (kept.cut) {
+        ::PostMessageW(m_owner, WM_TEXT_LIMIT, 0, 0);
+        // Raises a change of its own, which counts the kept text again and cuts nothing.
+        m_editor->SetWindowText(text);
     }
-    return L"txt";
+    m_charCount->SetWindowText(std::to_wstring(kept.count));
 }
 
-std::wstring CUIMain::GetEditorText() const { return m_editor ? m_editor->GetWindowText() : L""; }
+void CUIMain::ClearEditor() {
+    if (m_editor)
+        m_editor->SetWindowText(L"");
+}
+
+void CUIMain::OnClearText() {
+    if (!m_tipBox ||
+        m_tipBox->ShowTip(m_owner, L"提示", L"是否清空所有文本内容？", L"", L"", L"确定", L"取消") != ITipBox::kOk)
+        return;
+    if (IsLeftBarChecked(kSingleVoiceButton))
+        ClearEditor();
+    else if (m_roleSettings)
+        m_roleSettings->ClearAllTexts();
+}
+
+void CUIMain::OnTryListen() {
+    if (!NetworkUp())
+        return;
+    if (m_tryButton && m_tryButton->GetWindowText() == kTryListenIdle)
+        Engine().TryListenText();
+    else
+        Engine().StopTryListen(false);
+}
+
+void CUIMain::OnConvert() {
+    if (!NetworkUp())
+        return;
+    const auto refuse = [this](const wchar_t* line) {
+        if (m_tipBox)
+            m_tipBox->ShowTip(m_owner, L"提示", line, L"", L"", L"确定", L"");
+    };
+    if (IsLeftBarChecked(kSingleVoiceButton)) {
+        if (GetEditorText().empty())
+            return refuse(L"请输入文本内容");
+    } else {
+        if (!m_roleSettings || m_roleSettings->GetRoleCount() == 0)
+            return refuse(L"请先添加角色");
+        if (m_roleSettings->GetTotalPlainLength() < 1)
+            return refuse(L"请输入文本内容");
+    }
+    Engine().StartTextToVoice();
+}
+
+std::wstring CUIMain::GetEditorText() const {
+    const auto* editor = dynamic_cast<const SEdit*>(m_editor);
+    return editor ? editor->GetText() : L"";
+}
 
 void CUIMain::SetEditorText(const std::wstring& text, int caret) {
     auto* editor = dynamic_cast<SEdit*>(m_editor);
@@ -79,44 +208,35 @@ void CUIMain::SetEditorText(const std::wstring& text, int caret) {
         return;
     editor->SetWindowText(text);
     editor->SetSel(caret, caret);
+    // The change notification remembered the end of the text; the next marker goes where the
+    // caret now is.
+    Engine().SetCaret(-1, SelectionEnd(editor));
 }
 
-int CUIMain::GetVolume() const {
-    return SliderValue(FindInPage(m_mainTab ? m_mainTab->GetCurSel() : 0, L"slider_volume"), 10);
+void CUIMain::SetTryListenButton(const std::wstring& text) {
+    SWindow* button = IsLeftBarChecked(kLongTextButton) ? m_longTryButton : m_tryButton;
+    if (!button)
+        return;
+    for (const TrialSkin& row : kTrialSkins)
+        if (text == row.text)
+            button->SetAttribute(L"skin", row.skin);
+    button->SetWindowText(text);
 }
 
-int CUIMain::GetTone() const {
-    return SliderValue(FindInPage(m_mainTab ? m_mainTab->GetCurSel() : 0, L"slider_tone"), 0);
-}
+// Not offered on this page yet.
+void CUIMain::OnAddRole() {}
+void CUIMain::OnReplaceVoice() {}
+void CUIMain::OnRecognitionLanguage() {}
 
-int CUIMain::GetSpeed() const {
-    return SliderValue(FindInPage(m_mainTab ? m_mainTab->GetCurSel() : 0, L"slider_speed"), 6);
-}
-
-std::wstring CUIMain::GetSpeedText(int index) const {
-    const auto it = m_speedTable.find(index);
-    return it == m_speedTable.end() ? L"" : it->second;
-}
-
-std::wstring CUIMain::GetBgmPath(const std::wstring& /*feature*/) const { return L""; }
-void CUIMain::SetBgmPath(const std::wstring& /*path*/) {}
-
-double CUIMain::GetBgmVolume() const {
-    return SliderValue(FindInPage(m_mainTab ? m_mainTab->GetCurSel() : 0, L"slider_bgm"), 10) / 10.0;
-}
-
-bool CUIMain::IsOptionChecked(const std::wstring& controlName) const {
-    const SWindow* option = FindInPage(m_mainTab ? m_mainTab->GetCurSel() : 0, controlName.c_str());
-    return option && option->IsChecked();
-}
+bool CUIMain::OnRoleListen(int /*row*/) { return false; }
+bool CUIMain::OnRoleSelected(int, int, int, const CAnchorParam&, const std::wstring&) { return false; }
+bool CUIMain::OnRoleRemove(int /*roleCount*/) { return false; }
+bool CUIMain::OnRoleChangeVoice(int /*row*/) { return false; }
 
 CAudioFormatSettings CUIMain::GetLongTextOptions() const { return CAudioFormatSettings(); }
 void CUIMain::RestoreSettings() {}
 void CUIMain::SaveSettings() {}
-void CUIMain::RememberSliderValues() {}
 void CUIMain::SelectFirstRole() {}
-void CUIMain::SetVoiceLabel(const CDalAnchor& /*voice*/) {}
-void CUIMain::SetTryListenButton(const std::wstring& /*text*/) {}
 void CUIMain::SetRoleListenIdle(int /*row*/) {}
 void CUIMain::UpdateOutputFolderCombos(const std::wstring& /*folder*/) {}
 void CUIMain::UpdateVoicePickerListen(int /*tile*/, int /*emotion*/, int /*reset*/) {}
