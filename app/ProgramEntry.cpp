@@ -104,7 +104,11 @@ void DeleteErrorLog() {
 int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivationFilter& activation) {
     const CProgramEntryHooks& hooks = Hooks();
     CBLLAccount& account = CBLLAccount::Instance();
-    CSplashPipe::Instance()->Start(L"loading_uires");
+    // Start-up goes on whether or not the splash program came up.
+    if (hooks.startSplash)
+        hooks.startSplash();
+    else
+        CSplashPipe::Instance()->Start(L"loading_uires");
 
     CKitTipBox kitTipBox;
     ITipBox& tipBox = hooks.tipBox ? *hooks.tipBox : kitTipBox;

@@ -34,6 +34,8 @@ struct CProgramEntryHooks {
     std::function<void(int code)> exitProcess;
     // The folder of the side libraries ("adv.so", "catchhelper.so"). Empty: the program folder.
     std::string sideLibraryFolder;
+    // Starts the splash program. Empty: CSplashPipe with "loading_uires".
+    std::function<void()> startSplash;
     // The installation check's box and the opener of the product page. Null: the kit's tip
     // box and the desktop's opener.
     ITipBox* tipBox = nullptr;
