@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <string>
 #include <utility>
 
@@ -24,7 +23,6 @@
 #include "foundation/WindowActivation.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SLayoutSize.h"
-#include "platform/kit/SMessageLoop.h"
 #include "platform/kit/gtk/SGtkBackend.h"
 #include "platform/kit/gtk/SGtkMessageBox.h"
 #include "platform/kit/gtk/SGtkWindowHelpers.h"
@@ -67,18 +65,30 @@ public:
     }
 };
 
-// Brings the main window to the front when a later instance asks for it: the request arrives
-// on the single-instance listener's thread and is posted to the main window, whose loop hands
-// it to this filter.
-class CActivationFilter : public IMessageFilter {
+// Brings the main window to the front when a later instance asks for it. The request arrives
+// on the single-instance listener's thread and is posted to a message window of the UI thread,
+// which raises the main window once there is one.
+class CActivationWindow {
 public:
-    std::atomic<HWND> mainWnd{nullptr};
-    BOOL PreTranslateMessage(MSG* msg) override {
-        if (msg->message != WM_SINGLE_EXE_ACTIVATE || msg->hwnd != mainWnd.load())
+    CActivationWindow() {
+        m_hwnd = CreateMessageWindow([this](HWND hwnd, UINT msg, WPARAM, LPARAM) -> LRESULT {
+            if (msg == WM_SINGLE_EXE_ACTIVATE && mainWnd)
+                BringToFrontIfWindow(mainWnd);
             return 0;
-        BringToFrontIfWindow(msg->hwnd);
-        return 1;
+        });
     }
+    ~CActivationWindow() {
+        if (m_hwnd)
+            DestroyWindow(m_hwnd);
+    }
+    CActivationWindow(const CActivationWindow&) = delete;
+    CActivationWindow& operator=(const CActivationWindow&) = delete;
+
+    HWND GetHwnd() const { return m_hwnd; }
+    HWND mainWnd = nullptr;  // UI thread only
+
+private:
+    HWND m_hwnd = nullptr;
 };
 
 void EndProcess(int code) {
@@ -101,7 +111,7 @@ void DeleteErrorLog() {
 
 // The running part of a first instance: the installation check, then the main window and
 // its loop. Returns the exit code.
-int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivationFilter& activation) {
+int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivationWindow& activation) {
     const CProgramEntryHooks& hooks = Hooks();
     CBLLAccount& account = CBLLAccount::Instance();
     // Start-up goes on whether or not the splash program came up.
@@ -238,15 +248,11 @@ int wWinMain(void*, void*, const wchar_t*, int) {
     SUiDefinitions definitions;
     LoadUiDefinitions(definitions, GetProgramResourceFolder(), L"default");
 
-    CActivationFilter activation;
-    app->GetMsgLoop()->AddMessageFilter(&activation);
+    CActivationWindow activation;
     {
         CSingleExe singleExe(kProgramMutexName, kProgramWindowClass, kProgramName);
         singleExe.SetWaitTime(kProgramWaitMs);
-        singleExe.SetActivateHandler([&activation] {
-            if (const HWND hwnd = activation.mainWnd.load())
-                PostMessageW(hwnd, WM_SINGLE_EXE_ACTIVATE, 0, 0);
-        });
+        singleExe.SetActivateWindow(activation.GetHwnd());
         if (singleExe.Create()) {
             exitCode = RunFirstInstance(*app, sideHooks, activation);
             ClearWorkFolders();
@@ -254,7 +260,6 @@ int wWinMain(void*, void*, const wchar_t*, int) {
         }
         // A later instance: Create has already asked the running one to come to the front.
     }
-    app->GetMsgLoop()->RemoveMessageFilter(&activation);
 
     CBLLAccount::DestroyInstance();
     ReleaseUiDefinitions(definitions);

@@ -11,6 +11,8 @@
 
 #include "engine/CBLLAccount.h"
 #include "engine/CBLLMain.h"
+#include "foundation/CSingleExe.h"
+#include "foundation/WindowActivation.h"
 #include "platform/account/CAccountService.h"
 #include "platform/kit/SHeadlessBackend.h"
 #include "platform/win/WinMessages.h"
@@ -214,6 +216,50 @@ TEST_F(ProgramEntryTest, MissingCrashLibraryIsToldAndStartUpGoesOn) {
     EXPECT_TRUE(loopRan);
     ASSERT_FALSE(m_boxes.empty());
     EXPECT_EQ(m_boxes[0], L"提示: 无法加载DLL,catchhelper.so");
+}
+
+TEST_F(ProgramEntryTest, ASecondInstanceAsksTheFirstToComeForwardAndTouchesNothing) {
+    Install();
+    LeaveWorkFiles();
+    int activations = 0;
+    CSingleExe first(kProgramMutexName, kProgramWindowClass, kProgramName);
+    first.SetActivateHandler([&activations] { ++activations; });
+    ASSERT_TRUE(first.Create()) << first.GetErrorText();
+    CProgramEntryHooks hooks = Hooks();
+    bool loopRan = false;
+    hooks.beforeLoop = [&](HWND) { loopRan = true; };
+    SetProgramEntryHooks(std::move(hooks));
+
+    EXPECT_EQ(wWinMain(nullptr, nullptr, L"", 1), 0);
+    EXPECT_FALSE(loopRan);
+    EXPECT_EQ(m_splashStarts, 0);
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(m_tips.GetShown().empty());
+    EXPECT_TRUE(fs::exists(DataFolder() + "/pcm/a.pcm"));
+    EXPECT_TRUE(fs::exists(DataFolder() + "/temp/b.tmp"));
+    EXPECT_TRUE(fs::exists(DataFolder() + "/Error.log"));
+}
+
+TEST_F(ProgramEntryTest, TheRunningInstanceBringsItsMainWindowForwardWhenALaterOneStarts) {
+    Install();
+    std::vector<HWND> raised;
+    SetBringToFrontFunction([&raised](HWND hwnd) { raised.push_back(hwnd); });
+    CProgramEntryHooks hooks = Hooks();
+    HWND mainWnd = nullptr;
+    hooks.beforeLoop = [&](HWND hwnd) {
+        mainWnd = hwnd;
+        CSingleExe second(kProgramMutexName, kProgramWindowClass, kProgramName);
+        second.SetWaitTime(kProgramWaitMs);
+        EXPECT_FALSE(second.Create());
+        // The request was posted before the running instance answered; it comes first.
+        PostQuitMessage(0);
+    };
+    SetProgramEntryHooks(std::move(hooks));
+
+    EXPECT_EQ(wWinMain(nullptr, nullptr, L"", 1), 0);
+    SetBringToFrontFunction({});
+    ASSERT_NE(mainWnd, nullptr);
+    EXPECT_EQ(raised, std::vector<HWND>{mainWnd});
 }
 
 TEST(ProgramArgumentsTest, ArgumentsAfterTheProgramAreJoinedByBlanks) {
