@@ -25,6 +25,7 @@
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/gtk/SGtkBackend.h"
 #include "platform/kit/gtk/SGtkMessageBox.h"
+#include "platform/kit/gtk/SGtkStartup.h"
 #include "platform/kit/gtk/SGtkWindowHelpers.h"
 #include "platform/win/Process.h"
 #include "platform/win/UnicodeCodec.h"
@@ -229,7 +230,8 @@ int wWinMain(void*, void*, const wchar_t*, int) {
         backend = hooks.createBackend();
     } else {
         std::string error;
-        backend = SGtkBackend::Create(&error);
+        if (SGtkStartup::Init())
+            backend = SGtkBackend::Create(&error);
         SetBringToFrontFunction([](HWND hwnd) { SOUI::BringWindowToFront(hwnd); });
     }
     if (!backend) {
