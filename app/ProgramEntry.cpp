@@ -1,0 +1,288 @@
+#include "app/ProgramEntry.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+
+#include "app/CBLLAdvertiseUI.h"
+#include "app/CBLLAppSelfCheck.h"
+#include "app/CBLLDumpCatchUpload.h"
+#include "app/CBLLUpdateCheck.h"
+#include "app/CCatchHelperDll.h"
+#include "app/CNullToolTipFactory.h"
+#include "app/CSideLibraryHooks.h"
+#include "app/CSplashPipe.h"
+#include "app/ProgramResources.h"
+#include "app/UiDefinitions.h"
+#include "engine/CBLLAccount.h"
+#include "engine/CBLLMain.h"
+#include "foundation/CSingleExe.h"
+#include "foundation/CSingleton.h"
+#include "foundation/ProductDataFolder.h"
+#include "foundation/WindowActivation.h"
+#include "platform/kit/SApplication.h"
+#include "platform/kit/SLayoutSize.h"
+#include "platform/kit/gtk/SGtkBackend.h"
+#include "platform/kit/gtk/SGtkMessageBox.h"
+#include "platform/kit/gtk/SGtkStartup.h"
+#include "platform/kit/gtk/SGtkWindowHelpers.h"
+#include "platform/win/Process.h"
+#include "platform/win/UnicodeCodec.h"
+#include "platform/win/WinMessages.h"
+#include "ui/kit/CDlgStackMgr.h"
+#include "ui/kit/CKitTipBox.h"
+#include "ui/kit/SDlgToast.h"
+#include "ui/kit/ThemeStyle.h"
+#include "ui/kit/UiKitControls.h"
+#include "ui/main/CAccountServiceAdapter.h"
+#include "ui/main/CKitEngineDialogs.h"
+#include "ui/main/CKitWaitBox.h"
+#include "ui/main/CMainDlg.h"
+#include "ui/main/CXdgUrlOpener.h"
+#include "ui/main/PlaceholderControls.h"
+#include "ui/main/UrlOpening.h"
+
+using namespace SOUI;
+
+namespace {
+
+// The version the update check compares with the server's, and what the updater is told.
+constexpr const wchar_t* kLocalVersion = L"303";
+constexpr const wchar_t* kVersionInformation = L"3.0.3";
+
+CProgramEntryHooks& Hooks() {
+    static CProgramEntryHooks hooks;
+    return hooks;
+}
+
+// The program's dialogs for the engine, with the wait box as the program's tip box.
+class CProgramDialogs : public CKitEngineDialogs {
+public:
+    CProgramDialogs() : CKitEngineDialogs(static_cast<IEngineDialogs&>(*this)) {}
+    std::unique_ptr<IWaitBox> CreateWaitBox(const std::wstring& title, const std::wstring& okText,
+                                            const std::wstring& cancelText) override {
+        return std::make_unique<CKitWaitBox>(title, okText, cancelText);
+    }
+};
+
+// Brings the main window to the front when a later instance asks for it. The request arrives
+// on the single-instance listener's thread and is posted to a message window of the UI thread,
+// which raises the main window once there is one.
+class CActivationWindow {
+public:
+    CActivationWindow() {
+        m_hwnd = CreateMessageWindow([this](HWND hwnd, UINT msg, WPARAM, LPARAM) -> LRESULT {
+            if (msg == WM_SINGLE_EXE_ACTIVATE && mainWnd)
+                BringToFrontIfWindow(mainWnd);
+            return 0;
+        });
+    }
+    ~CActivationWindow() {
+        if (m_hwnd)
+            DestroyWindow(m_hwnd);
+    }
+    CActivationWindow(const CActivationWindow&) = delete;
+    CActivationWindow& operator=(const CActivationWindow&) = delete;
+
+    HWND GetHwnd() const { return m_hwnd; }
+    HWND mainWnd = nullptr;  // UI thread only
+
+private:
+    HWND m_hwnd = nullptr;
+};
+
+void EndProcess(int code) {
+    if (Hooks().exitProcess)
+        Hooks().exitProcess(code);
+    else
+        _exit(code);
+}
+
+void SystemBox(const std::wstring& text, const std::wstring& caption) {
+    MessageBoxW(nullptr, text, caption, MB_OK | MB_SYSTEMMODAL);
+}
+
+// The product data folder's "Error.log", deleted when it is there.
+void DeleteErrorLog() {
+    const std::wstring folder = GetDataFolder();
+    if (!folder.empty())
+        unlink(platform::WideToUtf8(folder + L"Error.log").c_str());
+}
+
+// The running part of a first instance: the installation check, then the main window and
+// its loop. Returns the exit code.
+int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivationWindow& activation) {
+    const CProgramEntryHooks& hooks = Hooks();
+    CBLLAccount& account = CBLLAccount::Instance();
+    // Start-up goes on whether or not the splash program came up.
+    if (hooks.startSplash)
+        hooks.startSplash();
+    else
+        CSplashPipe::Instance()->Start(L"loading_uires");
+
+    CKitTipBox kitTipBox;
+    ITipBox& tipBox = hooks.tipBox ? *hooks.tipBox : kitTipBox;
+    IUrlOpener& opener = hooks.opener ? *hooks.opener : CXdgUrlOpener::Instance();
+    CAccountServiceAdapter accountService(account);
+    CBLLAppSelfCheck selfCheck;
+    if (!selfCheck.Check()) {
+        // The product page lives on the server; without its data the settings' page serves.
+        if (CBLLAppSelfCheck::ShowIncompleteTip(tipBox) == ITipBox::kOk)
+            OpenProductWebPage(nullptr, accountService, opener,
+                               platform::WideToUtf8(CAccountSettings::Load().productPageUrl));
+        return 0;
+    }
+
+    CreateDataFolders();
+    // The process-wide engine keeps its dialogs to the end of the process.
+    static CProgramDialogs* programDialogs = nullptr;
+    if (!hooks.dialogs && !programDialogs)
+        programDialogs = new CProgramDialogs;
+    IEngineDialogs& dialogs = hooks.dialogs ? *hooks.dialogs : *programDialogs;
+    CBLLMain* engine = hooks.engine;
+    if (!engine) {
+        engine = &CBLLMain::GetInstance();
+        CBLLMain::Services services;
+        services.dialogs = &dialogs;
+        services.exitProcess = [](int code) { EndProcess(code); };
+        engine->SetServices(std::move(services));
+    }
+    CBLLUpdateCheck update(accountService, tipBox, {kLocalVersion, kVersionInformation});
+    CMainBarServices bars;
+    CBLLAdvertiseUI adBridge(bars.webViews, sideHooks, hooks.sideLibraryFolder);
+    bars.splash = CSplashPipe::Instance();
+    bars.account = &accountService;
+    bars.update = &update;
+    bars.adBridge = &adBridge;
+    bars.tipBox = &tipBox;
+    bars.opener = &opener;
+    bars.settings = CMainBarSettings::Load();
+    if (hooks.adjustBars)
+        hooks.adjustBars(bars);
+
+    CMainDlgServices services;
+    services.engine = engine;
+    services.dialogs = &dialogs;
+    services.bars = bars;
+    services.systemBox = SystemBox;
+    CMainDlg::SetMainDlgServices(std::move(services));
+    CMainDlg* mainDlg = CMainDlg::GetMainDlg();
+    if (!mainDlg) {
+        CMainDlg::DeleteMainDlg();
+        return 0;
+    }
+    const HWND mainWnd = mainDlg->GetHwnd();
+    CDlgStackMgr::Instance()->AddWindow(mainWnd);
+    CDlgStackMgr::Instance()->SetMainWnd(mainWnd);
+    SDlgToast* toast = CSingleton<SDlgToast>::GetInstance();
+    toast->CreateHidden();
+    activation.mainWnd = mainWnd;
+    if (hooks.beforeLoop)
+        hooks.beforeLoop(mainWnd);
+    const int code = app.Run(mainWnd);
+    activation.mainWnd = nullptr;
+    // The toast and the main window go with the kit they were made on.
+    if (toast->GetHwnd())
+        toast->DestroyWindow();
+    if (IsWindow(mainWnd))
+        mainDlg->DestroyWindow();
+    CDlgStackMgr::Instance()->RemoveWindow(mainWnd);
+    CDlgStackMgr::Instance()->SetMainWnd(nullptr);
+    // The window's services are the locals here.
+    CMainDlg::DeleteMainDlg();
+    return code;
+}
+
+}  // namespace
+
+CProgramEntryHooks SetProgramEntryHooks(CProgramEntryHooks hooks) { return std::exchange(Hooks(), std::move(hooks)); }
+
+int wWinMain(void*, void*, const wchar_t*, int) {
+    const CProgramEntryHooks& hooks = Hooks();
+    const MessageBoxPresenter previousBox =
+        SetMessageBoxPresenter(hooks.messageBox ? hooks.messageBox : MessageBoxPresenter(&SGtkMessageBox::Show));
+    CSideLibraryHooks sideHooks{SystemBox, [](int code) { EndProcess(code); }};
+    const CBLLAccount::LoadFailureHandler previousFailure =
+        CBLLAccount::SetLoadFailureHandler([](const std::wstring& text, const std::wstring& caption, int code) {
+            SystemBox(text, caption);
+            EndProcess(code);
+        });
+
+    SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
+    // The crash library stays loaded and its observer registered until the process ends.
+    static CCatchHelperDll* catchHelper = nullptr;
+    if (!catchHelper) {
+        catchHelper = new CCatchHelperDll(sideHooks, hooks.sideLibraryFolder);
+        CBLLDumpCatchUpload::RegisterForProcess(*catchHelper);
+    }
+    int exitCode = 0;
+    // Side programs and libraries are named by full path in the program folder; the current
+    // folder is made that folder all the same, as the program's relative paths expect.
+    const std::string programFolder = GetProgramFolder();
+    if (!programFolder.empty()) {
+        // A folder that cannot be entered changes nothing: every path the program uses is full.
+        [[maybe_unused]] const int changed = chdir(programFolder.c_str());
+    }
+
+    std::unique_ptr<IKitBackend> backend;
+    if (hooks.createBackend) {
+        backend = hooks.createBackend();
+    } else {
+        std::string error;
+        if (SGtkStartup::Init())
+            backend = SGtkBackend::Create(&error);
+        SetBringToFrontFunction([](HWND hwnd) { SOUI::BringWindowToFront(hwnd); });
+    }
+    if (!backend) {
+        SystemBox(L"无法打开图形显示，程序无法启动。", kProgramName);
+        CBLLAccount::SetLoadFailureHandler(previousFailure);
+        SetMessageBoxPresenter(previousBox);
+        return 1;
+    }
+    auto app = std::make_unique<SApplication>(backend.get(), kProgramWindowClass);
+    CNullToolTipFactory toolTips;
+    app->SetToolTipFactory(&toolTips);
+    RegisterUiKitControls(*app);
+    RegisterPlaceholderControls(*app);
+    SetCurrentThemeName(L"default");
+    InstallProgramResources(*app, GetProgramResourceFolder());
+    SUiDefinitions definitions;
+    LoadUiDefinitions(definitions, GetProgramResourceFolder(), L"default");
+
+    CActivationWindow activation;
+    {
+        CSingleExe singleExe(kProgramMutexName, kProgramWindowClass, kProgramName);
+        singleExe.SetWaitTime(kProgramWaitMs);
+        singleExe.SetActivateWindow(activation.GetHwnd());
+        if (singleExe.Create()) {
+            exitCode = RunFirstInstance(*app, sideHooks, activation);
+            ClearWorkFolders();
+            DeleteErrorLog();
+        }
+        // A later instance: Create has already asked the running one to come to the front.
+    }
+
+    CBLLAccount::DestroyInstance();
+    ReleaseUiDefinitions(definitions);
+    app.reset();
+    backend.reset();
+    CBLLAccount::SetLoadFailureHandler(previousFailure);
+    SetMessageBoxPresenter(previousBox);
+    return exitCode;
+}
+
+std::wstring JoinArguments(int argc, char** argv) {
+    std::wstring line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += L' ';
+        line += platform::Utf8ToWide(argv[i]);
+    }
+    return line;
+}
+
+int WinMainFromArguments(int argc, char** argv) {
+    const std::wstring commandLine = JoinArguments(argc, argv);
+    return wWinMain(nullptr, nullptr, commandLine.c_str(), 1);
+}
