@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cwchar>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -69,6 +70,12 @@ bool Checked(const SWindow* window) { return window && window->IsChecked(); }
 void Check(SWindow* window, bool check) {
     if (window)
         window->SetCheck(check);
+}
+
+// Code checks one radio of a group; the kit unchecks the others only on a click.
+void CheckOneOf(const SWindow* root, std::initializer_list<const wchar_t*> names, const wchar_t* checked) {
+    for (const wchar_t* name : names)
+        Check(root->FindChildByName(name), std::wstring(name) == checked);
 }
 
 int IntegerOf(const SWindow* window) {
@@ -154,11 +161,11 @@ void CUIMain::RestoreSettings() {
     UpdateMusicControls(kTextPage);
     UpdateOutputFolderCombos(Engine().GetOutputFolder());
     const CConvertSettings& run = Engine().GetRunSettings();
-    Check(FindChildByName(run.m_recognitionLanguage == L"zh" ? L"radio_zh" : L"radio_eng"), true);
+    CheckOneOf(this, {L"radio_zh", L"radio_eng"}, run.m_recognitionLanguage == L"zh" ? L"radio_zh" : L"radio_eng");
     const wchar_t* transcript = run.m_transcriptFormat == L"txt"   ? L"radio_txt"
                                 : run.m_transcriptFormat == L"doc" ? L"radio_doc"
                                                                    : L"radio_docx";
-    Check(FindChildByName(transcript), true);
+    CheckOneOf(this, {L"radio_txt", L"radio_doc", L"radio_docx"}, transcript);
 }
 
 void CUIMain::RestoreTextPanel() {
