@@ -14,12 +14,12 @@
 #include "foundation/ProductDataFolder.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/controls/SComboBase.h"
-#include "platform/kit/controls/SSliderBar.h"
 #include "ui/kit/EventCBSelChanging.h"
 #include "ui/kit/SComboBoxEx.h"
 #include "ui/main/CUIMain.h"
 #include "ui/main/IRoleStore.h"
 #include "ui/main/MainWindowMessages.h"
+#include "ui/main/PanelControls.h"
 #include "ui/main/SettingLabels.h"
 
 // The settings exchange between the pages' controls and the engine's settings
@@ -39,21 +39,6 @@ constexpr const wchar_t* kSubfolder = L"Tarvo文字语音转换软件";
 // Item data of the output lists' rows.
 constexpr LPARAM kChosenFolderData = 0;
 constexpr LPARAM kCustomFolderData = 2;
-
-int SliderPosition(const SWindow* window, int fallback) {
-    const auto* slider = dynamic_cast<const SSliderBar*>(window);
-    return slider ? slider->GetValue() : fallback;
-}
-
-void MoveSlider(SWindow* window, int value) {
-    if (auto* slider = dynamic_cast<SSliderBar*>(window))
-        slider->SetValue(value);
-}
-
-void ShowText(SWindow* window, const std::wstring& text) {
-    if (window)
-        window->SetWindowText(text);
-}
 
 int Selection(const SWindow* window) {
     const auto* combo = dynamic_cast<const SComboBase*>(window);
@@ -125,9 +110,11 @@ int CUIMain::GetLongTextVoice() const {
 CAudioFormatSettings CUIMain::GetLongTextOptions() const {
     CAudioFormatSettings options;
     options.m_musicFile = GetBgmPath(kFeatureLongText);
-    if (!options.m_musicFile.empty())
+    const std::wstring pcmFolder = GetPcmFolder();
+    // Without a data folder the work file would land in the current folder: it stays unnamed.
+    if (!options.m_musicFile.empty() && !pcmFolder.empty())
         options.m_musicPcmFile =
-            MakeUniqueFilePath(GetDataFolder() + L"pcm/" + GetFileBaseName(options.m_musicFile) + L"_bgm.pcm", false);
+            MakeUniqueFilePath(pcmFolder + GetFileBaseName(options.m_musicFile) + L"_bgm.pcm", false);
     options.m_addMusic = IsOptionChecked(L"check_addbgm") ? 1 : 0;
     options.m_loop = IsOptionChecked(L"check_loop") ? 1 : 0;
     options.m_ducking = IsOptionChecked(L"check_low") ? 1 : 0;
@@ -171,13 +158,14 @@ void CUIMain::RestoreSettings() {
 void CUIMain::RestoreTextPanel() {
     const CBLLConfigFile& file = Engine().GetConfigFile();
     const COutputOptions options = file.GetOneAnchorOutput();
-    ShowText(m_textDelay, std::to_wstring(options.m_textDelay));
-    ShowText(m_musicDelay, std::to_wstring(options.m_musicDelay));
+    SetText(m_textDelay, std::to_wstring(options.m_textDelay));
+    SetText(m_musicDelay, std::to_wstring(options.m_musicDelay));
     Check(FindInPage(kTextPage, L"check_addbgm"), options.m_addMusic != 0);
     Check(FindInPage(kTextPage, L"check_loop"), options.m_loop != 0);
     Check(FindInPage(kTextPage, L"check_low"), options.m_ducking != 0);
     const bool musicVolumeValid = options.m_musicVolume >= 1 && options.m_musicVolume <= 20;
-    MoveSlider(FindInPage(kTextPage, L"slider_bgm"), musicVolumeValid ? options.m_musicVolume : kDefaultMusicVolume);
+    SetSliderValue(FindInPage(kTextPage, L"slider_bgm"),
+                   musicVolumeValid ? options.m_musicVolume : kDefaultMusicVolume);
 
     // Corrects the stored values and shows them on the sliders, their labels and the voice label.
     m_singleVoice = file.GetOneAnchor();
@@ -206,13 +194,13 @@ void CUIMain::RestoreLongTextPanel() {
     Check(FindInPage(kLongTextPage, L"check_loop"), options.m_loop != 0);
     Check(FindInPage(kLongTextPage, L"check_low"), options.m_ducking != 0);
     // The sliders clamp what they are given.
-    MoveSlider(FindInPage(kLongTextPage, L"slider_volume"), voice.volume);
-    ShowText(FindInPage(kLongTextPage, L"wnd_volume"), VolumeLabel(voice.volume));
-    MoveSlider(FindInPage(kLongTextPage, L"slider_speed"), voice.speed);
-    ShowText(FindInPage(kLongTextPage, L"wnd_speed"), SpeedLabel(voice.speed));
-    MoveSlider(FindInPage(kLongTextPage, L"slider_tone"), voice.tone);
-    ShowText(FindInPage(kLongTextPage, L"wnd_tone"), std::to_wstring(voice.tone));
-    MoveSlider(FindInPage(kLongTextPage, L"slider_bgm"), options.m_musicVolume);
+    SetSliderValue(FindInPage(kLongTextPage, L"slider_volume"), voice.volume);
+    SetText(FindInPage(kLongTextPage, L"wnd_volume"), VolumeLabel(voice.volume));
+    SetSliderValue(FindInPage(kLongTextPage, L"slider_speed"), voice.speed);
+    SetText(FindInPage(kLongTextPage, L"wnd_speed"), SpeedLabel(voice.speed));
+    SetSliderValue(FindInPage(kLongTextPage, L"slider_tone"), voice.tone);
+    SetText(FindInPage(kLongTextPage, L"wnd_tone"), std::to_wstring(voice.tone));
+    SetSliderValue(FindInPage(kLongTextPage, L"slider_bgm"), options.m_musicVolume);
     const int speaker = voice.segmentIndex;
     Select(FindInPage(kLongTextPage, L"cbx_anchor"), speaker >= 0 && speaker <= 3 ? speaker : 0);
     Select(FindInPage(kLongTextPage, L"cbx_format"), FormatIndex(Engine().GetRunSettings().m_audioFormat));
@@ -255,7 +243,7 @@ void CUIMain::SaveTextPanel() {
     options.m_ducking = Checked(FindInPage(kTextPage, L"check_low")) ? 1 : 0;
     options.m_textDelay = IntegerOf(m_textDelay);
     options.m_musicDelay = IntegerOf(m_musicDelay);
-    options.m_musicVolume = SliderPosition(FindInPage(kTextPage, L"slider_bgm"), kDefaultMusicVolume);
+    options.m_musicVolume = SliderValue(FindInPage(kTextPage, L"slider_bgm"), kDefaultMusicVolume);
     options.m_format = FormatOf(FindInPage(kTextPage, L"cbx_format"));
     file.SetOneAnchorOutput(options);
 }
@@ -263,9 +251,9 @@ void CUIMain::SaveTextPanel() {
 void CUIMain::SaveLongTextPanel() {
     CBLLConfigFile& file = Engine().GetConfigFile();
     CAnchorParam voice;
-    voice.volume = SliderPosition(FindInPage(kLongTextPage, L"slider_volume"), kDefaultVolume);
-    voice.speed = SliderPosition(FindInPage(kLongTextPage, L"slider_speed"), kDefaultSpeedIndex);
-    voice.tone = SliderPosition(FindInPage(kLongTextPage, L"slider_tone"), 0);
+    voice.volume = SliderValue(FindInPage(kLongTextPage, L"slider_volume"), kDefaultVolume);
+    voice.speed = SliderValue(FindInPage(kLongTextPage, L"slider_speed"), kDefaultSpeedIndex);
+    voice.tone = SliderValue(FindInPage(kLongTextPage, L"slider_tone"), 0);
     voice.segmentIndex = Selection(FindInPage(kLongTextPage, L"cbx_anchor"));
     file.SetLongTextAnchor(voice);
 
@@ -273,7 +261,7 @@ void CUIMain::SaveLongTextPanel() {
     options.m_addMusic = Checked(FindInPage(kLongTextPage, L"check_addbgm")) ? 1 : 0;
     options.m_loop = Checked(FindInPage(kLongTextPage, L"check_loop")) ? 1 : 0;
     options.m_ducking = Checked(FindInPage(kLongTextPage, L"check_low")) ? 1 : 0;
-    options.m_musicVolume = SliderPosition(FindInPage(kLongTextPage, L"slider_bgm"), kDefaultMusicVolume);
+    options.m_musicVolume = SliderValue(FindInPage(kLongTextPage, L"slider_bgm"), kDefaultMusicVolume);
     options.m_textDelay = 0;
     options.m_musicDelay = 0;
     options.m_format = FormatOf(FindInPage(kLongTextPage, L"cbx_format"));

@@ -9,6 +9,7 @@
 #include "platform/kit/controls/SSliderBar.h"
 #include "ui/main/CUIMain.h"
 #include "ui/main/IRoleSettingsTarget.h"
+#include "ui/main/PanelControls.h"
 #include "ui/main/SettingLabels.h"
 
 // The settings panel on the right of the text page (page 0) and the long-text
@@ -22,21 +23,6 @@ constexpr int kDefaultSpeedIndex = 6;
 constexpr int kDelayMax = 9;  // seconds
 constexpr const wchar_t* kAudioFormats[] = {L"mp3", L"m4a", L"wav", L"amr"};
 constexpr const wchar_t* kMusicControls[] = {L"wnd_bgm", L"check_loop", L"wnd_loop", L"check_low", L"wnd=low"};
-
-int SliderValue(const SWindow* window, int fallback) {
-    const auto* slider = dynamic_cast<const SSliderBar*>(window);
-    return slider ? slider->GetValue() : fallback;
-}
-
-void SetSliderValue(SWindow* window, int value) {
-    if (auto* slider = dynamic_cast<SSliderBar*>(window))
-        slider->SetValue(value);
-}
-
-void SetText(SWindow* window, const std::wstring& text) {
-    if (window)
-        window->SetWindowText(text);
-}
 
 // A label's text as an integer; 0 when it holds none.
 int LabelNumber(const SWindow* label) {

@@ -274,6 +274,10 @@ TEST_F(SettingsExchangeTest, LongTextVoiceRowGivesTheServicesSpeakerAndIsStoredA
         EXPECT_EQ(options.m_speed, 12);
         EXPECT_EQ(options.m_ducking, 1);
         EXPECT_TRUE(options.m_musicPcmFile.empty());
+        m_dlg->SetBgmPath(L"/music/轻音乐.mp3");
+        const std::wstring pcm = m_dlg->GetLongTextOptions().m_musicPcmFile;
+        EXPECT_EQ(pcm.rfind(GetPcmFolder() + L"轻音乐", 0), 0u) << platform::WideToUtf8(pcm);
+        EXPECT_TRUE(pcm.ends_with(L"_bgm.pcm")) << platform::WideToUtf8(pcm);
 
         m_engine->SaveSettings();
         EXPECT_EQ(ReadSetting(L"TEXT_TO_VOICE", L"anchor_ui_name"), std::to_wstring(row.shownRow));
