@@ -238,6 +238,9 @@ protected:
     // The speed label of a slider index: its speed table entry as a factor; "0.0" when missing.
     std::wstring SpeedLabel(int index) const;
     SWindow* PanelControl(const wchar_t* name) const { return FindInPage(PanelPage(), name); }
+    // A panel's volume, speed and tone sliders and their labels (the sliders clamp, the labels
+    // show the values given).
+    void ShowVoiceSliders(int page, int volume, int speedIndex, int tone);
     // The settings exchange of each page with the engine's settings file.
     void RestoreTextPanel();
     void RestoreLongTextPanel();

@@ -20,7 +20,6 @@
 #include "ui/main/IRoleStore.h"
 #include "ui/main/MainWindowMessages.h"
 #include "ui/main/PanelControls.h"
-#include "ui/main/SettingLabels.h"
 
 // The settings exchange between the pages' controls and the engine's settings
 // file, the recognition-language radios and the three output-folder lists.
@@ -194,12 +193,7 @@ void CUIMain::RestoreLongTextPanel() {
     Check(FindInPage(kLongTextPage, L"check_loop"), options.m_loop != 0);
     Check(FindInPage(kLongTextPage, L"check_low"), options.m_ducking != 0);
     // The sliders clamp what they are given.
-    SetSliderValue(FindInPage(kLongTextPage, L"slider_volume"), voice.volume);
-    SetText(FindInPage(kLongTextPage, L"wnd_volume"), VolumeLabel(voice.volume));
-    SetSliderValue(FindInPage(kLongTextPage, L"slider_speed"), voice.speed);
-    SetText(FindInPage(kLongTextPage, L"wnd_speed"), SpeedLabel(voice.speed));
-    SetSliderValue(FindInPage(kLongTextPage, L"slider_tone"), voice.tone);
-    SetText(FindInPage(kLongTextPage, L"wnd_tone"), std::to_wstring(voice.tone));
+    ShowVoiceSliders(kLongTextPage, voice.volume, voice.speed, voice.tone);
     SetSliderValue(FindInPage(kLongTextPage, L"slider_bgm"), options.m_musicVolume);
     const int speaker = voice.segmentIndex;
     Select(FindInPage(kLongTextPage, L"cbx_anchor"), speaker >= 0 && speaker <= 3 ? speaker : 0);

@@ -149,6 +149,15 @@ void CUIMain::RememberSliderValues() {
     m_singleVoice.tone = SliderValue(FindInPage(kTextPage, L"slider_tone"), 0);
 }
 
+void CUIMain::ShowVoiceSliders(int page, int volume, int speedIndex, int tone) {
+    SetSliderValue(FindInPage(page, L"slider_volume"), volume);
+    SetText(FindInPage(page, L"wnd_volume"), VolumeLabel(volume));
+    SetSliderValue(FindInPage(page, L"slider_speed"), speedIndex);
+    SetText(FindInPage(page, L"wnd_speed"), SpeedLabel(speedIndex));
+    SetSliderValue(FindInPage(page, L"slider_tone"), tone);
+    SetText(FindInPage(page, L"wnd_tone"), std::to_wstring(tone));
+}
+
 void CUIMain::ApplySingleVoiceSettings() {
     // A record that never went through the sliders (its speed still a percent) takes the
     // defaults, as a stored one out of range does.
@@ -159,12 +168,7 @@ void CUIMain::ApplySingleVoiceSettings() {
         use.speed = kDefaultSpeedIndex;
     if (use.tone < -10 || use.tone > 10)
         use.tone = 0;
-    SetSliderValue(FindInPage(kTextPage, L"slider_volume"), use.volume);
-    SetText(FindInPage(kTextPage, L"wnd_volume"), VolumeLabel(use.volume));
-    SetSliderValue(FindInPage(kTextPage, L"slider_speed"), use.speed);
-    SetText(FindInPage(kTextPage, L"wnd_speed"), SpeedLabel(use.speed));
-    SetSliderValue(FindInPage(kTextPage, L"slider_tone"), use.tone);
-    SetText(FindInPage(kTextPage, L"wnd_tone"), std::to_wstring(use.tone));
+    ShowVoiceSliders(kTextPage, use.volume, use.speed, use.tone);
     // Without a voice yet the label keeps what it shows rather than a bare "-".
     if (!use.anchor.IsEmpty())
         SetVoiceLabel(use.anchor);
