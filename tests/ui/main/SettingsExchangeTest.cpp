@@ -287,14 +287,36 @@ TEST_F(SettingsExchangeTest, LongTextVoiceRowGivesTheServicesSpeakerAndIsStoredA
 }
 
 TEST_F(SettingsExchangeTest, SlidersOfTheShownSingleVoicePageAreSavedAtQuit) {
+    struct Row {
+        const wchar_t* page;
+        const wchar_t* volume;
+        const wchar_t* speed;
+        const wchar_t* tone;
+    };
+    // On the multi-voice page the panel's sliders are the selected role's.
+    const Row rows[] = {{CUIMain::kSingleVoiceButton, L"17", L"14", L"-4"},
+                        {CUIMain::kMultiVoiceButton, L"8", L"5", L"2"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(platform::WideToUtf8(row.page));
+        WriteSettings(
+            {{L"ONE_ANCHOR", L"volume", L"8"}, {L"ONE_ANCHOR", L"speed", L"5"}, {L"ONE_ANCHOR", L"tone", L"2"}});
+        Restart();
+        Click(row.page);
+        for (const auto& [name, value] : {std::pair{L"slider_volume", 17}, {L"slider_speed", 14}, {L"slider_tone", -4}})
+            dynamic_cast<SSliderBar*>(InPage(CUIMain::kTextPage, name))->SetValue(value);
+        m_engine->Exit();
+        EXPECT_EQ(ReadSetting(L"ONE_ANCHOR", L"volume"), row.volume);
+        EXPECT_EQ(ReadSetting(L"ONE_ANCHOR", L"speed"), row.speed);
+        EXPECT_EQ(ReadSetting(L"ONE_ANCHOR", L"tone"), row.tone);
+    }
+}
+
+TEST_F(SettingsExchangeTest, ASingleVoiceWithoutAVoiceIsSavedAsTheDefaultVoice) {
     Open();
-    Click(CUIMain::kSingleVoiceButton);
-    for (const auto& [name, value] : {std::pair{L"slider_volume", 17}, {L"slider_speed", 14}, {L"slider_tone", -4}})
-        dynamic_cast<SSliderBar*>(InPage(CUIMain::kTextPage, name))->SetValue(value);
-    m_engine->Exit();
-    EXPECT_EQ(ReadSetting(L"ONE_ANCHOR", L"volume"), L"17");
-    EXPECT_EQ(ReadSetting(L"ONE_ANCHOR", L"speed"), L"14");
-    EXPECT_EQ(ReadSetting(L"ONE_ANCHOR", L"tone"), L"-4");
+    m_dlg->SetSingleVoiceUse(CAnchorParam());
+    m_engine->SaveSettings();
+    EXPECT_EQ(ReadSetting(L"ONE_ANCHOR", L"anchor_api_name"), L"xiaoyun");
+    EXPECT_EQ(ReadSetting(L"ONE_ANCHOR", L"anchor_emotion"), L"");
 }
 
 TEST_F(SettingsExchangeTest, OutputListsShowTheFolderWithOrWithoutTheSubfolder) {
