@@ -100,6 +100,7 @@ void CUIMain::BindPages() {
         if (tab)
             tab->SubscribeEvent(EVT_TAB_SELCHANGED, [](EventArgs*) { return true; });
     BindTextPage();
+    BindOutputLists();
 }
 
 const std::vector<CUIMain::ClickRow>& CUIMain::ClickTable() {

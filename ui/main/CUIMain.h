@@ -15,6 +15,7 @@
 
 class CBLLMain;
 class IRoleSettingsTarget;
+class IRoleStore;
 class ITipBox;
 
 // The two file lists' listeners have slots of the same names; these give
@@ -146,6 +147,18 @@ public:
     // The role list the multi-voice page's buttons and the panel's sliders reach; borrowed, may
     // be null (no roles).
     void SetRoleSettingsTarget(IRoleSettingsTarget* roles) { m_roleSettings = roles; }
+    // The role list the settings exchange restores into and saves from; borrowed, may be null
+    // (no roles kept).
+    void SetRoleStore(IRoleStore* roles) { m_roleStore = roles; }
+    // The recognition language of the audio/video page: "zh" or "eng".
+    void OnLanguageChinese();
+    void OnLanguageEnglish();
+    // The long-text service's speaker number of "cbx_anchor"'s selection; 0 without one.
+    int GetLongTextVoice() const;
+    // Fills the three output-folder lists and subscribes their pick; once, from BindPages.
+    void BindOutputLists();
+    // A row picked in an output-folder list: every list shows it, "自定义目录" asks for a folder.
+    bool OnOutputFolderChanging(EventArgs* evt);
     // The music controls of the settings panel on a page (kTextPage or kLongTextPage) follow
     // its music check box.
     void UpdateMusicControls(int page);
@@ -225,6 +238,14 @@ protected:
     // The speed label of a slider index: its speed table entry as a factor; "0.0" when missing.
     std::wstring SpeedLabel(int index) const;
     SWindow* PanelControl(const wchar_t* name) const { return FindInPage(PanelPage(), name); }
+    // A panel's volume, speed and tone sliders and their labels (the sliders clamp, the labels
+    // show the values given).
+    void ShowVoiceSliders(int page, int volume, int speedIndex, int tone);
+    // The settings exchange of each page with the engine's settings file.
+    void RestoreTextPanel();
+    void RestoreLongTextPanel();
+    void SaveTextPanel();
+    void SaveLongTextPanel();
     // True when the network answers; else a tip box says so.
     bool NetworkUp();
 
@@ -241,6 +262,7 @@ private:
     CBLLMain* m_engine;
     ITipBox* m_tipBox = nullptr;
     IRoleSettingsTarget* m_roleSettings = nullptr;
+    IRoleStore* m_roleStore = nullptr;
     HWND m_owner = nullptr;
     STabCtrl* m_mainTab = nullptr;
     STabCtrl* m_voiceTab = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/kit/controls/SSliderBar.h"
 #include "ui/main/CUIMain.h"
 #include "ui/main/IRoleSettingsTarget.h"
+#include "ui/main/PanelControls.h"
 #include "ui/main/SettingLabels.h"
 
 // The settings panel on the right of the text page (page 0) and the long-text
@@ -22,21 +23,6 @@ constexpr int kDefaultSpeedIndex = 6;
 constexpr int kDelayMax = 9;  // seconds
 constexpr const wchar_t* kAudioFormats[] = {L"mp3", L"m4a", L"wav", L"amr"};
 constexpr const wchar_t* kMusicControls[] = {L"wnd_bgm", L"check_loop", L"wnd_loop", L"check_low", L"wnd=low"};
-
-int SliderValue(const SWindow* window, int fallback) {
-    const auto* slider = dynamic_cast<const SSliderBar*>(window);
-    return slider ? slider->GetValue() : fallback;
-}
-
-void SetSliderValue(SWindow* window, int value) {
-    if (auto* slider = dynamic_cast<SSliderBar*>(window))
-        slider->SetValue(value);
-}
-
-void SetText(SWindow* window, const std::wstring& text) {
-    if (window)
-        window->SetWindowText(text);
-}
 
 // A label's text as an integer; 0 when it holds none.
 int LabelNumber(const SWindow* label) {
@@ -163,6 +149,15 @@ void CUIMain::RememberSliderValues() {
     m_singleVoice.tone = SliderValue(FindInPage(kTextPage, L"slider_tone"), 0);
 }
 
+void CUIMain::ShowVoiceSliders(int page, int volume, int speedIndex, int tone) {
+    SetSliderValue(FindInPage(page, L"slider_volume"), volume);
+    SetText(FindInPage(page, L"wnd_volume"), VolumeLabel(volume));
+    SetSliderValue(FindInPage(page, L"slider_speed"), speedIndex);
+    SetText(FindInPage(page, L"wnd_speed"), SpeedLabel(speedIndex));
+    SetSliderValue(FindInPage(page, L"slider_tone"), tone);
+    SetText(FindInPage(page, L"wnd_tone"), std::to_wstring(tone));
+}
+
 void CUIMain::ApplySingleVoiceSettings() {
     // A record that never went through the sliders (its speed still a percent) takes the
     // defaults, as a stored one out of range does.
@@ -173,12 +168,7 @@ void CUIMain::ApplySingleVoiceSettings() {
         use.speed = kDefaultSpeedIndex;
     if (use.tone < -10 || use.tone > 10)
         use.tone = 0;
-    SetSliderValue(FindInPage(kTextPage, L"slider_volume"), use.volume);
-    SetText(FindInPage(kTextPage, L"wnd_volume"), VolumeLabel(use.volume));
-    SetSliderValue(FindInPage(kTextPage, L"slider_speed"), use.speed);
-    SetText(FindInPage(kTextPage, L"wnd_speed"), SpeedLabel(use.speed));
-    SetSliderValue(FindInPage(kTextPage, L"slider_tone"), use.tone);
-    SetText(FindInPage(kTextPage, L"wnd_tone"), std::to_wstring(use.tone));
+    ShowVoiceSliders(kTextPage, use.volume, use.speed, use.tone);
     // Without a voice yet the label keeps what it shows rather than a bare "-".
     if (!use.anchor.IsEmpty())
         SetVoiceLabel(use.anchor);

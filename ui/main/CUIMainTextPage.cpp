@@ -226,19 +226,14 @@ void CUIMain::SetTryListenButton(const std::wstring& text) {
 // Not offered on this page yet.
 void CUIMain::OnAddRole() {}
 void CUIMain::OnReplaceVoice() {}
-void CUIMain::OnRecognitionLanguage() {}
 
 bool CUIMain::OnRoleListen(int /*row*/) { return false; }
 bool CUIMain::OnRoleSelected(int, int, int, const CAnchorParam&, const std::wstring&) { return false; }
 bool CUIMain::OnRoleRemove(int /*roleCount*/) { return false; }
 bool CUIMain::OnRoleChangeVoice(int /*row*/) { return false; }
 
-CAudioFormatSettings CUIMain::GetLongTextOptions() const { return CAudioFormatSettings(); }
-void CUIMain::RestoreSettings() {}
-void CUIMain::SaveSettings() {}
 void CUIMain::SelectFirstRole() {}
 void CUIMain::SetRoleListenIdle(int /*row*/) {}
-void CUIMain::UpdateOutputFolderCombos(const std::wstring& /*folder*/) {}
 void CUIMain::UpdateVoicePickerListen(int /*tile*/, int /*emotion*/, int /*reset*/) {}
 
 }  // namespace SOUI
