@@ -1,0 +1,110 @@
+// Serves every stand-in of the services the program talks to on loopback (the maker's
+// application server with its account side, the web service's voice catalogue, the log server,
+// the speech vendor's token host, synthesis gateway and flash recognition, the long-text
+// service) and writes a "service.ini" that points the program at them. Voices are test tones,
+// transcripts canned text.
+//
+//   tvc_standin_services <service.ini to write>
+//
+// Prints "ready" on standard output once the file is written, then serves until standard input
+// closes or the process gets SIGINT or SIGTERM.
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "tests/support/CAppAccountStandIn.h"
+#include "tests/support/CAppServerStandIn.h"
+#include "tests/support/CBaiduOAuthStandIn.h"
+#include "tests/support/CBaiduTtsStandIn.h"
+#include "tests/support/CFlashRecognizerStandIn.h"
+#include "tests/support/CLogServerStandIn.h"
+#include "tests/support/CStandInServer.h"
+#include "tests/support/CSynthesisGatewayStandIn.h"
+#include "tests/support/CTokenHostStandIn.h"
+#include "tests/support/CWebServiceStandIn.h"
+#include "tests/support/StandInSettings.h"
+
+namespace {
+
+const std::string kReportKey = "stand-in-report-key";
+
+volatile sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <service.ini to write>\n", argv[0]);
+        return 2;
+    }
+    std::string error;
+    std::unique_ptr<CStandInServer> server = CStandInServer::Start(StandInScheme::Http, &error);
+    std::unique_ptr<CSynthesisGatewayStandIn> gateway = CSynthesisGatewayStandIn::Start(&error);
+    if (!server || !gateway) {
+        std::fprintf(stderr, "stand-in services: %s\n", error.c_str());
+        return 1;
+    }
+    const CStandInAliAccount trial{"id-trial", "secret-trial", "app-trial", "en-trial"};
+    const CStandInAliAccount commercial{"id-commercial", "secret-commercial", "app-commercial", "en-commercial"};
+    CAppServerStandIn app(*server, kTestAppServerKey);
+    app.SetAccounts(trial, commercial);
+    app.SetBaiduAccount("baidu-app", "baidu-secret", "baidu-api-key");
+    CAppAccountStandIn account(*server, kTestAppServerKey, kTestWebServiceKey);
+    account.SetConfig({{"latest_version", "303"}, {"statistics_switch", "0"}, {"account_switch", "0"}});
+    CLogServerStandIn log(*server, kReportKey);
+    CWebServiceStandIn web(*server, kTestWebServiceKey);
+    web.SetTypes(R"J([{"vc_id":1,"vc_group":1,"voice_name":"通用"}])J");
+    web.SetVoices(1, R"J([
+        {"ah_id":11,"g_id":"430","anchor_name":"小云(xiaoyun)","acoustic":"中文"},
+        {"ah_id":12,"g_id":"430","anchor_name":"小刚(xiaogang)","acoustic":"中文"},
+        {"ah_id":13,"g_id":"430","anchor_name":"艾琪(aiqi)","acoustic":"中文"},
+        {"ah_id":14,"g_id":"430","anchor_name":"Orvane小云(xiaoyun)","acoustic":"中文"}])J");
+    CBaiduOAuthStandIn oauth(*server);
+    oauth.AddAccount("baidu-api-key", "baidu-secret");
+    CBaiduTtsStandIn tts(*server, oauth);
+    CTokenHostStandIn host(*server);
+    CFlashRecognizerStandIn recognizer(*server);
+    for (const CStandInAliAccount& a : {trial, commercial}) {
+        host.AddAccount(a.accessKeyId, a.accessKeySecret);
+        recognizer.AddAppKey(a.appkey, a.accessKeyId);
+        recognizer.AddAppKey(a.enAppkey, a.accessKeyId);
+    }
+    recognizer.SetTokenOwner([&host](const std::string& token) { return host.OwnerOf(token); });
+
+    const std::string base = server->BaseUrl() + "/";
+    std::ofstream ini(argv[1], std::ios::trunc);
+    ini << "[AppServer]\nBaseUrl=" << base << "\nKey=" << kTestAppServerKey << "\n"
+        << "[WebService]\nBaseUrl=" << base << "\nKey=" << kTestWebServiceKey << "\n"
+        << "[SpeechVendor]\nTokenUrl=" << base << "\nSynthesisUrl=" << gateway->Url()
+        << "\nRecognitionUrl=" << server->BaseUrl() << CFlashRecognizerStandIn::kPath << "\n"
+        << "[Baidu]\nOAuthUrl=" << oauth.Url() << "\nTtsUrl=" << tts.Url() << "\n"
+        << "[Log]\nBaseUrl=" << base << "\nReportKey=" << kReportKey << "\n"
+        << "[Account]\nManagementUrl=" << base << "\nProductPageUrl=" << base << "\nFeedbackUrl=" << base << "\n";
+    ini.close();
+    if (!ini) {
+        std::fprintf(stderr, "stand-in services: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    ::signal(SIGINT, OnSignal);
+    ::signal(SIGTERM, OnSignal);
+    ::signal(SIGPIPE, SIG_IGN);
+    while (!g_stop) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&in, 1, 200) > 0) {
+            char byte;
+            if (::read(STDIN_FILENO, &byte, 1) <= 0)
+                break;
+        }
+    }
+    return 0;
+}
