@@ -8,6 +8,8 @@
 #include "engine/CAnchorParam.h"
 #include "engine/IPageLogic.h"
 #include "ui/kit/SDlgBaseWnd.h"
+#include "ui/main/CLongAdapter.h"
+#include "ui/main/CVoiceAdapter.h"
 #include "ui/main/IAnchorsClickListener.h"
 #include "ui/main/IFileDropHandler.h"
 #include "ui/main/ILongListListener.h"
@@ -134,6 +136,11 @@ public:
     void SetLongPage(int index) override;
     void SetVoicePage(int index) override;
     void SetStartButtonText(const std::wstring& text) override;
+    // The selected row of the feature's file list (-1 for none), and selecting one without the selection event.
+    int GetSelectedRow(const std::wstring& feature) const;
+    void SelectRow(int row, const std::wstring& feature);
+    CVoiceAdapter& GetVoiceAdapter() { return m_voiceAdapter; }
+    CLongAdapter& GetLongAdapter() { return m_longAdapter; }
     void SetTryListenButton(const std::wstring& text) override;
     void SetRoleListenIdle(int row) override;
     void UpdateOutputFolderCombos(const std::wstring& folder) override;
@@ -162,6 +169,8 @@ public:
     SWindow* m_textDelay = nullptr;
     SWindow* m_musicDelay = nullptr;
     SWindow* m_longList = nullptr;
+    CVoiceAdapter m_voiceAdapter;
+    CLongAdapter m_longAdapter;
     SComboBoxEx* m_outputLists[3] = {};  // text page, long-text page, audio/video page
     std::map<SComboBoxEx*, intptr_t> m_shownOutputData;
 
