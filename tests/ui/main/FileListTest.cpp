@@ -24,28 +24,21 @@ struct Row {
     int action;
 };
 
-CMediaTextJob MediaJob(const Row& row, int index) {
-    CMediaTextJob job;
+template <typename JOB>
+JOB Job(const Row& row, int index) {
+    JOB job;
     job.name = row.name;
     job.path = L"/srv/in/" + std::to_wstring(index) + L"/" + row.name;
     job.sizeText = row.size;
-    job.durationText = row.duration;
+    if constexpr (requires { job.durationText; })
+        job.durationText = row.duration;
     job.progress = row.progress;
     job.status = row.status;
     job.actionState = row.action;
     return job;
 }
-
-CLongTextJob LongJob(const Row& row, int index) {
-    CLongTextJob job;
-    job.name = row.name;
-    job.path = L"/srv/in/" + std::to_wstring(index) + L"/" + row.name;
-    job.sizeText = row.size;
-    job.progress = row.progress;
-    job.status = row.status;
-    job.actionState = row.action;
-    return job;
-}
+CMediaTextJob MediaJob(const Row& row, int index) { return Job<CMediaTextJob>(row, index); }
+CLongTextJob LongJob(const Row& row, int index) { return Job<CLongTextJob>(row, index); }
 
 // Counts the notices an adapter sends.
 class CNoticeCounter : public IMcDataSetObserver {
@@ -280,6 +273,44 @@ TEST_F(FileListTest, ALongNameIsShortenedToTheWidthItIsDrawnAtAndAgainAfterAResi
         fits(&after);
         EXPECT_GT(after, before);
         m_dlg.reset();
+    }
+}
+
+TEST_F(FileListTest, ListsMatchTheirReferencePicturesAtOneHundredAndOneHundredFiftyPercent) {
+    const Row rows[] = {
+        {L"访谈录音_第一段.mp3", L"12.35MB", L"00:12:48", 0, STATUS_WAITING, ACTION_START},
+        {L"产品发布会现场视频_完整版_含问答环节与嘉宾访谈.mp4", L"356.80MB", L"01:02:07", 0.456, STATUS_RUNNING,
+         ACTION_CANCEL},
+        {L"损坏的文件.wav", L"0.02MB", L"00:00:01", 0.2, STATUS_FAILED, ACTION_RERUN},
+        {L"周会纪要.m4a", L"4.10MB", L"00:25:30", 1.0, STATUS_DONE, ACTION_START},
+    };
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        m_backend.SetScale(scale);
+        for (bool longText : {false, true}) {
+            Tasks().GetVoiceJobs().Clear();
+            Tasks().GetLongTextJobs().Clear();
+            for (int i = 0; i < 4; ++i) {
+                if (longText)
+                    Tasks().GetLongTextJobs().Add(LongJob(rows[i], i));
+                else
+                    Tasks().GetVoiceJobs().Add(MediaJob(rows[i], i));
+            }
+            ShowListPage(longText);
+            const wchar_t* name = longText ? L"lv_longtext" : L"lv_voice";
+            m_dlg->RefreshFileList(longText ? kFeatureLongText : kFeatureAudio);
+            m_dlg->Paint();
+            BitmapPtr shot = m_backend.Capture(m_dlg->GetHwnd());
+            ASSERT_TRUE(shot);
+            const CRect rc = List(name)->GetWindowRect();
+            BitmapPtr list = CKitBitmap::CreateFromBits(shot->GetBits() + rc.top * shot->GetWidth() + rc.left,
+                                                        rc.Width(), rc.Height(), shot->GetStride());
+            ASSERT_TRUE(list);
+            CheckAgainstReference(
+                *list, std::string(longText ? "file_list_long_" : "file_list_voice_") + std::to_string(scale));
+            EXPECT_TRUE(m_log.empty()) << LogText();
+            m_dlg.reset();
+        }
     }
 }
 
