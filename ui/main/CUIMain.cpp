@@ -10,6 +10,7 @@
 #include "platform/kit/SKitLog.h"
 #include "ui/kit/SComboBoxEx.h"
 #include "ui/kit/SMCListViewEx.h"
+#include "ui/main/CDropTarget.h"
 #include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/kit/controls/STabCtrl.h"
@@ -82,6 +83,7 @@ void CUIMain::FindControls() {
         list->SetAdapter(&m_voiceAdapter);
     if (auto* list = dynamic_cast<SMCListViewEx*>(m_longList))
         list->SetAdapter(&m_longAdapter);
+    RegisterDropTargets();
 
     m_longTab = dynamic_cast<STabCtrl*>(Find(L"tab_long"));
     m_voiceLabel = Find(L"wnd_anchortype");
@@ -369,5 +371,17 @@ int CUIMain::OnLongItemButton(int row, const std::wstring& jobKey, int action) {
 }
 
 int CUIMain::OnDropFiles(const std::vector<std::wstring>& paths) { return Engine().AddDroppedFiles(paths); }
+
+void CUIMain::RegisterDropTargets() {
+    SAutoRefPtr<IKitDropTarget> target = SAutoRefPtr<IKitDropTarget>::Adopt(new CDropTarget(this));
+    for (const wchar_t* name :
+         {L"btn_audio_addfile", L"btn_video_addfile", L"btn_long_addfile", L"lv_voice", L"lv_longtext"})
+        m_dropTargets.Register(Find(name), target.get());
+}
+
+bool CUIMain::OnDropFiles(const std::vector<std::wstring>& paths, CPoint pt) {
+    DWORD effect = KIT_DROPEFFECT_NONE;
+    return m_dropTargets.Drop(HitTest(pt), paths, KIT_DROPEFFECT_COPY | KIT_DROPEFFECT_LINK, pt, &effect);
+}
 
 }  // namespace SOUI

@@ -8,6 +8,7 @@
 #include "engine/CAnchorParam.h"
 #include "engine/IPageLogic.h"
 #include "ui/kit/SDlgBaseWnd.h"
+#include "ui/kit/SDropTargetMap.h"
 #include "ui/main/CLongAdapter.h"
 #include "ui/main/CVoiceAdapter.h"
 #include "ui/main/IAnchorsClickListener.h"
@@ -109,6 +110,11 @@ public:
     int OnLongItemButton(int row, const std::wstring& jobKey, int action) override;
     // ---- IFileDropHandler ----
     int OnDropFiles(const std::vector<std::wstring>& paths) override;
+    // Local files dropped on the window: to the drop area or list under the pointer.
+    bool OnDropFiles(const std::vector<std::wstring>& paths, CPoint pt) override;
+    // The drop areas of the file pages and the two lists take dropped files.
+    void RegisterDropTargets();
+    SDropTargetMap& GetDropTargets() { return m_dropTargets; }
 
     // ---- IPageLogic ----
     std::wstring GetAudioFormat() const override;
@@ -171,6 +177,7 @@ public:
     SWindow* m_longList = nullptr;
     CVoiceAdapter m_voiceAdapter;
     CLongAdapter m_longAdapter;
+    SDropTargetMap m_dropTargets;
     SComboBoxEx* m_outputLists[3] = {};  // text page, long-text page, audio/video page
     std::map<SComboBoxEx*, intptr_t> m_shownOutputData;
 
