@@ -284,6 +284,12 @@ TEST_F(FileListTest, ListsMatchTheirReferencePicturesAtOneHundredAndOneHundredFi
         {L"损坏的文件.wav", L"0.02MB", L"00:00:01", 0.2, STATUS_FAILED, ACTION_RERUN},
         {L"周会纪要.m4a", L"4.10MB", L"00:25:30", 1.0, STATUS_DONE, ACTION_START},
     };
+    const Row longRows[] = {
+        {L"第一章_序言.txt", L"18.20KB", L"", 0, STATUS_WAITING, ACTION_START},
+        {L"长篇小说_第二卷_风起云涌_全文校对稿_最终版.docx", L"1.25MB", L"", 0.456, STATUS_RUNNING, ACTION_CANCEL},
+        {L"无法读取.doc", L"0.50KB", L"", 0.2, STATUS_FAILED, ACTION_RERUN},
+        {L"讲稿.txt", L"6.40KB", L"", 1.0, STATUS_DONE, ACTION_START},
+    };
     for (int scale : {100, 150}) {
         SCOPED_TRACE(scale);
         m_backend.SetScale(scale);
@@ -292,7 +298,7 @@ TEST_F(FileListTest, ListsMatchTheirReferencePicturesAtOneHundredAndOneHundredFi
             Tasks().GetLongTextJobs().Clear();
             for (int i = 0; i < 4; ++i) {
                 if (longText)
-                    Tasks().GetLongTextJobs().Add(LongJob(rows[i], i));
+                    Tasks().GetLongTextJobs().Add(LongJob(longRows[i], i));
                 else
                     Tasks().GetVoiceJobs().Add(MediaJob(rows[i], i));
             }
