@@ -166,6 +166,12 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         if (m_initialised)
             OnSizeKind(wParam);
         break;
+    case WM_VOICE_ROW_PROGRESS:
+    case WM_LONG_ROW_PROGRESS:
+        // The adapters store the progress in the engine's lists and repaint the row.
+        OnRowProgress(msg, static_cast<int>(static_cast<intptr_t>(wParam)), lParam);
+        result = 0;
+        return 1;
     case WM_QUIT:
         // The engine's exit ends the thread's loop.
         ::PostQuitMessage(static_cast<int>(wParam));
@@ -186,6 +192,15 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         return 1;
     }
     return 0;
+}
+
+void CMainDlg::OnRowProgress(UINT msg, int row, LPARAM percent) {
+    if (msg == WM_VOICE_ROW_PROGRESS) {
+        if (row >= 0 && row < GetVoiceAdapter().getCount())
+            GetVoiceAdapter().SetProgress(row, percent / 100.0, true);
+    } else if (row >= 0 && row < GetLongAdapter().getCount()) {
+        GetLongAdapter().SetProgress(row, percent / 100.0, true);
+    }
 }
 
 BOOL CMainDlg::OnEvent(EventArgs* evt) {

@@ -9,7 +9,6 @@
 #include "engine/IMainWindow.h"
 #include "ui/main/CKitComboBox.h"
 #include "ui/main/CMainBarServices.h"
-#include "ui/main/CNullMediaListView.h"
 #include "ui/main/CNullRoleList.h"
 #include "ui/main/CUIMain.h"
 #include "ui/main/MainWindowMessages.h"
@@ -83,7 +82,7 @@ public:
     void SetShownOutputFolderData(OutputFolderList which, intptr_t data) override;
     IPageLogic& GetPageLogic() override { return *this; }
     IRoleList& GetRoleList() override { return m_roleList; }
-    IMediaListView& GetMediaListView() override { return m_mediaList; }
+    IMediaListView& GetMediaListView() override { return GetVoiceAdapter(); }
 
 protected:
     void OnHostCreated() override;
@@ -102,6 +101,8 @@ private:
     void OnMenuCommand(UINT id);
     void OnSizeKind(WPARAM kind);
     void OnTextLimit();
+    // A row's percent from the engine's workers, for the list of the message.
+    void OnRowProgress(UINT msg, int row, LPARAM percent);
     void OnImportFiles(const std::vector<std::wstring>* paths, const std::wstring& feature);
     void OnImportFailed(std::unique_ptr<ImportFailures> failures, std::unique_ptr<std::wstring> feature);
     void ShowSystemBox(const std::wstring& text, const std::wstring& title);
@@ -117,7 +118,6 @@ private:
     // The text-limit box runs; a second limit message inside its loop shows nothing more.
     bool m_textLimitOpen = false;
     CNullRoleList m_roleList;
-    CNullMediaListView m_mediaList;
     std::map<OutputFolderList, CKitComboBox> m_outputListViews;
 };
 

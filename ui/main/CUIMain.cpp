@@ -9,6 +9,8 @@
 #include "foundation/SystemActions.h"
 #include "platform/kit/SKitLog.h"
 #include "ui/kit/SComboBoxEx.h"
+#include "ui/kit/SMCListViewEx.h"
+#include "ui/main/CDropTarget.h"
 #include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/kit/controls/STabCtrl.h"
@@ -32,7 +34,12 @@ constexpr PauseButton kPauseButtons[] = {
 
 CUIMain::CUIMain(CBLLMain* engine) : SDlgBaseWnd(L"LAYOUT:XML_MAINWND"), m_engine(engine) {}
 
-CUIMain::~CUIMain() = default;
+CUIMain::~CUIMain() {
+    // The lists go with the window, after the adapters: they must not keep them.
+    for (const wchar_t* name : {L"lv_voice", L"lv_longtext"})
+        if (auto* list = FindChildByName2<SMCListViewEx>(name))
+            list->SetAdapter(nullptr);
+}
 
 SWindow* CUIMain::Required(const wchar_t* name, SWindow* found) const {
     if (!found)
@@ -67,6 +74,16 @@ void CUIMain::FindControls() {
     m_longTryButton = Find(L"btn_long_listen");
     m_voiceList = Find(L"lv_voice");
     m_longList = Find(L"lv_longtext");
+    CBLLTaskMgr& tasks = Engine().GetTaskMgr();
+    m_voiceAdapter.SetJobList(&tasks.GetVoiceJobs(), &tasks);
+    m_longAdapter.SetJobList(&tasks.GetLongTextJobs(), &tasks);
+    m_voiceAdapter.SetListener(this);
+    m_longAdapter.SetListener(this);
+    if (auto* list = dynamic_cast<SMCListViewEx*>(m_voiceList))
+        list->SetAdapter(&m_voiceAdapter);
+    if (auto* list = dynamic_cast<SMCListViewEx*>(m_longList))
+        list->SetAdapter(&m_longAdapter);
+    RegisterDropTargets();
 
     m_longTab = dynamic_cast<STabCtrl*>(Find(L"tab_long"));
     m_voiceLabel = Find(L"wnd_anchortype");
@@ -284,12 +301,26 @@ void CUIMain::SetStartButtonText(const std::wstring& text) {
 }
 
 void CUIMain::RefreshFileList(const std::wstring& feature) {
-    SWindow* list = feature == kFeatureLongText ? m_longList : m_voiceList;
-    if (list)
-        list->Invalidate();
+    if (feature == kFeatureLongText)
+        m_longAdapter.notifyDataSetChanged();
+    else
+        m_voiceAdapter.notifyDataSetChanged();
 }
 
-void CUIMain::RefreshAndSelectRow(int /*row*/, const std::wstring& feature) { RefreshFileList(feature); }
+void CUIMain::RefreshAndSelectRow(int row, const std::wstring& feature) {
+    RefreshFileList(feature);
+    SelectRow(row, feature);
+}
+
+int CUIMain::GetSelectedRow(const std::wstring& feature) const {
+    auto* list = dynamic_cast<SMCListViewEx*>(feature == kFeatureLongText ? m_longList : m_voiceList);
+    return list ? list->GetSel() : -1;
+}
+
+void CUIMain::SelectRow(int row, const std::wstring& feature) {
+    if (auto* list = dynamic_cast<SMCListViewEx*>(feature == kFeatureLongText ? m_longList : m_voiceList))
+        list->SetSel(row, false);
+}
 
 bool CUIMain::NetworkUp() {
     if (CheckNetworkState())
@@ -341,5 +372,17 @@ int CUIMain::OnLongItemButton(int row, const std::wstring& jobKey, int action) {
 }
 
 int CUIMain::OnDropFiles(const std::vector<std::wstring>& paths) { return Engine().AddDroppedFiles(paths); }
+
+void CUIMain::RegisterDropTargets() {
+    SAutoRefPtr<IKitDropTarget> target = SAutoRefPtr<IKitDropTarget>::Adopt(new CDropTarget(this));
+    for (const wchar_t* name :
+         {L"btn_audio_addfile", L"btn_video_addfile", L"btn_long_addfile", L"lv_voice", L"lv_longtext"})
+        m_dropTargets.Register(Find(name), target.get());
+}
+
+bool CUIMain::OnDropFiles(const std::vector<std::wstring>& paths, CPoint pt) {
+    DWORD effect = KIT_DROPEFFECT_NONE;
+    return m_dropTargets.Drop(HitTest(pt), paths, KIT_DROPEFFECT_COPY | KIT_DROPEFFECT_LINK, pt, &effect);
+}
 
 }  // namespace SOUI

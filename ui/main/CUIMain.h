@@ -8,6 +8,9 @@
 #include "engine/CAnchorParam.h"
 #include "engine/IPageLogic.h"
 #include "ui/kit/SDlgBaseWnd.h"
+#include "ui/kit/SDropTargetMap.h"
+#include "ui/main/CLongAdapter.h"
+#include "ui/main/CVoiceAdapter.h"
 #include "ui/main/IAnchorsClickListener.h"
 #include "ui/main/IFileDropHandler.h"
 #include "ui/main/ILongListListener.h"
@@ -108,6 +111,11 @@ public:
     int OnLongItemButton(int row, const std::wstring& jobKey, int action) override;
     // ---- IFileDropHandler ----
     int OnDropFiles(const std::vector<std::wstring>& paths) override;
+    // Local files dropped on the window: to the drop area or list under the pointer.
+    bool OnDropFiles(const std::vector<std::wstring>& paths, CPoint pt) override;
+    // The drop areas of the file pages and the two lists take dropped files.
+    void RegisterDropTargets();
+    SDropTargetMap& GetDropTargets() { return m_dropTargets; }
 
     // ---- IPageLogic ----
     std::wstring GetAudioFormat() const override;
@@ -135,6 +143,11 @@ public:
     void SetLongPage(int index) override;
     void SetVoicePage(int index) override;
     void SetStartButtonText(const std::wstring& text) override;
+    // The selected row of the feature's file list (-1 for none), and selecting one without the selection event.
+    int GetSelectedRow(const std::wstring& feature) const;
+    void SelectRow(int row, const std::wstring& feature);
+    CVoiceAdapter& GetVoiceAdapter() { return m_voiceAdapter; }
+    CLongAdapter& GetLongAdapter() { return m_longAdapter; }
     void SetTryListenButton(const std::wstring& text) override;
     void SetRoleListenIdle(int row) override;
     void UpdateOutputFolderCombos(const std::wstring& folder) override;
@@ -175,6 +188,9 @@ public:
     SWindow* m_textDelay = nullptr;
     SWindow* m_musicDelay = nullptr;
     SWindow* m_longList = nullptr;
+    CVoiceAdapter m_voiceAdapter;
+    CLongAdapter m_longAdapter;
+    SDropTargetMap m_dropTargets;
     SComboBoxEx* m_outputLists[3] = {};  // text page, long-text page, audio/video page
     std::map<SComboBoxEx*, intptr_t> m_shownOutputData;
 

@@ -30,6 +30,7 @@ public:
     // The import dialog: set by the test.
     bool importRunning = false;
     std::vector<std::vector<std::wstring>> imports;
+    std::vector<std::wstring> importFeatures;
     int importCloses = 0;
 
     int Count(UINT msg) const { return static_cast<int>(std::count(reached.begin(), reached.end(), msg)); }
@@ -46,8 +47,9 @@ public:
 
 protected:
     bool IsImportRunning() const override { return importRunning; }
-    void RunImportDialog(const std::vector<std::wstring>& paths, const std::wstring&) override {
+    void RunImportDialog(const std::vector<std::wstring>& paths, const std::wstring& feature) override {
         imports.push_back(paths);
+        importFeatures.push_back(feature);
     }
     void CloseImportDialog() override { ++importCloses; }
     bool OnWindowMessage(UINT msg, WPARAM wp, LPARAM lp) override {
