@@ -426,3 +426,30 @@ TEST_F(DlgAnchorsTest, MatchesItsReferencePicturesAtTwoScales) {
 
 }  // namespace
 }  // namespace SOUI
+
+namespace SOUI {
+namespace {
+
+TEST_F(DlgAnchorsTest, RoleRowLayoutHoldsItsControls) {
+    MakeMainDlg();
+    ASSERT_TRUE(m_dlg);
+    SWindow* holder = m_dlg.get();
+    SWindow* row = holder->CreateChildren(
+        LR"(<window name="row_probe" pos="0,0" size="600,220"><include src="LAYOUT:part_anchors"/></window>)");
+    ASSERT_NE(row, nullptr) << LogText();
+    m_dlg->UpdateLayout();
+    SWindow* panel = row->FindChildByName(L"wnd_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetWindowRect().Height(), 200);
+    for (const wchar_t* name : {L"anchor_edit", L"btn_listCange", L"img_list_head", L"anchor_name", L"btn_up",
+                                L"btn_down", L"btn_listen", L"btn_list_remove"}) {
+        SCOPED_TRACE(platform::WideToUtf8(name));
+        EXPECT_NE(row->FindChildByName(name), nullptr);
+    }
+    EXPECT_NE(row->FindChildByName2<SImageWndEx>(L"img_list_head"), nullptr);
+    EXPECT_EQ(row->FindChildByName(L"btn_listen")->GetWindowText(), L"试听");
+    EXPECT_EQ(row->FindChildByName(L"btn_listCange")->GetToolTipText(), L"更换主播");
+}
+
+}  // namespace
+}  // namespace SOUI
