@@ -216,12 +216,8 @@ bool SDlgAnchors::OnSelectVoice(int tile) {
             m_emotionBar->SetVisible(false, true);
         return true;
     }
-    if (m_emotionBar) {
+    if (m_emotionBar)
         m_emotionBar->SetVisible(true, true);
-        // The row was laid out hidden, at no size: it fills its items only
-        // once it has its width.
-        UpdateLayout();
-    }
     for (const CAnchorLabel& label : voice.labels)
         m_emotionAdapter->AddEmotion(label);
     if (!voice.labels.empty()) {

@@ -453,3 +453,64 @@ TEST_F(DlgAnchorsTest, RoleRowLayoutHoldsItsControls) {
 
 }  // namespace
 }  // namespace SOUI
+
+namespace SOUI {
+namespace {
+
+TEST_F(DlgAnchorsTest, ReselectingTheListeningVoiceShowsItsPlayingEmotion) {
+    Run(2, -1, [&](Picker& d) {
+        ClickCategory(d, 3);
+        d.GetThumAdapter()->SelectTile(0);
+        d.SetListenState(0, 2, false);
+        d.GetThumAdapter()->SelectTile(1);  // another voice: its own emotions, none playing
+        EXPECT_EQ(d.GetEmotionAdapter()->GetSelected(), 0);
+        EXPECT_TRUE(d.GetEmotionAdapter()->IsIdle(2));
+        d.GetThumAdapter()->SelectTile(0);
+        EXPECT_EQ(d.GetEmotionAdapter()->GetSelected(), 2);
+        EXPECT_FALSE(d.GetEmotionAdapter()->IsIdle(2));
+        EXPECT_FALSE(d.GetThumAdapter()->IsIdle(0));
+        d.SetListenState(0, 2, true);
+        EXPECT_TRUE(d.GetEmotionAdapter()->IsIdle(2));
+        EXPECT_TRUE(d.GetThumAdapter()->IsIdle(0));
+        // Indexes outside the lists are ignored.
+        d.SetListenState(7, 9, false);
+        d.SetListenState(-1, -1, true);
+        d.EndDialog(8);
+    });
+}
+
+TEST_F(DlgAnchorsTest, UseOnAnotherTileTakesThatVoicesOwnEmotion) {
+    EXPECT_EQ(Run(0, -1,
+                  [&](Picker& d) {
+                      ClickCategory(d, 3);
+                      d.GetThumAdapter()->SelectTile(0);  // 知妙's emotions in the row
+                      ClickEmotion(d, 2);
+                      d.OnUseVoice(1);  // 知甜's own "使用"
+                  }),
+              SDlgAnchors::kResult);
+    ASSERT_EQ(m_picker->uses.size(), 1u);
+    EXPECT_EQ(m_picker->uses[0].voice.displayName, L"知甜");
+    EXPECT_EQ(m_picker->uses[0].emotion.labelText, L"开心");
+}
+
+TEST_F(DlgAnchorsTest, AnUnknownCategoryShowsTheNeutralSkinOnARecycledButton) {
+    Run(2, -1, [&](Picker& d) {
+        ClickCategory(d, 3);
+        d.GetThumAdapter()->SelectTile(0);
+        d.UpdateLayout();
+        auto* list = d.FindChildByName2<SListViewExHor>(L"listEmotions");
+        ASSERT_NE(list, nullptr);
+        SWindow* mystery = list->GetItemPanel(3) ? list->GetItemPanel(3)->FindChildByName(L"btnEmotionItem") : nullptr;
+        ASSERT_NE(mystery, nullptr);
+        ASSERT_NE(mystery->GetSkin(), nullptr);
+        SWindow* happy = list->GetItemPanel(0)->FindChildByName(L"btnEmotionItem");
+        EXPECT_NE(mystery->GetSkin(), happy->GetSkin());
+        EXPECT_EQ(mystery->GetToolTipText(), L"神秘");
+        EXPECT_EQ(mystery->GetWindowText(), L"神秘");
+        d.EndDialog(8);
+    });
+    EXPECT_TRUE(m_log.empty()) << LogText();
+}
+
+}  // namespace
+}  // namespace SOUI
