@@ -30,7 +30,8 @@ const wchar_t* const kProgramClasses[] = {
     L"gifplayer",     L"switchcontrol", L"chatedit",        L"edit2", L"starsrating", L"editex"};
 
 // Takes every attribute, so that only the layout's windows are checked; the
-// entries of a list control ("items", "liststyle") are its data, not windows.
+// entries of a list control ("items", "liststyle") and its item "template" are
+// its data, not windows.
 class SProgramClassStandIn : public SWindow {
 protected:
     HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override {
@@ -41,7 +42,8 @@ protected:
         pugi::xml_document windows;
         pugi::xml_node root = windows.append_child("root");
         for (pugi::xml_node child : node.children())
-            if (std::string(child.name()) != "items" && std::string(child.name()) != "liststyle")
+            if (std::string(child.name()) != "items" && std::string(child.name()) != "liststyle" &&
+                std::string(child.name()) != "template")
                 root.append_copy(child);
         CreateChildren(root);
     }
