@@ -9,7 +9,9 @@
 #include "foundation/SystemActions.h"
 #include "platform/kit/SKitLog.h"
 #include "ui/kit/SComboBoxEx.h"
+#include "ui/main/CListAnchorsAdapter.h"
 #include "platform/kit/controls/SEdit.h"
+#include "platform/kit/controls/SListView.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/kit/controls/STabCtrl.h"
 #include "platform/kit/controls/STabPage.h"
@@ -32,7 +34,11 @@ constexpr PauseButton kPauseButtons[] = {
 
 CUIMain::CUIMain(CBLLMain* engine) : SDlgBaseWnd(L"LAYOUT:XML_MAINWND"), m_engine(engine) {}
 
-CUIMain::~CUIMain() = default;
+CUIMain::~CUIMain() {
+    // The list view outlives this object's members; it must not keep the adapter.
+    if (auto* list = dynamic_cast<SListView*>(m_roleListView))
+        list->SetAdapter(nullptr);
+}
 
 SWindow* CUIMain::Required(const wchar_t* name, SWindow* found) const {
     if (!found)
@@ -49,6 +55,16 @@ SWindow* CUIMain::FindInPage(int page, const wchar_t* name) const {
 
 void CUIMain::FindControls() {
     m_roleListView = Find(L"lv_anchors");
+    if (auto* list = dynamic_cast<SListView*>(m_roleListView)) {
+        m_roleAdapter = std::make_unique<CListAnchorsAdapter>(list, m_engine, m_owner, Find(L"txt_count"));
+        list->SetAdapter(m_roleAdapter.get());
+        m_roleAdapter->SetListener(this);
+        // One given before the controls were found stays.
+        if (!m_roleSettings)
+            SetRoleSettingsTarget(m_roleAdapter.get());
+        if (!m_roleStore)
+            SetRoleStore(m_roleAdapter.get());
+    }
     for (int i = 0; i < 5; ++i)
         m_leftBar[i] = Find(kLeftBarNames[i]);
     CheckLeftBar(kAudioButton);  // the layout opens the main tab on the audio/video page
