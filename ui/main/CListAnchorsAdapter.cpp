@@ -68,6 +68,9 @@ void CListAnchorsAdapter::getView(int position, SWindow* panel, pugi::xml_node) 
             child->SetUserData(position);
     Subscribe(panel);
 
+    // The role the panel's sliders edit stands out.
+    if (SWindow* frame = panel->FindChildByName(L"wnd_panel"))
+        frame->SetAttribute(L"skin", position == m_currentRow ? L"skin_bg_item_anchors_sel" : L"skin_bg_item_anchors");
     if (SWindow* listen = panel->FindChildByName(kListen))
         listen->SetWindowText(role.listenCaption);
     if (SWindow* name = panel->FindChildByName(L"anchor_name"))
@@ -349,6 +352,7 @@ bool CListAnchorsAdapter::OnRowSelected(int row) {
         m_currentRow = count - 1;
         role = GetRole(m_currentRow);
     }
+    notifyDataSetChanged();
     if (!m_listener)
         return true;
     return m_listener->OnRoleSelected(role.volume, role.speed, role.tone, role, role.emotion.labelText);

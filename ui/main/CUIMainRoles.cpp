@@ -90,6 +90,7 @@ void CUIMain::SelectFirstRole() {
         if (auto* list = dynamic_cast<SListView*>(m_roleListView))
             list->SetSel(0);
         roles->SetCurrentRow(0);
+        roles->NotifyDataChanged();
         role = roles->GetRole(0);
     }
     OnRoleSelected(role.volume, role.speed, role.tone, role, role.emotion.labelText);
