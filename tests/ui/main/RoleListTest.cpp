@@ -273,6 +273,74 @@ TEST_F(RoleListTest, AListenPressStartsATrialAndTheNextStopsIt) {
     EXPECT_EQ(InRow(0, L"btn_listen")->GetWindowText(), L"试听");
 }
 
+TEST_F(RoleListTest, APendingCaretWaitsForATextLongEnough) {
+    Open({Role(L"小刚", L"一二三"), Role(L"小云", L"二")});
+    int start = -1;
+    int end = -1;
+    m_roles->SetPendingCaret(0, 5);  // beyond the text: the values stay for a later build
+    m_roles->NotifyDataChanged();
+    m_dlg->Paint();
+    EXPECT_EQ(m_roles->GetPendingCaretRow(), 0);
+    EXPECT_EQ(m_roles->GetPendingCaretPosition(), 5);
+
+    CAnchorParam longer = m_roles->GetRole(0);
+    longer.text = L"一二三四五六";
+    m_roles->SetRole(0, longer);
+    m_dlg->Paint();
+    EditOf(0)->GetSel(&start, &end);
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(end, 5);
+    EXPECT_EQ(m_roles->GetPendingCaretRow(), -1);
+    EXPECT_EQ(m_roles->GetPendingCaretPosition(), -1);
+    EXPECT_EQ(m_roles->GetRole(0).textLength, 6);
+}
+
+TEST_F(RoleListTest, OperationsNoButtonReachesKeepTheRowsConsistent) {
+    Open({Role(L"小刚", L"一"), Role(L"小云", L"二"), Role(L"艾琪", L"三")});
+    m_roles->SetListenText(0, L"停止试听");
+    m_roles->SetListenText(2, L"停止试听");
+    m_roles->SetListenText(7, L"停止试听");  // no such row
+    m_roles->ResetListenTexts();
+    for (const CAnchorParam& role : m_roles->GetRoles())
+        EXPECT_EQ(role.listenCaption, L"试听");
+
+    CDalAnchor voice;
+    voice.displayName = L"阿明";
+    m_roles->SetRoleVoice(voice, {L"开心", L"happy"}, 1);
+    m_roles->SetRoleVoice(voice, {}, 3);  // no such row
+    m_dlg->Paint();
+    EXPECT_EQ(m_roles->GetRole(1).anchor.displayName, L"阿明");
+    EXPECT_EQ(m_roles->GetRole(1).emotion.category, L"happy");
+    EXPECT_EQ(m_roles->GetRole(1).text, L"二");
+    EXPECT_EQ(InRow(1, L"anchor_name")->GetWindowText(), L"阿明");
+
+    m_roles->SetCurrentRow(1);
+    m_roles->SetCurrentSpeed(150);
+    m_roles->SetCurrentVolume(3);
+    m_roles->SetCurrentTone(-2);
+    EXPECT_EQ(m_roles->GetCurrentRole().speed, 150);
+    EXPECT_EQ(m_roles->GetCurrentRole().volume, 3);
+    EXPECT_EQ(m_roles->GetCurrentRole().tone, -2);
+    m_roles->ResetRoleSettings();
+    EXPECT_EQ(m_roles->GetCurrentRole().speed, 100);
+    EXPECT_EQ(m_roles->GetCurrentRole().volume, 10);
+    EXPECT_EQ(m_roles->GetCurrentRole().tone, 0);
+
+    // A row selected after the last one went: the last row stands in.
+    m_roles->RemoveRole(2);
+    EXPECT_TRUE(m_roles->OnRowSelected(2));
+    EXPECT_EQ(m_roles->GetCurrentRow(), 1);
+    EXPECT_EQ(List()->GetSel(), 1);
+
+    m_engine->SetCaret(1, 1);
+    m_roles->RemoveAllRoles();
+    EXPECT_EQ(m_roles->GetRowCount(), 0);
+    EXPECT_EQ(m_roles->GetTotalPlainLength(), 0);
+    EXPECT_EQ(m_engine->GetCaretRole(), 0);
+    EXPECT_EQ(m_engine->GetCaretPosition(), 0);
+    EXPECT_EQ(m_roles->GetRole(0).anchor.displayName, L"");
+}
+
 TEST_F(RoleListTest, MatchesItsReferencePicturesWithThreeRoles) {
     for (int scale : {100, 150}) {
         SCOPED_TRACE(scale);
