@@ -84,6 +84,9 @@ void CUIMain::SelectFirstRole() {
     CListAnchorsAdapter* roles = GetRoleAdapter();
     if (!roles)
         return;
+    // The count below the list is the page's: the roles' texts without markers.
+    if (m_charCount)
+        m_charCount->SetWindowText(std::to_wstring(roles->GetTotalPlainLength()));
     CAnchorParam role;
     if (roles->GetRowCount() > 0) {
         Engine().SetCaret(0, 0);

@@ -350,6 +350,8 @@ TEST_F(RoleListTest, MatchesItsReferencePicturesWithThreeRoles) {
         CAnchorParam c = Role(L"Orvane艾琪", L"");
         Open({a, b, c});
         m_dlg->SelectFirstRole();
+        EXPECT_EQ(Child(L"txt_count")->GetWindowText(), std::to_wstring(m_roles->GetTotalPlainLength()));
+        EXPECT_EQ(m_roles->GetTotalPlainLength(), 36);
         m_dlg->Paint();
         BitmapPtr page = m_backend.Capture(m_dlg->GetHwnd());
         ASSERT_TRUE(page);
