@@ -19,6 +19,7 @@
 #include "ui/kit/SCtrlPart.h"
 #include "ui/kit/SImageWndEx.h"
 #include "ui/kit/SMCListViewEx.h"
+#include "ui/main/CListAnchorsAdapter.h"
 #include "ui/main/SDlgFileComSet.h"
 #include "ui/main/SDlgLoadingFiles.h"
 #include "ui/main/SPartBottom.h"
@@ -55,6 +56,12 @@ std::wstring Translated(const std::wstring& text) {
 CMainDlg::CMainDlg(CMainDlgServices services)
     : CUIMain(services.engine ? services.engine : &CBLLMain::GetInstance()),
       m_services(std::move(services)) {}
+
+IRoleList& CMainDlg::GetRoleList() {
+    if (CListAnchorsAdapter* roles = GetRoleAdapter())
+        return *roles;
+    return m_roleList;
+}
 
 CMainDlg::~CMainDlg() {
     // The bars go before the window and its parts, which still point at them.

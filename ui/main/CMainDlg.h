@@ -81,7 +81,7 @@ public:
     intptr_t GetShownOutputFolderData(OutputFolderList which) const override;
     void SetShownOutputFolderData(OutputFolderList which, intptr_t data) override;
     IPageLogic& GetPageLogic() override { return *this; }
-    IRoleList& GetRoleList() override { return m_roleList; }
+    IRoleList& GetRoleList() override;
     IMediaListView& GetMediaListView() override { return GetVoiceAdapter(); }
 
 protected:

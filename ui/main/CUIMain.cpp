@@ -11,7 +11,9 @@
 #include "ui/kit/SComboBoxEx.h"
 #include "ui/kit/SMCListViewEx.h"
 #include "ui/main/CDropTarget.h"
+#include "ui/main/CListAnchorsAdapter.h"
 #include "platform/kit/controls/SEdit.h"
+#include "platform/kit/controls/SListView.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/kit/controls/STabCtrl.h"
 #include "platform/kit/controls/STabPage.h"
@@ -39,6 +41,9 @@ CUIMain::~CUIMain() {
     for (const wchar_t* name : {L"lv_voice", L"lv_longtext"})
         if (auto* list = FindChildByName2<SMCListViewEx>(name))
             list->SetAdapter(nullptr);
+    // The list view outlives this object's members; it must not keep the adapter.
+    if (auto* list = dynamic_cast<SListView*>(m_roleListView))
+        list->SetAdapter(nullptr);
 }
 
 SWindow* CUIMain::Required(const wchar_t* name, SWindow* found) const {
@@ -56,6 +61,16 @@ SWindow* CUIMain::FindInPage(int page, const wchar_t* name) const {
 
 void CUIMain::FindControls() {
     m_roleListView = Find(L"lv_anchors");
+    if (auto* list = dynamic_cast<SListView*>(m_roleListView)) {
+        m_roleAdapter = std::make_unique<CListAnchorsAdapter>(list, m_engine, m_owner, Find(L"txt_count"));
+        list->SetAdapter(m_roleAdapter.get());
+        m_roleAdapter->SetListener(this);
+        // One given before the controls were found stays.
+        if (!m_roleSettings)
+            SetRoleSettingsTarget(m_roleAdapter.get());
+        if (!m_roleStore)
+            SetRoleStore(m_roleAdapter.get());
+    }
     for (int i = 0; i < 5; ++i)
         m_leftBar[i] = Find(kLeftBarNames[i]);
     CheckLeftBar(kAudioButton);  // the layout opens the main tab on the audio/video page

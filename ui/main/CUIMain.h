@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ protected:
 
 namespace SOUI {
 
+class CListAnchorsAdapter;
 class SComboBoxEx;
 class STabCtrl;
 
@@ -196,6 +198,8 @@ public:
 
 protected:
     CBLLMain& Engine() const { return *m_engine; }
+    // The multi-voice page's role list; null when the layout lacks "lv_anchors".
+    CListAnchorsAdapter* GetRoleAdapter() const { return m_roleAdapter.get(); }
     // The main window's own handle, stored by its initialisation before FindControls.
     void SetOwnerHandle(HWND owner) { m_owner = owner; }
     HWND GetOwnerHandle() const { return m_owner; }
@@ -213,6 +217,8 @@ protected:
     void OnInsertPause(const wchar_t* seconds);
     void OnAddRole();
     void OnReplaceVoice();
+    // Opens the voice picker to change a role's voice.
+    void OpenVoicePickerForRole(int row);
     void OnTextDelayDown();
     void OnTextDelayUp();
     void OnMusicDelayDown();
@@ -293,6 +299,7 @@ private:
     SWindow* m_longTryButton = nullptr;
     SWindow* m_startVoiceButton = nullptr;
     SWindow* m_roleListView = nullptr;
+    std::unique_ptr<CListAnchorsAdapter> m_roleAdapter;
     std::map<SComboBoxEx*, SWindow*> m_openButtons;
 };
 

@@ -225,15 +225,7 @@ void CUIMain::SetTryListenButton(const std::wstring& text) {
 
 // Not offered on this page yet.
 void CUIMain::OnAddRole() {}
-void CUIMain::OnReplaceVoice() {}
 
-bool CUIMain::OnRoleListen(int /*row*/) { return false; }
-bool CUIMain::OnRoleSelected(int, int, int, const CAnchorParam&, const std::wstring&) { return false; }
-bool CUIMain::OnRoleRemove(int /*roleCount*/) { return false; }
-bool CUIMain::OnRoleChangeVoice(int /*row*/) { return false; }
-
-void CUIMain::SelectFirstRole() {}
-void CUIMain::SetRoleListenIdle(int /*row*/) {}
 void CUIMain::UpdateVoicePickerListen(int /*tile*/, int /*emotion*/, int /*reset*/) {}
 
 }  // namespace SOUI

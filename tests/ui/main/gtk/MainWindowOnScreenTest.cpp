@@ -3,6 +3,7 @@
 // X display, read back from the screen and compared with its headless
 // rendering at 100 and 150 percent.
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,9 +102,14 @@ protected:
     CDesktopRecorder m_desktop;
     SUiDefinitions m_definitions;
     int m_oldDpi = 0;
+
+    // Shows the window (after `prepare`) headless and on the screen at 100 and 150 percent and
+    // compares the two.
+    void CompareWithHeadless(const std::function<void(CMainDlg&)>& prepare, const std::string& name);
 };
 
-TEST_F(MainWindowOnScreenTest, MatchesTheHeadlessRenderingAtOneHundredAndOneHundredFiftyPercent) {
+void MainWindowOnScreenTest::CompareWithHeadless(const std::function<void(CMainDlg&)>& prepare,
+                                                 const std::string& name) {
     for (int scale : {100, 150}) {
         SCOPED_TRACE(scale);
         BitmapPtr want;
@@ -115,6 +121,8 @@ TEST_F(MainWindowOnScreenTest, MatchesTheHeadlessRenderingAtOneHundredAndOneHund
             {
                 Program program;
                 Start(program);
+                if (prepare)
+                    prepare(*program.dlg);
                 for (int i = 0; i < 8 && DispatchPendingMessages(); ++i) {
                 }
                 ASSERT_TRUE(program.dlg->IsWindowVisible());
@@ -128,6 +136,8 @@ TEST_F(MainWindowOnScreenTest, MatchesTheHeadlessRenderingAtOneHundredAndOneHund
         g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", scale * 96 * 1024 / 100, nullptr);
         Program program;
         Start(program);
+        if (prepare)
+            prepare(*program.dlg);
         const HWND hwnd = program.dlg->GetHwnd();
         ASSERT_TRUE(PumpUntil([&] {
             auto* widget = static_cast<GtkWidget*>(m_backend->GetNativeWidget(hwnd));
@@ -149,12 +159,37 @@ TEST_F(MainWindowOnScreenTest, MatchesTheHeadlessRenderingAtOneHundredAndOneHund
         ASSERT_TRUE(got);
         want = Crop(*want, CRect(shown.left - rect.left, shown.top - rect.top, shown.right - rect.left,
                                  shown.bottom - rect.top));
-        ExpectClose(*got, *want, "main window at " + std::to_string(scale));
+        ExpectClose(*got, *want, name + " at " + std::to_string(scale));
         if (const char* dir = std::getenv("TVC_GTK_SHOT_DIR")) {
-            CPngWriter::WriteFile(*got, std::string(dir) + "/main-" + std::to_string(scale) + ".png");
-            CPngWriter::WriteFile(*want, std::string(dir) + "/main-want-" + std::to_string(scale) + ".png");
+            CPngWriter::WriteFile(*got, std::string(dir) + "/" + name + "-" + std::to_string(scale) + ".png");
+            CPngWriter::WriteFile(*want, std::string(dir) + "/" + name + "-want-" + std::to_string(scale) + ".png");
         }
     }
+}
+
+TEST_F(MainWindowOnScreenTest, MatchesTheHeadlessRenderingAtOneHundredAndOneHundredFiftyPercent) {
+    CompareWithHeadless({}, "main");
+}
+
+TEST_F(MainWindowOnScreenTest, MultiVoicePageWithThreeRolesMatchesTheHeadlessRendering) {
+    CompareWithHeadless(
+        [](CMainDlg& dlg) {
+            dlg.OnMultiVoicePage();
+            IRoleList& roles = dlg.GetRoleList();
+            const wchar_t* names[] = {L"Orvane小云", L"Orvane小刚", L"Orvane艾琪"};
+            const wchar_t* texts[] = {L"早上好，今天的会议九点开始[1s]，请大家准时到场。",
+                                      L"收到，我会提前把材料准备好。", L""};
+            for (int i = 0; i < 3; ++i) {
+                CAnchorParam role;
+                role.anchor.displayName = names[i];
+                role.anchor.categoryType.voice_name = L"温柔女声";
+                role.text = texts[i];
+                roles.AddRole(role);
+            }
+            roles.NotifyDataChanged();
+            dlg.SelectFirstRole();
+        },
+        "multi-voice");
 }
 
 }  // namespace
