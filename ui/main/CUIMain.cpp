@@ -11,6 +11,7 @@
 #include "ui/kit/SComboBoxEx.h"
 #include "ui/kit/SMCListViewEx.h"
 #include "ui/main/CDropTarget.h"
+#include "ui/main/SDlgAnchors.h"
 #include "ui/main/CListAnchorsAdapter.h"
 #include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SListView.h"

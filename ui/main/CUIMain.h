@@ -51,6 +51,7 @@ protected:
 namespace SOUI {
 
 class CListAnchorsAdapter;
+class SDlgAnchors;
 class SComboBoxEx;
 class STabCtrl;
 
@@ -219,6 +220,9 @@ protected:
     void OnReplaceVoice();
     // Opens the voice picker to change a role's voice.
     void OpenVoicePickerForRole(int row);
+    // Runs a new voice picker modally over the main window (the previous one goes first): mode 0
+    // adds a role, 1 changes the role of `row`, 2 the single voice. Virtual: tests record it.
+    virtual int RunVoicePicker(int mode, int row);
     void OnTextDelayDown();
     void OnTextDelayUp();
     void OnMusicDelayDown();
@@ -300,6 +304,7 @@ private:
     SWindow* m_startVoiceButton = nullptr;
     SWindow* m_roleListView = nullptr;
     std::unique_ptr<CListAnchorsAdapter> m_roleAdapter;
+    std::unique_ptr<SDlgAnchors> m_voicePicker;  // the picker opened last, kept after its run
     std::map<SComboBoxEx*, SWindow*> m_openButtons;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/kit/controls/SListView.h"
 #include "ui/main/CListAnchorsAdapter.h"
 #include "ui/main/CUIMain.h"
+#include "ui/main/SDlgAnchors.h"
 #include "ui/main/SettingLabels.h"
 
 // The multi-voice page's role list as the page logic answers it: a row's
@@ -68,8 +69,25 @@ bool CUIMain::OnRoleChangeVoice(int row) {
     return true;
 }
 
-// FIXME: the voice picker is not offered yet; a role keeps its voice.
-void CUIMain::OpenVoicePickerForRole(int /*row*/) {}
+void CUIMain::OpenVoicePickerForRole(int row) { RunVoicePicker(1, row); }
+
+void CUIMain::OnAddRole() { RunVoicePicker(0, -1); }
+
+int CUIMain::RunVoicePicker(int mode, int row) {
+    m_voicePicker.reset();
+    m_voicePicker = std::make_unique<SDlgAnchors>(m_engine);
+    m_voicePicker->SetRoleIndex(row);
+    m_voicePicker->SetMode(mode);
+    Engine().SetVoicePickerOpen(1);
+    const auto result = static_cast<int>(m_voicePicker->DoModal(m_owner));
+    Engine().SetVoicePickerOpen(0);
+    return result;
+}
+
+void CUIMain::UpdateVoicePickerListen(int tile, int emotion, int reset) {
+    if (m_voicePicker && m_voicePicker->GetHwnd())
+        m_voicePicker->SetListenState(tile, emotion, reset != 0);
+}
 
 void CUIMain::OnReplaceVoice() {
     if (!IsLeftBarChecked(kSingleVoiceButton) && (!m_roleSettings || m_roleSettings->GetRoleCount() == 0)) {
@@ -77,7 +95,12 @@ void CUIMain::OnReplaceVoice() {
             m_tipBox->ShowTip(m_owner, L"提示", L"请先添加角色", L"", L"", L"确定", L"");
         return;
     }
-    // FIXME: the voice picker is not offered yet.
+    if (IsLeftBarChecked(kSingleVoiceButton)) {
+        RunVoicePicker(2, -1);
+        return;
+    }
+    const auto* list = dynamic_cast<const SListView*>(m_roleListView);
+    RunVoicePicker(1, list ? list->GetSel() : 0);
 }
 
 void CUIMain::SelectFirstRole() {

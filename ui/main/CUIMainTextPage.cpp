@@ -224,8 +224,5 @@ void CUIMain::SetTryListenButton(const std::wstring& text) {
 }
 
 // Not offered on this page yet.
-void CUIMain::OnAddRole() {}
-
-void CUIMain::UpdateVoicePickerListen(int /*tile*/, int /*emotion*/, int /*reset*/) {}
 
 }  // namespace SOUI

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/CBLLAccount.h"
@@ -52,6 +53,14 @@ protected:
         importFeatures.push_back(feature);
     }
     void CloseImportDialog() override { ++importCloses; }
+
+public:
+    // The voice picker: recorded (mode, row) instead of run.
+    std::vector<std::pair<int, int>> pickers;
+    int RunVoicePicker(int mode, int row) override {
+        pickers.emplace_back(mode, row);
+        return 8;
+    }
     bool OnWindowMessage(UINT msg, WPARAM wp, LPARAM lp) override {
         ownHandled.push_back(msg);
         return CMainDlg::OnWindowMessage(msg, wp, lp);

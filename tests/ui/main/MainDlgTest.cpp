@@ -516,6 +516,19 @@ TEST_F(CMainDlgTest, ALayoutWithoutTheControlsIsReportedAndWorksWithoutThem) {
     m_app.RemoveResProvider(bare.get());
 }
 
+TEST_F(CMainDlgTest, VoicePickerOpensInTheModeOfItsButton) {
+    MakeShownMainDlg();
+    Click(CUIMain::kSingleVoiceButton);
+    Click(L"btn_replace");  // the single voice
+    Click(CUIMain::kMultiVoiceButton);
+    Click(L"btn_addanchor");  // a new role
+    m_dlg->OnRoleChangeVoice(2);
+    using Opened = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(m_dlg->pickers, (Opened{{2, -1}, {0, -1}, {1, 2}}));
+    // No picker window: a listening state has nowhere to go.
+    m_dlg->UpdateVoicePickerListen(0, -1, 1);
+}
+
 TEST_F(CMainDlgTest, MatchesItsReferencePicturesOnEachFeatureAtTwoScales) {
     const struct {
         const char* name;
