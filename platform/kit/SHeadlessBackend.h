@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kit/IKitBackend.h"
+#include "platform/kit/SHeadlessWebView.h"
 #include "platform/kit/render/CKitBitmap.h"
 
 namespace SOUI {
@@ -170,6 +171,13 @@ public:
     // A click on the icon as the tray reports it: the mouse messages posted to its window.
     bool ClickTrayIcon(UINT id, bool contextMenu = false);
 
+    // ---- web views (SHeadlessWebView: the test plays the page) ----
+    // Null when SetWebViewsAvailable(false) stands for a display without web pages.
+    std::unique_ptr<IWebView> CreateWebView(HWND host, IWebViewEvents* events) override;
+    void SetWebViewsAvailable(bool available) { m_webViewsAvailable = available; }
+    // The live web views in order of creation.
+    const std::vector<SHeadlessWebView*>& GetWebViews() const { return m_webViews; }
+
 private:
     struct Window {
         SHostWnd* host = nullptr;
@@ -223,6 +231,8 @@ private:
     bool m_clipboardDeferred = false;
     std::vector<std::function<void(bool, const std::wstring&)>> m_clipboardRequests;
     FileChooserHandler m_chooserHandler;
+    std::vector<SHeadlessWebView*> m_webViews;
+    bool m_webViewsAvailable = true;
     bool m_chooserOpen = false;
     bool m_chooserCancelled = false;
     struct TrayIcon {
