@@ -5,7 +5,9 @@
 
 #include <pugixml.hpp>
 
+#include "foundation/CqJsonCpp.h"
 #include "platform/kit/IKitBackend.h"
+#include "platform/win/UnicodeCodec.h"
 #include "platform/win/WinMessages.h"
 
 namespace SOUI {
@@ -28,6 +30,25 @@ bool IsFileAddress(const std::wstring& url) {
         if (static_cast<wchar_t>(std::towlower(url[i])) != kScheme[i])
             return false;
     return true;
+}
+
+// Letters, digits, "_" and "$", not starting with a digit, joined by dots.
+bool IsScriptName(const std::wstring& name) {
+    bool atStart = true;
+    for (const wchar_t c : name) {
+        if (c == L'.') {
+            if (atStart)
+                return false;
+            atStart = true;
+            continue;
+        }
+        const bool letter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_' || c == L'$';
+        const bool digit = c >= L'0' && c <= L'9';
+        if (!letter && !(digit && !atStart))
+            return false;
+        atStart = false;
+    }
+    return !atStart;
 }
 
 }  // namespace
@@ -113,6 +134,26 @@ void SWkeWebkit::LoadUrl() {
     if (m_timeoutEnabled)
         StartLoadTimer();
     m_view->LoadUrl(m_url);
+}
+
+bool SWkeWebkit::RunScript(const std::wstring& script) { return m_view && m_view->RunScript(script); }
+
+bool SWkeWebkit::CallPageFunction(const std::wstring& name, const std::vector<std::wstring>& args) {
+    if (!IsScriptName(name))
+        return false;
+    std::string script = platform::WideToUtf8(name) + "(";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0)
+            script += ",";
+        script += WriteJsonText(Json::Value(platform::WideToUtf8(args[i])), JsonLayout::Compact);
+    }
+    script += ");";
+    return RunScript(platform::Utf8ToWide(script));
+}
+
+bool SWkeWebkit::BindFunction(const std::wstring& name, IWebView::ScriptFunction handler) {
+    return m_view && IsScriptName(name) && name.find(L'.') == std::wstring::npos &&
+           m_view->BindFunction(name, std::move(handler));
 }
 
 void SWkeWebkit::StartLoadTimer() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/kit/ISwndContainer.h"
 #include "platform/kit/IWebView.h"
@@ -58,6 +59,15 @@ public:
     }
     // Loads the url in the view (nothing without a view).
     void LoadUrl();
+    // Runs a script in the page; false without a view or when it could not run.
+    bool RunScript(const std::wstring& script);
+    // Calls the page's function `name` with text arguments, each written as
+    // a JSON string literal so that no text becomes script. False for a name
+    // that is not a dotted script identifier, or when the script could not run.
+    bool CallPageFunction(const std::wstring& name, const std::vector<std::wstring>& args);
+    // Makes the global function `name` of this view's pages call handler
+    // (returning undefined to the page); false without a view.
+    bool BindFunction(const std::wstring& name, IWebView::ScriptFunction handler);
 
     CSize GetDesiredSize(int wid, int hei) override;
     UINT OnGetDlgCode() const override { return 0xFFFF; }

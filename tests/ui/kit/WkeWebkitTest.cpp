@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/win/UnicodeCodec.h"
 #include "tests/platform/kit/KitTestFixture.h"
 #include "ui/kit/UiKitControls.h"
 
@@ -244,6 +245,52 @@ TEST_F(WkeWebkitTest, NoViewWhenTheBackEndShowsNoPages) {
     EXPECT_EQ(view.GetContentSize(), CSize());
     Frames(5000);
     EXPECT_EQ(Take().results, Codes{});
+}
+
+TEST_F(WkeWebkitTest, PageFunctionArgumentsAreStringLiterals) {
+    SWkeWebkit& view = MakeView("");
+    struct Row {
+        std::wstring name;
+        std::vector<std::wstring> args;
+        bool ran;
+        std::wstring script;
+    } rows[] = {
+        {L"setTheme", {L"dark"}, true, L"setTheme(\"dark\");"},
+        {L"app.show", {}, true, L"app.show();"},
+        {L"f", {L"\");alert(1);//", L"主播\n"}, true, L"f(\"\\\");alert(1);//\",\"主播\\n\");"},
+        {L"alert(1);f", {}, false, L""},
+        {L"1f", {}, false, L""},
+        {L"a..b", {}, false, L""},
+        {L"", {}, false, L""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(platform::WideToUtf8(r.name));
+        const size_t before = Page().GetScripts().size();
+        EXPECT_EQ(view.CallPageFunction(r.name, r.args), r.ran);
+        if (r.ran) {
+            ASSERT_EQ(Page().GetScripts().size(), before + 1);
+            EXPECT_EQ(Page().GetScripts().back(), r.script);
+        } else {
+            EXPECT_EQ(Page().GetScripts().size(), before);
+        }
+    }
+}
+
+TEST_F(WkeWebkitTest, BoundFunctionsAnswerOnlyTheirOwnView) {
+    SWkeWebkit& view = MakeView("");
+    SObject* made = m_app.CreateObject(L"wkeWebkit", ObjType_Window);
+    auto other = SAutoRefPtr<SWkeWebkit>::Adopt(dynamic_cast<SWkeWebkit*>(made));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<wkeWebkit/>"));
+    other->InitFromXml(doc.first_child());
+    ASSERT_EQ(m_backend.GetWebViews().size(), 2u);
+    std::vector<std::wstring> got;
+    EXPECT_TRUE(view.BindFunction(L"jsNotify", [&](const std::vector<std::wstring>& args) { got = args; }));
+    EXPECT_FALSE(view.BindFunction(L"a.b", [](const std::vector<std::wstring>&) {}));
+    EXPECT_TRUE(m_backend.GetWebViews()[0]->CallFunction(L"jsNotify", {L"-1", L"x"}));
+    EXPECT_EQ(got, (std::vector<std::wstring>{L"-1", L"x"}));
+    EXPECT_FALSE(m_backend.GetWebViews()[1]->CallFunction(L"jsNotify", {L"2"}));
+    EXPECT_EQ(SWkeWebkit::FindControl(m_backend.GetWebViews()[1]), other.get());
 }
 
 }  // namespace
