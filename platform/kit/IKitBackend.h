@@ -143,6 +143,9 @@ public:
     // A web view in the host window, reporting to events (which outlives
     // it); null when this back end shows no web pages.
     virtual std::unique_ptr<IWebView> CreateWebView(HWND host, IWebViewEvents* events) { return nullptr; }
+    // Where all web views keep their cookies (a file) and local storage (a
+    // folder); empty texts: nothing is kept beyond the views' lives.
+    virtual void SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) {}
 };
 
 // The monitor of `monitors` that holds the point, else the one nearest to it;

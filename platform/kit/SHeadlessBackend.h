@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kit/IKitBackend.h"
@@ -175,6 +176,11 @@ public:
     // Null when SetWebViewsAvailable(false) stands for a display without web pages.
     std::unique_ptr<IWebView> CreateWebView(HWND host, IWebViewEvents* events) override;
     void SetWebViewsAvailable(bool available) { m_webViewsAvailable = available; }
+    void SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) override {
+        m_webStorage = {cookieFile, storageFolder};
+    }
+    // The cookie file and the local-storage folder last set.
+    const std::pair<std::wstring, std::wstring>& GetWebStorage() const { return m_webStorage; }
     // The live web views in order of creation.
     const std::vector<SHeadlessWebView*>& GetWebViews() const { return m_webViews; }
 
@@ -233,6 +239,7 @@ private:
     FileChooserHandler m_chooserHandler;
     std::vector<SHeadlessWebView*> m_webViews;
     bool m_webViewsAvailable = true;
+    std::pair<std::wstring, std::wstring> m_webStorage;
     bool m_chooserOpen = false;
     bool m_chooserCancelled = false;
     struct TrayIcon {

@@ -9,6 +9,7 @@
 #include "platform/win/UnicodeCodec.h"
 #include "tests/platform/kit/KitTestFixture.h"
 #include "ui/kit/UiKitControls.h"
+#include "ui/kit/WkeStartUp.h"
 
 namespace SOUI {
 namespace {
@@ -291,6 +292,26 @@ TEST_F(WkeWebkitTest, BoundFunctionsAnswerOnlyTheirOwnView) {
     EXPECT_EQ(got, (std::vector<std::wstring>{L"-1", L"x"}));
     EXPECT_FALSE(m_backend.GetWebViews()[1]->CallFunction(L"jsNotify", {L"2"}));
     EXPECT_EQ(SWkeWebkit::FindControl(m_backend.GetWebViews()[1]), other.get());
+}
+
+TEST_F(WkeWebkitTest, StartUpGivesEveryViewOneCookieStore) {
+    struct Row {
+        std::wstring folder;
+        bool started;
+        std::wstring cookieFile, storageFolder;
+    } rows[] = {
+        {L"/data/Tarvo", true, L"/data/Tarvo/cookie.dat", L"/data/Tarvo/cookie"},
+        {L"/data/Tarvo/", true, L"/data/Tarvo/cookie.dat", L"/data/Tarvo/cookie"},
+        {L"", false, L"", L""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(platform::WideToUtf8(r.folder));
+        EXPECT_EQ(WkeStartUp(r.folder), r.started);
+        EXPECT_EQ(m_backend.GetWebStorage().first, r.cookieFile);
+        EXPECT_EQ(m_backend.GetWebStorage().second, r.storageFolder);
+        WkeShutDown();
+        EXPECT_EQ(m_backend.GetWebStorage().first, L"");
+    }
 }
 
 }  // namespace
