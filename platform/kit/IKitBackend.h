@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/kit/IWebView.h"
+#include "platform/kit/IWebViewEvents.h"
 #include "platform/kit/render/CKitBitmap.h"
 #include "platform/kit/render/CRect.h"
 #include "platform/win/WinTypes.h"
@@ -135,6 +138,14 @@ public:
     }
     // False when there is no icon of this id.
     virtual bool RemoveTrayIcon(UINT id) { return false; }
+
+    // ---- web views ----
+    // A web view in the host window, reporting to events (which outlives
+    // it); null when this back end shows no web pages.
+    virtual std::unique_ptr<IWebView> CreateWebView(HWND host, IWebViewEvents* events) { return nullptr; }
+    // Where all web views keep their cookies (a file) and local storage (a
+    // folder); empty texts: nothing is kept beyond the views' lives.
+    virtual void SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) {}
 };
 
 // The monitor of `monitors` that holds the point, else the one nearest to it;

@@ -535,3 +535,17 @@ int SHeadlessBackend::TakeInvalidateCount(HWND hwnd) {
 }
 
 }  // namespace SOUI
+
+namespace SOUI {
+
+std::unique_ptr<IWebView> SHeadlessBackend::CreateWebView(HWND host, IWebViewEvents* events) {
+    if (!m_webViewsAvailable || !events)
+        return nullptr;
+    auto view = std::make_unique<SHeadlessWebView>(host, events, [this](SHeadlessWebView* gone) {
+        m_webViews.erase(std::remove(m_webViews.begin(), m_webViews.end(), gone), m_webViews.end());
+    });
+    m_webViews.push_back(view.get());
+    return view;
+}
+
+}  // namespace SOUI

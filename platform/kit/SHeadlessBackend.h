@@ -4,9 +4,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kit/IKitBackend.h"
+#include "platform/kit/SHeadlessWebView.h"
 #include "platform/kit/render/CKitBitmap.h"
 
 namespace SOUI {
@@ -170,6 +172,18 @@ public:
     // A click on the icon as the tray reports it: the mouse messages posted to its window.
     bool ClickTrayIcon(UINT id, bool contextMenu = false);
 
+    // ---- web views (SHeadlessWebView: the test plays the page) ----
+    // Null when SetWebViewsAvailable(false) stands for a display without web pages.
+    std::unique_ptr<IWebView> CreateWebView(HWND host, IWebViewEvents* events) override;
+    void SetWebViewsAvailable(bool available) { m_webViewsAvailable = available; }
+    void SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) override {
+        m_webStorage = {cookieFile, storageFolder};
+    }
+    // The cookie file and the local-storage folder last set.
+    const std::pair<std::wstring, std::wstring>& GetWebStorage() const { return m_webStorage; }
+    // The live web views in order of creation.
+    const std::vector<SHeadlessWebView*>& GetWebViews() const { return m_webViews; }
+
 private:
     struct Window {
         SHostWnd* host = nullptr;
@@ -223,6 +237,9 @@ private:
     bool m_clipboardDeferred = false;
     std::vector<std::function<void(bool, const std::wstring&)>> m_clipboardRequests;
     FileChooserHandler m_chooserHandler;
+    std::vector<SHeadlessWebView*> m_webViews;
+    bool m_webViewsAvailable = true;
+    std::pair<std::wstring, std::wstring> m_webStorage;
     bool m_chooserOpen = false;
     bool m_chooserCancelled = false;
     struct TrayIcon {

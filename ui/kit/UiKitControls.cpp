@@ -23,6 +23,7 @@
 #include "ui/kit/SSkinGif.h"
 #include "ui/kit/SStarsRating.h"
 #include "ui/kit/SWitchControl.h"
+#include "ui/kit/SWkeWebkit.h"
 
 namespace SOUI {
 
@@ -50,6 +51,8 @@ void RegisterUiKitControls(SApplication& app) {
     app.RegisterWindowClass<SImageWndEx>();
     app.RegisterWindowClass<SListViewExHor>();
     app.RegisterSkinClass<SSkinGif>();
+    app.RegisterWindowClass<SWkeWebkit>();
+    RegisterEventName(EVT_WKE_NOTIFY, kEventWkeNotifyName);
 }
 
 }  // namespace SOUI

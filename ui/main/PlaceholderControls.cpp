@@ -36,10 +36,8 @@ void RegisterAs(SApplication& app, const wchar_t* xmlName, std::vector<std::wstr
 
 }  // namespace
 
-void RegisterPlaceholderControls(SApplication& app) {
-    // Attribute names arrive in lower case.
-    RegisterAs<SWindow>(app, L"wkeWebkit", {L"url"});
-    RegisterEventName(EVT_WKE_NOTIFY, L"on_wkenotify");
+void RegisterPlaceholderControls([[maybe_unused]] SApplication& app) {
+    // Attribute names arrive in lower case. None is left to stand in for.
 }
 
 }  // namespace SOUI

@@ -1,17 +1,10 @@
 #pragma once
 
-#include "platform/kit/SEventArgs.h"
+#include "ui/kit/EventWkeNotify.h"
 
 namespace SOUI {
 
 class SApplication;
-
-// The web view's notification ("on_wkenotify"): the page reported `code`.
-inline constexpr int EVT_WKE_NOTIFY = 32071414;
-struct EventWkeNotify : TypedEvent<EVT_WKE_NOTIFY> {
-    using TypedEvent::TypedEvent;
-    int code = 0;
-};
 
 // Registers the program's controls that are not written yet under their XML
 // names, each as the kit control it builds on, so that every layout of the
@@ -20,9 +13,8 @@ struct EventWkeNotify : TypedEvent<EVT_WKE_NOTIFY> {
 //                  "y-offset", "spacing" kept for later),
 //   "iconex"       the kit's icon ("src2" kept for later),
 //   "imgex"        the kit's image ("shape", "filter", "url" kept for later),
-//   "wkeWebkit"    a plain window ("url" kept for later; fires no event).
 // The attributes kept for later are taken without effect. Each real control
-// replaces its line here when it lands. Also names EVT_WKE_NOTIFY.
+// replaces its line here when it lands.
 // Called once at start-up, after RegisterUiKitControls.
 void RegisterPlaceholderControls(SApplication& app);
 
