@@ -1,5 +1,7 @@
 #include "ui/kit/SListViewExHor.h"
 
+#include "platform/kit/controls/ItemTemplate.h"
+
 #include <algorithm>
 
 #include "platform/kit/SApplication.h"
@@ -178,14 +180,7 @@ void SListViewExHor::RecalcScrollBar() {
 }
 
 pugi::xml_node SListViewExHor::TemplateFor(int viewType) const {
-    pugi::xml_node root = m_template.document_element();
-    if (m_adapter && m_adapter->getViewTypeCount() > 1) {
-        int i = 0;
-        for (pugi::xml_node child : root.children())
-            if (child.type() == pugi::node_element && i++ == viewType)
-                return child;
-    }
-    return root;
+    return ItemTemplateFor(m_template.document_element(), m_adapter ? m_adapter->getViewTypeCount() : 0, viewType);
 }
 
 SItemPanel* SListViewExHor::TakePanel(int viewType) {

@@ -1,5 +1,7 @@
 #include "ui/kit/SMCListViewEx.h"
 
+#include "platform/kit/controls/ItemTemplate.h"
+
 #include <algorithm>
 
 #include "platform/kit/IKitBackend.h"
@@ -148,14 +150,7 @@ void SMCListViewEx::SetRowLocator(std::unique_ptr<CMcRowLocator> locator) {
 }
 
 pugi::xml_node SMCListViewEx::TemplateFor(int viewType) const {
-    pugi::xml_node root = m_template.document_element();
-    if (m_adapter && m_adapter->getViewTypeCount() > 1) {
-        int i = 0;
-        for (pugi::xml_node child : root.children())
-            if (child.type() == pugi::node_element && i++ == viewType)
-                return child;
-    }
-    return root;
+    return ItemTemplateFor(m_template.document_element(), m_adapter ? m_adapter->getViewTypeCount() : 0, viewType);
 }
 
 // ---- adapter ----

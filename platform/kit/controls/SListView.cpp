@@ -1,5 +1,7 @@
 #include "platform/kit/controls/SListView.h"
 
+#include "platform/kit/controls/ItemTemplate.h"
+
 #include <algorithm>
 
 #include "platform/kit/SEventArgs.h"
@@ -43,14 +45,7 @@ void SListView::onChanged() {
 }
 
 pugi::xml_node SListView::TemplateFor(int viewType) const {
-    pugi::xml_node root = m_template.document_element();
-    if (m_adapter && m_adapter->getViewTypeCount() > 1) {
-        int i = 0;
-        for (pugi::xml_node child : root.children())
-            if (child.type() == pugi::node_element && i++ == viewType)
-                return child;
-    }
-    return root;
+    return ItemTemplateFor(m_template.document_element(), m_adapter ? m_adapter->getViewTypeCount() : 0, viewType);
 }
 
 SItemPanel* SListView::TakePanel(int viewType) {
