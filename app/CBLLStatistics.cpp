@@ -44,8 +44,12 @@ bool CBLLStatistics::IsEnabled() const {
 }
 
 void CBLLStatistics::Report(const std::wstring& eventName, const CCodeData& record) {
+    Report(eventName, record.ToWString());
+}
+
+void CBLLStatistics::Report(const std::wstring& eventName, const std::wstring& jsonText) {
     if (m_reporter)
-        m_reporter->Report(eventName, record.ToWString());
+        m_reporter->Report(eventName, jsonText);
 }
 
 void CBLLStatistics::ReportLoadWebPageFail(const std::wstring& url) {

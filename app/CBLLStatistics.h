@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "engine/IUsageStatistics.h"
+
 class CCodeData;
 class IUsageReporter;
 
@@ -14,8 +16,9 @@ class IUsageReporter;
 //
 // The process-wide reporter lives from its first use to the end of the
 // process; without a reporter handed to it, it is disabled and reports
-// nothing. The reporter is borrowed. UI thread only.
-class CBLLStatistics {
+// nothing. The reporter is borrowed. The engine's usage events come through
+// it as IUsageStatistics. UI thread only.
+class CBLLStatistics : public IUsageStatistics {
 public:
     static constexpr const wchar_t* kUsageEvent = L"1";
     static constexpr const wchar_t* kProcessEvent = L"3";
@@ -26,10 +29,12 @@ public:
     explicit CBLLStatistics(IUsageReporter* reporter = nullptr);
 
     void SetReporter(IUsageReporter* reporter) { m_reporter = reporter; }
+    IUsageReporter* GetReporter() const { return m_reporter; }
     // The switch is read anew on every call.
-    bool IsEnabled() const;
+    bool IsEnabled() const override;
     // Hands the record's text on without testing the switch: every sender tests it first.
     void Report(const std::wstring& eventName, const CCodeData& record);
+    void Report(const std::wstring& eventName, const std::wstring& jsonText) override;
     // A web page that could not be loaded: its address as Base64 of its UTF-8 form.
     void ReportLoadWebPageFail(const std::wstring& url);
     // The rating invitation was shown, with the context's "function_module".

@@ -5,18 +5,22 @@
 #include <string>
 #include <utility>
 
+#include "app/CAccountUsageReporter.h"
 #include "app/CBLLAdvertiseUI.h"
 #include "app/CBLLAppSelfCheck.h"
 #include "app/CBLLDumpCatchUpload.h"
+#include "app/CBLLStatistics.h"
 #include "app/CBLLUpdateCheck.h"
 #include "app/CCatchHelperDll.h"
 #include "app/CNullToolTipFactory.h"
+#include "app/ProgramClasses.h"
 #include "app/CSideLibraryHooks.h"
 #include "app/CSplashPipe.h"
 #include "app/ProgramResources.h"
 #include "app/UiDefinitions.h"
 #include "engine/CBLLAccount.h"
 #include "engine/CBLLMain.h"
+#include "engine/CBLLUsageEvents.h"
 #include "foundation/CSingleExe.h"
 #include "foundation/CSingleton.h"
 #include "foundation/ProductDataFolder.h"
@@ -34,13 +38,13 @@
 #include "ui/kit/CKitTipBox.h"
 #include "ui/kit/SDlgToast.h"
 #include "ui/kit/ThemeStyle.h"
-#include "ui/kit/UiKitControls.h"
+#include "ui/kit/WkeStartUp.h"
 #include "ui/main/CAccountServiceAdapter.h"
 #include "ui/main/CKitEngineDialogs.h"
 #include "ui/main/CKitWaitBox.h"
 #include "ui/main/CMainDlg.h"
+#include "ui/main/CWebViewScripts.h"
 #include "ui/main/CXdgUrlOpener.h"
-#include "ui/main/PlaceholderControls.h"
 #include "ui/main/UrlOpening.h"
 
 using namespace SOUI;
@@ -92,6 +96,25 @@ private:
     HWND m_hwnd = nullptr;
 };
 
+// For the run of the main window the statistics report through the account service, and the
+// engine's usage events go through the statistics.
+class CStatisticsForRun {
+public:
+    explicit CStatisticsForRun(IUsageReporter& reporter) {
+        CBLLStatistics::Instance().SetReporter(&reporter);
+        m_previous = CBLLUsageEvents::SetStatistics(&CBLLStatistics::Instance());
+    }
+    ~CStatisticsForRun() {
+        CBLLUsageEvents::SetStatistics(m_previous);
+        CBLLStatistics::Instance().SetReporter(nullptr);
+    }
+    CStatisticsForRun(const CStatisticsForRun&) = delete;
+    CStatisticsForRun& operator=(const CStatisticsForRun&) = delete;
+
+private:
+    IUsageStatistics* m_previous = nullptr;
+};
+
 void EndProcess(int code) {
     if (Hooks().exitProcess)
         Hooks().exitProcess(code);
@@ -135,6 +158,8 @@ int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivatio
     }
 
     CreateDataFolders();
+    CAccountUsageReporter usageReporter(accountService, account);
+    CStatisticsForRun statistics(usageReporter);
     // The process-wide engine keeps its dialogs to the end of the process.
     static CProgramDialogs* programDialogs = nullptr;
     if (!hooks.dialogs && !programDialogs)
@@ -150,7 +175,9 @@ int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivatio
     }
     CBLLUpdateCheck update(accountService, tipBox, {kLocalVersion, kVersionInformation});
     CMainBarServices bars;
-    CBLLAdvertiseUI adBridge(bars.webViews, sideHooks, hooks.sideLibraryFolder);
+    CWebViewScripts webViews;
+    bars.webViews = &webViews;
+    CBLLAdvertiseUI adBridge(&webViews, sideHooks, hooks.sideLibraryFolder);
     bars.splash = CSplashPipe::Instance();
     bars.account = &accountService;
     bars.update = &update;
@@ -243,8 +270,9 @@ int wWinMain(void*, void*, const wchar_t*, int) {
     auto app = std::make_unique<SApplication>(backend.get(), kProgramWindowClass);
     CNullToolTipFactory toolTips;
     app->SetToolTipFactory(&toolTips);
-    RegisterUiKitControls(*app);
-    RegisterPlaceholderControls(*app);
+    // The web views keep their cookies and local storage in the product data folder.
+    bool webViewsStarted = false;
+    RegisterProgramClasses(*app, [&webViewsStarted] { webViewsStarted = WkeStartUp(GetDataFolder()); });
     SetCurrentThemeName(L"default");
     InstallProgramResources(*app, GetProgramResourceFolder());
     SUiDefinitions definitions;
@@ -266,7 +294,10 @@ int wWinMain(void*, void*, const wchar_t*, int) {
     CBLLAccount::DestroyInstance();
     ReleaseUiDefinitions(definitions);
     app.reset();
+    if (webViewsStarted)
+        WkeShutDown();
     backend.reset();
+    SetThreadBackend(nullptr);
     CBLLAccount::SetLoadFailureHandler(previousFailure);
     SetMessageBoxPresenter(previousBox);
     return exitCode;

@@ -8,6 +8,7 @@
 #include "engine/CConvertSettings.h"
 #include "engine/CExportResult.h"
 #include "engine/CSpeechScript.h"
+#include "engine/IUsageStatistics.h"
 #include "engine/TaskJobs.h"
 #include "foundation/CJsonCppData.h"
 #include "foundation/Digest.h"
@@ -23,6 +24,9 @@
 namespace {
 
 constexpr wchar_t kStartButton[] = L"<开始转换>按钮";
+constexpr wchar_t kUsageEvent[] = L"1";
+
+IUsageStatistics* g_statistics = nullptr;  // UI thread only
 
 Json::Value Text(const std::wstring& text) { return Json::Value(Unicode2Utf8(text)); }
 Json::Value Number(long long value) { return Json::Value(std::to_string(value)); }
@@ -54,23 +58,36 @@ std::wstring VoiceKind(int voiceIndex) {
 
 }  // namespace
 
+IUsageStatistics* CBLLUsageEvents::SetStatistics(IUsageStatistics* statistics) {
+    IUsageStatistics* previous = g_statistics;
+    g_statistics = statistics;
+    return previous;
+}
+
+IUsageStatistics* CBLLUsageEvents::GetStatistics() { return g_statistics; }
+
 bool CBLLUsageEvents::IsEnabled() const {
+    if (g_statistics)
+        return g_statistics->IsEnabled();
     CBLLAccount& account = m_account ? *m_account : CBLLAccount::Instance();
     IAccountServerConfig* config = account.GetServerConfig();
     return config && config->GetStatisticsSwitch() == L"1";
 }
 
 void CBLLUsageEvents::Report(const std::wstring& button, const Json::Value& extData) {
-    CBLLAccount& account = m_account ? *m_account : CBLLAccount::Instance();
-    IAccountReporter* reporter = account.GetReporter();
-    if (!reporter)
-        return;
     Json::Value event(Json::objectValue);
     event["window"] = "MainWnd";
     event["type"] = "click";
     event["button"] = Text(button);
     event["ext_data"] = extData;
-    reporter->Report(L"1", Utf82Unicode(CJsonCppData::ToJsonText(event, JsonLayout::Compact)));
+    const std::wstring text = Utf82Unicode(CJsonCppData::ToJsonText(event, JsonLayout::Compact));
+    if (g_statistics) {
+        g_statistics->Report(kUsageEvent, text);
+        return;
+    }
+    CBLLAccount& account = m_account ? *m_account : CBLLAccount::Instance();
+    if (IAccountReporter* reporter = account.GetReporter())
+        reporter->Report(kUsageEvent, text);
 }
 
 void CBLLUsageEvents::ReportAnchorUse(const CSpeechScript& script) {

@@ -8,6 +8,7 @@ class CConvertSettings;
 class CExportResult;
 class CMediaTextJob;
 class CSpeechScript;
+class IUsageStatistics;
 
 namespace Json {
 class Value;
@@ -19,11 +20,17 @@ class Value;
 // text run also reports each voice it used to the web service ("SaveAnchorUse": one signed
 // POST per segment, one nonce per run, under the service settings' bounds; answers and
 // failures are ignored). Nothing at all is sent unless the server configuration's statistics
-// switch is exactly "1". Keeps no state; UI thread.
+// switch is exactly "1". The events go to the program's statistics once the shell has set them
+// (SetStatistics), else straight to the account service's reporter. Keeps no state; UI thread.
 class CBLLUsageEvents {
 public:
     // account is borrowed; null: the process-wide wrapper.
     explicit CBLLUsageEvents(CBLLAccount* account = nullptr) : m_account(account) {}
+
+    // The statistics every event goes through, switch included (borrowed; null: the account
+    // service's reporter and switch). Returns the ones set before.
+    static IUsageStatistics* SetStatistics(IUsageStatistics* statistics);
+    static IUsageStatistics* GetStatistics();
 
     // A text run has ended: its format, marker flags, music options and every segment's voice.
     void ReportTextToVoice(const CConvertSettings& settings, const CSpeechScript& script);

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "ui/kit/ThemeStyle.h"
+#include "app/ProgramClasses.h"
 #include "app/UiDefinitions.h"
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SResProviderFolder.h"
@@ -21,13 +22,6 @@
 
 namespace SOUI {
 namespace {
-
-// Window classes that the program registers itself, with its own controls;
-// until they exist a stand-in takes their place.
-const wchar_t* const kProgramClasses[] = {
-    L"mclistviewex",  L"header2",       L"ctrlheader",      L"part",  L"captionex",   L"iconex",
-    L"listviewexhor", L"wkeWebkit",     L"shellnotifyicon", L"imgex", L"comboboxEx",  L"listboxEx",
-    L"gifplayer",     L"switchcontrol", L"chatedit",        L"edit2", L"starsrating", L"editex"};
 
 // Takes every attribute, so that only the layout's windows are checked; the
 // entries of a list control ("items", "liststyle") and its item "template" are
@@ -76,10 +70,16 @@ private:
 class LayoutResourcesTest : public AppResourceTest {
 protected:
     void SetUp() override {
+        // The program's window classes as stand-ins, its skin classes as they are, all before the
+        // resources that use them, as start-up registers them.
+        for (const SProgramClass& cls : GetProgramClasses()) {
+            if (cls.type == ObjType_Window)
+                m_app.GetFactory().Register(cls.name, ObjType_Window, [] { return new SProgramClassStandIn(); });
+            else
+                m_app.GetFactory().Register(cls.name, cls.type, cls.create);
+        }
         ASSERT_TRUE(InstallProgramResources(m_app, m_folder)) << LogText();
         ASSERT_TRUE(LoadUiDefinitions(m_definitions, m_folder, L"default")) << LogText();
-        for (const wchar_t* name : kProgramClasses)
-            m_app.GetFactory().Register(name, ObjType_Window, [] { return new SProgramClassStandIn(); });
         ASSERT_TRUE(m_log.empty()) << LogText();
     }
     void TearDown() override { ReleaseUiDefinitions(m_definitions); }

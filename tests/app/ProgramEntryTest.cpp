@@ -9,12 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "app/CBLLStatistics.h"
 #include "engine/CBLLAccount.h"
 #include "engine/CBLLMain.h"
+#include "engine/CBLLUsageEvents.h"
 #include "foundation/CSingleExe.h"
 #include "foundation/WindowActivation.h"
 #include "platform/account/CAccountService.h"
+#include "platform/kit/SApplication.h"
 #include "platform/kit/SHeadlessBackend.h"
+#include "platform/win/UnicodeCodec.h"
 #include "platform/win/WinMessages.h"
 #include "tests/engine/fakes/CDesktopRecorder.h"
 #include "tests/engine/fakes/CEngineStandIns.h"
@@ -27,11 +31,37 @@
 #include "tests/support/CRecordingUrlOpener.h"
 #include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
+#include "ui/kit/SMgrTooltip.h"
+#include "ui/kit/SSkinGif.h"
 #include "ui/main/CMainBarServices.h"
+#include "ui/main/CMainDlg.h"
+#include "ui/main/CWebViewScripts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The headless back end, telling when the web views are given their storage and when it is
+// taken back, and which of the program's classes the kit had then.
+class CWebStorageRecordingBackend : public SOUI::SHeadlessBackend {
+public:
+    explicit CWebStorageRecordingBackend(std::vector<std::wstring>* events) : m_events(events) {}
+    void SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) override {
+        SHeadlessBackend::SetWebStorage(cookieFile, storageFolder);
+        std::wstring event = cookieFile.empty() ? L"web views stop" : L"web views start " + cookieFile;
+        if (SOUI::SApplication* app = SOUI::SApplication::getSingletonPtr()) {
+            const SOUI::SObjectFactory& factory = app->GetFactory();
+            event += factory.HasClass(L"listviewexhor", SOUI::ObjType_Window) ? L", listviewexhor" : L"";
+            event += factory.HasClass(L"wkeWebkit", SOUI::ObjType_Window) ? L", wkeWebkit" : L"";
+        } else {
+            event += L", no application";
+        }
+        m_events->push_back(event);
+    }
+
+private:
+    std::vector<std::wstring>* m_events;
+};
 
 // The start-up on the headless back end with a data folder of its own, the system's boxes,
 // the process's end and the tip box recorded, and the engine with the maker's services as
@@ -136,6 +166,54 @@ TEST_F(ProgramEntryTest, StartAndQuitEndsWithTheLoopsCodeAndTidiesTheWorkFolders
     EXPECT_TRUE(IsEmptyFolder(DataFolder() + "/pcm"));
     EXPECT_TRUE(IsEmptyFolder(DataFolder() + "/temp"));
     EXPECT_FALSE(fs::exists(DataFolder() + "/Error.log"));
+}
+
+TEST_F(ProgramEntryTest, WebViewsStartJustBeforeTheirClassAndStopAfterTheKit) {
+    Install();
+    std::vector<std::wstring> events;
+    CProgramEntryHooks hooks = Hooks();
+    hooks.createBackend = [&events] { return std::make_unique<CWebStorageRecordingBackend>(&events); };
+    hooks.beforeLoop = [&events](HWND) {
+        events.push_back(L"main window");
+        PostQuitMessage(0);
+    };
+    SetProgramEntryHooks(std::move(hooks));
+
+    EXPECT_EQ(wWinMain(nullptr, nullptr, L"", 1), 0);
+    const std::wstring cookies = platform::Utf8ToWide(DataFolder()) + L"/cookie.dat";
+    EXPECT_EQ(events, (std::vector<std::wstring>{L"web views start " + cookies + L", listviewexhor", L"main window",
+                                                 L"web views stop, no application"}));
+}
+
+TEST_F(ProgramEntryTest, TheMainWindowHasTheProgramsTooltipsGifSkinsWebViewsAndStatistics) {
+    Install();
+    CProgramEntryHooks hooks = Hooks();
+    bool programScripts = false;
+    hooks.adjustBars = [&programScripts, adjust = hooks.adjustBars](CMainBarServices& bars) {
+        programScripts = dynamic_cast<CWebViewScripts*>(bars.webViews) != nullptr;
+        adjust(bars);
+    };
+    bool programTooltips = false;
+    bool gifSkin = false;
+    bool statistics = false;
+    hooks.beforeLoop = [&](HWND) {
+        statistics = CBLLUsageEvents::GetStatistics() == &CBLLStatistics::Instance() &&
+                     CBLLStatistics::Instance().GetReporter() != nullptr;
+        SOUI::CMainDlg* mainDlg = SOUI::CMainDlg::GetMainDlg();
+        programTooltips = mainDlg && dynamic_cast<SOUI::SMgrTooltip*>(mainDlg->GetToolTip()) != nullptr;
+        SOUI::SkinPtr skin = SOUI::SApplication::getSingleton().GetSkinPool().GetSkin(L"skin.gif.loading");
+        gifSkin = dynamic_cast<SOUI::SSkinGif*>(skin.get()) != nullptr;
+        PostQuitMessage(0);
+    };
+    SetProgramEntryHooks(std::move(hooks));
+
+    EXPECT_EQ(wWinMain(nullptr, nullptr, L"", 1), 0);
+    EXPECT_TRUE(programScripts);
+    EXPECT_TRUE(programTooltips);
+    EXPECT_TRUE(gifSkin);
+    EXPECT_TRUE(statistics);
+    EXPECT_EQ(CBLLUsageEvents::GetStatistics(), nullptr);
+    EXPECT_EQ(CBLLStatistics::Instance().GetReporter(), nullptr);
 }
 
 TEST_F(ProgramEntryTest, IncompleteInstallationOffersTheDownloadAndMakesNoWindow) {

@@ -17,9 +17,9 @@ namespace {
 class RatingInvitationTest : public AppResourceTest {
 protected:
     void SetUp() override {
+        RegisterUiKitControls(m_app);
         ASSERT_TRUE(InstallProgramResources(m_app, m_folder)) << LogText();
         ASSERT_TRUE(LoadUiDefinitions(m_definitions, m_folder, L"default")) << LogText();
-        RegisterUiKitControls(m_app);
         m_host = std::make_unique<SHostWnd>(L"LAYOUTGLOBAL:dlg_mask");
         ASSERT_NE(m_host->Create(nullptr, 200, 100, 900, 600), nullptr);
         m_host->ShowWindow(SW_SHOW);

@@ -46,9 +46,9 @@ private:
 class ShellBoxesPictureTest : public AppResourceTest {
 protected:
     void SetUp() override {
+        RegisterUiKitControls(m_app);
         ASSERT_TRUE(InstallProgramResources(m_app, m_folder)) << LogText();
         ASSERT_TRUE(LoadUiDefinitions(m_definitions, m_folder, L"default")) << LogText();
-        RegisterUiKitControls(m_app);
         CDlgStackMgr::Instance()->Reset();
     }
     void TearDown() override {

@@ -10,11 +10,17 @@
 #include "app/CBLLStatistics.h"
 #include "app/CCodeData.h"
 #include "foundation/Base64.h"
+#include "engine/CBLLAccount.h"
+#include "engine/CBLLAccountLoader.h"
+#include "engine/CBLLUsageEvents.h"
+#include "engine/TaskJobs.h"
 #include "foundation/StrConvert.h"
 #include "platform/account/CUsageChannel.h"
+#include "tests/engine/fakes/CRecordingAccountRoot.h"
 #include "tests/support/CFakeAccountService.h"
 #include "tests/support/CTempFolder.h"
 #include "tests/support/CRecordingUsageReporter.h"
+#include "ui/main/CAccountServiceAdapter.h"
 
 namespace {
 
@@ -187,6 +193,36 @@ TEST(AccountUsageReporterTest, AFailedPageBecomesOneLineOfTheUsageChannel) {
     EXPECT_EQ(text.str(),
               "3\t{\"button\":\"\",\"ext_data\":{\"describe\":\"load_web_page_fail\",\"url\":"
               "\"aHR0cHM6Ly94LnRlc3Qv\"},\"type\":\"process\",\"window\":\"\"}\n");
+}
+
+TEST(ProgramUsageEventsTest, TheEnginesEventsReachTheAccountLibraryThroughTheStatistics) {
+    auto library = std::make_unique<CRecordingAccountRoot>();
+    CRecordingAccountRoot* root = library.get();
+    CBLLAccount account(std::make_unique<CBLLAccountLoader>(
+        [&library]() -> std::unique_ptr<IAccountRoot> { return std::move(library); }));
+    CAccountServiceAdapter service(account);
+    CAccountUsageReporter reporter(service, account);
+    CBLLStatistics statistics(&reporter);
+    IUsageStatistics* previous = CBLLUsageEvents::SetStatistics(&statistics);
+    CMediaTextJob job;
+    job.ext = L"wav";
+    CBLLUsageEvents events(&account);
+    const struct {
+        const wchar_t* value;
+        size_t reports;
+    } rows[] = {{L"0", 0}, {L"", 0}, {L" 1", 0}, {L"1", 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(Unicode2Utf8(row.value));
+        root->statisticsSwitch = row.value;
+        root->reports.clear();
+        events.ReportVoiceToText(job, L"<开始转换>按钮", L"zh", 1, L"");
+        EXPECT_EQ(root->reports.size(), row.reports);
+    }
+    CBLLUsageEvents::SetStatistics(previous);
+    ASSERT_EQ(root->reports.size(), 1u);
+    EXPECT_EQ(root->reports[0].first, L"1");
+    EXPECT_NE(root->reports[0].second.find(L"\"function_module\":\"语音转文字模块\""), std::wstring::npos)
+        << Unicode2Utf8(root->reports[0].second);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/CConvertSettings.h"
 #include "engine/CExportResult.h"
 #include "engine/CSpeechScript.h"
+#include "engine/IUsageStatistics.h"
 #include "engine/TaskJobs.h"
 #include "foundation/CJsonCppReader.h"
 #include "foundation/StrConvert.h"
@@ -186,6 +187,39 @@ TEST_F(CBLLUsageEventsTest, NothingAtAllIsSentUnlessTheSwitchIsExactlyOne) {
     }
     EXPECT_TRUE(Events().empty());
     EXPECT_TRUE(m_server->Requests().empty());
+}
+
+// The shell's statistics as the events see them: a switch and the records handed on.
+class CRecordingStatistics : public IUsageStatistics {
+public:
+    bool IsEnabled() const override { return enabled; }
+    void Report(const std::wstring& name, const std::wstring& json) override { reports.emplace_back(name, json); }
+
+    bool enabled = false;
+    std::vector<std::pair<std::wstring, std::wstring>> reports;
+};
+
+TEST_F(CBLLUsageEventsTest, TheProgramsStatisticsTakeTheEventsAndDecideWhetherAnyIsSent) {
+    CRecordingStatistics statistics;
+    IUsageStatistics* previous = CBLLUsageEvents::SetStatistics(&statistics);
+    EXPECT_EQ(CBLLUsageEvents::GetStatistics(), &statistics);
+    // The account's own switch is on; the statistics' switch is what counts.
+    m_events.ReportTextToVoice(CConvertSettings(), *Script({101}));
+    m_events.ReportVoiceToText(Job(), L"<开始转换>按钮", L"zh", 1, L"");
+    EXPECT_TRUE(statistics.reports.empty());
+    EXPECT_TRUE(m_server->Requests().empty());
+
+    statistics.enabled = true;
+    m_events.ReportTextToVoice(CConvertSettings(), *Script({101}));
+    m_events.ReportVoiceToText(Job(), L"<开始转换>按钮", L"zh", 0, L"失败");
+    CBLLUsageEvents::SetStatistics(previous);
+    ASSERT_EQ(statistics.reports.size(), 2u);
+    EXPECT_TRUE(m_root->reports.empty());
+    m_root->reports = statistics.reports;
+    const std::vector<Json::Value> events = Events();
+    EXPECT_EQ(events[0]["ext_data"]["function_module"].asString(), "文字转语音模块");
+    EXPECT_EQ(events[1]["ext_data"]["fail_reason"].asString(), "失败");
+    EXPECT_EQ(m_web->AnchorUses().size(), 1u);
 }
 
 TEST_F(CBLLUsageEventsTest, ThreeRolesGiveThreeSignedAnchorUsesSharingOneNonce) {

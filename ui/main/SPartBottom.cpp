@@ -7,13 +7,13 @@
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SKitLog.h"
 #include "platform/win/WinMessages.h"
+#include "ui/kit/EventWkeNotify.h"
 #include "ui/kit/ThemeStyle.h"
 #include "ui/main/BarControls.h"
 #include "ui/main/CaptionMessages.h"
 #include "ui/main/IAccountService.h"
 #include "ui/main/IAdBridge.h"
 #include "ui/main/IWebViewScripts.h"
-#include "ui/main/PlaceholderControls.h"
 #include "ui/main/UrlOpening.h"
 
 namespace SOUI {

@@ -6,6 +6,7 @@
 #include "foundation/CCopyDataRecord.h"
 #include "platform/kit/SSkinObjBase.h"
 #include "tests/ui/main/MainWindowFixture.h"
+#include "ui/kit/EventWkeNotify.h"
 #include "ui/main/CaptionMessages.h"
 
 namespace SOUI {

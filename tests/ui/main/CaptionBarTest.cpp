@@ -9,6 +9,7 @@
 #include "foundation/WindowTextUtils.h"
 #include "platform/kit/controls/SMenuEx.h"
 #include "tests/ui/main/MainWindowFixture.h"
+#include "ui/kit/EventWkeNotify.h"
 #include "ui/main/CaptionMessages.h"
 
 namespace SOUI {

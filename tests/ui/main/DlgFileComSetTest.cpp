@@ -28,6 +28,7 @@
 #include "tests/ui/kit/UiKitTestFixture.h"
 #include "ui/kit/CDlgStackMgr.h"
 #include "ui/kit/SDlgBaseWnd.h"
+#include "ui/kit/SSkinGif.h"
 #include "ui/kit/ThemeStyle.h"
 #include "ui/main/SDlgFileComSet.h"
 
@@ -40,6 +41,8 @@ protected:
         SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
         SetCurrentThemeName(L"default");
         CDlgStackMgr::Instance()->Reset();
+        // The UI definition's animated skins are of the program's class "gif".
+        m_app.RegisterSkinClass<SSkinGif>();
         auto folder = SAutoRefPtr<SResProviderFolder>::Adopt(new SResProviderFolder());
         EXPECT_TRUE(folder->Init(TVC_UI_PROGRAM_RESOURCES));
         EXPECT_TRUE(m_app.AddResProvider(folder, L"UIDEF:XML_INIT"));

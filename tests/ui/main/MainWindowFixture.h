@@ -29,7 +29,6 @@
 #include "ui/kit/ThemeStyle.h"
 #include "ui/kit/UiKitControls.h"
 #include "ui/main/CMainBarServices.h"
-#include "ui/main/PlaceholderControls.h"
 #include "ui/main/SPartBottom.h"
 #include "ui/main/SPartCaption.h"
 
@@ -73,10 +72,9 @@ protected:
         SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
         SetCurrentThemeName(L"default");
         CDlgStackMgr::Instance()->Reset();
+        RegisterUiKitControls(m_app);
         EXPECT_TRUE(InstallProgramResources(m_app, GetProgramResourceFolder())) << LogText();
         EXPECT_TRUE(LoadUiDefinitions(m_definitions, GetProgramResourceFolder(), L"default")) << LogText();
-        RegisterUiKitControls(m_app);
-        RegisterPlaceholderControls(m_app);
     }
     ~MainWindowTest() override {
         CDlgStackMgr::Instance()->Reset();

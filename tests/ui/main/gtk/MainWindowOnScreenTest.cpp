@@ -28,7 +28,6 @@
 #include "ui/kit/ThemeStyle.h"
 #include "ui/kit/UiKitControls.h"
 #include "ui/main/CMainDlg.h"
-#include "ui/main/PlaceholderControls.h"
 
 namespace SOUI {
 namespace {
@@ -52,10 +51,9 @@ protected:
         SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
         SetCurrentThemeName(L"default");
         CDlgStackMgr::Instance()->Reset();
+        RegisterUiKitControls(*m_app);
         ASSERT_TRUE(InstallProgramResources(*m_app, GetProgramResourceFolder()));
         ASSERT_TRUE(LoadUiDefinitions(m_definitions, GetProgramResourceFolder(), L"default"));
-        RegisterUiKitControls(*m_app);
-        RegisterPlaceholderControls(*m_app);
         CAccountService::Options options;
         options.dataFolder = m_home.File("data/TarvoTextVoiceConverter");
         m_service = std::make_unique<CAccountService>(options);
