@@ -226,6 +226,10 @@ std::wstring CAccountLibrary::GetLoginKind() {
 void CAccountLibrary::SetSessionMode(const std::wstring& mode) {
     std::lock_guard lock(m_mutex);
     m_sessionMode = mode;
+    if (mode == L"0")
+        m_signInPending = true;
+    else if (mode == L"1" || mode == L"2")
+        m_signInPending = false;
 }
 
 bool CAccountLibrary::IsSignedIn() {
@@ -246,6 +250,7 @@ void CAccountLibrary::Login(const std::wstring& userId, int kind) {
         m_userId = userId;
         m_loginKind = kind == 1 ? L"8" : L"1";
         m_signedIn = kind != 1;
+        m_signInPending = false;
     }
     m_service->RememberUserId(userId);
 }
@@ -257,6 +262,7 @@ void CAccountLibrary::Logout() {
     m_userId.clear();
     m_loginKind.clear();
     m_signedIn = false;
+    m_signInPending = false;
 }
 
 std::wstring CAccountLibrary::GetNewUserId() {
@@ -268,7 +274,8 @@ std::wstring CAccountLibrary::GetNewUserId() {
 }
 
 bool CAccountLibrary::GetPendingStatus(int* status) {
+    std::lock_guard lock(m_mutex);
     if (status)
-        *status = 0;
-    return false;
+        *status = m_signInPending ? kSignInPending : 0;
+    return m_signInPending;
 }

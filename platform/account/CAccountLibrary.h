@@ -39,6 +39,8 @@ public:
     static constexpr const char* kConfigPath = "Index/Client/GetConfig?";
     static constexpr const char* kNewUserPath = "Index/UserLogin/NewUser?";
     static constexpr const char* kServiceLinkPath = "Index/Service/Link?";
+    // The pending-status value while a sign-in is pending.
+    static constexpr int kSignInPending = 1;
 
     struct Options {
         CAccountService* service = nullptr;            // borrowed: the installation's identity
@@ -141,4 +143,7 @@ private:
     std::wstring m_sessionMode;
     bool m_signedIn = false;
     bool m_sessionStarted = false;
+    // A sign-in is pending from the session mode "0" (the login page is about to open) until a
+    // login, a logout or the session mode "1" or "2".
+    bool m_signInPending = false;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,37 @@ TEST_F(CBLLAccountServiceTest, ANewUserIdIsIssuedOnceAndRememberedInTheDataFolde
     EXPECT_EQ(again->GetUserInfo()->GetUserId(), L"u-100");
     EXPECT_EQ(m_app->IssuedUserIds(), std::vector<std::string>{"u-100"});
     EXPECT_EQ(m_server->RequestsTo(CAppAccountStandIn::kNewUserPath).at(0).verdict, "ok");
+}
+
+TEST_F(CBLLAccountServiceTest, ASignInIsPendingFromTheLoginPageUntilALoginALogoutOrANewSession) {
+    m_app->SetNewUserIds({"u-100"});
+    auto account = MakeAccount();
+    ASSERT_TRUE(Init(*account));
+    account->StartSession(true);
+    IAccountUser* user = account->GetUserInfo();
+    ASSERT_NE(user, nullptr);
+    const struct {
+        const char* step;
+        std::function<void()> run;
+        bool pending;
+    } rows[] = {
+        {"session started", [] {}, false},
+        {"login page", [user] { user->SetSessionMode(L"0"); }, true},
+        {"signed in", [user] { user->Login(L"u-200", 0); }, false},
+        {"login page again", [user] { user->SetSessionMode(L"0"); }, true},
+        {"session refreshed", [user] { user->SetSessionMode(L"2"); }, false},
+        {"login page once more", [user] { user->SetSessionMode(L"0"); }, true},
+        {"logged out", [user] { user->Logout(); }, false},
+        {"login page after the logout", [user] { user->SetSessionMode(L"0"); }, true},
+        {"a new session", [user] { user->SetSessionMode(L"1"); }, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        row.run();
+        int status = -1;
+        EXPECT_EQ(user->GetPendingStatus(&status), row.pending);
+        EXPECT_EQ(status, row.pending ? 1 : 0);
+    }
 }
 
 TEST_F(CBLLAccountServiceTest, AMalformedIssuedIdIsRefused) {
