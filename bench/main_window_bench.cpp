@@ -24,7 +24,6 @@
 #include "ui/kit/UiKitControls.h"
 #include "ui/main/CMainDlg.h"
 #include "platform/kit/controls/SEdit.h"
-#include "ui/main/PlaceholderControls.h"
 #include "ui/main/PlainTextLimit.h"
 
 namespace {
@@ -47,10 +46,9 @@ struct Program {
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
         SetCurrentThemeName(L"default");
+        RegisterUiKitControls(app);
         InstallProgramResources(app, GetProgramResourceFolder());
         LoadUiDefinitions(definitions, GetProgramResourceFolder(), L"default");
-        RegisterUiKitControls(app);
-        RegisterPlaceholderControls(app);
         standIns = std::make_unique<CEngineStandIns>();
         CAccountService::Options options;
         options.dataFolder = home + "/TarvoTextVoiceConverter";
