@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
 #include "tests/support/ProcTestHelpers.h"
+#include "tests/tools/XWindowCapture.h"
 
 namespace {
 
@@ -186,10 +189,33 @@ TEST_F(SplashProgramTest, WithoutAListenerOrWithWrongArgumentsItEndsAtOnce) {
     }
 }
 
-// Two pictures match when at most 0.5 percent of the pixels differ by more
-// than 24 in a channel (text rendering may move an edge by a shade).
+// The share of the pixels that differ by more than 24 in a channel (text
+// rendering may move an edge by a shade); 1 for pictures of other sizes.
+double DifferingShare(const SOUI::CKitBitmap& picture, const SOUI::CKitBitmap& expected) {
+    if (picture.GetWidth() != expected.GetWidth() || picture.GetHeight() != expected.GetHeight())
+        return 1;
+    long differing = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            const uint32_t a = picture.GetPixel(x, y);
+            const uint32_t b = expected.GetPixel(x, y);
+            int most = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                most = std::max(
+                    most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+            if (most > 24)
+                ++differing;
+        }
+    return static_cast<double>(differing) / (picture.GetWidth() * picture.GetHeight());
+}
+
+// Two pictures match when at most 0.5 percent of the pixels differ.
+constexpr double kMostDiffering = 0.005;
+
+std::string ReferencePath(const std::string& name) { return std::string(TVC_TOOLS_REFERENCE) + "/" + name + ".png"; }
+
 void CheckAgainstReference(const std::string& shot, const std::string& name) {
-    const std::string reference = std::string(TVC_TOOLS_REFERENCE) + "/" + name + ".png";
+    const std::string reference = ReferencePath(name);
     if (std::getenv("TVC_UI_REFERENCE_UPDATE")) {
         std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
         return;
@@ -200,20 +226,7 @@ void CheckAgainstReference(const std::string& shot, const std::string& name) {
     ASSERT_TRUE(expected) << "no reference picture " << reference;
     ASSERT_EQ(picture->GetWidth(), expected->GetWidth()) << name;
     ASSERT_EQ(picture->GetHeight(), expected->GetHeight()) << name;
-    long differing = 0;
-    for (int y = 0; y < picture->GetHeight(); ++y)
-        for (int x = 0; x < picture->GetWidth(); ++x) {
-            const uint32_t a = picture->GetPixel(x, y);
-            const uint32_t b = expected->GetPixel(x, y);
-            int most = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-                most = std::max(
-                    most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-            if (most > 24)
-                ++differing;
-        }
-    const double share = static_cast<double>(differing) / (picture->GetWidth() * picture->GetHeight());
-    EXPECT_LE(share, 0.005) << name << ": " << differing << " pixels differ";
+    EXPECT_LE(DifferingShare(*picture, *expected), kMostDiffering) << name;
 }
 
 TEST_F(SplashProgramTest, TheWindowAtOneHundredAndOneHundredFiftyPercent) {
@@ -228,6 +241,40 @@ TEST_F(SplashProgramTest, TheWindowAtOneHundredAndOneHundredFiftyPercent) {
         EXPECT_TRUE(m_pipe->Write("progress:60\nstate:正在获取服务器数据...\nexit:\n"));
         ExpectEndCode(0);
         CheckAgainstReference(config.File("splash.png"), "splash_window_" + std::to_string(scale));
+        // The next round gets a fresh connection.
+        m_name = PipeName();
+        m_pipe = std::make_unique<CNamedPipeServer>(m_name);
+    }
+}
+
+// The window as the screen shows it, captured from outside the splash program, matches the
+// picture the program takes of itself once it has drawn the lines it was told.
+TEST_F(SplashProgramTest, TheWindowOnTheScreenMatchesItsReference) {
+    if (std::getenv("TVC_UI_REFERENCE_UPDATE") || !UsePrivateDisplay())
+        GTEST_SKIP() << "no X server of our own (Xvfb), or the references are being written";
+    XWindowCapture capture(m_server->Display());
+    ASSERT_TRUE(capture.IsOpen());
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        SOUI::BitmapPtr expected =
+            SOUI::CImageDecoder::DecodeFile(ReferencePath("splash_window_" + std::to_string(scale)));
+        ASSERT_TRUE(expected);
+        CScopedEnv forcedScale("TVC_SPLASH_SCALE", std::to_string(scale));
+        ASSERT_TRUE(StartSplash(::getpid()));
+        EXPECT_TRUE(m_pipe->Write("progress:60\nstate:正在获取服务器数据...\n"));
+        // The window shows the lines some time after they were written: it is read until it
+        // matches, within the bound.
+        double share = 1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
+        while (share > kMostDiffering && std::chrono::steady_clock::now() < end) {
+            if (SOUI::BitmapPtr picture = capture.CaptureWindowOf(m_splash.GetPid()))
+                share = DifferingShare(*picture, *expected);
+            if (share > kMostDiffering)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_LE(share, kMostDiffering);
+        EXPECT_TRUE(m_pipe->Write("exit:\n"));
+        ExpectEndCode(0);
         // The next round gets a fresh connection.
         m_name = PipeName();
         m_pipe = std::make_unique<CNamedPipeServer>(m_name);
