@@ -13,9 +13,9 @@
 #include "app/CBLLUpdateCheck.h"
 #include "app/CCatchHelperDll.h"
 #include "app/CNullToolTipFactory.h"
-#include "app/ProgramClasses.h"
 #include "app/CSideLibraryHooks.h"
 #include "app/CSplashPipe.h"
+#include "app/ProgramClasses.h"
 #include "app/ProgramResources.h"
 #include "app/UiDefinitions.h"
 #include "engine/CBLLAccount.h"
@@ -268,6 +268,8 @@ int wWinMain(void*, void*, const wchar_t*, int) {
         return 1;
     }
     auto app = std::make_unique<SApplication>(backend.get(), kProgramWindowClass);
+    // The kit's own tips show nothing; every window built on the program's window bases puts
+    // SMgrTooltip in their place (its factory is installed with the program's classes).
     CNullToolTipFactory toolTips;
     app->SetToolTipFactory(&toolTips);
     // The web views keep their cookies and local storage in the product data folder.
