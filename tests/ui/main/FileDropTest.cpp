@@ -2,6 +2,7 @@
 
 #include "engine/FeatureNames.h"
 #include "engine/IPageLogic.h"
+#include "tests/ui/kit/ReferencePictures.h"
 #include "tests/ui/main/MainDlgFixture.h"
 #include "ui/main/CDropTarget.h"
 
@@ -150,6 +151,40 @@ TEST_F(FileDropTest, AHiddenDropAreaGetsNothing) {
     EXPECT_FALSE(m_dlg->GetDropTargets().Drop(list, paths, KIT_DROPEFFECT_COPY, CPoint(), &effect));
     Drain();
     EXPECT_TRUE(m_dlg->imports.empty());
+}
+
+TEST_F(FileDropTest, EmptyDropAreasMatchTheirReferencePicturesAtOneHundredAndOneHundredFiftyPercent) {
+    const struct {
+        const char* name;
+        void (CUIMain::*show)();
+        const wchar_t* area;
+    } pages[] = {
+        // The audio and video pages show the same area.
+        {"drop_area_voice_", &CUIMain::OnAudioPage, L"btn_audio_addfile"},
+        {"drop_area_voice_", &CUIMain::OnVideoPage, L"btn_video_addfile"},
+        {"drop_area_long_text_", &CUIMain::OnLongTextPage, L"btn_long_addfile"},
+    };
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        m_backend.SetScale(scale);
+        MakeMainDlg();
+        m_dlg->ShowWindow(SW_SHOW);
+        for (const auto& page : pages) {
+            SCOPED_TRACE(page.name);
+            (m_dlg.get()->*page.show)();
+            m_dlg->Paint();
+            SWindow* area = Child(page.area);
+            ASSERT_TRUE(area && area->IsVisible(true));
+            BitmapPtr shot = m_backend.Capture(m_dlg->GetHwnd());
+            ASSERT_TRUE(shot);
+            const CRect rc = area->GetWindowRect();
+            BitmapPtr picture = CKitBitmap::CreateFromBits(shot->GetBits() + rc.top * shot->GetWidth() + rc.left,
+                                                           rc.Width(), rc.Height(), shot->GetStride());
+            ASSERT_TRUE(picture);
+            CheckAgainstReference(*picture, page.name + std::to_string(scale));
+        }
+        m_dlg.reset();
+    }
 }
 
 }  // namespace
