@@ -483,20 +483,27 @@ bool SHostWnd::BringToFront() {
 
 void SHostWnd::UpdateHover(SWindow* hit, CPoint pt) {
     const SWND now = hit ? hit->GetSwnd() : 0;
-    if (now == m_hover)
-        return;
-    SAutoRefPtr<SWindow> old(FromSwnd(m_hover));
-    m_hover = now;
-    if (old)
-        old->SSendMessage(WM_MOUSELEAVE);
-    if (hit)
-        hit->SSendMessage(WM_MOUSEHOVER, 0, MakePointParam(pt.x, pt.y));
-    if (m_toolTip) {
+    if (now != m_hover) {
+        SAutoRefPtr<SWindow> old(FromSwnd(m_hover));
+        m_hover = now;
+        if (old)
+            old->SSendMessage(WM_MOUSELEAVE);
         if (hit)
-            m_toolTip->UpdateTip(TIPID{now, 0}, hit->GetWindowRect(), hit->GetToolTipAt(pt), SWindow::GetScale());
-        else
-            m_toolTip->ClearTip();
+            hit->SSendMessage(WM_MOUSEHOVER, 0, MakePointParam(pt.x, pt.y));
     }
+    if (!m_toolTip)
+        return;
+    // The tip changes with its owner, which may be a part of the hovered window (a list's row).
+    SWindow::ToolTipOwner owner;
+    if (hit && !hit->IsDestroyed())
+        owner = hit->GetToolTipOwnerAt(pt);
+    if (TIPID{owner.swnd, 0} == m_tipShown)
+        return;
+    m_tipShown = TIPID{owner.swnd, 0};
+    if (owner.swnd)
+        m_toolTip->UpdateTip(m_tipShown, owner.rect, owner.text, SWindow::GetScale());
+    else
+        m_toolTip->ClearTip();
 }
 
 bool SHostWnd::DispatchKey(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -116,7 +116,10 @@ public:
     // WM_CREATE and added to the filters of the host's loop. SetToolTip
     // replaces it (the caller then owns what it took out; null for none).
     IToolTip* GetToolTip() const { return m_toolTip; }
-    IToolTip* SetToolTip(IToolTip* tip) { return std::exchange(m_toolTip, tip); }
+    IToolTip* SetToolTip(IToolTip* tip) {
+        m_tipShown = TIPID{};
+        return std::exchange(m_toolTip, tip);
+    }
     // Files dropped at the point (client pixels): the control under it, then its parents.
     bool DropFiles(const std::vector<std::wstring>& paths, CPoint pt);
 
@@ -221,6 +224,7 @@ private:
     };
     std::vector<EventHandler> m_eventHandlers;
     IToolTip* m_toolTip = nullptr;
+    TIPID m_tipShown;  // whose tip the tooltip was given last
     bool m_toolTipFromFactory = false;
     int m_dispatchDepth = 0;
     std::vector<SAutoRefPtr<SWindow>> m_deferred;

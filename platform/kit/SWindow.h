@@ -191,6 +191,16 @@ public:
     virtual std::wstring GetCursorName(CPoint pt) const { return m_cursor; }
     // The tooltip for the point; empty for none.
     virtual std::wstring GetToolTipAt(CPoint pt) const { return m_toolTip; }
+    // Who shows a tooltip at the point: the window whose handle names the
+    // tip, the rectangle it holds for (container coordinates) and the text.
+    // This window itself; a window that shows parts with tips of their own
+    // (a list's rows) answers the part under the point.
+    struct ToolTipOwner {
+        SWND swnd = 0;
+        CRect rect;
+        std::wstring text;
+    };
+    virtual ToolTipOwner GetToolTipOwnerAt(CPoint pt) const { return {m_swnd, m_rcWindow, GetToolTipAt(pt)}; }
     // Lays out the children inside the client rectangle.
     virtual void UpdateChildrenPosition();
     // A scroll request; true when the window scrolled.

@@ -3,20 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/kit/KitDropEffect.h"
 #include "platform/kit/SKitDefs.h"
 #include "platform/kit/SRefBase.h"
 #include "platform/kit/render/CPoint.h"
 #include "platform/win/WinTypes.h"
 
 namespace SOUI {
-
-// What a drag may do with its data, as the source offers it and the target answers.
-enum KitDropEffect : DWORD {
-    KIT_DROPEFFECT_NONE = 0,
-    KIT_DROPEFFECT_COPY = 1,
-    KIT_DROPEFFECT_MOVE = 2,
-    KIT_DROPEFFECT_LINK = 4,
-};
 
 // A control's answer to files dragged over it: the local paths the drag
 // carries (whole, in the source's order), the effects the source offers

@@ -28,6 +28,13 @@ bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEMOVE && msg <= WM_MOUSEHWH
 
 bool IsButtonDown(UINT msg) { return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN; }
 
+// Keys (key-down aside) and the input method's messages, which the current row takes.
+bool IsRowKeyMessage(UINT msg) {
+    constexpr UINT kImeRequest = 0x0288;
+    return (msg > WM_KEYDOWN && msg <= 0x0109) || (msg >= WM_IME_STARTCOMPOSITION && msg <= WM_IME_COMPOSITION) ||
+           msg == WM_IME_CHAR || msg == kImeRequest;
+}
+
 CRect Normalized(CPoint a, CPoint b) {
     return CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
@@ -530,8 +537,8 @@ void SMCListViewEx::SetSel(int row, BOOL notify) {
         return;
     if (SItemPanel* panel = GetRowPanel(old)) {
         panel->ModifyState(0, WndState_Check);
-        if (SWindow* focus = FromSwnd(GetFocus()); focus && PanelOf(focus) == panel)
-            OnSetSwndFocus(GetSwnd());
+        if (PanelOf(FromSwnd(m_panelFocus)) == panel)
+            SetPanelFocus(0);
     }
     if (SItemPanel* panel = GetRowPanel(row))
         panel->ModifyState(WndState_Check, 0);
@@ -633,6 +640,8 @@ BOOL SMCListViewEx::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, L
     }
     switch (msg) {
     case WM_MOUSEWHEEL: {
+        if (ForwardWheelToRow(wParam, lParam))
+            return 1;
         const int notches = CScrollBarPart::WheelNotches(wParam);
         const bool vertical = !(wParam & MK_SHIFT) || !m_barShown[0];
         const int old = Bar(vertical).GetPos();
@@ -645,10 +654,13 @@ BOOL SMCListViewEx::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, L
     case WM_KEYDOWN:
         return OnKeyDown(wParam, lParam);
     case WM_SETFOCUS:
-        return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+        SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+        RestorePanelFocus();
+        return 1;
     case WM_KILLFOCUS:
         SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
         EndGestures();
+        StorePanelFocus(static_cast<SWND>(wParam));
         return 1;
     case UM_CONTROL_TIMER:
         if (wParam != kAutoScrollTimer)
@@ -659,17 +671,76 @@ BOOL SMCListViewEx::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, L
             ScrollBy(true, m_locator ? -m_locator->GetScrollLineSize() : 0);
         return 1;
     default:
+        if (IsRowKeyMessage(msg))
+            if (SWindow* row = RowKeyReceiver()) {
+                BOOL handled = 0;
+                result = row->SSendMessage(msg, wParam, lParam, &handled);
+                return handled;
+            }
         return SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
     }
+}
+
+SWindow* SMCListViewEx::RowKeyReceiver() const {
+    SItemPanel* panel = GetRowPanel(m_curRow);
+    if (!panel)
+        return nullptr;
+    SWindow* focus = FromSwnd(m_panelFocus);
+    return focus && PanelOf(focus) == panel ? focus : panel;
+}
+
+bool SMCListViewEx::ForwardWheelToRow(WPARAM wParam, LPARAM lParam) {
+    SItemPanel* panel = GetRowPanel(m_curRow);
+    const CPoint pt(PointParamX(lParam), PointParamY(lParam));
+    if (!panel || !panel->GetWindowRect().PtInRect(pt))
+        return false;
+    SWindow* hit = panel->HitTest(pt);
+    for (SAutoRefPtr<SWindow> w(hit ? hit : panel); w; w = w.get() == panel ? nullptr : w->GetParent()) {
+        BOOL handled = 0;
+        w->SSendMessage(WM_MOUSEWHEEL, wParam, lParam, &handled);
+        if (handled)
+            return true;
+    }
+    return false;
+}
+
+void SMCListViewEx::SetPanelFocus(SWND swnd) {
+    if (swnd == m_panelFocus)
+        return;
+    SAutoRefPtr<SWindow> old(FromSwnd(m_panelFocus));
+    m_panelFocus = swnd;
+    if (!SWindow::IsFocused())
+        return;
+    if (old)
+        old->SSendMessage(WM_KILLFOCUS, swnd);
+    if (SWindow* now = FromSwnd(swnd))
+        now->SSendMessage(WM_SETFOCUS);
+}
+
+void SMCListViewEx::StorePanelFocus(SWND next) {
+    // The row's window stays remembered; only the keys leave it.
+    if (SWindow* focus = FromSwnd(m_panelFocus))
+        focus->SSendMessage(WM_KILLFOCUS, next);
+}
+
+void SMCListViewEx::RestorePanelFocus() {
+    SWindow* focus = FromSwnd(m_panelFocus);
+    if (!focus)
+        return;
+    if (!focus->IsVisible(true) || PanelOf(focus) != GetRowPanel(m_curRow)) {
+        m_panelFocus = 0;  // its row is no longer the current one
+        return;
+    }
+    focus->SSendMessage(WM_SETFOCUS);
 }
 
 BOOL SMCListViewEx::OnKeyDown(WPARAM key, LPARAM lParam) {
     if (!m_adapter)
         return 0;
     if (m_wantTab)
-        if (SItemPanel* panel = GetRowPanel(m_curRow)) {
+        if (SWindow* row = RowKeyReceiver()) {
             BOOL handled = 0;
-            panel->SSendMessage(WM_KEYDOWN, key, lParam, &handled);
+            row->SSendMessage(WM_KEYDOWN, key, lParam, &handled);
             if (handled)
                 return 1;
         }
@@ -1047,6 +1118,17 @@ std::wstring SMCListViewEx::GetToolTipAt(CPoint pt) const {
     return SWindow::GetToolTipAt(pt);
 }
 
+SWindow::ToolTipOwner SMCListViewEx::GetToolTipOwnerAt(CPoint pt) const {
+    SItemPanel* panel = RowAtPoint(pt);
+    if (!panel)
+        return SWindow::GetToolTipOwnerAt(pt);
+    // The window of the row under the pointer, shown only where the rows are.
+    SWindow* hit = panel->HitTest(pt);
+    ToolTipOwner owner = (hit ? hit : panel)->GetToolTipOwnerAt(pt);
+    owner.rect = owner.rect & GetListRect() & GetWindowRect();
+    return owner;
+}
+
 // ---- container of the row panels ----
 
 bool SMCListViewEx::OnFireEvent(EventArgs& evt) {
@@ -1055,14 +1137,16 @@ bool SMCListViewEx::OnFireEvent(EventArgs& evt) {
     return host && host->OnFireEvent(evt);
 }
 
-SWND SMCListViewEx::GetFocus() const {
-    ISwndContainer* host = SWindow::GetContainer();
-    return host ? host->GetFocus() : 0;
-}
+SWND SMCListViewEx::GetFocus() const { return SWindow::IsFocused() ? m_panelFocus : 0; }
 
 void SMCListViewEx::OnSetSwndFocus(SWND swnd) {
-    if (ISwndContainer* host = SWindow::GetContainer())
-        host->OnSetSwndFocus(swnd);
+    if (swnd && !SWindow::IsFocused()) {
+        // The list takes the keys for the row; its focus gained brings the window in.
+        m_panelFocus = swnd;
+        SetFocus();
+        return;
+    }
+    SetPanelFocus(swnd);
 }
 
 SWND SMCListViewEx::OnSetSwndCapture(SWND swnd) {
@@ -1110,6 +1194,8 @@ bool SMCListViewEx::UnregisterTimelineHandler(ITimelineHandler* handler) {
 }
 
 void SMCListViewEx::OnWindowDetached(SWindow* window) {
+    if (window->GetSwnd() == m_panelFocus)
+        m_panelFocus = 0;
     if (window->GetSwnd() == m_innerCapture)
         m_innerCapture = 0;
     if (window->GetSwnd() == m_innerHover)

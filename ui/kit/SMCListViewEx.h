@@ -38,12 +38,20 @@ class SItemPanel;
 // current: EventLVSelChanging (15100, cancellable) then EventLVSelChanged
 // (15101). Keys: Up, Down, Page Up, Page Down, Home and End move the
 // current row; Enter and Escape go to the owner window when one is set
-// (else they are left to the host).
+// (else they are left to the host); with "wantTab" the current row sees
+// each key-down first. The other keys, the input method's messages and the
+// wheel over the current row go to that row (its focused window, else the
+// panel) first.
 //
 // The panels are not children of the list in the window tree: the list is
 // their container, hands them the mouse (the panel under the pointer, and
 // inside it the window under the pointer or holding the capture), paints
-// them and forwards their events, timers and focus to its own host.
+// them and forwards their events and timers to its own host. A window of a
+// row that takes the focus gives the host's focus to the list and is the
+// row's focused window while the list keeps it; when the list loses the
+// focus the window is remembered, and when the list gains it again the
+// window of the current row gets it back. Tooltips are those of the row's
+// window under the pointer.
 //
 // Attributes (besides SWindow's): "headerHeight" (38 when not given),
 // "hotTrack", "dividerSkin", "dividerSize", "wantTab", "canSwapItem" (1),
@@ -106,6 +114,10 @@ public:
     void UpdateChildrenPosition() override;
     std::wstring GetCursorName(CPoint pt) const override;
     std::wstring GetToolTipAt(CPoint pt) const override;
+    // The window of the row under the point with its own tip, cut to the rows area.
+    ToolTipOwner GetToolTipOwnerAt(CPoint pt) const override;
+    // The window of a row panel that takes the row's keys while the list has the focus; 0 none.
+    SWND GetPanelFocus() const { return m_panelFocus; }
     UINT OnGetDlgCode() const override { return m_wantTab ? 0xFFFF : 0; }
 
     // ---- the adapter's notices ----
@@ -178,6 +190,12 @@ private:
     bool OnPanelClick(EventArgs* evt);
 
     BOOL OnKeyDown(WPARAM key, LPARAM lParam);
+    // The current row's focused window, else its panel; null without a visible current row.
+    SWindow* RowKeyReceiver() const;
+    bool ForwardWheelToRow(WPARAM wParam, LPARAM lParam);
+    void SetPanelFocus(SWND swnd);
+    void StorePanelFocus(SWND next);
+    void RestorePanelFocus();
     bool OnBarMouse(UINT msg, CPoint pt);
     void OnMouse(UINT msg, WPARAM wParam, LPARAM lParam);
     void OnMouseMoveGestures(WPARAM wParam, CPoint pt, SItemPanel* row);
@@ -203,6 +221,7 @@ private:
     SItemPanel* m_pressPanel = nullptr;  // the panel a forwarded left press went to
     SWND m_innerCapture = 0;             // the window of a panel that holds the mouse
     SWND m_innerHover = 0;               // the window of a panel under the pointer
+    SWND m_panelFocus = 0;               // the focused window of a row panel (kept while the list has no focus)
     SHeaderCtrl* m_header = nullptr;
     HWND m_owner = nullptr;
 

@@ -13,6 +13,7 @@
 #include "platform/kit/SKitDefs.h"
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/SMessageLoop.h"
+#include "platform/kit/gtk/SGtkDropDestination.h"
 #include "platform/kit/gtk/SGtkKeyMap.h"
 #include "platform/kit/gtk/SGtkUriList.h"
 #include "platform/kit/gtk/SImeComposition.h"
@@ -363,22 +364,6 @@ struct SGtkBackend::Signals {
         return TRUE;
     }
 
-    static void OnDragData(GtkWidget* w, GdkDragContext*, gint x, gint y, GtkSelectionData* data, guint, guint,
-                           gpointer user) {
-        auto* n = static_cast<Native*>(user);
-        const int length = gtk_selection_data_get_length(data);
-        const guchar* bytes = gtk_selection_data_get_data(data);
-        gchar* target = gdk_atom_name(gtk_selection_data_get_target(data));
-        const bool uriList = target && g_strcmp0(target, "text/uri-list") == 0;
-        g_free(target);
-        if (!uriList || length <= 0 || !bytes)
-            return;
-        const int f = ScaleFactor(w);
-        // GTK finishes the drop itself (GTK_DEST_DEFAULT_ALL).
-        n->backend->DeliverUriListDrop(n->hwnd, x * f, y * f,
-                                       std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)));
-    }
-
     static void OnImCommit(GtkIMContext*, gchar* text, gpointer data) {
         auto* n = static_cast<Native*>(data);
         SGtkBackend* backend = n->backend;
@@ -574,7 +559,6 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
     g_signal_connect(w, "notify::scale-factor", G_CALLBACK(&Signals::OnScaleFactor), n);
     g_signal_connect(w, "window-state-event", G_CALLBACK(&Signals::OnWindowState), n);
     g_signal_connect(w, "delete-event", G_CALLBACK(&Signals::OnDelete), n);
-    g_signal_connect(w, "drag-data-received", G_CALLBACK(&Signals::OnDragData), n);
     gtk_widget_realize(w);
     n->im = gtk_im_multicontext_new();
     gtk_im_context_set_client_window(n->im, gtk_widget_get_window(w));
@@ -933,9 +917,7 @@ bool SGtkBackend::RegisterDropTarget(HWND hwnd) {
     Native* n = Find(hwnd);
     if (!n)
         return false;
-    static GtkTargetEntry uriList{const_cast<gchar*>("text/uri-list"), 0, 0};
-    gtk_drag_dest_set(n->window, GTK_DEST_DEFAULT_ALL, &uriList, 1, GDK_ACTION_COPY);
-    return true;
+    return SGtkDropDestination::Attach(n->window, hwnd);
 }
 
 bool SGtkBackend::DeliverUriListDrop(HWND hwnd, int x, int y, const std::string& uriList) {
@@ -945,7 +927,7 @@ bool SGtkBackend::DeliverUriListDrop(HWND hwnd, int x, int y, const std::string&
     const std::vector<std::wstring> paths = LocalPathsFromUriList(uriList);
     if (paths.empty())
         return false;
-    return n->host->DropFiles(paths, CPoint(x, y));
+    return SGtkDropDestination::DeliverDrop(hwnd, paths, KIT_DROPEFFECT_COPY | KIT_DROPEFFECT_LINK, CPoint(x, y));
 }
 
 // ---- file chooser ----

@@ -83,6 +83,7 @@ public:
     bool SetClipboardText(const std::wstring& text) override;
     bool GetClipboardText(std::wstring* text) override;
     bool HasClipboardText() const override { return m_clipboardKnown && !m_clipboardText.empty(); }
+    // Drags of "text/uri-list" over the window go to the host's drag handler (SGtkDropDestination).
     bool RegisterDropTarget(HWND hwnd) override;
     bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) override;
     // A GtkFileChooserDialog transient for the owner's window (the owner is
@@ -113,8 +114,9 @@ public:
     // Ends an open file chooser as if the user picked these paths; false when none is open.
     bool AnswerFileChooser(const std::vector<std::wstring>& paths);
     bool IsFileChooserOpen() const;
-    // A "text/uri-list" dropped at the point (client pixels): the local paths
-    // go to the host; a list with anything else is refused (false).
+    // A "text/uri-list" dropped at the point (client pixels) without a drag:
+    // its local paths go to the host's drag handler (else the host); false
+    // when no path is left or nothing took them.
     bool DeliverUriListDrop(HWND hwnd, int x, int y, const std::string& uriList);
 
     // ---- inspection (tests, screenshots) ----

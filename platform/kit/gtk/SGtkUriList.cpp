@@ -25,8 +25,8 @@ std::vector<std::wstring> LocalPathsFromUriList(const std::string& uriList) {
         std::string path = file ? file : "";
         g_free(file);
         g_free(host);
-        if (!local || path.empty() || path[0] != '/')
-            return {};
+        if (!local || path.empty() || path[0] != '/' || !g_utf8_validate(path.data(), path.size(), nullptr))
+            continue;
         paths.push_back(platform::Utf8ToWide(path));
     }
     return paths;

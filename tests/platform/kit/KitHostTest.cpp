@@ -39,15 +39,34 @@ public:
     }
 };
 
+// A window of two halves, each showing a tip of its own as a part of the window.
+class STwoTipWindow : public SWindow {
+    SOUI_CLASS_NAME(STwoTipWindow, SWindow, L"twotips")
+
+public:
+    ToolTipOwner GetToolTipOwnerAt(CPoint pt) const override {
+        CRect half = GetWindowRect();
+        const bool left = pt.x < half.CenterPoint().x;
+        (left ? half.right : half.left) = half.CenterPoint().x;
+        return {m_parts[left ? 0 : 1]->GetSwnd(), half, left ? L"left" : L"right"};
+    }
+
+private:
+    SAutoRefPtr<SWindow> m_parts[2] = {SAutoRefPtr<SWindow>::Adopt(new SWindow()),
+                                       SAutoRefPtr<SWindow>::Adopt(new SWindow())};
+};
+
 class KitHostTest : public KitTest {
 protected:
     KitHostTest() {
         m_app.RegisterWindowClass<SDropWindow>();
+        m_app.RegisterWindowClass<STwoTipWindow>();
         AddResource(L"LAYOUT", L"h", R"(<SOUI size="100,60" minsize="120,30" title="提示" translucent="1"
                 toolWindow="1" appMainWnd="1" resizable="0" margin="7" sendWheel2Hover="1"><root>
             <button name="b" pos="0,0,20,20" tip="关闭"/>
             <droparea name="drop" pos="30,0,60,20"><window name="inside" pos="0,0,10,10"/></droparea>
             <window name="r" pos="70,30,100,60" colorBkgnd="#FF0000" round="6,6"/>
+            <twotips name="two" pos="0,30,40,60"/>
           </root></SOUI>)");
     }
 };
@@ -108,8 +127,12 @@ TEST_F(KitHostTest, TheTooltipFactorysTipFollowsTheHover) {
         host.ShowWindow(SW_SHOW);
         EXPECT_EQ(host.GetToolTip(), &factory.tip);
         m_backend.MouseMove(host.GetHwnd(), 5, 5);
+        // A window whose parts have tips of their own: a tip a part, each told once.
+        for (int x : {5, 10, 30, 35, 12})
+            m_backend.MouseMove(host.GetHwnd(), x, 40);
         m_backend.MouseLeave(host.GetHwnd());
-        EXPECT_EQ(factory.tip.tips, (std::vector<std::wstring>{L"关闭@100", L"clear"}));
+        EXPECT_EQ(factory.tip.tips,
+                  (std::vector<std::wstring>{L"关闭@100", L"left@100", L"right@100", L"left@100", L"clear"}));
     }
     EXPECT_EQ(factory.made, 1);
     EXPECT_EQ(factory.destroyed, 1);

@@ -20,7 +20,8 @@ protected:
     static constexpr int kHeader = 30;
     static constexpr int kSpan = 30;
 
-    SMCListViewEx& MakeList(int rows, int height, const std::string& attrs = "", int top = 0) {
+    SMCListViewEx& MakeList(int rows, int height, const std::string& attrs = "", int top = 0,
+                            const std::string& extraCells = "") {
         MakeHost(R"(<SOUI width="600" height="500"><root colorBkgnd="#FFFFFF">
   <mclistviewex name="lv" pos="0,)" +
                  std::to_string(top) + R"(" size="500,)" + std::to_string(height) +
@@ -28,7 +29,8 @@ protected:
     <ctrlheader name="hd" matchParent="1"><items><item width="300" weight="1">name</item><item width="100">size</item></items></ctrlheader>
     <template itemHeight="29" colorHover="#F2F2F2" colorSelected="#E0E8F8">
       <text name="col0" pos="0,0,-0,-0"/><text name="col1" pos="0,0,-0,-0"/>
-      <window name="mark" pos="5,5" size="10,10"/>
+      <window name="mark" pos="5,5" size="10,10"/>)" +
+                 extraCells + R"(
     </template>
   </mclistviewex>
 </root></SOUI>)");

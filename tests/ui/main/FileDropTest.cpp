@@ -2,6 +2,8 @@
 
 #include "engine/FeatureNames.h"
 #include "engine/IPageLogic.h"
+#include "platform/kit/IHostDragHandler.h"
+#include "tests/ui/kit/ReferencePictures.h"
 #include "tests/ui/main/MainDlgFixture.h"
 #include "ui/main/CDropTarget.h"
 
@@ -150,6 +152,75 @@ TEST_F(FileDropTest, AHiddenDropAreaGetsNothing) {
     EXPECT_FALSE(m_dlg->GetDropTargets().Drop(list, paths, KIT_DROPEFFECT_COPY, CPoint(), &effect));
     Drain();
     EXPECT_TRUE(m_dlg->imports.empty());
+}
+
+TEST_F(FileDropTest, TheWindowsDragHandlerAnswersLinkOverAShownAreaOnly) {
+    MakeMainDlg();
+    m_dlg->ShowWindow(SW_SHOW);
+    m_dlg->OnAudioPage();
+    m_dlg->Paint();
+    IHostDragHandler* handler = IHostDragHandler::Get(m_dlg->GetHwnd());
+    ASSERT_EQ(handler, &m_dlg->GetDropTargets());
+    const std::vector<std::wstring> paths = {Media("talk.mp3")};
+    const DWORD offered = KIT_DROPEFFECT_COPY | KIT_DROPEFFECT_MOVE | KIT_DROPEFFECT_LINK;
+    const CPoint area = Child(L"btn_audio_addfile")->GetWindowRect().CenterPoint();
+    const CPoint bar = Child(L"btn_audio2text")->GetWindowRect().CenterPoint();
+    struct Step {
+        const char* where;
+        CPoint pt;
+        std::vector<std::wstring> paths;
+        DWORD effect;
+    } steps[] = {
+        {"the audio area", area, paths, KIT_DROPEFFECT_LINK},
+        {"the left bar", bar, paths, KIT_DROPEFFECT_NONE},
+        {"the area with a web address", area, {L"http://example.test/a.mp3"}, KIT_DROPEFFECT_NONE},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.where);
+        handler->DragLeave();
+        EXPECT_EQ(handler->DragOver(step.paths, offered, step.pt), step.effect);
+    }
+    handler->DragLeave();
+    EXPECT_EQ(m_dlg->GetDropTargets().GetDragTarget(), nullptr);
+    EXPECT_EQ(handler->DragOver(paths, KIT_DROPEFFECT_COPY, area), static_cast<DWORD>(KIT_DROPEFFECT_COPY));
+    EXPECT_TRUE(handler->Drop(paths, KIT_DROPEFFECT_COPY, area));
+    Drain();
+    ASSERT_EQ(m_dlg->imports.size(), 1u);
+    EXPECT_EQ(m_dlg->imports[0], paths);
+}
+
+TEST_F(FileDropTest, EmptyDropAreasMatchTheirReferencePicturesAtOneHundredAndOneHundredFiftyPercent) {
+    const struct {
+        const char* name;
+        void (CUIMain::*show)();
+        const wchar_t* area;
+    } pages[] = {
+        // The audio and video pages show the same area.
+        {"drop_area_voice_", &CUIMain::OnAudioPage, L"btn_audio_addfile"},
+        {"drop_area_voice_", &CUIMain::OnVideoPage, L"btn_video_addfile"},
+        {"drop_area_long_text_", &CUIMain::OnLongTextPage, L"btn_long_addfile"},
+    };
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        m_backend.SetScale(scale);
+        MakeMainDlg();
+        m_dlg->ShowWindow(SW_SHOW);
+        for (const auto& page : pages) {
+            SCOPED_TRACE(page.name);
+            (m_dlg.get()->*page.show)();
+            m_dlg->Paint();
+            SWindow* area = Child(page.area);
+            ASSERT_TRUE(area && area->IsVisible(true));
+            BitmapPtr shot = m_backend.Capture(m_dlg->GetHwnd());
+            ASSERT_TRUE(shot);
+            const CRect rc = area->GetWindowRect();
+            BitmapPtr picture = CKitBitmap::CreateFromBits(shot->GetBits() + rc.top * shot->GetWidth() + rc.left,
+                                                           rc.Width(), rc.Height(), shot->GetStride());
+            ASSERT_TRUE(picture);
+            CheckAgainstReference(*picture, page.name + std::to_string(scale));
+        }
+        m_dlg.reset();
+    }
 }
 
 }  // namespace

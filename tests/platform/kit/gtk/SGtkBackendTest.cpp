@@ -39,7 +39,7 @@ protected:
     static void FakeMove(int x, int y) { XTestInput::MovePointer(x, y); }
 };
 
-TEST(SGtkUriListTest, OnlyLocalFilesGiveAList) {
+TEST(SGtkUriListTest, OnlyLocalFilesAreTakenAndTheRestSkipped) {
     struct Row {
         const char* list;
         std::vector<std::wstring> paths;
@@ -49,7 +49,10 @@ TEST(SGtkUriListTest, OnlyLocalFilesGiveAList) {
         {"file:///a%20b.txt", {L"/a b.txt"}},
         {"", {}},
         {"http://example.com/a.txt\r\n", {}},
-        {"file:///tmp/a.txt\r\nhttps://example.com/b.txt\r\n", {}},
+        {"file:///tmp/a.txt\r\nhttps://example.com/b.txt\r\nfile:///tmp/c.txt\r\n", {L"/tmp/a.txt", L"/tmp/c.txt"}},
+        {"file:///tmp/%FF%FE.txt\r\nfile:///tmp/ok.txt\r\n", {L"/tmp/ok.txt"}},  // not UTF-8: skipped, not altered
+        {"file:///tmp/%00x.txt\n", {}},
+        {"file:///tmp/%2Fx.txt\n", {}},  // an escaped separator would change the path's folders
         {"file://otherhost/tmp/a.txt\n", {}},
         {"/tmp/plain-path.txt\n", {}},
         {"file:relative.txt\n", {}},

@@ -1,83 +1,139 @@
+#include <string>
+#include <vector>
+
 #include <gtk/gtk.h>
 
+#include "platform/kit/IHostDragHandler.h"
+#include "tests/platform/kit/gtk/GtkDragSource.h"
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
-#include "tests/platform/kit/gtk/XTestInput.h"
 
 namespace SOUI {
 namespace {
 
-// A drag source of another client (a second connection to the display)
-// that offers one "text/uri-list".
-struct DragSource {
-    GdkDisplay* display = nullptr;
-    GtkWidget* window = nullptr;
-    std::string uriList;
+// A host's drag handler that takes drags over the right half of a 200-pixel
+// window only, with the effect given, and records what it was told.
+class RecordingDragHandler : public IHostDragHandler {
+public:
+    DWORD answer = KIT_DROPEFFECT_LINK;
+    std::vector<std::string> calls;  // "over", "leave", "drop"; repeated "over"s are one
+    std::vector<std::wstring> paths;
+    DWORD offered = 0;
+    bool dropInsideGtkEvent = true;
 
-    static void OnDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer self) {
-        const std::string& list = static_cast<DragSource*>(self)->uriList;
-        gtk_selection_data_set(data, gdk_atom_intern_static_string("text/uri-list"), 8,
-                               reinterpret_cast<const guchar*>(list.data()), static_cast<gint>(list.size()));
+    DWORD DragOver(const std::vector<std::wstring>& p, DWORD o, CPoint pt) override {
+        if (calls.empty() || calls.back() != "over")
+            calls.push_back("over");
+        paths = p;
+        offered = o;
+        return pt.x >= 100 ? answer : KIT_DROPEFFECT_NONE;
+    }
+    void DragLeave() override { calls.push_back("leave"); }
+    bool Drop(const std::vector<std::wstring>& p, DWORD, CPoint pt) override {
+        calls.push_back("drop");
+        paths = p;
+        GdkEvent* event = gtk_get_current_event();
+        dropInsideGtkEvent = event != nullptr;
+        if (event)
+            gdk_event_free(event);
+        return pt.x >= 100;
     }
 };
 
-class SGtkDropTest : public GtkKitTest {};
+class SGtkDropTest : public GtkKitTest {
+protected:
+    void SetUp() override {
+        GtkKitTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        AddResource(L"LAYOUT", L"d", R"(<SOUI size="200,100"><root colorBkgnd="#FFFFFF">
+            <gtktestbutton name="left" pos="0,0,100,100"/><gtktestbutton name="right" pos="100,0,200,100"/>
+          </root></SOUI>)");
+    }
+    static void Pump(int ms) {
+        PumpUntil([] { return false; }, std::chrono::milliseconds(ms));
+    }
+    // The host at (400, 100) of the screen, a drop destination, shown.
+    void ShowHost(SHostWnd& host) {
+        ASSERT_NE(host.Create(nullptr, 400, 100), nullptr);
+        ASSERT_TRUE(m_backend->RegisterDropTarget(host.GetHwnd()));
+        ASSERT_TRUE(ShowAndWait(host));
+    }
+};
 
 TEST_F(SGtkDropTest, AFileDraggedFromAnotherClientReachesTheControlUnderThePointer) {
-    AddResource(L"LAYOUT", L"d", R"(<SOUI size="200,100"><root colorBkgnd="#FFFFFF">
-        <gtktestbutton name="left" pos="0,0,100,100"/><gtktestbutton name="right" pos="100,0,200,100"/>
-      </root></SOUI>)");
     SHostWnd host(L"LAYOUT:d");
-    ASSERT_NE(host.Create(nullptr, 400, 100), nullptr);
-    ASSERT_TRUE(m_backend->RegisterDropTarget(host.GetHwnd()));
-    ASSERT_TRUE(ShowAndWait(host));
-
-    DragSource source;
-    source.uriList = "file:///tmp/%E5%BD%95%E9%9F%B3.wav\r\n";
-    source.display = gdk_display_open(gdk_display_get_name(gdk_display_get_default()));
-    ASSERT_NE(source.display, nullptr);
-    source.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_screen(GTK_WINDOW(source.window), gdk_display_get_default_screen(source.display));
-    gtk_window_set_decorated(GTK_WINDOW(source.window), FALSE);
-    gtk_window_move(GTK_WINDOW(source.window), 50, 100);
-    gtk_window_resize(GTK_WINDOW(source.window), 100, 100);
-    GtkTargetEntry uriList{const_cast<gchar*>("text/uri-list"), 0, 0};
-    gtk_drag_source_set(source.window, GDK_BUTTON1_MASK, &uriList, 1, GDK_ACTION_COPY);
-    g_signal_connect(source.window, "drag-data-get", G_CALLBACK(&DragSource::OnDragDataGet), &source);
-    gtk_widget_show(source.window);
-    ASSERT_TRUE(PumpUntil([&] {
-        GdkWindow* w = gtk_widget_get_window(source.window);
-        return w && gdk_window_is_viewable(w);
-    }));
-
+    ShowHost(host);
+    GtkDragSource source("file:///tmp/%E5%BD%95%E9%9F%B3.wav\r\nhttp://example.com/x.wav\r\n", GDK_ACTION_COPY, 50,
+                         100);
+    ASSERT_TRUE(PumpUntil([&] { return source.IsShown(); }));
     auto* right = static_cast<SGtkTestButton*>(host.FindChildByName(L"right"));
     auto* left = static_cast<SGtkTestButton*>(host.FindChildByName(L"left"));
-    // The host sees the drag over its right half.
-    bool overTarget = false;
-    auto* target = static_cast<GtkWidget*>(m_backend->GetNativeWidget(host.GetHwnd()));
-    g_signal_connect(target, "drag-motion",
-                     G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gint x, gint, guint, gpointer flag) -> gboolean {
-                         if (x >= 150)
-                             *static_cast<bool*>(flag) = true;
-                         return FALSE;
-                     }),
-                     &overTarget);
-    // Press on the source and drag onto the host's right half, a step at a
-    // time as a hand would (each step paced by a short run of the main loop).
-    const auto step = std::chrono::milliseconds(20);
-    XTestInput::MovePointer(100, 150);
-    PumpUntil([] { return false; }, step);
-    XTestInput::Button(1, true);
-    for (int x = 110; x <= 560; x += 30) {
-        XTestInput::MovePointer(x, 150);
-        PumpUntil([] { return false; }, step);
-    }
-    ASSERT_TRUE(PumpUntil([&] { return overTarget; }));
-    XTestInput::Button(1, false);
+    source.Press(Pump);
+    source.MoveTo(560, 150, Pump);
+    // A host without a drag handler: copy, the only action offered.
+    ASSERT_TRUE(PumpUntil([&] { return source.GetAction() == GDK_ACTION_COPY; }));
+    source.Release();
     EXPECT_TRUE(PumpUntil([&] { return !right->dropped.empty(); }));
     EXPECT_EQ(right->dropped, std::vector<std::wstring>{L"/tmp/录音.wav"});
     EXPECT_TRUE(left->dropped.empty());
-    gtk_widget_destroy(source.window);
-    gdk_display_close(source.display);
+    EXPECT_TRUE(PumpUntil([&] { return source.IsEnded(); }));
+    EXPECT_EQ(source.GetDeleteCount(), 0);
+    host.DestroyWindow();
+}
+
+TEST_F(SGtkDropTest, TheHandlerFollowsThePointerAndGtkGetsItsAnswer) {
+    SHostWnd host(L"LAYOUT:d");
+    ShowHost(host);
+    RecordingDragHandler handler;
+    IHostDragHandler::Set(host.GetHwnd(), &handler);
+    GtkDragSource source("file:///srv/a.mp3\r\nfile:///srv/b.mp3\r\n",
+                         GDK_ACTION_MOVE | GDK_ACTION_COPY | GDK_ACTION_LINK, 50, 100);
+    ASSERT_TRUE(PumpUntil([&] { return source.IsShown(); }));
+    source.Press(Pump);
+    // Over the left half: refused.
+    source.MoveTo(450, 150, Pump);
+    ASSERT_TRUE(PumpUntil([&] { return !handler.calls.empty(); }));
+    Pump(100);
+    EXPECT_EQ(source.GetAction(), 0);
+    EXPECT_EQ(handler.paths, (std::vector<std::wstring>{L"/srv/a.mp3", L"/srv/b.mp3"}));
+    EXPECT_EQ(handler.offered, static_cast<DWORD>(KIT_DROPEFFECT_COPY | KIT_DROPEFFECT_MOVE | KIT_DROPEFFECT_LINK));
+    // Over the right half: the handler's answer.
+    source.MoveTo(550, 150, Pump);
+    EXPECT_TRUE(PumpUntil([&] { return source.GetAction() == GDK_ACTION_LINK; }));
+    // Out of the window and back.
+    source.MoveTo(550, 300, Pump);
+    EXPECT_TRUE(PumpUntil([&] { return handler.calls.back() == "leave"; }));
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"over", "leave"}));
+    source.MoveTo(550, 150, Pump);
+    EXPECT_TRUE(PumpUntil([&] { return source.GetAction() == GDK_ACTION_LINK; }));
+    source.Release();
+    EXPECT_TRUE(PumpUntil([&] { return handler.calls.back() == "drop"; }));
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"over", "leave", "over", "drop"}));
+    EXPECT_FALSE(handler.dropInsideGtkEvent);  // run from the loop, after GTK's drop ended
+    EXPECT_TRUE(PumpUntil([&] { return source.IsEnded(); }));
+    EXPECT_EQ(source.GetEndAction(), GDK_ACTION_LINK);
+    EXPECT_EQ(source.GetDeleteCount(), 0);
+    IHostDragHandler::Set(host.GetHwnd(), nullptr);
+    host.DestroyWindow();
+}
+
+TEST_F(SGtkDropTest, ADisabledHostTakesNothing) {
+    SHostWnd host(L"LAYOUT:d");
+    ShowHost(host);
+    RecordingDragHandler handler;
+    IHostDragHandler::Set(host.GetHwnd(), &handler);
+    host.EnableNativeWindow(false);
+    GtkDragSource source("file:///srv/a.mp3\r\n", GDK_ACTION_COPY | GDK_ACTION_LINK, 50, 100);
+    ASSERT_TRUE(PumpUntil([&] { return source.IsShown(); }));
+    source.Press(Pump);
+    source.MoveTo(550, 150, Pump);
+    Pump(200);
+    EXPECT_EQ(source.GetAction(), 0);
+    source.Release();
+    EXPECT_TRUE(PumpUntil([&] { return source.IsEnded(); }));
+    EXPECT_TRUE(source.IsFailed());
+    EXPECT_TRUE(handler.calls.empty());
+    IHostDragHandler::Set(host.GetHwnd(), nullptr);
     host.DestroyWindow();
 }
 
