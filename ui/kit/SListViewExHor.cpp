@@ -200,16 +200,48 @@ SItemPanel* SListViewExHor::TakePanel(int viewType) {
                 panel->CreateChildren(child);
     }
     panel->SubscribeEvent(EVT_ITEMPANEL_CLICK, Subscriber(&SListViewExHor::OnPanelClick, this));
-    SubscribeHover(panel.get());
+    SubscribeDescendants(panel.get());
     m_all.push_back(panel);
     return panel.get();
 }
 
-void SListViewExHor::SubscribeHover(SWindow* window) {
+void SListViewExHor::SubscribeDescendants(SWindow* window) {
     window->SubscribeEvent(EVT_MOUSE_HOVER, Subscriber(&SListViewExHor::OnDescendantHover, this));
     window->SubscribeEvent(EVT_MOUSE_LEAVE, Subscriber(&SListViewExHor::OnDescendantHover, this));
+    window->SubscribeEvent(EVT_KILLFOCUS, Subscriber(&SListViewExHor::OnDescendantKillFocus, this));
     for (size_t i = 0; i < window->GetChildrenCount(); ++i)
-        SubscribeHover(window->GetChild(i));
+        SubscribeDescendants(window->GetChild(i));
+}
+
+SItemPanel* SListViewExHor::PanelOf(const SWindow* window) const {
+    for (; window && window != this; window = window->GetParent())
+        if (window->GetParent() == this)
+            if (auto* panel = dynamic_cast<SItemPanel*>(const_cast<SWindow*>(window)))
+                return panel;
+    return nullptr;
+}
+
+bool SListViewExHor::OnDescendantKillFocus(EventArgs* evt) {
+    const auto* child = dynamic_cast<SWindow*>(evt->sender);
+    SItemPanel* current = GetItemPanel(m_sel);
+    if (!child || !current || PanelOf(child) != current)
+        return false;
+    // The focus is already the new window's: kept only when it leaves the list.
+    ISwndContainer* container = GetContainer();
+    const SWindow* now = container ? SWindow::FromSwnd(container->GetFocus()) : nullptr;
+    while (now && now != this)
+        now = now->GetParent();
+    m_storedFocus = now ? 0 : child->GetSwnd();
+    return false;
+}
+
+void SListViewExHor::RestorePanelFocus() {
+    SWindow* stored = SWindow::FromSwnd(m_storedFocus);
+    m_storedFocus = 0;
+    SItemPanel* current = GetItemPanel(m_sel);
+    if (stored && current && stored != current && PanelOf(stored) == current && stored->IsVisible(true) &&
+        !stored->IsDisabled(true))
+        stored->SetFocus();
 }
 
 void SListViewExHor::ReturnPanel(SItemPanel* panel) {
@@ -281,7 +313,12 @@ void SListViewExHor::SetSel(int index, bool notify) {
     if (index == old)
         return;
     m_sel = index;
+    m_storedFocus = 0;
     if (SItemPanel* panel = GetItemPanel(old)) {
+        // The old item drops its focused child: the keys stay with the list.
+        ISwndContainer* container = GetContainer();
+        if (container && PanelOf(SWindow::FromSwnd(container->GetFocus())) == panel)
+            SetFocus();
         panel->ModifyState(0, WndState_Check);
         panel->Invalidate();
     }
@@ -327,9 +364,10 @@ void SListViewExHor::ScrollItemIntoView(int index) {
 }
 
 bool SListViewExHor::OnPanelClick(EventArgs* evt) {
-    SetFocus();
+    // Selected first, so that the focus comes back only into the item clicked.
     if (auto* panel = dynamic_cast<SItemPanel*>(evt->sender))
         SetSel(panel->GetItemIndex(), true);
+    SetFocus();
     return false;
 }
 
@@ -410,6 +448,10 @@ BOOL SListViewExHor::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
         SetScrollPos(m_bar.GetPos() - CScrollBarPart::WheelNotches(wParam) * Pitch(), kScrollLine);
         return 1;
     }
+    case WM_SETFOCUS:
+        SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+        RestorePanelFocus();
+        return 1;
     case WM_LBUTTONDOWN:
         SetFocus();
         if (m_barShown && m_bar.GetRect().PtInRect(pt)) {
