@@ -48,10 +48,9 @@ bool SListViewExHor::SetAdapter(ILvAdapter* adapter) {
         return false;
     if (m_adapter) {
         m_adapter->unregisterDataSetObserver(m_observer.get());
-        for (auto& panel : m_all)
+        for (const auto& panel : m_panels.GetAll())
             DestroyChild(panel.get());
-        m_all.clear();
-        m_pools.clear();
+        m_panels.Clear();
         m_visible.clear();
     }
     m_adapter = adapter;
@@ -184,25 +183,16 @@ pugi::xml_node SListViewExHor::TemplateFor(int viewType) const {
 }
 
 SItemPanel* SListViewExHor::TakePanel(int viewType) {
-    auto& pool = m_pools[viewType];
-    if (!pool.empty()) {
-        SAutoRefPtr<SItemPanel> panel = pool.back();
-        pool.pop_back();
-        return panel.get();
-    }
-    SAutoRefPtr<SItemPanel> panel = SAutoRefPtr<SItemPanel>::Adopt(new SItemPanel());
-    panel->SetViewType(viewType);
-    InsertChild(panel.get());
-    if (pugi::xml_node tmpl = TemplateFor(viewType)) {
-        // The template's own attributes describe the list's items, not the panel.
-        for (pugi::xml_node child : tmpl.children())
-            if (child.type() == pugi::node_element)
-                panel->CreateChildren(child);
-    }
-    panel->SubscribeEvent(EVT_ITEMPANEL_CLICK, Subscriber(&SListViewExHor::OnPanelClick, this));
-    SubscribeDescendants(panel.get());
-    m_all.push_back(panel);
-    return panel.get();
+    return m_panels.Take(this, viewType, [&](SItemPanel& panel) {
+        if (pugi::xml_node tmpl = TemplateFor(viewType)) {
+            // The template's own attributes describe the list's items, not the panel.
+            for (pugi::xml_node child : tmpl.children())
+                if (child.type() == pugi::node_element)
+                    panel.CreateChildren(child);
+        }
+        panel.SubscribeEvent(EVT_ITEMPANEL_CLICK, Subscriber(&SListViewExHor::OnPanelClick, this));
+        SubscribeDescendants(&panel);
+    });
 }
 
 void SListViewExHor::SubscribeDescendants(SWindow* window) {
@@ -249,7 +239,7 @@ void SListViewExHor::ReturnPanel(SItemPanel* panel) {
     panel->SetEventMute(true);
     panel->SetVisible(false, false);
     panel->SetEventMute(false);
-    m_pools[panel->GetViewType()].emplace_back(panel);
+    m_panels.Return(panel);
 }
 
 void SListViewExHor::RefreshItems() {

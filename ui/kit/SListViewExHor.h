@@ -9,6 +9,7 @@
 
 #include "platform/kit/SAutoRefPtr.h"
 #include "platform/kit/SWindow.h"
+#include "platform/kit/controls/CItemPanelPool.h"
 #include "platform/kit/controls/CScrollBarPart.h"
 #include "platform/kit/controls/ILvAdapter.h"
 #include "ui/kit/SListViewExHorDataSetObserver.h"
@@ -138,10 +139,9 @@ private:
     int m_pendingItem = -2;  // -2 none, -1 everything
     bool m_dataInvalidated = false;
     int m_sel = -1;
-    SWND m_storedFocus = 0;                                       // see GetStoredFocus
-    std::map<int, SItemPanel*> m_visible;                         // item -> panel (children)
-    std::map<int, std::vector<SAutoRefPtr<SItemPanel>>> m_pools;  // view type -> hidden panels
-    std::vector<SAutoRefPtr<SItemPanel>> m_all;
+    SWND m_storedFocus = 0;                // see GetStoredFocus
+    std::map<int, SItemPanel*> m_visible;  // item -> panel (children)
+    CItemPanelPool m_panels;
     CScrollBarPart m_bar{false};
     bool m_barShown = false;
     int m_dataRefreshes = 0;
