@@ -5,6 +5,7 @@
 // then a quit and a second start on the same data folder.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +13,6 @@
 
 #include "engine/CBLLMain.h"
 #include "engine/CBLLTaskMgr.h"
-#include "engine/CDalAnchorArray.h"
 #include "foundation/StrConvert.h"
 #include "foundation/SystemActions.h"
 #include "net/CServiceSettings.h"
