@@ -48,10 +48,9 @@ bool SListViewExHor::SetAdapter(ILvAdapter* adapter) {
         return false;
     if (m_adapter) {
         m_adapter->unregisterDataSetObserver(m_observer.get());
-        for (auto& panel : m_all)
+        for (const auto& panel : m_panels.GetAll())
             DestroyChild(panel.get());
-        m_all.clear();
-        m_pools.clear();
+        m_panels.Clear();
         m_visible.clear();
     }
     m_adapter = adapter;
@@ -184,32 +183,55 @@ pugi::xml_node SListViewExHor::TemplateFor(int viewType) const {
 }
 
 SItemPanel* SListViewExHor::TakePanel(int viewType) {
-    auto& pool = m_pools[viewType];
-    if (!pool.empty()) {
-        SAutoRefPtr<SItemPanel> panel = pool.back();
-        pool.pop_back();
-        return panel.get();
-    }
-    SAutoRefPtr<SItemPanel> panel = SAutoRefPtr<SItemPanel>::Adopt(new SItemPanel());
-    panel->SetViewType(viewType);
-    InsertChild(panel.get());
-    if (pugi::xml_node tmpl = TemplateFor(viewType)) {
-        // The template's own attributes describe the list's items, not the panel.
-        for (pugi::xml_node child : tmpl.children())
-            if (child.type() == pugi::node_element)
-                panel->CreateChildren(child);
-    }
-    panel->SubscribeEvent(EVT_ITEMPANEL_CLICK, Subscriber(&SListViewExHor::OnPanelClick, this));
-    SubscribeHover(panel.get());
-    m_all.push_back(panel);
-    return panel.get();
+    return m_panels.Take(this, viewType, [&](SItemPanel& panel) {
+        if (pugi::xml_node tmpl = TemplateFor(viewType)) {
+            // The template's own attributes describe the list's items, not the panel.
+            for (pugi::xml_node child : tmpl.children())
+                if (child.type() == pugi::node_element)
+                    panel.CreateChildren(child);
+        }
+        panel.SubscribeEvent(EVT_ITEMPANEL_CLICK, Subscriber(&SListViewExHor::OnPanelClick, this));
+        SubscribeDescendants(&panel);
+    });
 }
 
-void SListViewExHor::SubscribeHover(SWindow* window) {
+void SListViewExHor::SubscribeDescendants(SWindow* window) {
     window->SubscribeEvent(EVT_MOUSE_HOVER, Subscriber(&SListViewExHor::OnDescendantHover, this));
     window->SubscribeEvent(EVT_MOUSE_LEAVE, Subscriber(&SListViewExHor::OnDescendantHover, this));
+    window->SubscribeEvent(EVT_KILLFOCUS, Subscriber(&SListViewExHor::OnDescendantKillFocus, this));
     for (size_t i = 0; i < window->GetChildrenCount(); ++i)
-        SubscribeHover(window->GetChild(i));
+        SubscribeDescendants(window->GetChild(i));
+}
+
+SItemPanel* SListViewExHor::PanelOf(const SWindow* window) const {
+    for (; window && window != this; window = window->GetParent())
+        if (window->GetParent() == this)
+            if (auto* panel = dynamic_cast<SItemPanel*>(const_cast<SWindow*>(window)))
+                return panel;
+    return nullptr;
+}
+
+bool SListViewExHor::OnDescendantKillFocus(EventArgs* evt) {
+    const auto* child = dynamic_cast<SWindow*>(evt->sender);
+    SItemPanel* current = GetItemPanel(m_sel);
+    if (!child || !current || PanelOf(child) != current)
+        return false;
+    // The focus is already the new window's: kept only when it leaves the list.
+    ISwndContainer* container = GetContainer();
+    const SWindow* now = container ? SWindow::FromSwnd(container->GetFocus()) : nullptr;
+    while (now && now != this)
+        now = now->GetParent();
+    m_storedFocus = now ? 0 : child->GetSwnd();
+    return false;
+}
+
+void SListViewExHor::RestorePanelFocus() {
+    SWindow* stored = SWindow::FromSwnd(m_storedFocus);
+    m_storedFocus = 0;
+    SItemPanel* current = GetItemPanel(m_sel);
+    if (stored && current && stored != current && PanelOf(stored) == current && stored->IsVisible(true) &&
+        !stored->IsDisabled(true))
+        stored->SetFocus();
 }
 
 void SListViewExHor::ReturnPanel(SItemPanel* panel) {
@@ -217,7 +239,7 @@ void SListViewExHor::ReturnPanel(SItemPanel* panel) {
     panel->SetEventMute(true);
     panel->SetVisible(false, false);
     panel->SetEventMute(false);
-    m_pools[panel->GetViewType()].emplace_back(panel);
+    m_panels.Return(panel);
 }
 
 void SListViewExHor::RefreshItems() {
@@ -281,7 +303,12 @@ void SListViewExHor::SetSel(int index, bool notify) {
     if (index == old)
         return;
     m_sel = index;
+    m_storedFocus = 0;
     if (SItemPanel* panel = GetItemPanel(old)) {
+        // The old item drops its focused child: the keys stay with the list.
+        ISwndContainer* container = GetContainer();
+        if (container && PanelOf(SWindow::FromSwnd(container->GetFocus())) == panel)
+            SetFocus();
         panel->ModifyState(0, WndState_Check);
         panel->Invalidate();
     }
@@ -327,9 +354,10 @@ void SListViewExHor::ScrollItemIntoView(int index) {
 }
 
 bool SListViewExHor::OnPanelClick(EventArgs* evt) {
-    SetFocus();
+    // Selected first, so that the focus comes back only into the item clicked.
     if (auto* panel = dynamic_cast<SItemPanel*>(evt->sender))
         SetSel(panel->GetItemIndex(), true);
+    SetFocus();
     return false;
 }
 
@@ -410,6 +438,10 @@ BOOL SListViewExHor::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
         SetScrollPos(m_bar.GetPos() - CScrollBarPart::WheelNotches(wParam) * Pitch(), kScrollLine);
         return 1;
     }
+    case WM_SETFOCUS:
+        SWindow::ProcessSwndMessage(msg, wParam, lParam, result);
+        RestorePanelFocus();
+        return 1;
     case WM_LBUTTONDOWN:
         SetFocus();
         if (m_barShown && m_bar.GetRect().PtInRect(pt)) {

@@ -9,6 +9,7 @@
 
 #include "platform/kit/SAutoRefPtr.h"
 #include "platform/kit/SWindow.h"
+#include "platform/kit/controls/CItemPanelPool.h"
 #include "platform/kit/controls/CScrollBarPart.h"
 #include "platform/kit/controls/ILvAdapter.h"
 #include "ui/kit/SListViewExHorDataSetObserver.h"
@@ -36,6 +37,9 @@ class SItemPanel;
 // Attributes (besides SWindow's): "itemBorderStyle", "dividerSkin",
 // "dividerSize", "wantTab", "mouseInShowScroll", "itemMaxHeight", "sbWid";
 // "sbSkin", "sbArrowSize" and "itemHeightOfWhole" are accepted and unused.
+// The focus that leaves the current item's child for a window outside the
+// list is remembered and given back to that child when the list gains the
+// focus; another current item forgets it.
 // UI thread only. The adapter is the program's; it must outlive the list or
 // be set to null first.
 class SListViewExHor : public SWindow {
@@ -66,6 +70,8 @@ public:
     // Full refreshes run so far (a test's window into the hidden-change rule).
     int GetDataRefreshCount() const { return m_dataRefreshes; }
     int GetItemRefreshCount() const { return m_itemRefreshes; }
+    // The current item's child that had the focus when the focus left the list; 0 for none.
+    SWND GetStoredFocus() const { return m_storedFocus; }
 
     // From the observer.
     void OnDataRefresh();
@@ -100,7 +106,14 @@ private:
     pugi::xml_node TemplateFor(int viewType) const;
     bool OnPanelClick(EventArgs* evt);
     bool OnDescendantHover(EventArgs* evt);
-    void SubscribeHover(SWindow* window);
+    bool OnDescendantKillFocus(EventArgs* evt);
+    // Hover and focus events of a panel's windows reach the list.
+    void SubscribeDescendants(SWindow* window);
+    // The visible panel that holds the window (or is it), or null.
+    SItemPanel* PanelOf(const SWindow* window) const;
+    // The current item's panel gives the focus back to the child that had it when the focus
+    // left the list.
+    void RestorePanelFocus();
     // Whether the container's hover window is this list or inside it.
     bool HoverIsInside() const;
     void UpdateMouseInside();
@@ -126,9 +139,9 @@ private:
     int m_pendingItem = -2;  // -2 none, -1 everything
     bool m_dataInvalidated = false;
     int m_sel = -1;
-    std::map<int, SItemPanel*> m_visible;                         // item -> panel (children)
-    std::map<int, std::vector<SAutoRefPtr<SItemPanel>>> m_pools;  // view type -> hidden panels
-    std::vector<SAutoRefPtr<SItemPanel>> m_all;
+    SWND m_storedFocus = 0;                // see GetStoredFocus
+    std::map<int, SItemPanel*> m_visible;  // item -> panel (children)
+    CItemPanelPool m_panels;
     CScrollBarPart m_bar{false};
     bool m_barShown = false;
     int m_dataRefreshes = 0;

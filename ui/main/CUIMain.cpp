@@ -5,6 +5,7 @@
 
 #include "engine/CBLLMain.h"
 #include "engine/FeatureNames.h"
+#include "engine/SsmlMarkup.h"
 #include "foundation/ITipBox.h"
 #include "foundation/SystemActions.h"
 #include "platform/kit/SKitLog.h"
@@ -238,6 +239,11 @@ void CUIMain::OnSingleVoicePage() {
     if (m_textTab)
         m_textTab->SetCurSel(kSingleVoiceEditor);
     ApplySingleVoiceSettings();
+    // The count below the editor is the page's own again, not the roles' total.
+    if (m_charCount) {
+        std::wstring text = GetEditorText();
+        m_charCount->SetWindowText(std::to_wstring(StripMarkup(text)));
+    }
 }
 
 void CUIMain::OnMultiVoicePage() {

@@ -155,6 +155,8 @@ public:
     void SetRoleListenIdle(int row) override;
     void UpdateOutputFolderCombos(const std::wstring& folder) override;
     void UpdateVoicePickerListen(int tile, int emotion, int reset) override;
+    // The voice picker opened last; it may have ended its run (its window is then gone).
+    SDlgAnchors* GetVoicePicker() const { return m_voicePicker.get(); }
 
     // The feature the checked left-bar button names for the file lists: "AUDIO", "VIDEO" or
     // "LONG_TEXT".

@@ -34,7 +34,7 @@ void SListView::onChanged() {
     // Every visible panel goes back to its pool; the next layout refills the rows.
     for (auto& [row, panel] : m_visible) {
         panel->SetVisible(false, false);
-        m_pools[panel->GetViewType()].emplace_back(panel);
+        m_panels.Return(panel);
     }
     m_visible.clear();
     const int count = m_adapter ? m_adapter->getCount() : 0;
@@ -49,24 +49,14 @@ pugi::xml_node SListView::TemplateFor(int viewType) const {
 }
 
 SItemPanel* SListView::TakePanel(int viewType) {
-    auto& pool = m_pools[viewType];
-    if (!pool.empty()) {
-        SAutoRefPtr<SItemPanel> panel = pool.back();
-        pool.pop_back();
-        return panel.get();
-    }
-    SAutoRefPtr<SItemPanel> panel = SAutoRefPtr<SItemPanel>::Adopt(new SItemPanel());
-    panel->SetViewType(viewType);
-    InsertChild(panel.get());
-    pugi::xml_node tmpl = TemplateFor(viewType);
-    if (tmpl)
-        panel->InitFromXml(tmpl);
-    panel->SubscribeEvent(EVT_ITEMPANEL_CLICK, Subscriber(&SListView::OnPanelClick, this));
-    m_all.push_back(panel);
-    return panel.get();
+    return m_panels.Take(this, viewType, [&](SItemPanel& panel) {
+        if (pugi::xml_node tmpl = TemplateFor(viewType))
+            panel.InitFromXml(tmpl);
+        panel.SubscribeEvent(EVT_ITEMPANEL_CLICK, Subscriber(&SListView::OnPanelClick, this));
+    });
 }
 
-size_t SListView::GetPanelCount() const { return m_all.size(); }
+size_t SListView::GetPanelCount() const { return m_panels.GetCount(); }
 
 SItemPanel* SListView::GetItemPanel(int index) const {
     auto it = m_visible.find(index);
@@ -101,7 +91,7 @@ void SListView::LayoutRows() {
             visible[item] = panel;
         } else {
             panel->SetVisible(false, false);
-            m_pools[panel->GetViewType()].emplace_back(panel);
+            m_panels.Return(panel);
         }
     }
     for (int item = first; item <= last; ++item) {

@@ -8,6 +8,7 @@
 
 #include "platform/kit/SAutoRefPtr.h"
 #include "platform/kit/SWindow.h"
+#include "platform/kit/controls/CItemPanelPool.h"
 #include "platform/kit/controls/CScrollBarPart.h"
 #include "platform/kit/controls/ILvAdapter.h"
 
@@ -73,9 +74,8 @@ private:
 
     ILvAdapter* m_adapter = nullptr;
     pugi::xml_document m_template;
-    std::map<int, SItemPanel*> m_visible;                         // row -> panel (children of this window)
-    std::map<int, std::vector<SAutoRefPtr<SItemPanel>>> m_pools;  // view type -> hidden panels
-    std::vector<SAutoRefPtr<SItemPanel>> m_all;
+    std::map<int, SItemPanel*> m_visible;  // row -> panel (children of this window)
+    CItemPanelPool m_panels;
     int m_sel = -1;
     SLayoutSize m_itemHeight = SLayoutSize::Dp(40);
     SLayoutSize m_sbWidth = SLayoutSize::Dp(10);

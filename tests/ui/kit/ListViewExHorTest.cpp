@@ -197,5 +197,53 @@ TEST_F(ListViewExHorTest, WithoutATemplateNoAdapterIsTaken) {
     EXPECT_FALSE(Find<SListViewExHor>(L"list")->SetAdapter(&adapter));
 }
 
+// The current item's focused child is given the focus back when the focus returns to the list;
+// a move inside the list, a child of another item or a new current item keeps nothing.
+TEST_F(ListViewExHorTest, TheCurrentItemGetsItsFocusedChildBackWithTheListsFocus) {
+    m_backend.SetScale(100);
+    MakeHost(R"(<SOUI width="300" height="200"><root>)"
+             R"(<window name="outside" focusable="1" pos="0,170" size="40,20"/>)"
+             R"(<listviewexhor name="list" pos="0,0" size="300,160" dividerSize="4">)"
+             R"(<template itemWidth="60"><window pos="0,0,-0,-0"><window name="a" focusable="1" pos="0,0,-0,20"/>)"
+             R"(<window name="b" focusable="1" pos="0,30,-0,50"/></window></template></listviewexhor></root></SOUI>)");
+    m_adapter = std::make_unique<CountingAdapter>(4);
+    SListViewExHor& list = *Find<SListViewExHor>(L"list");
+    ASSERT_TRUE(list.SetAdapter(m_adapter.get()));
+    m_host->Paint();
+    SWindow* outside = Find<SWindow>(L"outside");
+    auto child = [&](int item, const wchar_t* name) {
+        SWindow* panel = list.GetItemPanel(item);
+        return panel ? panel->FindChildByName(name) : nullptr;
+    };
+    list.SetSel(1, false);
+    ASSERT_NE(child(1, L"a"), nullptr);
+
+    child(1, L"a")->SetFocus();
+    child(1, L"b")->SetFocus();  // inside the list: nothing kept
+    EXPECT_EQ(list.GetStoredFocus(), 0u);
+    outside->SetFocus();
+    EXPECT_EQ(list.GetStoredFocus(), child(1, L"b")->GetSwnd());
+    list.SetFocus();
+    EXPECT_TRUE(child(1, L"b")->IsFocused());
+    EXPECT_EQ(list.GetStoredFocus(), 0u);
+
+    // Another item's child leaving the focus is not the current item's.
+    child(2, L"a")->SetFocus();
+    outside->SetFocus();
+    EXPECT_EQ(list.GetStoredFocus(), 0u);
+
+    // A new current item forgets the old one's child; the focus inside the old item goes to the list.
+    child(1, L"a")->SetFocus();
+    outside->SetFocus();
+    ASSERT_NE(list.GetStoredFocus(), 0u);
+    list.SetSel(2, false);
+    EXPECT_EQ(list.GetStoredFocus(), 0u);
+    list.SetFocus();
+    EXPECT_TRUE(list.IsFocused());
+    child(2, L"b")->SetFocus();
+    list.SetSel(3, false);
+    EXPECT_TRUE(list.IsFocused());
+}
+
 }  // namespace
 }  // namespace SOUI

@@ -20,6 +20,7 @@
 #include "tests/ui/kit/ReferencePictures.h"
 #include "tests/ui/kit/UiKitTestFixture.h"
 #include "tests/ui/main/MainDlgFixture.h"
+#include "tests/ui/main/SolidPng.h"
 #include "ui/kit/SImageWndEx.h"
 #include "ui/kit/SListViewExHor.h"
 #include "ui/main/CAdapterThumGrid.h"
@@ -61,21 +62,14 @@ protected:
 
 using Picker = Scripted<CRecordingDlgAnchors>;
 
-std::string Png(uint32_t argb) {
-    std::vector<uint32_t> px(48 * 48, argb);
-    BitmapPtr bitmap = CKitBitmap::CreateFromStraightBits(px.data(), 48, 48);
-    const std::vector<uint8_t> bytes = CPngWriter::Encode(*bitmap);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 class DlgAnchorsTest : public MainDlgTest {
 protected:
     DlgAnchorsTest() {
         SetNetworkProbe([] { return true; });
         m_images = std::make_unique<CImageHostStandIn>(m_standIns.Server());
-        m_images->AddPicture("/red.png", Png(0xFFE05040), "image/png");
-        m_images->AddPicture("/blue.png", Png(0xFF3070E0), "image/png");
-        m_images->AddPicture("/green.png", Png(0xFF30A060), "image/png");
+        m_images->AddPicture("/red.png", SolidPng(0xFFE05040), "image/png");
+        m_images->AddPicture("/blue.png", SolidPng(0xFF3070E0), "image/png");
+        m_images->AddPicture("/green.png", SolidPng(0xFF30A060), "image/png");
         const std::string red = m_images->Url("/red.png"), blue = m_images->Url("/blue.png"),
                           green = m_images->Url("/green.png");
         CWebServiceStandIn& web = m_standIns.WebService();

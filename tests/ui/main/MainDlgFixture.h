@@ -55,11 +55,12 @@ protected:
     void CloseImportDialog() override { ++importCloses; }
 
 public:
-    // The voice picker: recorded (mode, row) instead of run.
+    // The voice picker: recorded (mode, row), and run only when the test asks for the real one.
     std::vector<std::pair<int, int>> pickers;
+    bool runPickers = false;
     int RunVoicePicker(int mode, int row) override {
         pickers.emplace_back(mode, row);
-        return 8;
+        return runPickers ? CMainDlg::RunVoicePicker(mode, row) : 8;
     }
     bool OnWindowMessage(UINT msg, WPARAM wp, LPARAM lp) override {
         ownHandled.push_back(msg);
