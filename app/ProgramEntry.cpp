@@ -8,11 +8,13 @@
 #include "app/CBLLAdvertiseUI.h"
 #include "app/CBLLAppSelfCheck.h"
 #include "app/CBLLDumpCatchUpload.h"
+#include "app/CBLLStatistics.h"
 #include "app/CBLLUpdateCheck.h"
 #include "app/CCatchHelperDll.h"
 #include "app/CNullToolTipFactory.h"
 #include "app/CSideLibraryHooks.h"
 #include "app/CSplashPipe.h"
+#include "app/CWebDialogRunner.h"
 #include "app/ProgramResources.h"
 #include "app/UiDefinitions.h"
 #include "engine/CBLLAccount.h"
@@ -157,6 +159,9 @@ int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivatio
     bars.adBridge = &adBridge;
     bars.tipBox = &tipBox;
     bars.opener = &opener;
+    CWebDialogRunner webDialogs(account, CBLLStatistics::Instance(), opener);
+    bars.webDialogs = &webDialogs;
+    webDialogs.LinkFailedFilesBox(programDialogs);
     bars.settings = CMainBarSettings::Load();
     if (hooks.adjustBars)
         hooks.adjustBars(bars);
