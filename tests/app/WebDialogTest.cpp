@@ -13,7 +13,9 @@
 #include "foundation/StrConvert.h"
 #include "foundation/WindowTextUtils.h"
 #include "tests/app/WebDialogFixture.h"
+#include "tests/engine/fakes/CFakeEngineDialogs.h"
 #include "tests/ui/kit/LoopScript.h"
+#include "ui/main/CKitEngineDialogs.h"
 #include "ui/main/CaptionMessages.h"
 
 namespace SOUI {
@@ -23,7 +25,7 @@ constexpr const wchar_t* kLoginUrl = L"https://app.test/Index/UserLogin/DoMergeL
 
 // Clicks the visible control of that name in the dialog (the error panel's close button shares
 // its name with the caption's).
-void ClickControl(SHeadlessBackend& backend, SDlgWke& d, const std::wstring& name) {
+void ClickControlIn(SHeadlessBackend& backend, SHostWnd& d, const std::wstring& name) {
     d.Paint();
     SWindow* found = nullptr;
     std::function<void(SWindow*)> walk = [&](SWindow* parent) {
@@ -40,6 +42,8 @@ void ClickControl(SHeadlessBackend& backend, SDlgWke& d, const std::wstring& nam
     const CRect rect = found->GetWindowRect();
     EXPECT_TRUE(backend.Click(d.GetHwnd(), (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
 }
+
+void ClickControl(SHeadlessBackend& backend, SDlgWke& d, const std::wstring& name) { ClickControlIn(backend, d, name); }
 
 TEST_F(WebDialogTest, PageCallsEndTheRunWithTheirResult) {
     struct Row {
@@ -481,6 +485,35 @@ TEST_F(WebDialogTest, TheRunnerRunsScriptsInTheDialogRunningNow) {
     // The failed-files box's customer-service link, on the account's server when it names none.
     runner.OpenProductLink(L"Tarvo文字语音转换软件", L"pc_button", 0, L"");
     EXPECT_EQ(m_root->calls.back(), L"url.9 pc_button");
+}
+
+TEST_F(WebDialogTest, TheFailedFilesBoxOpensTheFeedbackPageThroughTheRunner) {
+    CFakeEngineDialogs others;
+    CKitEngineDialogs dialogs(others);
+    int feedbackType = 0;
+    int boxResult = 0;
+    {
+        CWebDialogRunner runner(*m_account, m_statistics, m_opener);
+        runner.LinkFailedFilesBox(&dialogs);
+        // In the box: its feedback button runs the page, whose close button ends it; then OK.
+        CLoopScript inBox([&] {
+            auto* box = dynamic_cast<SDlgBase*>(SHostWnd::FromHwnd(m_backend.GetActive()));
+            ASSERT_NE(box, nullptr);
+            CLoopScript inPage([&] {
+                ASSERT_NE(runner.GetCurrent(), nullptr);
+                feedbackType = runner.GetCurrent()->GetPageType();
+                Page().CallFunction(L"fb_close", {});
+            });
+            ClickControlIn(m_backend, *box, L"btn_cancel");
+            box->EndDialog(IDOK);
+        });
+        IFailedFilesBox::Content content;
+        content.reasons[L"网络错误"] = {L"a.mp3"};
+        boxResult = dialogs.GetFailedFilesBox().Show(nullptr, content);
+    }
+    EXPECT_EQ(feedbackType, 10);
+    EXPECT_EQ(boxResult, 1);
+    EXPECT_TRUE(m_backend.GetWebViews().empty()) << "the page's view went with its dialog";
 }
 
 }  // namespace
