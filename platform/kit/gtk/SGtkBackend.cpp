@@ -17,6 +17,8 @@
 #include "platform/kit/gtk/SGtkUriList.h"
 #include "platform/kit/gtk/SImeComposition.h"
 #include "platform/kit/gtk/SGtkTrayIcon.h"
+#include "platform/kit/gtk/SGtkWebSession.h"
+#include "platform/kit/gtk/SGtkWebView.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/WinMessages.h"
 #include "platform/win/glib/CGlibMessagePump.h"
@@ -32,8 +34,9 @@ struct SGtkBackend::Native {
     SGtkBackend* backend = nullptr;
     SHostWnd* host = nullptr;
     HWND hwnd = nullptr;
-    GtkWidget* window = nullptr;  // owned: destroyed with the host's native window
-    GtkIMContext* im = nullptr;   // owned reference
+    GtkWidget* window = nullptr;    // owned: destroyed with the host's native window
+    GtkWidget* children = nullptr;  // the GtkFixed holding the web views, made by the first one
+    GtkIMContext* im = nullptr;     // owned reference
     uint64_t order = 0;
     bool visible = false;
     bool enabled = true;
@@ -161,11 +164,17 @@ struct SGtkBackend::Signals {
         cairo_set_source_surface(cr, surface, 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
+        // The web views over the host's picture.
+        if (n->children)
+            gtk_container_propagate_draw(GTK_CONTAINER(w), n->children, cr);
         return TRUE;
     }
 
     static gboolean OnButtonPress(GtkWidget* w, GdkEventButton* e, gpointer data) {
         auto* n = static_cast<Native*>(data);
+        // A press beside the web views takes the keyboard back from them.
+        if (gtk_window_get_focus(GTK_WINDOW(w)))
+            gtk_window_set_focus(GTK_WINDOW(w), nullptr);
         // GDK's own double and triple presses: the kit counts clicks itself.
         if (e->type != GDK_BUTTON_PRESS)
             return TRUE;
@@ -273,8 +282,11 @@ struct SGtkBackend::Signals {
         return TRUE;
     }
 
-    static gboolean OnKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
+    static gboolean OnKeyPress(GtkWidget* w, GdkEventKey* e, gpointer data) {
         auto* n = static_cast<Native*>(data);
+        // A focused web view takes its keys through GTK itself.
+        if (gtk_window_get_focus(GTK_WINDOW(w)))
+            return FALSE;
         SGtkBackend* backend = n->backend;
         const HWND hwnd = n->hwnd;
         // While the input method composes, the keys are its own.
@@ -297,8 +309,10 @@ struct SGtkBackend::Signals {
         return TRUE;
     }
 
-    static gboolean OnKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
+    static gboolean OnKeyRelease(GtkWidget* w, GdkEventKey* e, gpointer data) {
         auto* n = static_cast<Native*>(data);
+        if (gtk_window_get_focus(GTK_WINDOW(w)))
+            return FALSE;
         if (gtk_im_context_filter_keypress(n->im, e))
             return TRUE;
         if (const UINT vk = VirtualKeyFromKeyval(e->keyval))
@@ -1108,6 +1122,33 @@ std::vector<HWND> SGtkBackend::GetWindows() const {
     for (const auto& [order, hwnd] : ordered)
         out.push_back(hwnd);
     return out;
+}
+
+// ---- web views ----
+
+std::unique_ptr<IWebView> SGtkBackend::CreateWebView(HWND host, IWebViewEvents* events) {
+    Native* n = Find(host);
+    if (!n || !events)
+        return nullptr;
+    if (!m_webSession)
+        m_webSession = SGtkWebSession::Create(m_cookieFile, m_storageFolder);
+    if (!m_webSession)
+        return nullptr;
+    if (!n->children) {
+        // Over the host's own drawing, which the window paints first (OnDraw).
+        n->children = gtk_fixed_new();
+        gtk_container_add(GTK_CONTAINER(n->window), n->children);
+        gtk_widget_show(n->children);
+    }
+    return SGtkWebView::Create(n->children, m_webSession, events);
+}
+
+void SGtkBackend::SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) {
+    m_cookieFile = cookieFile;
+    m_storageFolder = storageFolder;
+    // Views made from now on get a session over the new storage; open views keep theirs.
+    if (m_webSession && !m_webSession->Matches(cookieFile, storageFolder))
+        m_webSession.reset();
 }
 
 }  // namespace SOUI
