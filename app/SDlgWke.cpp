@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cwchar>
 
-#include <json/json.h>
-
 #include "app/CBLLStatistics.h"
 #include "engine/CBLLAccount.h"
-#include "foundation/CqJsonCpp.h"
 #include "foundation/DebugOutput.h"
 #include "foundation/StrConvert.h"
 #include "foundation/StrFormat.h"
@@ -18,7 +15,6 @@
 #include "platform/kit/SEventArgs.h"
 #include "platform/win/WinMessages.h"
 #include "ui/kit/CDlgStackMgr.h"
-#include "ui/kit/EventWkeNotify.h"
 #include "ui/kit/SWkeWebkit.h"
 #include "ui/kit/ThemeStyle.h"
 #include "ui/main/CXdgUrlOpener.h"
@@ -155,13 +151,6 @@ BOOL SDlgWke::OnEvent(EventArgs* evt) {
 }
 
 void SDlgWke::OnInitDialog() {
-    if (m_web)
-        m_web->SubscribeEvent(EVT_WKE_NOTIFY, SEventSlot([this](EventArgs* evt) {
-                                  const int code = static_cast<EventWkeNotify*>(evt)->code;
-                                  if (code == 3 || code == 4)
-                                      DefineSystemInfoFunction();
-                                  return false;
-                              }));
     ShowError(false);
     ShowCaption(false);
     SetFrameStyle(kFrameError);
@@ -172,6 +161,7 @@ void SDlgWke::OnInitDialog() {
 
 void SDlgWke::LoadPage(int type) {
     BindScriptFunctions({L"jsCopyTextData", L"jsCommonTipDlg"});
+    BindSystemInfoFunction();
     m_pageType = type;
     m_loadResult = -9999;
     m_outcomeReported = false;
@@ -230,14 +220,11 @@ void SDlgWke::BindScriptFunctions(const std::vector<const wchar_t*>& names) {
     }
 }
 
-// FIXME: the web host has no function with a constant answer yet: the page gets it defined
-// by script when its load begins and ends, instead of before its own scripts run.
-void SDlgWke::DefineSystemInfoFunction() {
+// The page's "jsGetSystemInfo" answers at once, without a round trip to the program.
+void SDlgWke::BindSystemInfoFunction() {
     IAccountUrlBuilder* builder = m_account.GetUrlBuilder();
-    if (!GetWebView() || !builder)
-        return;
-    const std::string literal = WriteJsonText(Json::Value(Unicode2Utf8(builder->GetSystemInfo())), JsonLayout::Compact);
-    m_web->RunScript(L"window.jsGetSystemInfo=function(){return " + Utf82Unicode(literal) + L";};");
+    if (GetWebView() && builder)
+        m_web->BindConstantFunction(L"jsGetSystemInfo", builder->GetSystemInfo());
 }
 
 bool SDlgWke::RunScriptFunction(const std::wstring& name, const Args& args) {

@@ -85,7 +85,7 @@ private:
     void OnInitDialog();
     void LoadPage(int type);
     void BindScriptFunctions(const std::vector<const wchar_t*>& names);
-    void DefineSystemInfoFunction();
+    void BindSystemInfoFunction();
     void OnPageLoaded(int outcome, bool fromView);
     void OnPageResult(int code);
     void Reload();

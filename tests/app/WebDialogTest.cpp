@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <json/json.h>
-
 #include "app/CWebDialogRunner.h"
 #include "foundation/CBase64Ex.h"
 #include "foundation/DebugOutput.h"
@@ -249,23 +247,11 @@ TEST_F(WebDialogTest, CopiedTextGoesToTheClipboard) {
     EXPECT_EQ(text, L"邀请码：配音ABC123");
 }
 
-TEST_F(WebDialogTest, SystemInformationIsTheBuildersTextAsAStringLiteral) {
-    std::wstring script;
-    Run(1, {[&](SDlgWke&) {
-            const size_t before = Page().GetScripts().size();
-            Page().Begin();
-            ASSERT_EQ(Page().GetScripts().size(), before + 1);
-            script = Page().GetScripts().back();
-        }});
-    const std::wstring head = L"window.jsGetSystemInfo=function(){return ", tail = L";};";
-    ASSERT_EQ(script.rfind(head, 0), 0u) << Unicode2Utf8(script);
-    ASSERT_GE(script.size(), head.size() + tail.size());
-    const std::string literal = Unicode2Utf8(script.substr(head.size(), script.size() - head.size() - tail.size()));
-    Json::Value value;
-    Json::Reader reader;
-    ASSERT_TRUE(reader.parse(literal, value, false)) << literal;
-    ASSERT_TRUE(value.isString());
-    EXPECT_EQ(value.asString(), "{}");
+TEST_F(WebDialogTest, SystemInformationIsTheBuildersTextAnsweredAtOnce) {
+    for (int type : {1, 4, 5, 6, 8, 10}) {
+        SCOPED_TRACE(type);
+        Run(type, {[&](SDlgWke&) { EXPECT_EQ(Page().CallConstantFunction(L"jsGetSystemInfo"), L"{}"); }});
+    }
 }
 
 TEST_F(WebDialogTest, UnboundHandlersPostCancelOrAnswerMinusOne) {
