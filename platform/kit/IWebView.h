@@ -39,6 +39,9 @@ public:
     virtual void SetCornerRadius(int radius) {}
     // The control's scale in percent: the page is zoomed to it.
     virtual void SetScale(int scale) {}
+    // Height of the band at the top of the page, pixels, by which the user
+    // drags the host window (a press there that becomes a drag moves it).
+    virtual void SetCaptionHeight(int height) {}
 };
 
 }  // namespace SOUI

@@ -31,6 +31,7 @@ public:
     void SetVisible(bool visible) override { m_visible = visible; }
     void SetCornerRadius(int radius) override { m_cornerRadius = radius; }
     void SetScale(int scale) override { m_scale = scale; }
+    void SetCaptionHeight(int height) override { m_captionHeight = height; }
 
     // ---- the page's side ----
     void Begin();
@@ -57,6 +58,7 @@ public:
     bool IsShown() const { return m_visible; }
     int GetCornerRadius() const { return m_cornerRadius; }
     int GetScale() const { return m_scale; }
+    int GetCaptionHeight() const { return m_captionHeight; }
 
 private:
     HWND m_host;
@@ -70,6 +72,7 @@ private:
     bool m_visible = false;
     int m_cornerRadius = 0;
     int m_scale = 100;
+    int m_captionHeight = 0;
     CSize m_contentSize;
     bool m_loaded = false;
     int m_stops = 0;

@@ -97,6 +97,7 @@ HRESULT SWkeWebkit::OnAttribute(const std::wstring& name, const std::wstring& va
         if (!size)
             return E_FAIL;
         m_captionHeight = *size;
+        SyncView();
         return S_OK;
     }
     return SWindow::OnAttribute(name, value, loading);
@@ -146,6 +147,7 @@ void SWkeWebkit::SyncView() {
         return;
     m_view->SetScale(GetScale());
     m_view->SetCornerRadius(m_corner);
+    m_view->SetCaptionHeight(GetCaptionHeight());
     m_view->SetRect(GetWindowRect());
     m_view->SetVisible(IsVisible(true));
 }

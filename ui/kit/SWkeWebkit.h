@@ -62,6 +62,7 @@ public:
     int GetCaptionHeight() const { return m_captionHeight.ToPixels(GetScale()); }
     void SetCaptionHeight(int height) {
         m_captionHeight = SLayoutSize{static_cast<float>(height), SLayoutSize::GetDefaultUnit()};
+        SyncView();
     }
     // Loads the url in the view (nothing without a view).
     void LoadUrl();

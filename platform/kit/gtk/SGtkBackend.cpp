@@ -35,7 +35,7 @@ struct SGtkBackend::Native {
     SHostWnd* host = nullptr;
     HWND hwnd = nullptr;
     GtkWidget* window = nullptr;    // owned: destroyed with the host's native window
-    GtkWidget* children = nullptr;  // the GtkFixed holding the web views, made by the first one
+    GtkWidget* children = nullptr;  // the GtkFixed holding the web views, once there is one
     GtkIMContext* im = nullptr;     // owned reference
     uint64_t order = 0;
     bool visible = false;
@@ -510,6 +510,8 @@ SGtkBackend::~SGtkBackend() {
         left.push_back(hwnd);
     for (HWND hwnd : left)
         DestroyNativeWindow(hwnd);
+    for (auto& [hwnd, children] : m_webContainers)
+        g_object_unref(children);
     if (GetThreadBackend() == this)
         SetThreadBackend(m_previousBackend);
     InstallMessagePump(m_previousPump);
@@ -597,6 +599,7 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
     g_signal_connect(n->im, "preedit-changed", G_CALLBACK(&Signals::OnPreeditChanged), n);
     g_signal_connect(n->im, "preedit-end", G_CALLBACK(&Signals::OnPreeditEnd), n);
     m_natives[hwnd] = std::move(native);
+    AttachWebContainer(n);
     SetNativeMinSize(hwnd, params.minSize);
     MoveNativeWindow(hwnd, params.rect);
     return true;
@@ -615,6 +618,11 @@ void SGtkBackend::DestroyNativeWindow(HWND hwnd) {
     g_object_unref(n->im);
     g_signal_handlers_disconnect_by_data(n->window, n.get());
     gtk_widget_destroy(n->window);
+    // Web views still open keep their own reference on the container.
+    if (auto web = m_webContainers.find(hwnd); web != m_webContainers.end()) {
+        g_object_unref(web->second);
+        m_webContainers.erase(web);
+    }
 }
 
 void SGtkBackend::ShowNativeWindow(HWND hwnd, bool show, bool activate) {
@@ -1127,20 +1135,30 @@ std::vector<HWND> SGtkBackend::GetWindows() const {
 // ---- web views ----
 
 std::unique_ptr<IWebView> SGtkBackend::CreateWebView(HWND host, IWebViewEvents* events) {
-    Native* n = Find(host);
-    if (!n || !events)
+    // The host builds its controls before its native window exists.
+    if (!SHostWnd::FromHwnd(host) || !events)
         return nullptr;
     if (!m_webSession)
         m_webSession = SGtkWebSession::Create(m_cookieFile, m_storageFolder);
     if (!m_webSession)
         return nullptr;
-    if (!n->children) {
-        // Over the host's own drawing, which the window paints first (OnDraw).
-        n->children = gtk_fixed_new();
-        gtk_container_add(GTK_CONTAINER(n->window), n->children);
-        gtk_widget_show(n->children);
+    GtkWidget*& children = m_webContainers[host];
+    if (!children) {
+        children = GTK_WIDGET(g_object_ref_sink(gtk_fixed_new()));
+        gtk_widget_show(children);
+        if (Native* n = Find(host))
+            AttachWebContainer(n);
     }
-    return SGtkWebView::Create(n->children, m_webSession, events);
+    return SGtkWebView::Create(children, m_webSession, events);
+}
+
+void SGtkBackend::AttachWebContainer(Native* n) {
+    auto it = m_webContainers.find(n->hwnd);
+    if (it == m_webContainers.end() || n->children)
+        return;
+    // Over the host's own drawing, which the window paints first (OnDraw).
+    n->children = it->second;
+    gtk_container_add(GTK_CONTAINER(n->window), n->children);
 }
 
 void SGtkBackend::SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) {

@@ -9,6 +9,7 @@
 
 #include "platform/kit/IKitBackend.h"
 
+typedef struct _GtkWidget GtkWidget;
 class CGlibMessagePump;
 class IMessagePump;
 
@@ -145,6 +146,8 @@ private:
     Native* TakePress(HWND hwnd);
     bool Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void CheckScale(Native* native);
+    // Puts the host's web-view container (if any) into its window.
+    void AttachWebContainer(Native* native);
 
     struct Signals;  // GTK's entry points, in the .cpp
     struct Shared;   // what outlives this object in pending GTK callbacks
@@ -155,6 +158,7 @@ private:
     std::map<HWND, std::unique_ptr<Native>> m_natives;
     std::map<UINT, std::unique_ptr<SGtkTrayIcon>> m_trayIcons;
     std::shared_ptr<SGtkWebSession> m_webSession;  // made by the first web view
+    std::map<HWND, GtkWidget*> m_webContainers;    // GtkFixed per host, owned references
     std::wstring m_cookieFile;
     std::wstring m_storageFolder;
     uint64_t m_nextOrder = 0;

@@ -191,6 +191,37 @@ struct SGtkWebView::Signals {
 
     static gboolean KeepEvent(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
 
+    static gboolean OnPress(GtkWidget* w, GdkEventButton* e, gpointer data) {
+        auto* self = static_cast<SGtkWebView*>(data);
+        self->m_pressInBand =
+            e->type == GDK_BUTTON_PRESS && e->button == 1 && e->y * ScaleFactorOf(w) <= self->m_captionHeight;
+        self->m_pressRootX = e->x_root;
+        self->m_pressRootY = e->y_root;
+        return FALSE;  // the page gets the press too
+    }
+
+    static gboolean OnRelease(GtkWidget*, GdkEventButton*, gpointer data) {
+        static_cast<SGtkWebView*>(data)->m_pressInBand = false;
+        return FALSE;
+    }
+
+    static gboolean OnMotion(GtkWidget* w, GdkEventMotion* e, gpointer data) {
+        auto* self = static_cast<SGtkWebView*>(data);
+        if (!self->m_pressInBand || !(e->state & GDK_BUTTON1_MASK))
+            return FALSE;
+        int threshold = 8;
+        g_object_get(gtk_widget_get_settings(w), "gtk-dnd-drag-threshold", &threshold, nullptr);
+        if (std::abs(e->x_root - self->m_pressRootX) < threshold &&
+            std::abs(e->y_root - self->m_pressRootY) < threshold)
+            return FALSE;
+        self->m_pressInBand = false;
+        GtkWidget* top = gtk_widget_get_toplevel(w);
+        if (GTK_IS_WINDOW(top))
+            gtk_window_begin_move_drag(GTK_WINDOW(top), 1, static_cast<int>(self->m_pressRootX),
+                                       static_cast<int>(self->m_pressRootY), e->time);
+        return TRUE;
+    }
+
     static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
         return TRUE;  // the pages are the program's own panels
     }
@@ -274,6 +305,9 @@ SGtkWebView::SGtkWebView(GtkWidget* container, std::shared_ptr<SGtkWebSession> s
     g_signal_connect(m_view, "notify::scale-factor", G_CALLBACK(&Signals::OnScaleFactor), this);
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(&Signals::OnProcessGone), this);
     g_signal_connect(m_view, "context-menu", G_CALLBACK(&Signals::OnContextMenu), this);
+    g_signal_connect(m_view, "button-press-event", G_CALLBACK(&Signals::OnPress), this);
+    g_signal_connect(m_view, "button-release-event", G_CALLBACK(&Signals::OnRelease), this);
+    g_signal_connect(m_view, "motion-notify-event", G_CALLBACK(&Signals::OnMotion), this);
     // Pointer events stay the page's, even those WebKit leaves: the host
     // window reads its own events' coordinates in its own pixels.
     for (const char* signal : {"button-press-event", "button-release-event", "motion-notify-event", "scroll-event"})

@@ -33,6 +33,8 @@ class SGtkWebSession;
 // - the page asked for a new window: OnWebNewWindow, and its address is
 //   loaded here;
 // - the page was first drawn after a load committed: OnWebPainted.
+// A press in the caption band at the top goes to the page; when the pointer
+// then moves on with the button held, the window manager moves the host.
 // A load superseded by LoadUrl or StopLoading reports nothing more;
 // StopLoading itself reports one failure. Reports and bound functions' calls
 // come from the GLib loop, never from inside a call into the view. A view
@@ -64,6 +66,7 @@ public:
     void SetVisible(bool visible) override;
     void SetCornerRadius(int radius) override;
     void SetScale(int scale) override;
+    void SetCaptionHeight(int height) override { m_captionHeight = height; }
 
     // ---- inspection (tests) ----
     GtkWidget* GetWidget() const;
@@ -91,8 +94,12 @@ private:
     std::shared_ptr<SGtkWebView*> m_alive;                 // cleared by the destructor; deferred calls check it
     CRect m_rect;                                          // host client pixels
     bool m_visible = false;
-    int m_cornerRadius = 0;  // host pixels
-    int m_scale = 100;       // percent
+    int m_cornerRadius = 0;   // host pixels
+    int m_scale = 100;        // percent
+    int m_captionHeight = 0;  // host pixels
+    // A first-button press in the caption band, until released or turned into a move of the host.
+    bool m_pressInBand = false;
+    double m_pressRootX = 0, m_pressRootY = 0;  // where, in GDK screen coordinates
     // The load reports belong to: bumped by every LoadUrl, StopLoading and load WebKit starts.
     uint64_t m_generation = 0;
     // After LoadUrl or StopLoading, WebKit's reports of the load before are dropped until the next start.

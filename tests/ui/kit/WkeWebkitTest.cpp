@@ -315,9 +315,10 @@ TEST_F(WkeWebkitTest, StartUpGivesEveryViewOneCookieStore) {
 }
 
 TEST_F(WkeWebkitTest, ViewFollowsTheControlsPlaceVisibilityCornerAndScale) {
-    SWkeWebkit& view = MakeView(R"(pos="10,20,-10,-20" corner="6")");
+    SWkeWebkit& view = MakeView(R"(pos="10,20,-10,-20" corner="6" caption_height="30")");
     SHeadlessWebView& page = Page();
     EXPECT_EQ(page.GetRect(), CRect(10, 20, 390, 280));
+    EXPECT_EQ(page.GetCaptionHeight(), 30);
     EXPECT_TRUE(page.IsShown());
     EXPECT_EQ(page.GetCornerRadius(), 6);
     EXPECT_EQ(page.GetScale(), 100);
@@ -332,6 +333,7 @@ TEST_F(WkeWebkitTest, ViewFollowsTheControlsPlaceVisibilityCornerAndScale) {
     EXPECT_EQ(page.GetRect(), CRect(0, 0, 200, 100));
     m_host->SSendMessage(UM_SETSCALE, 150);
     EXPECT_EQ(page.GetScale(), 150);
+    EXPECT_EQ(page.GetCaptionHeight(), 45);
 }
 
 TEST_F(WkeWebkitTest, ConstantFunctionsAnswerTheirTextToThePage) {

@@ -12,6 +12,7 @@
 #include "platform/kit/render/CPngWriter.h"
 #include "platform/win/UnicodeCodec.h"
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
+#include "tests/platform/kit/gtk/XTestInput.h"
 #include "tests/support/CPageServerStandIn.h"
 #include "tests/support/CTempFolder.h"
 
@@ -60,8 +61,8 @@ protected:
         m_pages = std::make_unique<CPageServerStandIn>(*m_server);
         m_backend->SetWebStorage(CookieFile(), StorageFolder());
         AddResource(L"LAYOUT", L"web", kHostLayout);
-        m_host = std::make_unique<SHostWnd>(L"LAYOUT:web");
-        ASSERT_NE(m_host->Create(nullptr, 30, 30), nullptr);
+        m_host = std::make_unique<SRecordingHost>(L"LAYOUT:web");
+        ASSERT_NE(m_host->Create(nullptr, kHostX, kHostY), nullptr);
         ASSERT_TRUE(ShowAndWait(*m_host));
     }
     void TearDown() override {
@@ -101,7 +102,8 @@ protected:
     CTempFolder m_folder;
     std::unique_ptr<CStandInServer> m_server;
     std::unique_ptr<CPageServerStandIn> m_pages;
-    std::unique_ptr<SHostWnd> m_host;
+    std::unique_ptr<SRecordingHost> m_host;
+    static constexpr int kHostX = 30, kHostY = 30;  // screen pixels
 };
 
 TEST(SGtkWebScriptsTest, TextsBecomeStringLiteralsAndNamesIdentifiers) {
@@ -277,6 +279,53 @@ TEST_F(SGtkWebViewTest, CookieOfAPageSurvivesANewSessionOverTheSameFolder) {
     // Without storage nothing is kept.
     m_backend->SetWebStorage(L"", L"");
     EXPECT_EQ(cookiesSeenBy("/get"), L"");
+}
+
+TEST_F(SGtkWebViewTest, KeysGoToTheClickedPageAndBackToTheHostAfterAClickBeside) {
+    m_pages->SetPage("/form", {300, 200,
+                               "var i=document.createElement('input');"
+                               "i.style.cssText='position:absolute;left:10px;top:10px;width:200px;height:24px';"
+                               "document.body.appendChild(i);i.addEventListener('input',function(){typed(i.value);});"
+                               "i.addEventListener('focus',function(){focused();});"});
+    RecordingWebEvents events;
+    std::unique_ptr<IWebView> view = MakeView(events);
+    ASSERT_TRUE(view);
+    // The input box lies in the caption band: a click without a drag is the page's.
+    view->SetCaptionHeight(40);
+    std::wstring value;
+    bool focused = false;
+    ASSERT_TRUE(view->BindFunction(L"typed", [&](const std::vector<std::wstring>& args) { value = args.at(0); }));
+    ASSERT_TRUE(view->BindFunction(L"focused", [&](const std::vector<std::wstring>&) { focused = true; }));
+    view->LoadUrl(m_pages->WideUrl("/form"));
+    ASSERT_TRUE(WaitFor(events, "finished"));
+    ASSERT_TRUE(WaitFor(events, "painted"));
+    auto click = [&](int x, int y) {
+        XTestInput::MovePointer(kHostX + x, kHostY + y);
+        XTestInput::Button(1, true);
+        XTestInput::Button(1, false);
+    };
+    auto type = [](unsigned long keysym) {
+        XTestInput::Key(keysym, true);
+        XTestInput::Key(keysym, false);
+    };
+    // The input box lies at (10, 10) in the page, the page at (20, 20) in the host.
+    click(20 + 60, 20 + 20);
+    // The page takes the click in its own process: keys wait until the box has the focus.
+    ASSERT_TRUE(PumpUntil([&] { return focused; }, kPageTime));
+    type('a');
+    ASSERT_TRUE(PumpUntil([&] { return value == L"a"; }, kPageTime));
+    type('b');
+    ASSERT_TRUE(PumpUntil([&] { return value == L"ab"; }, kPageTime));
+    EXPECT_EQ(m_host->Find(WM_KEYDOWN), nullptr);
+    EXPECT_EQ(m_host->Find(WM_LBUTTONDOWN), nullptr);
+
+    // A click on the host beside the page gives the keys back to the host.
+    click(5, 5);
+    ASSERT_TRUE(PumpUntil([&] { return m_host->Find(WM_LBUTTONDOWN) != nullptr; }));
+    type('c');
+    ASSERT_TRUE(PumpUntil([&] { return m_host->Find(WM_KEYDOWN) != nullptr; }));
+    EXPECT_EQ(m_host->Find(WM_KEYDOWN)->wParam, static_cast<WPARAM>('C'));
+    EXPECT_EQ(value, L"ab");
 }
 
 // The host's window as the X server shows it.
