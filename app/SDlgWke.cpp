@@ -160,9 +160,6 @@ void SDlgWke::OnInitDialog() {
 }
 
 void SDlgWke::LoadPage(int type) {
-    // The host's window exists now: a back end that could not show the page before can.
-    if (m_web)
-        m_web->EnsureView();
     BindScriptFunctions({L"jsCopyTextData", L"jsCommonTipDlg"});
     BindSystemInfoFunction();
     m_pageType = type;

@@ -47,12 +47,6 @@ public:
     static SWkeWebkit* FindControl(const IWebView* view);
 
     IWebView* GetWebView() const { return m_view.get(); }
-    // Makes the view when none could be made with the control (a back end that needs the host's
-    // native window, which comes after the layout); true when there is one.
-    bool EnsureView() {
-        CreateView();
-        return m_view != nullptr;
-    }
     const std::wstring& GetUrl() const { return m_url; }
     // The page's content size in control pixels; empty until it loaded.
     CSize GetContentSize() const;
