@@ -15,6 +15,7 @@
 #include "app/CNullToolTipFactory.h"
 #include "app/CSideLibraryHooks.h"
 #include "app/CSplashPipe.h"
+#include "app/CWebDialogRunner.h"
 #include "app/ProgramClasses.h"
 #include "app/ProgramResources.h"
 #include "app/UiDefinitions.h"
@@ -184,6 +185,9 @@ int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivatio
     bars.adBridge = &adBridge;
     bars.tipBox = &tipBox;
     bars.opener = &opener;
+    CWebDialogRunner webDialogs(account, CBLLStatistics::Instance(), opener);
+    bars.webDialogs = &webDialogs;
+    webDialogs.LinkFailedFilesBox(programDialogs);
     bars.settings = CMainBarSettings::Load();
     if (hooks.adjustBars)
         hooks.adjustBars(bars);

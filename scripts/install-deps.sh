@@ -20,6 +20,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev fonts-noto-cjk fonts-wqy-zenhei
   libglib2.0-dev  # the GLib pump of the message layer
   libgtk-3-dev  # the window kit's GTK back end
+  libwebkit2gtk-4.1-dev  # its web views
   libjpeg-dev  # JPEG writing of the image functions
   librsvg2-bin  # rsvg-convert: the resource images are drawn as SVG and rasterised at build time
   xvfb xauth libxtst-dev  # its tests: a private X display and synthetic input

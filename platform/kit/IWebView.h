@@ -27,6 +27,21 @@ public:
     // Makes the global script function `name` of this view's pages call
     // handler with the call's arguments, returning undefined to the page.
     virtual bool BindFunction(const std::wstring& name, ScriptFunction handler) = 0;
+    // Makes the global script function `name` of this view's later pages
+    // return `text` (a string) at once, without a round trip to the program.
+    virtual bool BindConstantFunction(const std::wstring& name, const std::wstring& text) { return false; }
+
+    // ---- where the page is shown (the back end's widget follows the control) ----
+    // The control's rectangle in the host's client pixels.
+    virtual void SetRect(const CRect& rect) {}
+    virtual void SetVisible(bool visible) {}
+    // Radius of the rounded corners the page is clipped to, pixels (0: square).
+    virtual void SetCornerRadius(int radius) {}
+    // The control's scale in percent: the page is zoomed to it.
+    virtual void SetScale(int scale) {}
+    // Height of the band at the top of the page, pixels, by which the user
+    // drags the host window (a press there that becomes a drag moves it).
+    virtual void SetCaptionHeight(int height) {}
 };
 
 }  // namespace SOUI

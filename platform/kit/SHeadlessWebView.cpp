@@ -31,6 +31,13 @@ bool SHeadlessWebView::BindFunction(const std::wstring& name, ScriptFunction han
     return true;
 }
 
+bool SHeadlessWebView::BindConstantFunction(const std::wstring& name, const std::wstring& text) {
+    if (name.empty())
+        return false;
+    m_constants[name] = text;
+    return true;
+}
+
 void SHeadlessWebView::Begin() { m_events->OnWebLoadBegin(); }
 
 void SHeadlessWebView::UrlChanged() { m_events->OnWebUrlChanged(); }
@@ -57,6 +64,13 @@ bool SHeadlessWebView::CallFunction(const std::wstring& name, const std::vector<
     ScriptFunction handler = it->second;
     handler(args);
     return true;
+}
+
+std::optional<std::wstring> SHeadlessWebView::CallConstantFunction(const std::wstring& name) const {
+    auto it = m_constants.find(name);
+    if (it == m_constants.end())
+        return std::nullopt;
+    return it->second;
 }
 
 }  // namespace SOUI

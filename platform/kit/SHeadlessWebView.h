@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ public:
     CSize GetContentSize() const override { return m_loaded ? m_contentSize : CSize(); }
     bool RunScript(const std::wstring& script) override;
     bool BindFunction(const std::wstring& name, ScriptFunction handler) override;
+    bool BindConstantFunction(const std::wstring& name, const std::wstring& text) override;
+    void SetRect(const CRect& rect) override { m_rect = rect; }
+    void SetVisible(bool visible) override { m_visible = visible; }
+    void SetCornerRadius(int radius) override { m_cornerRadius = radius; }
+    void SetScale(int scale) override { m_scale = scale; }
+    void SetCaptionHeight(int height) override { m_captionHeight = height; }
 
     // ---- the page's side ----
     void Begin();
@@ -37,6 +44,8 @@ public:
     void RequestNewWindow(const std::wstring& url);
     // Calls a bound function as the page would; false when none is bound.
     bool CallFunction(const std::wstring& name, const std::vector<std::wstring>& args);
+    // What a constant function answers the page; nullopt when none is bound.
+    std::optional<std::wstring> CallConstantFunction(const std::wstring& name) const;
     void SetContentSize(CSize size) { m_contentSize = size; }
 
     HWND GetHost() const { return m_host; }
@@ -44,6 +53,12 @@ public:
     int GetStopCount() const { return m_stops; }
     const std::vector<std::wstring>& GetScripts() const { return m_scripts; }
     bool IsBound(const std::wstring& name) const { return m_functions.count(name) > 0; }
+    // Where the back end would show the page, as the control last said.
+    const CRect& GetRect() const { return m_rect; }
+    bool IsShown() const { return m_visible; }
+    int GetCornerRadius() const { return m_cornerRadius; }
+    int GetScale() const { return m_scale; }
+    int GetCaptionHeight() const { return m_captionHeight; }
 
 private:
     HWND m_host;
@@ -52,6 +67,12 @@ private:
     std::vector<std::wstring> m_loads;
     std::vector<std::wstring> m_scripts;
     std::map<std::wstring, ScriptFunction> m_functions;
+    std::map<std::wstring, std::wstring> m_constants;
+    CRect m_rect;
+    bool m_visible = false;
+    int m_cornerRadius = 0;
+    int m_scale = 100;
+    int m_captionHeight = 0;
     CSize m_contentSize;
     bool m_loaded = false;
     int m_stops = 0;

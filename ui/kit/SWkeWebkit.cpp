@@ -51,6 +51,9 @@ bool IsScriptName(const std::wstring& name) {
     return !atStart;
 }
 
+// A name a page's global function can have: a script identifier without dots.
+bool IsGlobalName(const std::wstring& name) { return IsScriptName(name) && name.find(L'.') == std::wstring::npos; }
+
 }  // namespace
 
 SWkeWebkit::SWkeWebkit() : m_captionHeight{kDefaultCaptionHeight, SLayoutSize::GetDefaultUnit()} {
@@ -85,6 +88,7 @@ HRESULT SWkeWebkit::OnAttribute(const std::wstring& name, const std::wstring& va
     }
     if (name == L"corner") {
         m_corner = static_cast<int>(std::wcstol(value.c_str(), nullptr, 10));
+        SyncView();
         const std::wstring radius = std::to_wstring(m_corner);
         return SWindow::OnAttribute(L"round", radius + L"," + radius, loading);
     }
@@ -93,6 +97,7 @@ HRESULT SWkeWebkit::OnAttribute(const std::wstring& name, const std::wstring& va
         if (!size)
             return E_FAIL;
         m_captionHeight = *size;
+        SyncView();
         return S_OK;
     }
     return SWindow::OnAttribute(name, value, loading);
@@ -112,6 +117,7 @@ void SWkeWebkit::CreateView() {
     if (!m_view)
         return;
     ViewRegistry()[m_view.get()] = this;
+    SyncView();
     LoadUrl();
     SetAttribute(L"focusable", L"1", false);
 }
@@ -136,6 +142,31 @@ void SWkeWebkit::LoadUrl() {
     m_view->LoadUrl(m_url);
 }
 
+void SWkeWebkit::SyncView() {
+    if (!m_view)
+        return;
+    m_view->SetScale(GetScale());
+    m_view->SetCornerRadius(m_corner);
+    m_view->SetCaptionHeight(GetCaptionHeight());
+    m_view->SetRect(GetWindowRect());
+    m_view->SetVisible(IsVisible(true));
+}
+
+void SWkeWebkit::UpdateChildrenPosition() {
+    SWindow::UpdateChildrenPosition();
+    SyncView();
+}
+
+void SWkeWebkit::OnShowWindow(bool show) {
+    SWindow::OnShowWindow(show);
+    SyncView();
+}
+
+void SWkeWebkit::OnScaleChanged(int scale) {
+    SWindow::OnScaleChanged(scale);
+    SyncView();
+}
+
 bool SWkeWebkit::RunScript(const std::wstring& script) { return m_view && m_view->RunScript(script); }
 
 bool SWkeWebkit::CallPageFunction(const std::wstring& name, const std::vector<std::wstring>& args) {
@@ -152,8 +183,11 @@ bool SWkeWebkit::CallPageFunction(const std::wstring& name, const std::vector<st
 }
 
 bool SWkeWebkit::BindFunction(const std::wstring& name, IWebView::ScriptFunction handler) {
-    return m_view && IsScriptName(name) && name.find(L'.') == std::wstring::npos &&
-           m_view->BindFunction(name, std::move(handler));
+    return m_view && IsGlobalName(name) && m_view->BindFunction(name, std::move(handler));
+}
+
+bool SWkeWebkit::BindConstantFunction(const std::wstring& name, const std::wstring& text) {
+    return m_view && IsGlobalName(name) && m_view->BindConstantFunction(name, text);
 }
 
 void SWkeWebkit::StartLoadTimer() {
@@ -199,6 +233,7 @@ void SWkeWebkit::OnNextFrame() {
 
 void SWkeWebkit::OnPaint(CRenderTarget* rt) {
     SWindow::OnPaint(rt);
+    SyncView();
     // A load started before the host had its window joins the timeline now.
     if (m_loadTracked)
         JoinTimeline();

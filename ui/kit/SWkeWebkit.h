@@ -56,6 +56,7 @@ public:
     int GetCaptionHeight() const { return m_captionHeight.ToPixels(GetScale()); }
     void SetCaptionHeight(int height) {
         m_captionHeight = SLayoutSize{static_cast<float>(height), SLayoutSize::GetDefaultUnit()};
+        SyncView();
     }
     // Loads the url in the view (nothing without a view).
     void LoadUrl();
@@ -68,8 +69,12 @@ public:
     // Makes the global function `name` of this view's pages call handler
     // (returning undefined to the page); false without a view.
     bool BindFunction(const std::wstring& name, IWebView::ScriptFunction handler);
+    // Makes the global function `name` of this view's later pages return
+    // text at once (the page gets it as a string); false without a view.
+    bool BindConstantFunction(const std::wstring& name, const std::wstring& text);
 
     CSize GetDesiredSize(int wid, int hei) override;
+    void UpdateChildrenPosition() override;
     UINT OnGetDlgCode() const override { return 0xFFFF; }
     void OnNextFrame() override;
 
@@ -85,10 +90,14 @@ protected:
     void OnInitFinished(pugi::xml_node node) override;
     void OnPaint(CRenderTarget* rt) override;
     void OnLButtonDown(CPoint pt) override;
+    void OnShowWindow(bool show) override;
+    void OnScaleChanged(int scale) override;
     void OnDestroy() override;
 
 private:
     void CreateView();
+    // Tells the view where and how the control shows it now.
+    void SyncView();
     void StartLoadTimer();
     void ClearLoadTimer();
     void JoinTimeline();

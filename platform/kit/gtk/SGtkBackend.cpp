@@ -18,6 +18,8 @@
 #include "platform/kit/gtk/SGtkUriList.h"
 #include "platform/kit/gtk/SImeComposition.h"
 #include "platform/kit/gtk/SGtkTrayIcon.h"
+#include "platform/kit/gtk/SGtkWebSession.h"
+#include "platform/kit/gtk/SGtkWebView.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/WinMessages.h"
 #include "platform/win/glib/CGlibMessagePump.h"
@@ -33,8 +35,9 @@ struct SGtkBackend::Native {
     SGtkBackend* backend = nullptr;
     SHostWnd* host = nullptr;
     HWND hwnd = nullptr;
-    GtkWidget* window = nullptr;  // owned: destroyed with the host's native window
-    GtkIMContext* im = nullptr;   // owned reference
+    GtkWidget* window = nullptr;    // owned: destroyed with the host's native window
+    GtkWidget* children = nullptr;  // the GtkFixed holding the web views, once there is one
+    GtkIMContext* im = nullptr;     // owned reference
     uint64_t order = 0;
     bool visible = false;
     bool enabled = true;
@@ -162,11 +165,17 @@ struct SGtkBackend::Signals {
         cairo_set_source_surface(cr, surface, 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
+        // The web views over the host's picture.
+        if (n->children)
+            gtk_container_propagate_draw(GTK_CONTAINER(w), n->children, cr);
         return TRUE;
     }
 
     static gboolean OnButtonPress(GtkWidget* w, GdkEventButton* e, gpointer data) {
         auto* n = static_cast<Native*>(data);
+        // A press beside the web views takes the keyboard back from them.
+        if (gtk_window_get_focus(GTK_WINDOW(w)))
+            gtk_window_set_focus(GTK_WINDOW(w), nullptr);
         // GDK's own double and triple presses: the kit counts clicks itself.
         if (e->type != GDK_BUTTON_PRESS)
             return TRUE;
@@ -274,8 +283,11 @@ struct SGtkBackend::Signals {
         return TRUE;
     }
 
-    static gboolean OnKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
+    static gboolean OnKeyPress(GtkWidget* w, GdkEventKey* e, gpointer data) {
         auto* n = static_cast<Native*>(data);
+        // A focused web view takes its keys through GTK itself.
+        if (gtk_window_get_focus(GTK_WINDOW(w)))
+            return FALSE;
         SGtkBackend* backend = n->backend;
         const HWND hwnd = n->hwnd;
         // While the input method composes, the keys are its own.
@@ -298,8 +310,10 @@ struct SGtkBackend::Signals {
         return TRUE;
     }
 
-    static gboolean OnKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
+    static gboolean OnKeyRelease(GtkWidget* w, GdkEventKey* e, gpointer data) {
         auto* n = static_cast<Native*>(data);
+        if (gtk_window_get_focus(GTK_WINDOW(w)))
+            return FALSE;
         if (gtk_im_context_filter_keypress(n->im, e))
             return TRUE;
         if (const UINT vk = VirtualKeyFromKeyval(e->keyval))
@@ -481,6 +495,8 @@ SGtkBackend::~SGtkBackend() {
         left.push_back(hwnd);
     for (HWND hwnd : left)
         DestroyNativeWindow(hwnd);
+    for (auto& [hwnd, children] : m_webContainers)
+        g_object_unref(children);
     if (GetThreadBackend() == this)
         SetThreadBackend(m_previousBackend);
     InstallMessagePump(m_previousPump);
@@ -567,6 +583,7 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
     g_signal_connect(n->im, "preedit-changed", G_CALLBACK(&Signals::OnPreeditChanged), n);
     g_signal_connect(n->im, "preedit-end", G_CALLBACK(&Signals::OnPreeditEnd), n);
     m_natives[hwnd] = std::move(native);
+    AttachWebContainer(n);
     SetNativeMinSize(hwnd, params.minSize);
     MoveNativeWindow(hwnd, params.rect);
     return true;
@@ -585,6 +602,11 @@ void SGtkBackend::DestroyNativeWindow(HWND hwnd) {
     g_object_unref(n->im);
     g_signal_handlers_disconnect_by_data(n->window, n.get());
     gtk_widget_destroy(n->window);
+    // Web views still open keep their own reference on the container.
+    if (auto web = m_webContainers.find(hwnd); web != m_webContainers.end()) {
+        g_object_unref(web->second);
+        m_webContainers.erase(web);
+    }
 }
 
 void SGtkBackend::ShowNativeWindow(HWND hwnd, bool show, bool activate) {
@@ -1090,6 +1112,43 @@ std::vector<HWND> SGtkBackend::GetWindows() const {
     for (const auto& [order, hwnd] : ordered)
         out.push_back(hwnd);
     return out;
+}
+
+// ---- web views ----
+
+std::unique_ptr<IWebView> SGtkBackend::CreateWebView(HWND host, IWebViewEvents* events) {
+    // The host builds its controls before its native window exists.
+    if (!SHostWnd::FromHwnd(host) || !events)
+        return nullptr;
+    if (!m_webSession)
+        m_webSession = SGtkWebSession::Create(m_cookieFile, m_storageFolder);
+    if (!m_webSession)
+        return nullptr;
+    GtkWidget*& children = m_webContainers[host];
+    if (!children) {
+        children = GTK_WIDGET(g_object_ref_sink(gtk_fixed_new()));
+        gtk_widget_show(children);
+        if (Native* n = Find(host))
+            AttachWebContainer(n);
+    }
+    return SGtkWebView::Create(children, m_webSession, events);
+}
+
+void SGtkBackend::AttachWebContainer(Native* n) {
+    auto it = m_webContainers.find(n->hwnd);
+    if (it == m_webContainers.end() || n->children)
+        return;
+    // Over the host's own drawing, which the window paints first (OnDraw).
+    n->children = it->second;
+    gtk_container_add(GTK_CONTAINER(n->window), n->children);
+}
+
+void SGtkBackend::SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) {
+    m_cookieFile = cookieFile;
+    m_storageFolder = storageFolder;
+    // Views made from now on get a session over the new storage; open views keep theirs.
+    if (m_webSession && !m_webSession->Matches(cookieFile, storageFolder))
+        m_webSession.reset();
 }
 
 }  // namespace SOUI

@@ -9,6 +9,7 @@
 
 #include "platform/kit/IKitBackend.h"
 
+typedef struct _GtkWidget GtkWidget;
 class CGlibMessagePump;
 class IMessagePump;
 
@@ -51,6 +52,7 @@ namespace SOUI {
 //
 // UI thread only; not copyable. Windows must be destroyed before it.
 class SGtkTrayIcon;
+class SGtkWebSession;
 
 class SGtkBackend : public IKitBackend {
 public:
@@ -109,6 +111,10 @@ public:
     bool PresentNative(HWND hwnd) override;
     void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done) override;
     bool CancelFileChooser() override;
+    // A WebKitWebView (SGtkWebView) in the host's child container; all views
+    // share one session (SGtkWebSession) with the storage last given.
+    std::unique_ptr<IWebView> CreateWebView(HWND host, IWebViewEvents* events) override;
+    void SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) override;
 
     // ---- services ----
     // Ends an open file chooser as if the user picked these paths; false when none is open.
@@ -142,6 +148,8 @@ private:
     Native* TakePress(HWND hwnd);
     bool Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void CheckScale(Native* native);
+    // Puts the host's web-view container (if any) into its window.
+    void AttachWebContainer(Native* native);
 
     struct Signals;  // GTK's entry points, in the .cpp
     struct Shared;   // what outlives this object in pending GTK callbacks
@@ -151,6 +159,10 @@ private:
     IKitBackend* m_previousBackend = nullptr;
     std::map<HWND, std::unique_ptr<Native>> m_natives;
     std::map<UINT, std::unique_ptr<SGtkTrayIcon>> m_trayIcons;
+    std::shared_ptr<SGtkWebSession> m_webSession;  // made by the first web view
+    std::map<HWND, GtkWidget*> m_webContainers;    // GtkFixed per host, owned references
+    std::wstring m_cookieFile;
+    std::wstring m_storageFolder;
     uint64_t m_nextOrder = 0;
     std::wstring m_clipboardText;
     bool m_clipboardKnown = false;  // a text was written or fetched

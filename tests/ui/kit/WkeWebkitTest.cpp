@@ -314,5 +314,37 @@ TEST_F(WkeWebkitTest, StartUpGivesEveryViewOneCookieStore) {
     }
 }
 
+TEST_F(WkeWebkitTest, ViewFollowsTheControlsPlaceVisibilityCornerAndScale) {
+    SWkeWebkit& view = MakeView(R"(pos="10,20,-10,-20" corner="6" caption_height="30")");
+    SHeadlessWebView& page = Page();
+    EXPECT_EQ(page.GetRect(), CRect(10, 20, 390, 280));
+    EXPECT_EQ(page.GetCaptionHeight(), 30);
+    EXPECT_TRUE(page.IsShown());
+    EXPECT_EQ(page.GetCornerRadius(), 6);
+    EXPECT_EQ(page.GetScale(), 100);
+
+    view.SetVisible(false);
+    EXPECT_FALSE(page.IsShown());
+    view.SetVisible(true);
+    EXPECT_TRUE(page.IsShown());
+    view.SetAttribute(L"corner", L"12", false);
+    EXPECT_EQ(page.GetCornerRadius(), 12);
+    view.Move(CRect(0, 0, 200, 100));
+    EXPECT_EQ(page.GetRect(), CRect(0, 0, 200, 100));
+    m_host->SSendMessage(UM_SETSCALE, 150);
+    EXPECT_EQ(page.GetScale(), 150);
+    EXPECT_EQ(page.GetCaptionHeight(), 45);
+}
+
+TEST_F(WkeWebkitTest, ConstantFunctionsAnswerTheirTextToThePage) {
+    SWkeWebkit& view = MakeView("");
+    const std::wstring info = L"{\"mid\":\"中文\"}";
+    EXPECT_TRUE(view.BindConstantFunction(L"jsGetSystemInfo", info));
+    EXPECT_FALSE(view.BindConstantFunction(L"a.b", L"x"));
+    EXPECT_FALSE(view.BindConstantFunction(L"", L"x"));
+    EXPECT_EQ(Page().CallConstantFunction(L"jsGetSystemInfo"), info);
+    EXPECT_FALSE(Page().CallConstantFunction(L"a.b").has_value());
+}
+
 }  // namespace
 }  // namespace SOUI

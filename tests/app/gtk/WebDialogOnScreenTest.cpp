@@ -1,0 +1,211 @@
+// The web dialog on the GTK back end with WebKit, on the X display of the test run, showing
+// pages of the local page server: the page at its content size, a page's call ending the run,
+// an address the page may not open, and a page the server refuses.
+#include <memory>
+#include <string>
+
+#include <gtk/gtk.h>
+
+#include "app/CBLLStatistics.h"
+#include "app/ProgramResources.h"
+#include "app/SDlgWke.h"
+#include "app/UiDefinitions.h"
+#include "engine/CBLLAccount.h"
+#include "engine/CBLLAccountLoader.h"
+#include "foundation/WindowTextUtils.h"
+#include "platform/kit/SLayoutSize.h"
+#include "platform/win/UnicodeCodec.h"
+#include "tests/engine/fakes/CRecordingAccountRoot.h"
+#include "tests/platform/kit/gtk/GtkKitFixture.h"
+#include "tests/support/CPageServerStandIn.h"
+#include "tests/support/CRecordingUrlOpener.h"
+#include "tests/support/CRecordingUsageReporter.h"
+#include "tests/support/CTempFolder.h"
+#include "ui/kit/CDlgStackMgr.h"
+#include "ui/kit/SWkeWebkit.h"
+#include "ui/kit/ThemeStyle.h"
+#include "ui/kit/UiKitControls.h"
+
+namespace SOUI {
+namespace {
+
+// A web process and a network process start with the first page.
+constexpr guint kRunLimitMs = 60000;
+
+// The screen's colour at a point (0xRRGGBB); -1 when X refuses.
+int ScreenColour(CPoint pt) {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), pt.x, pt.y, 1, 1);
+    if (!shot)
+        return -1;
+    const guchar* p = gdk_pixbuf_get_pixels(shot);
+    const int colour = (p[0] << 16) | (p[1] << 8) | p[2];
+    g_object_unref(shot);
+    return colour;
+}
+
+// The dialog, with what it showed when the page's outcome and result arrived: its place, and
+// the screen's colours at the page's top-left corner and at its centre.
+class SWatchedDialog : public SDlgWke {
+public:
+    using SDlgWke::SDlgWke;
+    CRect rectAtResult;
+    int cornerColour = -1;
+    int centreColour = -1;
+    bool errorAtOutcome = false;
+    bool closeAfterOutcome = false;
+
+    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
+        if (msg == WM_WEB_PAGE_RESULT) {
+            rectAtResult = GetNativeRect();
+            gdk_display_sync(gdk_display_get_default());
+            const CRect padding = GetStylePadding();
+            cornerColour =
+                ScreenColour(CPoint(rectAtResult.left + padding.left + 1, rectAtResult.top + padding.top + 1));
+            centreColour = ScreenColour(
+                CPoint((rectAtResult.left + rectAtResult.right) / 2, (rectAtResult.top + rectAtResult.bottom) / 2));
+        }
+        const BOOL handled = SDlgWke::ProcessWindowMessage(hwnd, msg, wp, lp, result);
+        if (msg == WM_WEB_LOAD_RESULT) {
+            errorAtOutcome = IsErrorShown();
+            if (closeAfterOutcome)
+                PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        }
+        return handled;
+    }
+};
+
+class WebDialogOnScreenTest : public GtkKitTest {
+protected:
+    void SetUp() override {
+        GtkKitTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
+        SetCurrentThemeName(L"default");
+        CDlgStackMgr::Instance()->Reset();
+        ASSERT_TRUE(InstallProgramResources(*m_app, GetProgramResourceFolder()));
+        ASSERT_TRUE(LoadUiDefinitions(m_definitions, GetProgramResourceFolder(), L"default"));
+        RegisterUiKitControls(*m_app);
+        m_backend->SetWebStorage(platform::Utf8ToWide(m_folder.File("cookie.dat")),
+                                 platform::Utf8ToWide(m_folder.File("cookie")));
+        std::string error;
+        m_server = CStandInServer::Start(StandInScheme::Http, &error);
+        ASSERT_TRUE(m_server) << error;
+        m_pages = std::make_unique<CPageServerStandIn>(*m_server);
+        m_account = std::make_unique<CBLLAccount>(std::make_unique<CBLLAccountLoader>(
+            []() -> std::unique_ptr<IAccountRoot> { return std::make_unique<CRecordingAccountRoot>(); }));
+        m_account->SetProductText(ProductText::AppServerUrl, m_pages->WideUrl("/"));
+        m_account->SetFeedbackSite(m_pages->WideUrl("/"), L"WEBKEY");
+        m_reporter.server[IUsageReporter::kServerStatisticsSwitch] = L"1";
+    }
+    void TearDown() override {
+        if (m_app) {
+            CDlgStackMgr::Instance()->Reset();
+            ReleaseUiDefinitions(m_definitions);
+        }
+        m_pages.reset();
+        m_server.reset();
+        GtkKitTest::TearDown();
+    }
+
+    // Runs the dialog modally; a run that has not ended within the limit ends with -100.
+    int Run(SWatchedDialog& dialog) {
+        struct Limit {
+            SWatchedDialog* dialog;
+            bool hit = false;
+        } limit{&dialog};
+        const guint timer = g_timeout_add(
+            kRunLimitMs,
+            [](gpointer data) -> gboolean {
+                auto* l = static_cast<Limit*>(data);
+                l->hit = true;
+                l->dialog->EndDialog(-100);
+                return G_SOURCE_REMOVE;
+            },
+            &limit);
+        const int result = static_cast<int>(dialog.DoModal(nullptr));
+        if (!limit.hit)
+            g_source_remove(timer);
+        return result;
+    }
+
+    // A page of the size whose script runs once the page has loaded and the dialog has shown it.
+    static CPageServerStandIn::Page PageCalling(int width, int height, const std::string& calls) {
+        return {width, height,
+                "window.addEventListener('load',function(){setTimeout(function(){" + calls + "},500);});"};
+    }
+
+    SUiDefinitions m_definitions;
+    CTempFolder m_folder;
+    std::unique_ptr<CStandInServer> m_server;
+    std::unique_ptr<CPageServerStandIn> m_pages;
+    std::unique_ptr<CBLLAccount> m_account;
+    CRecordingUsageReporter m_reporter;
+    CBLLStatistics m_statistics{&m_reporter};
+    CRecordingUrlOpener m_opener;
+};
+
+TEST_F(WebDialogOnScreenTest, APageButtonEndsTheRunAtThePagesContentSize) {
+    // The page's own button, pressed as the user would.
+    m_pages->SetPage("/Index/UserLogin/DoMergeLogin", PageCalling(400, 300,
+                                                                  "var b=document.createElement('button');"
+                                                                  "b.onclick=function(){jsLoginDlgNotify(-1,'');};"
+                                                                  "document.body.appendChild(b);b.click();"));
+    gint oldDpi = 0;
+    g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &oldDpi, nullptr);
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", scale * 96 * 1024 / 100, nullptr);
+        SWatchedDialog dialog(*m_account, m_statistics, m_opener);
+        dialog.SetPageType(1);
+        EXPECT_EQ(Run(dialog), 8);
+        EXPECT_EQ(dialog.GetScale(), scale);
+        const int pad = ScaleByPercent(7, scale);
+        EXPECT_EQ(dialog.rectAtResult.Width(), 400 * scale / 100 + 2 * pad);
+        EXPECT_EQ(dialog.rectAtResult.Height(), 300 * scale / 100 + 2 * pad);
+    }
+    g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", oldDpi, nullptr);
+    EXPECT_TRUE(m_reporter.reports.empty());
+}
+
+TEST_F(WebDialogOnScreenTest, TheRoundedFrameLeavesThePagesCornersToTheBackground) {
+    // A red page that ends the run once it is shown.
+    CPageServerStandIn::Page page = PageCalling(400, 300, "jsLoginDlgNotify(-1,'');");
+    page.script = "document.getElementById('box').style.background='#E04040';" + page.script;
+    m_pages->SetPage("/Index/UserLogin/DoMergeLogin", page);
+    struct Row {
+        int type;
+        bool cornerIsPage;
+    } rows[] = {{1, true}, {7, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.type);
+        SWatchedDialog dialog(*m_account, m_statistics, m_opener);
+        dialog.SetPageType(r.type);
+        EXPECT_EQ(Run(dialog), 8);
+        EXPECT_EQ(dialog.centreColour, 0xE04040);
+        EXPECT_EQ(dialog.cornerColour == 0xE04040, r.cornerIsPage) << std::hex << dialog.cornerColour;
+    }
+}
+
+TEST_F(WebDialogOnScreenTest, TheFeedbackPageCannotOpenALocalFile) {
+    m_pages->SetPage("/QuestionAdvice/questionAdvice",
+                     PageCalling(568, 622, "fb_OpenUrl('file:///etc/passwd');fb_close();"));
+    SWatchedDialog dialog(*m_account, m_statistics, m_opener);
+    dialog.SetPageType(10);
+    EXPECT_EQ(Run(dialog), 8);
+    EXPECT_TRUE(m_opener.opened.empty());
+}
+
+TEST_F(WebDialogOnScreenTest, AClosedConnectionGivesTheErrorPanelAndOneReport) {
+    m_server->SetFault("/Index/UserLogin/About", StandInFault::CloseWithoutAnswer);
+    SWatchedDialog dialog(*m_account, m_statistics, m_opener);
+    dialog.SetPageType(5);
+    dialog.closeAfterOutcome = true;
+    EXPECT_EQ(Run(dialog), 2);
+    EXPECT_TRUE(dialog.errorAtOutcome);
+    ASSERT_EQ(m_reporter.reports.size(), 1u);
+    EXPECT_NE(m_reporter.reports[0].second.find(L"load_web_page_fail"), std::wstring::npos);
+}
+
+}  // namespace
+}  // namespace SOUI
