@@ -33,6 +33,7 @@
 #include "tests/support/BoundedLoop.h"
 #include "tests/support/CSynthesisGatewayStandIn.h"
 #include "tests/support/CTokenHostStandIn.h"
+#include "tests/ui/main/CTextRunStandIns.h"
 #include "tests/ui/main/MainDlgFixture.h"
 #include "tests/ui/main/RunDialogsFixture.h"
 #include "ui/main/CKitBusyDialog.h"
@@ -223,40 +224,6 @@ private:
 class TextRunTest : public MainDlgTest {
 protected:
     TextRunTest() {
-        std::string error;
-        m_gateway = CSynthesisGatewayStandIn::Start(&error);
-        EXPECT_TRUE(m_gateway) << error;
-        m_host = std::make_unique<CTokenHostStandIn>(m_standIns.Server());
-        m_host->AddAccount("id-trial", "secret-trial");
-        m_host->AddAccount("id-commercial", "secret-commercial");
-        m_standIns.AppServer().SetNow(1800000000);
-        m_host->SetNow(1800000000);
-        // The layout's voice label names "温柔女声-Orvane小云".
-        m_standIns.WebService().SetVoices(1, R"J([
-            {"ah_id":11,"g_id":"430","anchor_name":"小云(xiaoyun)","acoustic":"中文"},
-            {"ah_id":14,"g_id":"430","anchor_name":"Orvane小云(xiaoyun)","acoustic":"中文"}])J");
-        CServiceSettings settings = *CServiceSettings::Current();
-        settings.tokenUrl = m_standIns.Server().BaseUrl() + "/";
-        if (m_gateway)
-            settings.synthesisUrl = m_gateway->Url();
-        settings.connectTimeoutMs = settings.totalTimeoutMs = settings.stallLimitMs = 10000;
-        settings.tokenTimeoutMs = settings.gatewayReplyMs = 10000;
-        CServiceSettings::Replace(settings);
-        SpeechTokenCache::Instance().Clear();
-
-        const char* bin = std::getenv("TVC_TEST_BIN_DIR");
-        EXPECT_NE(bin, nullptr);
-        SetMediaProgramFolder(W(bin ? bin : ""));
-        EXPECT_TRUE(m_home.WriteFile("asound.conf", "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" +
-                                                        m_home.File("played.raw") +
-                                                        "\"\n  format \"raw\"\n}\npcm.null {\n  type null\n}\n"));
-        EXPECT_EQ(::mkdir(m_home.File("out").c_str(), 0700), 0);
-        SetNetworkProbe([] { return true; });
-        SetFolderOpener([this](const std::wstring& folder) {
-            m_openedFolders.push_back(folder);
-            return true;
-        });
-
         // The engine as the program makes it: real audio and the program's dialogs.
         m_engine.reset();
         CBLLMain::Services services = m_desktop.MakeServices(&m_runDialogs, m_bllAccount.get());
@@ -267,12 +234,9 @@ protected:
         if (m_engine)
             m_engine->SetMainWnd(nullptr);
         m_engine.reset();
-        SetNetworkProbe({});
-        SetFolderOpener({});
-        SetMediaProgramFolder(L"");
     }
 
-    std::string Out() const { return m_home.File("out"); }
+    std::string Out() const { return m_run.Out(); }
 
     // The shown window on the single-voice page, writing into the test's folder.
     void OpenTextPage() {
@@ -350,9 +314,8 @@ protected:
         ASSERT_EQ(m_dlg->GetAudioFormat(), L"wav");
 
         // Background music: a second of a tone, picked in the file chooser.
-        const std::string music = m_home.File("music.wav");
-        ASSERT_TRUE(RunExeWait(L"/usr/bin/ffmpeg", {L"-nostdin", L"-loglevel", L"error", L"-y", L"-f", L"lavfi", L"-i",
-                                                    L"sine=frequency=330:sample_rate=16000:duration=1", W(music)}));
+        const std::string music = m_run.MakeMusic("music.wav", 1);
+        ASSERT_FALSE(music.empty());
         ClickOn(L"check_addbgm");
         ASSERT_TRUE(m_dlg->IsOptionChecked(L"check_addbgm"));
         m_backend.SetFileChooserHandler([music](const FileChooserRequest&, std::vector<std::wstring>* paths) {
@@ -394,12 +357,10 @@ protected:
         return found;
     }
 
-    CScopedEnv m_alsa{"ALSA_CONFIG_PATH", m_home.File("asound.conf")};
-    CScopedEnv m_jack{"JACK_NO_START_SERVER", "1"};
-    std::unique_ptr<CSynthesisGatewayStandIn> m_gateway;
-    std::unique_ptr<CTokenHostStandIn> m_host;
+    CTextRunStandIns m_run{m_standIns, m_home};
+    std::unique_ptr<CSynthesisGatewayStandIn>& m_gateway = m_run.gateway;
     CWatchedDialogs m_runDialogs{m_dialogs, m_backend};
-    std::vector<std::wstring> m_openedFolders;
+    std::vector<std::wstring>& m_openedFolders = m_run.openedFolders;
 };
 
 TEST_F(TextRunTest, TypedTextWithMarkersBecomesAWavFileUnderTheProgramsDialogs) {
