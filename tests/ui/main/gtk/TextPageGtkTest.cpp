@@ -3,6 +3,10 @@
 // simple input method's code-point entry, a clipboard paste, the pause pop-up
 // on hover and its "1s", the count; the page read back from the screen and
 // compared with its reference pictures.
+#include <dirent.h>
+
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -10,10 +14,16 @@
 
 #include <gtk/gtk.h>
 
+#include "engine/CBLLMain.h"
+#include "foundation/StrConvert.h"
+#include "media/MediaRunners.h"
+#include "platform/kit/controls/SComboBase.h"
 #include "platform/kit/controls/SEdit.h"
+#include "platform/kit/controls/SSliderBar.h"
 #include "platform/win/UnicodeCodec.h"
 #include "tests/platform/kit/gtk/XTestInput.h"
 #include "tests/ui/kit/gtk/ScreenPictures.h"
+#include "tests/ui/main/CTextRunStandIns.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
 
 namespace SOUI {
@@ -54,6 +64,40 @@ protected:
                    gdk_window_is_viewable(native);
         }));
         Settle();
+    }
+
+    // Drags the thumb of a slider of that range with the pointer to the value: first to both ends, which tells
+    // where the rail lies, then to the value's place on it.
+    void DragSlider(CMainDlg& dlg, const wchar_t* name, int min, int max, int value) {
+        auto* slider = dlg.FindChildByName2<SSliderBar>(name);
+        ASSERT_NE(slider, nullptr) << platform::WideToUtf8(name);
+        const CRect frame = dlg.GetNativeRect();
+        const CRect box = slider->GetWindowRect();
+        auto dragTo = [&](int x) {
+            const CPoint thumb = slider->GetThumbRect().CenterPoint();
+            XTestInput::MovePointer(frame.left + thumb.x, frame.top + thumb.y);
+            Settle();
+            XTestInput::Button(1, true);
+            Settle();
+            XTestInput::MovePointer(frame.left + x, frame.top + thumb.y);
+            Settle();
+            XTestInput::Button(1, false);
+            Settle();
+        };
+        dragTo(box.left - 30);
+        const int left = slider->GetThumbRect().CenterPoint().x;
+        dragTo(box.right + 30);
+        const int right = slider->GetThumbRect().CenterPoint().x;
+        const double step = static_cast<double>(right - left) / (max - min);
+        double x = left + step * (value - min);
+        // The rail's ends and the thumb's centres may differ by a pixel: a second drag mends it.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            dragTo(static_cast<int>(std::lround(x)));
+            if (slider->GetValue() == value)
+                break;
+            x += step * (value - slider->GetValue()) / 2.0;
+        }
+        EXPECT_EQ(slider->GetValue(), value) << platform::WideToUtf8(name);
     }
 
     // Lets GTK and the X server finish what is under way.
@@ -155,6 +199,91 @@ TEST_F(TextPageGtkTest, TypingPastingAndAPauseFromThePopUpAtTwoScales) {
 
         XTestInput::MovePointer(0, 0);
     }
+}
+
+TEST_F(TextPageGtkTest, SlidersFormatAndMusicSetByThePointerAndKeysGoIntoTheConvertedFile) {
+    CTextRunStandIns run(m_standIns, m_home);
+    ASSERT_TRUE(run.gateway);
+    const std::string music = run.MakeMusic("music.wav", 1);
+    ASSERT_FALSE(music.empty());
+    m_dialogs.fileDialogAnswers.push_back({Utf82Unicode(music)});
+    m_dialogs.resultBox.answer = 1;
+    Program program;
+    StartAt(100, program);
+    CMainDlg* dlg = program.dlg.get();
+    CCommonSettings common = program.engine->GetCommonSettings();
+    common.doneCreatDir = 0;
+    program.engine->SetCommonSettings(common);
+    program.engine->GetRunSettings().m_outputFolder = Utf82Unicode(run.Out());
+    ClickOn(*dlg, CUIMain::kSingleVoiceButton);
+    auto* editor = dynamic_cast<SEdit*>(dlg->FindChildByName(L"edit_one"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return editor->IsVisible(true); }));
+    dlg->Paint();
+    Settle();
+
+    ClickOn(*dlg, L"edit_one");
+    for (wchar_t c : std::wstring(L"今天天气很好。"))
+        TypeCodePoint(c);
+    ASSERT_TRUE(PumpUntil([&] { return editor->GetText() == L"今天天气很好。"; }))
+        << platform::WideToUtf8(editor->GetText());
+
+    DragSlider(*dlg, L"slider_volume", 0, 20, 14);
+    DragSlider(*dlg, L"slider_speed", 1, 16, 11);
+    DragSlider(*dlg, L"slider_tone", -10, 10, -4);
+    EXPECT_EQ(dlg->FindChildByName(L"wnd_volume")->GetWindowText(), L"70");
+    EXPECT_EQ(dlg->FindChildByName(L"wnd_speed")->GetWindowText(), L"1.5");
+    EXPECT_EQ(dlg->FindChildByName(L"wnd_tone")->GetWindowText(), L"-4");
+
+    // The format: a click opens the combo's list, whose loop takes the keys that follow;
+    // they are on their way before the list opens, as a quick user's would be.
+    MoveTo(*dlg, L"cbx_format");
+    XTestInput::Button(1, true);
+    XTestInput::Button(1, false);
+    Tap(GDK_KEY_Down);
+    Tap(GDK_KEY_Down);
+    Tap(GDK_KEY_Return);
+    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return dlg->GetAudioFormat() == L"wav"; }))
+        << platform::WideToUtf8(dlg->GetAudioFormat());
+
+    // Music from the engine's music-file dialog, then the delays it enables.
+    ClickOn(*dlg, L"check_addbgm");
+    ASSERT_TRUE(PumpUntil([&] { return dlg->IsOptionChecked(L"check_addbgm"); }));
+    ClickOn(*dlg, L"btn_addbgm");
+    ASSERT_TRUE(PumpUntil([&] { return dlg->GetBgmPath(L"AUDIO") == Utf82Unicode(music); }));
+    ClickOn(*dlg, L"btn_txt_add");
+    ClickOn(*dlg, L"btn_bgm_add");
+    EXPECT_EQ(dlg->FindChildByName(L"wnd_txtdelay")->GetWindowText(), L"1");
+    EXPECT_EQ(dlg->FindChildByName(L"wnd_bgmdelay")->GetWindowText(), L"1");
+
+    ClickOn(*dlg, L"btn_convert");
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return !m_dialogs.resultBox.shown.empty() && program.engine->GetState() == 0 &&
+                   program.engine->GetTaskMgr().GetTaskIds().empty();
+        },
+        std::chrono::seconds(60)));
+    ASSERT_EQ(m_dialogs.resultBox.shown.size(), 1u);
+    EXPECT_EQ(m_dialogs.resultBox.shown[0].page, IResultBox::kPageSuccess);
+    ASSERT_EQ(run.openedFolders.size(), 1u);
+    const auto tasks = run.gateway->Tasks();
+    ASSERT_FALSE(tasks.empty());
+    for (const CSynthesisGatewayTask& task : tasks) {
+        EXPECT_EQ(task.volume, 70);
+        EXPECT_EQ(task.speechRate, 333);
+        EXPECT_EQ(task.pitchRate, -200);
+    }
+    std::string written;
+    if (DIR* dir = ::opendir(run.Out().c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (std::string(entry->d_name).find(".wav") != std::string::npos)
+                written = run.Out() + "/" + entry->d_name;
+        ::closedir(dir);
+    }
+    ASSERT_FALSE(written.empty());
+    EXPECT_GE(GetMediaDuration(Utf82Unicode(written)), 1);
+    XTestInput::MovePointer(0, 0);
 }
 
 }  // namespace
