@@ -66,6 +66,22 @@ protected:
         Settle();
     }
 
+    // Opens the single-voice page, clicks into its editor and types the text through the
+    // input method; the editor comes back through `editor`.
+    void TypeOnTheTextPage(CMainDlg& dlg, const std::wstring& text, SEdit** editor) {
+        ClickOn(dlg, CUIMain::kSingleVoiceButton);
+        auto* edit = dynamic_cast<SEdit*>(dlg.FindChildByName(L"edit_one"));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return edit->IsVisible(true); }));
+        dlg.Paint();
+        Settle();
+        ClickOn(dlg, L"edit_one");
+        for (wchar_t c : text)
+            TypeCodePoint(c);
+        ASSERT_TRUE(PumpUntil([&] { return edit->GetText() == text; })) << platform::WideToUtf8(edit->GetText());
+        *editor = edit;
+    }
+
     // Drags the thumb of a slider of that range with the pointer to the value: first to both ends, which tells
     // where the rail lies, then to the value's place on it.
     void DragSlider(CMainDlg& dlg, const wchar_t* name, int min, int max, int value) {
@@ -158,18 +174,10 @@ TEST_F(TextPageGtkTest, TypingPastingAndAPauseFromThePopUpAtTwoScales) {
         Program program;
         StartAt(scale, program);
         CMainDlg* dlg = program.dlg.get();
-        ClickOn(*dlg, CUIMain::kSingleVoiceButton);
-        auto* editor = dynamic_cast<SEdit*>(dlg->FindChildByName(L"edit_one"));
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return editor->IsVisible(true); }));
-        dlg->Paint();
-        Settle();
-
         // Chinese through the input method, then a paste.
-        ClickOn(*dlg, L"edit_one");
-        for (wchar_t c : std::wstring(L"今天"))
-            TypeCodePoint(c);
-        ASSERT_TRUE(PumpUntil([&] { return editor->GetText() == L"今天"; })) << platform::WideToUtf8(editor->GetText());
+        SEdit* editor = nullptr;
+        TypeOnTheTextPage(*dlg, L"今天", &editor);
+        ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(m_backend->SetClipboardText(L"天气很好。"));
         XTestInput::Key(GDK_KEY_Control_L, true);
         Tap(GDK_KEY_v);
@@ -215,18 +223,9 @@ TEST_F(TextPageGtkTest, SlidersFormatAndMusicSetByThePointerAndKeysGoIntoTheConv
     common.doneCreatDir = 0;
     program.engine->SetCommonSettings(common);
     program.engine->GetRunSettings().m_outputFolder = Utf82Unicode(run.Out());
-    ClickOn(*dlg, CUIMain::kSingleVoiceButton);
-    auto* editor = dynamic_cast<SEdit*>(dlg->FindChildByName(L"edit_one"));
+    SEdit* editor = nullptr;
+    TypeOnTheTextPage(*dlg, L"今天天气很好。", &editor);
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return editor->IsVisible(true); }));
-    dlg->Paint();
-    Settle();
-
-    ClickOn(*dlg, L"edit_one");
-    for (wchar_t c : std::wstring(L"今天天气很好。"))
-        TypeCodePoint(c);
-    ASSERT_TRUE(PumpUntil([&] { return editor->GetText() == L"今天天气很好。"; }))
-        << platform::WideToUtf8(editor->GetText());
 
     DragSlider(*dlg, L"slider_volume", 0, 20, 14);
     DragSlider(*dlg, L"slider_speed", 1, 16, 11);
