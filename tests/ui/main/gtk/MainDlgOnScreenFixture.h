@@ -68,7 +68,7 @@ protected:
         }
     };
     void Start(Program& program) {
-        CBLLMain::Services services = m_desktop.MakeServices(&m_dialogs, m_account.get());
+        CBLLMain::Services services = m_desktop.MakeServices(m_engineDialogs, m_account.get());
         services.initAudio = [] { return 0; };
         services.terminateAudio = [] {};
         program.engine = std::make_unique<CBLLMain>(services);
@@ -85,6 +85,7 @@ protected:
     std::unique_ptr<CAccountService> m_service;
     std::unique_ptr<CBLLAccount> m_account;
     CFakeEngineDialogs m_dialogs;
+    IEngineDialogs* m_engineDialogs = &m_dialogs;  // the engine's; the main window's stay m_dialogs
     CDesktopRecorder m_desktop;
     SUiDefinitions m_definitions;
     int m_oldDpi = 0;

@@ -24,10 +24,29 @@
 #include "tests/platform/kit/gtk/XTestInput.h"
 #include "tests/ui/kit/gtk/ScreenPictures.h"
 #include "tests/ui/main/CTextRunStandIns.h"
+#include "ui/kit/CDlgFileSel.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
 
 namespace SOUI {
 namespace {
+
+// The engine's dialogs as recording fakes, but for the file dialog, which is the program's:
+// the GTK chooser on the screen.
+class CChooserDialogs : public CFakeEngineDialogs {
+public:
+    std::unique_ptr<IFileDialog> CreateFileDialog() override { return CDlgFileSel::CreateForEngine(); }
+};
+
+// The chooser dialog among GTK's top-level windows; null when none is shown.
+GtkWidget* FindChooser() {
+    GList* all = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* it = all; it && !found; it = it->next)
+        if (GTK_IS_FILE_CHOOSER_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data)))
+            found = GTK_WIDGET(it->data);
+    g_list_free(all);
+    return found;
+}
 
 class TextPageGtkTest : public MainDlgOnScreenTest {
 protected:
@@ -210,12 +229,13 @@ TEST_F(TextPageGtkTest, TypingPastingAndAPauseFromThePopUpAtTwoScales) {
 }
 
 TEST_F(TextPageGtkTest, SlidersFormatAndMusicSetByThePointerAndKeysGoIntoTheConvertedFile) {
+    CChooserDialogs runDialogs;
+    m_engineDialogs = &runDialogs;
     CTextRunStandIns run(m_standIns, m_home);
     ASSERT_TRUE(run.gateway);
     const std::string music = run.MakeMusic("music.wav", 1);
     ASSERT_FALSE(music.empty());
-    m_dialogs.fileDialogAnswers.push_back({Utf82Unicode(music)});
-    m_dialogs.resultBox.answer = 1;
+    runDialogs.resultBox.answer = 1;
     Program program;
     StartAt(100, program);
     CMainDlg* dlg = program.dlg.get();
@@ -249,7 +269,29 @@ TEST_F(TextPageGtkTest, SlidersFormatAndMusicSetByThePointerAndKeysGoIntoTheConv
     // Music from the engine's music-file dialog, then the delays it enables.
     ClickOn(*dlg, L"check_addbgm");
     ASSERT_TRUE(PumpUntil([&] { return dlg->IsOptionChecked(L"check_addbgm"); }));
+    // The chooser comes up on the screen over the window; the person picks the music in it.
+    struct Pick {
+        SGtkBackend* backend;
+        std::wstring music;
+        bool shown = false;
+        int ticks = 0;
+    } pick{m_backend.get(), Utf82Unicode(music)};
+    const guint source = g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+            auto* p = static_cast<Pick*>(data);
+            GtkWidget* chooser = FindChooser();
+            if (!chooser)
+                return ++p->ticks > 500 ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+            p->shown = gtk_widget_get_mapped(chooser);
+            p->backend->AnswerFileChooser({p->music});
+            return G_SOURCE_REMOVE;
+        },
+        &pick);
     ClickOn(*dlg, L"btn_addbgm");
+    if (!pick.shown && pick.ticks <= 500)
+        g_source_remove(source);
+    EXPECT_TRUE(pick.shown);
     ASSERT_TRUE(PumpUntil([&] { return dlg->GetBgmPath(L"AUDIO") == Utf82Unicode(music); }));
     ClickOn(*dlg, L"btn_txt_add");
     ClickOn(*dlg, L"btn_bgm_add");
@@ -259,15 +301,16 @@ TEST_F(TextPageGtkTest, SlidersFormatAndMusicSetByThePointerAndKeysGoIntoTheConv
     ClickOn(*dlg, L"btn_convert");
     ASSERT_TRUE(PumpUntil(
         [&] {
-            return !m_dialogs.resultBox.shown.empty() && program.engine->GetState() == 0 &&
+            return !runDialogs.resultBox.shown.empty() && program.engine->GetState() == 0 &&
                    program.engine->GetTaskMgr().GetTaskIds().empty();
         },
         std::chrono::seconds(60)));
-    ASSERT_EQ(m_dialogs.resultBox.shown.size(), 1u);
-    EXPECT_EQ(m_dialogs.resultBox.shown[0].page, IResultBox::kPageSuccess);
+    ASSERT_EQ(runDialogs.resultBox.shown.size(), 1u);
+    EXPECT_EQ(runDialogs.resultBox.shown[0].page, IResultBox::kPageSuccess);
     ASSERT_EQ(run.openedFolders.size(), 1u);
     const auto tasks = run.gateway->Tasks();
     ASSERT_FALSE(tasks.empty());
+    EXPECT_EQ(runDialogs.fileDialogs.size(), 0u);  // the program's dialog, not the fake's
     for (const CSynthesisGatewayTask& task : tasks) {
         EXPECT_EQ(task.volume, 70);
         EXPECT_EQ(task.speechRate, 333);
