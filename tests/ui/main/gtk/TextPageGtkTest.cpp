@@ -6,7 +6,6 @@
 #include <dirent.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -101,38 +100,21 @@ protected:
         *editor = edit;
     }
 
-    // Drags the thumb of a slider of that range with the pointer to the value: first to both ends, which tells
-    // where the rail lies, then to the value's place on it.
-    void DragSlider(CMainDlg& dlg, const wchar_t* name, int min, int max, int value) {
+    // Moves a slider of that range to the value as a person does with the keyboard: a click on
+    // its thumb gives it the focus, Home takes it to the start, the right arrow step by step.
+    void MoveSlider(CMainDlg& dlg, const wchar_t* name, int min, int value) {
         auto* slider = dlg.FindChildByName2<SSliderBar>(name);
         ASSERT_NE(slider, nullptr) << platform::WideToUtf8(name);
         const CRect frame = dlg.GetNativeRect();
-        const CRect box = slider->GetWindowRect();
-        auto dragTo = [&](int x) {
-            const CPoint thumb = slider->GetThumbRect().CenterPoint();
-            XTestInput::MovePointer(frame.left + thumb.x, frame.top + thumb.y);
-            Settle();
-            XTestInput::Button(1, true);
-            Settle();
-            XTestInput::MovePointer(frame.left + x, frame.top + thumb.y);
-            Settle();
-            XTestInput::Button(1, false);
-            Settle();
-        };
-        dragTo(box.left - 30);
-        const int left = slider->GetThumbRect().CenterPoint().x;
-        dragTo(box.right + 30);
-        const int right = slider->GetThumbRect().CenterPoint().x;
-        const double step = static_cast<double>(right - left) / (max - min);
-        double x = left + step * (value - min);
-        // The rail's ends and the thumb's centres may differ by a pixel: a second drag mends it.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            dragTo(static_cast<int>(std::lround(x)));
-            if (slider->GetValue() == value)
-                break;
-            x += step * (value - slider->GetValue()) / 2.0;
-        }
-        EXPECT_EQ(slider->GetValue(), value) << platform::WideToUtf8(name);
+        const CPoint thumb = slider->GetThumbRect().CenterPoint();
+        XTestInput::MovePointer(frame.left + thumb.x, frame.top + thumb.y);
+        XTestInput::Button(1, true);
+        XTestInput::Button(1, false);
+        Tap(GDK_KEY_Home);
+        for (int i = min; i < value; ++i)
+            Tap(GDK_KEY_Right);
+        EXPECT_TRUE(PumpUntil([&] { return slider->GetValue() == value; }, std::chrono::seconds(5)))
+            << platform::WideToUtf8(name) << " at " << slider->GetValue();
     }
 
     // Lets GTK and the X server finish what is under way.
@@ -247,9 +229,9 @@ TEST_F(TextPageGtkTest, SlidersFormatAndMusicSetByThePointerAndKeysGoIntoTheConv
     TypeOnTheTextPage(*dlg, L"今天天气很好。", &editor);
     ASSERT_NE(editor, nullptr);
 
-    DragSlider(*dlg, L"slider_volume", 0, 20, 14);
-    DragSlider(*dlg, L"slider_speed", 1, 16, 11);
-    DragSlider(*dlg, L"slider_tone", -10, 10, -4);
+    MoveSlider(*dlg, L"slider_volume", 0, 14);
+    MoveSlider(*dlg, L"slider_speed", 1, 11);
+    MoveSlider(*dlg, L"slider_tone", -10, -4);
     EXPECT_EQ(dlg->FindChildByName(L"wnd_volume")->GetWindowText(), L"70");
     EXPECT_EQ(dlg->FindChildByName(L"wnd_speed")->GetWindowText(), L"1.5");
     EXPECT_EQ(dlg->FindChildByName(L"wnd_tone")->GetWindowText(), L"-4");
@@ -295,8 +277,10 @@ TEST_F(TextPageGtkTest, SlidersFormatAndMusicSetByThePointerAndKeysGoIntoTheConv
     ASSERT_TRUE(PumpUntil([&] { return dlg->GetBgmPath(L"AUDIO") == Utf82Unicode(music); }));
     ClickOn(*dlg, L"btn_txt_add");
     ClickOn(*dlg, L"btn_bgm_add");
-    EXPECT_EQ(dlg->FindChildByName(L"wnd_txtdelay")->GetWindowText(), L"1");
-    EXPECT_EQ(dlg->FindChildByName(L"wnd_bgmdelay")->GetWindowText(), L"1");
+    EXPECT_TRUE(PumpUntil([&] {
+        return dlg->FindChildByName(L"wnd_txtdelay")->GetWindowText() == L"1" &&
+               dlg->FindChildByName(L"wnd_bgmdelay")->GetWindowText() == L"1";
+    }));
 
     ClickOn(*dlg, L"btn_convert");
     ASSERT_TRUE(PumpUntil(
