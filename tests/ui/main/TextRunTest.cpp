@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -21,18 +20,15 @@
 #include "engine/IBusyDialog.h"
 #include "engine/IProgressDialog.h"
 #include "engine/IResultBox.h"
+#include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
-#include "foundation/SystemActions.h"
 #include "media/MediaRunners.h"
-#include "net/CServiceSettings.h"
-#include "net/SpeechToken.h"
 #include "platform/kit/controls/SComboBase.h"
 #include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/win/WinMessages.h"
 #include "tests/support/BoundedLoop.h"
 #include "tests/support/CSynthesisGatewayStandIn.h"
-#include "tests/support/CTokenHostStandIn.h"
 #include "tests/ui/main/CTextRunStandIns.h"
 #include "tests/ui/main/MainDlgFixture.h"
 #include "tests/ui/main/RunDialogsFixture.h"
