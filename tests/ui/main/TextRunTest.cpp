@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -486,10 +487,21 @@ TEST_F(TextRunTest, ATrialTakesItsButtonThroughLoadingAndStopBackToTheStart) {
     EXPECT_EQ(Shows(L"btn_trylisten"), L"试听前30字");
 
     std::vector<std::wstring> texts;
+    // Each text the button shows, with the skin of its state.
+    const std::map<std::wstring, std::wstring> skins = {{L"试听前30字", L"skin_btn_try_listen_start"},
+                                                        {L"加载中", L"skin_btn_try_listen_wait"},
+                                                        {L"停止播放", L"skin_btn_try_listen_stop"}};
+    std::vector<std::wstring> wrongSkins;
     auto note = [&] {
         const std::wstring now = Shows(L"btn_trylisten");
-        if (texts.empty() || texts.back() != now)
-            texts.push_back(now);
+        if (!texts.empty() && texts.back() == now)
+            return;
+        texts.push_back(now);
+        const auto skin = skins.find(now);
+        SWindow* button = Child(L"btn_trylisten");
+        SSkinObjBase* want = skin == skins.end() ? nullptr : m_app.GetSkinPool().GetSkin(skin->second).get();
+        if (!want || button->GetSkin() != want)
+            wrongSkins.push_back(now);
     };
     ClickOn(L"btn_trylisten");
     note();
@@ -502,6 +514,7 @@ TEST_F(TextRunTest, ATrialTakesItsButtonThroughLoadingAndStopBackToTheStart) {
         kRunLimit));
     note();
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"加载中", L"停止播放", L"试听前30字"}));
+    EXPECT_TRUE(wrongSkins.empty());
     ASSERT_GE(m_gateway->TaskCount(), 1u);
     EXPECT_NE(m_gateway->Tasks().back().text.find("今天天气很好"), std::string::npos);
 
