@@ -21,9 +21,9 @@ void CKitBusyDialog::SetStatus(int reason) { m_dialog->SetStatus(reason); }
 
 void CKitBusyDialog::CenterOver(HWND owner) { m_dialog->CenterWindow(owner); }
 
-void CKitBusyDialog::Show() { m_dialog->ShowWindow(SW_SHOW); }
+void CKitBusyDialog::Show() { m_dialog->ShowOverlay(true); }
 
-void CKitBusyDialog::Hide() { m_dialog->ShowWindow(SW_HIDE); }
+void CKitBusyDialog::Hide() { m_dialog->ShowOverlay(false); }
 
 void CKitBusyDialog::Redraw() { m_dialog->Redraw(); }
 

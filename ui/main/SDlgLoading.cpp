@@ -1,5 +1,8 @@
 #include "ui/main/SDlgLoading.h"
 
+#include <pugixml.hpp>
+
+#include "platform/kit/SApplication.h"
 #include "platform/kit/SEventArgs.h"
 #include "platform/win/WinMessages.h"
 
@@ -17,10 +20,23 @@ constexpr Status kStatuses[] = {
     {-3, L"正在停止翻译..."},
 };
 constexpr const wchar_t* kClosingSoftware = L"正在关闭软件...";
+constexpr const wchar_t* kAnimationSkin = L"skin.gif.loading";
+
+// The animation's skins are of the program's own "gif" class, so they cannot come with the
+// UI definition, which loads before any class of the program is registered; the first
+// overlay loads them.
+void LoadAnimationSkins() {
+    SApplication* app = SApplication::getSingletonPtr();
+    if (!app || app->GetSkinPool().HasSkin(kAnimationSkin))
+        return;
+    pugi::xml_document doc;
+    if (doc.load_string(R"(<uidef><skin src="values:skin_gif"/></uidef>)"))
+        app->LoadUiDefinition(doc.document_element());
+}
 
 }  // namespace
 
-SDlgLoading::SDlgLoading() : SDlgBase(L"LAYOUT:XML_LOADING") {}
+SDlgLoading::SDlgLoading() : SDlgBase(L"LAYOUT:XML_LOADING") { LoadAnimationSkins(); }
 
 SDlgLoading::~SDlgLoading() {
     if (m_hWnd)
@@ -44,6 +60,13 @@ void SDlgLoading::SetStatus(int reason) {
     }
     if (SWindow* close = FindChildByName(L"btn_close"))
         close->SetVisible(!stopping);
+}
+
+void SDlgLoading::ShowOverlay(bool show) {
+    // A hidden overlay keeps its windows: the animation leaves the timeline with its own window.
+    if (SWindow* animation = FindChildByName(L"gif_loading"))
+        animation->SetVisible(show);
+    ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 void SDlgLoading::OnCloseButton() {

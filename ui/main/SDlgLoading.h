@@ -5,7 +5,7 @@
 namespace SOUI {
 
 // The busy overlay ("LAYOUT:XML_LOADING") shown while a run stops or the
-// program closes: the loading picture, a line saying why and, when the
+// program closes: the loading animation, a line saying why and, when the
 // program is closing, a close button. SetStatus picks the line:
 //   -1 "正在关闭程序...", -2 "正在停止转换...", -3 "正在停止翻译..." (the
 //   counter "text_loading" collapsed, no close button); any other reason
@@ -20,6 +20,8 @@ public:
     ~SDlgLoading() override;
 
     void SetStatus(int reason);
+    // Shows or hides the overlay; the animation plays only while it shows.
+    void ShowOverlay(bool show);
     void OnCloseButton();
     void OnOk();
     void OnCancel();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/IBusyDialog.h"
 #include "platform/win/WinMessages.h"
@@ -13,6 +14,7 @@
 #include "tests/ui/main/RunDialogsFixture.h"
 #include "ui/main/CKitBusyDialog.h"
 #include "ui/main/CKitEngineDialogs.h"
+#include "ui/kit/SGifPlayer.h"
 #include "ui/main/SDlgLoading.h"
 
 namespace SOUI {
@@ -104,6 +106,47 @@ TEST_F(BusyDialogTest, IsMadeHiddenAndThenShownHiddenAndCentredByTheEngine) {
     EXPECT_FALSE(busy->IsVisible());
     busy.reset();
     EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(BusyDialogTest, TheLoadingAnimationPlaysWhileShownAndStopsWhenHiddenOrClosed) {
+    std::unique_ptr<CKitBusyDialog> busy = MakeBusy();
+    ASSERT_NE(busy, nullptr);
+    SDlgLoading& dialog = busy->GetDialog();
+    auto* player = dialog.FindChildByName2<SGifPlayer>(L"gif_loading");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->GetAniSkin(), nullptr);
+    EXPECT_EQ(player->GetAniSkin()->GetFrameCount(), 8);
+    EXPECT_EQ(player->GetWindowRect().Size(), CSize(48, 48));
+    EXPECT_FALSE(player->IsOnTimeline());  // made hidden: nothing plays
+
+    busy->SetStatus(IBusyDialog::kStoppingRun);
+    busy->Show();
+    dialog.Paint();
+    EXPECT_TRUE(player->IsOnTimeline());
+    // Frames of 100 ms, round the ring and back to the first.
+    const int first = player->GetCurrentFrame();
+    std::vector<int> frames;
+    for (int step = 0; step < 8; ++step) {
+        m_backend.Advance(100);
+        frames.push_back(player->GetCurrentFrame());
+    }
+    EXPECT_EQ(frames, (std::vector<int>{(first + 1) % 8, (first + 2) % 8, (first + 3) % 8, (first + 4) % 8,
+                                        (first + 5) % 8, (first + 6) % 8, (first + 7) % 8, first}));
+
+    busy->Hide();
+    EXPECT_FALSE(player->IsOnTimeline());
+    const int hidden = player->GetCurrentFrame();
+    m_backend.Advance(500);
+    EXPECT_EQ(player->GetCurrentFrame(), hidden);
+
+    busy->Show();
+    dialog.Paint();
+    EXPECT_TRUE(player->IsOnTimeline());
+    m_backend.Advance(100);
+    EXPECT_EQ(player->GetCurrentFrame(), (hidden + 1) % 8);
+    busy.reset();  // the engine closes it with itself; the clock goes on without it
+    m_backend.Advance(500);
+    EXPECT_TRUE(m_log.empty()) << LogText();
 }
 
 TEST_F(BusyDialogTest, TheTwoUnusedOperationsEndAModalRunWithOneAndTwo) {

@@ -51,9 +51,9 @@ protected:
         GtkKitTest::TearDown();
     }
 
-    // An engine of its own for a main window, without a sound card.
+    // An engine of its own for a main window, without a sound card, with m_engineDialogs.
     std::unique_ptr<CBLLMain> MakeEngine() {
-        CBLLMain::Services services = m_desktop.MakeServices(&m_dialogs, m_account.get());
+        CBLLMain::Services services = m_desktop.MakeServices(m_engineDialogs, m_account.get());
         services.initAudio = [] { return 0; };
         services.terminateAudio = [] {};
         return std::make_unique<CBLLMain>(services);
@@ -74,6 +74,7 @@ protected:
     std::unique_ptr<CAccountService> m_service;
     std::unique_ptr<CBLLAccount> m_account;
     CFakeEngineDialogs m_dialogs;
+    IEngineDialogs* m_engineDialogs = &m_dialogs;  // the engine's; the main window's stay m_dialogs
     CDesktopRecorder m_desktop;
     SUiDefinitions m_definitions;
 };

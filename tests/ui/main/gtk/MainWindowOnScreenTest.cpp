@@ -16,7 +16,7 @@
 #include "tests/ui/kit/Scripted.h"
 #include "tests/ui/kit/gtk/ScreenPictures.h"
 #include "tests/ui/main/SolidPng.h"
-#include "tests/ui/main/gtk/MainWindowGtkFixture.h"
+#include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
 #include "platform/kit/controls/SItemPanel.h"
 #include "platform/kit/controls/STileView.h"
 #include "platform/kit/render/CPngWriter.h"
@@ -50,38 +50,8 @@ BitmapPtr CaptureShownPart(const CRect& rect, BitmapPtr* want) {
     return CaptureScreen(shown);
 }
 
-class MainWindowOnScreenTest : public MainWindowGtkTest {
+class MainWindowOnScreenTest : public MainDlgOnScreenTest {
 protected:
-    void SetUp() override {
-        MainWindowGtkTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &m_oldDpi, nullptr);
-    }
-    void TearDown() override {
-        if (m_app)
-            g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", m_oldDpi, nullptr);
-        MainWindowGtkTest::TearDown();
-    }
-
-    // The main window as the program makes it, with an engine of its own; shown once the
-    // start-up has ended (no splash, no account service: the window shows itself).
-    struct Program {
-        std::unique_ptr<CBLLMain> engine;
-        std::unique_ptr<CMainDlg> dlg;
-        ~Program() {
-            dlg.reset();
-            engine.reset();
-        }
-    };
-    void Start(Program& program) {
-        program.engine = MakeEngine();
-        program.dlg = MakeMainDlg<CMainDlg>(program.engine.get());
-        ASSERT_TRUE(program.dlg);
-    }
-
-    int m_oldDpi = 0;
-
     // Runs the loop until the window is drawn, viewable and `ready`, then until the X server has
     // every drawing.
     bool WaitOnScreen(HWND hwnd, const std::function<bool()>& ready) {
