@@ -5,24 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <memory>
 #include <string>
 
-#include "app/ProgramResources.h"
-#include "app/UiDefinitions.h"
-#include "engine/CBLLAccount.h"
-#include "engine/CBLLMain.h"
-#include "platform/account/CAccountService.h"
-#include "platform/kit/SApplication.h"
-#include "platform/kit/SHeadlessBackend.h"
-#include "platform/kit/SLayoutSize.h"
-#include "tests/engine/fakes/CEngineStandIns.h"
-#include "tests/engine/fakes/CFakeEngineDialogs.h"
-#include "ui/kit/ThemeStyle.h"
-#include "ui/kit/UiKitControls.h"
-#include "ui/main/CMainDlg.h"
+#include "bench/BenchProgram.h"
 #include "platform/kit/controls/SEdit.h"
 #include "ui/main/PlainTextLimit.h"
 
@@ -30,65 +16,15 @@ namespace {
 
 using namespace SOUI;
 
-struct Program {
-    std::string home;
-    SHeadlessBackend backend;
-    SApplication app{&backend, L"MainWindowBench"};
-    SUiDefinitions definitions;
-    std::unique_ptr<CEngineStandIns> standIns;
-    std::unique_ptr<CAccountService> service;
-    std::unique_ptr<CBLLAccount> account;
-    CFakeEngineDialogs dialogs;
-
-    Program() {
-        char folder[] = "/tmp/tvc-bench-XXXXXX";
-        home = mkdtemp(folder);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
-        SetCurrentThemeName(L"default");
-        RegisterUiKitControls(app);
-        InstallProgramResources(app, GetProgramResourceFolder());
-        LoadUiDefinitions(definitions, GetProgramResourceFolder(), L"default");
-        standIns = std::make_unique<CEngineStandIns>();
-        CAccountService::Options options;
-        options.dataFolder = home + "/TarvoTextVoiceConverter";
-        service = std::make_unique<CAccountService>(options);
-        account = std::make_unique<CBLLAccount>(service.get());
-    }
-    ~Program() {
-        ReleaseUiDefinitions(definitions);
-        std::filesystem::remove_all(home);
-    }
-
-    std::unique_ptr<CBLLMain> MakeEngine() {
-        CBLLMain::Services services;
-        services.dialogs = &dialogs;
-        services.account = account.get();
-        services.initAudio = [] { return 0; };
-        services.terminateAudio = [] {};
-        return std::make_unique<CBLLMain>(services);
-    }
-};
-
-Program& TheProgram() {
-    static Program program;
+BenchProgram& TheProgram() {
+    static BenchProgram program(L"MainWindowBench");
     return program;
 }
 
-std::unique_ptr<CMainDlg> MakeWindow(CBLLMain* engine) {
-    CMainDlgServices services;
-    services.engine = engine;
-    services.dialogs = &TheProgram().dialogs;
-    services.systemBox = [](const std::wstring&, const std::wstring&) {};
-    auto dlg = std::make_unique<CMainDlg>(services);
-    dlg->CreateAndInitialise();
-    dlg->ShowWindow(SW_SHOWNORMAL);
-    dlg->Paint();
-    return dlg;
-}
+std::unique_ptr<CMainDlg> MakeWindow(CBLLMain* engine) { return TheProgram().MakeWindow(engine); }
 
 void BM_MainWindowFirstPaint(benchmark::State& state) {
-    Program& program = TheProgram();
+    BenchProgram& program = TheProgram();
     for (auto _ : state) {
         std::unique_ptr<CBLLMain> engine = program.MakeEngine();
         std::unique_ptr<CMainDlg> dlg = MakeWindow(engine.get());
@@ -102,7 +38,7 @@ void BM_MainWindowFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_MainWindowFirstPaint)->Unit(benchmark::kMillisecond);
 
 void BM_MainWindowRepaint(benchmark::State& state) {
-    Program& program = TheProgram();
+    BenchProgram& program = TheProgram();
     std::unique_ptr<CBLLMain> engine = program.MakeEngine();
     std::unique_ptr<CMainDlg> dlg = MakeWindow(engine.get());
     for (auto _ : state) {
@@ -116,7 +52,7 @@ BENCHMARK(BM_MainWindowRepaint)->Unit(benchmark::kMillisecond);
 // The text page's editor holding 4999 Chinese characters and 300 markers; one iteration types a
 // character in the middle and deletes it again: two keystrokes, each counted against the limit.
 void BM_TextPageKeystrokes(benchmark::State& state) {
-    Program& program = TheProgram();
+    BenchProgram& program = TheProgram();
     std::unique_ptr<CBLLMain> engine = program.MakeEngine();
     std::unique_ptr<CMainDlg> dlg = MakeWindow(engine.get());
     if (SWindow* single = dlg->FindChildByName(CUIMain::kSingleVoiceButton)) {

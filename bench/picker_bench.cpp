@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,24 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramResources.h"
-#include "app/UiDefinitions.h"
-#include "engine/CBLLAccount.h"
-#include "engine/CBLLMain.h"
-#include "platform/account/CAccountService.h"
-#include "platform/kit/SApplication.h"
-#include "platform/kit/SHeadlessBackend.h"
-#include "platform/kit/SLayoutSize.h"
+#include "bench/BenchProgram.h"
 #include "platform/kit/render/CKitBitmap.h"
 #include "platform/kit/render/CPngWriter.h"
-#include "tests/engine/fakes/CEngineStandIns.h"
-#include "tests/engine/fakes/CFakeEngineDialogs.h"
 #include "tests/ui/kit/Scripted.h"
-#include "ui/kit/ThemeStyle.h"
-#include "ui/kit/UiKitControls.h"
 #include "ui/main/CAdapterThumGrid.h"
-#include "ui/main/CMainDlg.h"
-#include "ui/main/PlaceholderControls.h"
 #include "ui/main/SDlgAnchors.h"
 
 namespace {
@@ -79,54 +64,19 @@ void MakeCatalogue(CEngineStandIns& standIns, const std::string& folder) {
     web.SetVoices(5, "[" + female + "]");
 }
 
-struct Program {
-    std::string home;
-    SHeadlessBackend backend;
-    SApplication app{&backend, L"PickerBench"};
-    SUiDefinitions definitions;
-    std::unique_ptr<CEngineStandIns> standIns;
-    std::unique_ptr<CAccountService> service;
-    std::unique_ptr<CBLLAccount> account;
-    CFakeEngineDialogs dialogs;
+// The main window over its own engine, shown, with the catalogue on the stand-ins.
+struct Program : BenchProgram {
     std::unique_ptr<CBLLMain> engine;
     std::unique_ptr<CMainDlg> dlg;
 
-    Program() {
-        char folder[] = "/tmp/tvc-bench-XXXXXX";
-        home = mkdtemp(folder);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
-        SetCurrentThemeName(L"default");
-        InstallProgramResources(app, GetProgramResourceFolder());
-        LoadUiDefinitions(definitions, GetProgramResourceFolder(), L"default");
-        RegisterUiKitControls(app);
-        RegisterPlaceholderControls(app);
-        standIns = std::make_unique<CEngineStandIns>();
+    Program() : BenchProgram(L"PickerBench") {
         MakeCatalogue(*standIns, home);
-        CAccountService::Options options;
-        options.dataFolder = home + "/TarvoTextVoiceConverter";
-        service = std::make_unique<CAccountService>(options);
-        account = std::make_unique<CBLLAccount>(service.get());
-        CBLLMain::Services services;
-        services.dialogs = &dialogs;
-        services.account = account.get();
-        services.initAudio = [] { return 0; };
-        services.terminateAudio = [] {};
-        engine = std::make_unique<CBLLMain>(services);
-        CMainDlgServices window;
-        window.engine = engine.get();
-        window.dialogs = &dialogs;
-        window.systemBox = [](const std::wstring&, const std::wstring&) {};
-        dlg = std::make_unique<CMainDlg>(window);
-        dlg->CreateAndInitialise();
-        dlg->ShowWindow(SW_SHOWNORMAL);
-        dlg->Paint();
+        engine = MakeEngine();
+        dlg = MakeWindow(engine.get());
     }
     ~Program() {
         dlg.reset();
         engine.reset();
-        ReleaseUiDefinitions(definitions);
-        std::filesystem::remove_all(home);
     }
 };
 

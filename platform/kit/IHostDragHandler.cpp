@@ -1,28 +1,40 @@
 #include "platform/kit/IHostDragHandler.h"
 
 #include <map>
+#include <mutex>
 
 namespace SOUI {
 namespace {
 
-// Windows belong to the thread that made them, and so do their handlers.
-std::map<HWND, IHostDragHandler*>& Handlers() {
-    thread_local std::map<HWND, IHostDragHandler*> handlers;
-    return handlers;
+// Window handles are unique in the process. The table outlives every window:
+// a window held by a static object may unregister at exit, after the
+// thread's and the program's other objects are gone, so it is never freed.
+struct HandlerTable {
+    std::mutex lock;
+    std::map<HWND, IHostDragHandler*> handlers;
+};
+
+HandlerTable& Table() {
+    static HandlerTable* table = new HandlerTable;
+    return *table;
 }
 
 }  // namespace
 
 void IHostDragHandler::Set(HWND hwnd, IHostDragHandler* handler) {
+    HandlerTable& table = Table();
+    std::lock_guard<std::mutex> guard(table.lock);
     if (handler)
-        Handlers()[hwnd] = handler;
+        table.handlers[hwnd] = handler;
     else
-        Handlers().erase(hwnd);
+        table.handlers.erase(hwnd);
 }
 
 IHostDragHandler* IHostDragHandler::Get(HWND hwnd) {
-    auto it = Handlers().find(hwnd);
-    return it == Handlers().end() ? nullptr : it->second;
+    HandlerTable& table = Table();
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto it = table.handlers.find(hwnd);
+    return it == table.handlers.end() ? nullptr : it->second;
 }
 
 }  // namespace SOUI

@@ -26,7 +26,7 @@ public:
     // True when a control took the paths.
     virtual bool Drop(const std::vector<std::wstring>& paths, DWORD offered, CPoint pt) = 0;
 
-    // The handler of a host window of this thread; null removes it.
+    // The handler of a host window; null removes it.
     static void Set(HWND hwnd, IHostDragHandler* handler);
     static IHostDragHandler* Get(HWND hwnd);
 };

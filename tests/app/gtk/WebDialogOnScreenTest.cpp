@@ -7,14 +7,12 @@
 #include <gtk/gtk.h>
 
 #include "app/CBLLStatistics.h"
-#include "app/ProgramResources.h"
 #include "app/SDlgWke.h"
-#include "app/UiDefinitions.h"
 #include "engine/CBLLAccount.h"
 #include "engine/CBLLAccountLoader.h"
 #include "foundation/WindowTextUtils.h"
-#include "platform/kit/SLayoutSize.h"
 #include "platform/win/UnicodeCodec.h"
+#include "tests/app/ProgramUiSetUp.h"
 #include "tests/engine/fakes/CRecordingAccountRoot.h"
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
 #include "tests/support/CPageServerStandIn.h"
@@ -23,8 +21,6 @@
 #include "tests/support/CTempFolder.h"
 #include "ui/kit/CDlgStackMgr.h"
 #include "ui/kit/SWkeWebkit.h"
-#include "ui/kit/ThemeStyle.h"
-#include "ui/kit/UiKitControls.h"
 
 namespace SOUI {
 namespace {
@@ -80,12 +76,7 @@ protected:
         GtkKitTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
-        SetCurrentThemeName(L"default");
-        CDlgStackMgr::Instance()->Reset();
-        ASSERT_TRUE(InstallProgramResources(*m_app, GetProgramResourceFolder()));
-        ASSERT_TRUE(LoadUiDefinitions(m_definitions, GetProgramResourceFolder(), L"default"));
-        RegisterUiKitControls(*m_app);
+        ASSERT_TRUE(SetUpProgramUi(*m_app, m_definitions));
         m_backend->SetWebStorage(platform::Utf8ToWide(m_folder.File("cookie.dat")),
                                  platform::Utf8ToWide(m_folder.File("cookie")));
         std::string error;

@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/win/UnicodeCodec.h"
+#include "tests/platform/kit/gtk/ShownFileChooser.h"
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
 #include "tests/support/CTempFolder.h"
 #include "ui/kit/CDlgFileSel.h"
@@ -25,17 +26,6 @@ public:
     int Close() override { return 100; }
     HWND GetHwnd() const override { return nullptr; }
 };
-
-// The chooser dialog among GTK's top-level windows; null when none is shown.
-GtkWidget* FindChooser() {
-    GList* all = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
-    for (GList* it = all; it && !found; it = it->next)
-        if (GTK_IS_FILE_CHOOSER_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data)))
-            found = GTK_WIDGET(it->data);
-    g_list_free(all);
-    return found;
-}
 
 class FileSelOnScreenTest : public GtkKitTest {
 protected:

@@ -4,12 +4,10 @@
 
 #include <gtk/gtk.h>
 
-#include "app/ProgramResources.h"
-#include "app/UiDefinitions.h"
 #include "engine/CBLLAccount.h"
 #include "engine/CBLLMain.h"
 #include "platform/account/CAccountService.h"
-#include "platform/kit/SLayoutSize.h"
+#include "tests/app/ProgramUiSetUp.h"
 #include "tests/engine/fakes/CDesktopRecorder.h"
 #include "tests/engine/fakes/CEngineStandIns.h"
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
@@ -17,8 +15,6 @@
 #include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
 #include "ui/kit/CDlgStackMgr.h"
-#include "ui/kit/ThemeStyle.h"
-#include "ui/kit/UiKitControls.h"
 #include "ui/main/CMainDlg.h"
 
 namespace SOUI {
@@ -32,12 +28,7 @@ protected:
         GtkKitTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        SLayoutSize::SetDefaultUnit(LayoutUnit::Dp);
-        SetCurrentThemeName(L"default");
-        CDlgStackMgr::Instance()->Reset();
-        RegisterUiKitControls(*m_app);
-        ASSERT_TRUE(InstallProgramResources(*m_app, GetProgramResourceFolder()));
-        ASSERT_TRUE(LoadUiDefinitions(m_definitions, GetProgramResourceFolder(), L"default"));
+        ASSERT_TRUE(SetUpProgramUi(*m_app, m_definitions));
         CAccountService::Options options;
         options.dataFolder = m_home.File("data/TarvoTextVoiceConverter");
         m_service = std::make_unique<CAccountService>(options);

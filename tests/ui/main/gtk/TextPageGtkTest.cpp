@@ -20,6 +20,7 @@
 #include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/win/UnicodeCodec.h"
+#include "tests/platform/kit/gtk/ShownFileChooser.h"
 #include "tests/platform/kit/gtk/XTestInput.h"
 #include "tests/ui/kit/gtk/ScreenPictures.h"
 #include "tests/ui/main/CTextRunStandIns.h"
@@ -35,17 +36,6 @@ class CChooserDialogs : public CFakeEngineDialogs {
 public:
     std::unique_ptr<IFileDialog> CreateFileDialog() override { return CDlgFileSel::CreateForEngine(); }
 };
-
-// The chooser dialog among GTK's top-level windows; null when none is shown.
-GtkWidget* FindChooser() {
-    GList* all = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
-    for (GList* it = all; it && !found; it = it->next)
-        if (GTK_IS_FILE_CHOOSER_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data)))
-            found = GTK_WIDGET(it->data);
-    g_list_free(all);
-    return found;
-}
 
 class TextPageGtkTest : public MainDlgOnScreenTest {
 protected:
