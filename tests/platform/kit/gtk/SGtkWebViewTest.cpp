@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include "platform/kit/gtk/SGtkWebScripts.h"
 #include "platform/kit/gtk/SGtkWebView.h"
@@ -276,6 +277,8 @@ TEST_F(SGtkWebViewTest, CookieOfAPageSurvivesANewSessionOverTheSameFolder) {
     m_backend->SetWebStorage(CookieFile(), StorageFolder());
     EXPECT_EQ(cookiesSeenBy("/get"), L"tvc_kept=yes");
     EXPECT_FALSE(ReadFileBytes(m_folder.File("cookie.dat")).empty());
+    // WebKit keeps the pages' other data (local storage, ...) in the folder beside it.
+    EXPECT_EQ(access(m_folder.File("cookie").c_str(), F_OK), 0);
     // Without storage nothing is kept.
     m_backend->SetWebStorage(L"", L"");
     EXPECT_EQ(cookiesSeenBy("/get"), L"");
