@@ -315,6 +315,8 @@ SGtkWebView::SGtkWebView(GtkWidget* container, std::shared_ptr<SGtkWebSession> s
     // window reads its own events' coordinates in its own pixels.
     for (const char* signal : {"button-press-event", "button-release-event", "motion-notify-event", "scroll-event"})
         g_signal_connect_after(m_view, signal, G_CALLBACK(&Signals::KeepEvent), this);
+    // Dropped files are the host's: WebKit would open a file dropped on the page as the page.
+    gtk_drag_dest_unset(widget);
     gtk_fixed_put(GTK_FIXED(m_container), widget, 0, 0);
     ApplyGeometry();
     ApplyZoom();

@@ -152,6 +152,8 @@ TEST_F(SGtkWebViewTest, PageReportsItsLoadAndContentSizeAtTheControlsScale) {
         ASSERT_TRUE(WaitFor(events, "painted"));
         EXPECT_EQ(events.Outcomes(), (std::vector<std::string>{"begin", "finished"}));
         EXPECT_GE(events.Count("url"), 1);
+        // Files dropped on the page go to the host, not into the page.
+        EXPECT_EQ(gtk_drag_dest_get_target_list(static_cast<SGtkWebView*>(view.get())->GetWidget()), nullptr);
         // The page is measured by its content, not by the smaller view.
         EXPECT_EQ(view->GetContentSize(), CSize(400 * scale / 100, 300 * scale / 100));
     }
