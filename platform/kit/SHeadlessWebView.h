@@ -15,7 +15,10 @@ namespace SOUI {
 // The headless back end's web view: no page is fetched. The test plays the
 // page's side: it makes the running load begin, finish, fail or stay
 // silent, asks for a new window and calls bound functions as a page would.
-// Every address loaded, every stop and every script run is recorded.
+// Every address loaded, every stop and every script run is recorded, and so
+// is where the control last said the page is shown (rectangle, visibility,
+// corner radius, scale, caption band); constant functions answer the page
+// through CallConstantFunction.
 class SHeadlessWebView : public IWebView {
 public:
     SHeadlessWebView(HWND host, IWebViewEvents* events, std::function<void(SHeadlessWebView*)> onGone);

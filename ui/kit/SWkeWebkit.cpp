@@ -61,6 +61,7 @@ SWkeWebkit::SWkeWebkit() : m_captionHeight{kDefaultCaptionHeight, SLayoutSize::G
 }
 
 SWkeWebkit::~SWkeWebkit() {
+    StopWatchingAncestors();
     if (m_view)
         ViewRegistry().erase(m_view.get());
 }
@@ -105,7 +106,25 @@ HRESULT SWkeWebkit::OnAttribute(const std::wstring& name, const std::wstring& va
 
 void SWkeWebkit::OnInitFinished(pugi::xml_node node) {
     SWindow::OnInitFinished(node);
+    // The view is a widget of its own: hiding any window above the control hides it too.
+    for (SWindow* ancestor = GetParent(); ancestor; ancestor = ancestor->GetParent()) {
+        ancestor->SubscribeEvent(EVT_VISIBLECHANGED, Subscriber(&SWkeWebkit::OnAncestorVisibility, this));
+        m_watchedAncestors.push_back(ancestor->GetSwnd());
+    }
     CreateView();
+}
+
+bool SWkeWebkit::OnAncestorVisibility(EventArgs*) {
+    SyncView();
+    return false;
+}
+
+void SWkeWebkit::StopWatchingAncestors() {
+    for (const SWND swnd : m_watchedAncestors)
+        if (SWindow* ancestor = FromSwnd(swnd))
+            ancestor->GetEventSet()->unsubscribeEvent(EVT_VISIBLECHANGED,
+                                                      Subscriber(&SWkeWebkit::OnAncestorVisibility, this));
+    m_watchedAncestors.clear();
 }
 
 void SWkeWebkit::CreateView() {
@@ -123,6 +142,7 @@ void SWkeWebkit::CreateView() {
 }
 
 void SWkeWebkit::OnDestroy() {
+    StopWatchingAncestors();
     LeaveTimeline();
     if (m_view) {
         ViewRegistry().erase(m_view.get());

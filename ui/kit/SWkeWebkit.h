@@ -98,6 +98,8 @@ private:
     void CreateView();
     // Tells the view where and how the control shows it now.
     void SyncView();
+    bool OnAncestorVisibility(EventArgs* evt);
+    void StopWatchingAncestors();
     void StartLoadTimer();
     void ClearLoadTimer();
     void JoinTimeline();
@@ -115,6 +117,9 @@ private:
     bool m_loadTracked = false;
     bool m_timedOut = false;
     ISwndContainer* m_timeline = nullptr;
+    // The windows above the control, whose visibility the view follows; by
+    // handle, as any of them may be gone when the control unsubscribes.
+    std::vector<SWND> m_watchedAncestors;
 };
 
 }  // namespace SOUI

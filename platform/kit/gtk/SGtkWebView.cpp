@@ -193,10 +193,13 @@ struct SGtkWebView::Signals {
 
     static gboolean OnPress(GtkWidget* w, GdkEventButton* e, gpointer data) {
         auto* self = static_cast<SGtkWebView*>(data);
-        self->m_pressInBand =
-            e->type == GDK_BUTTON_PRESS && e->button == 1 && e->y * ScaleFactorOf(w) <= self->m_captionHeight;
+        // GDK's double and triple presses follow a plain one: that one counts.
+        if (e->type != GDK_BUTTON_PRESS)
+            return FALSE;
+        self->m_pressInBand = e->button == 1 && e->y * ScaleFactorOf(w) <= self->m_captionHeight;
         self->m_pressRootX = e->x_root;
         self->m_pressRootY = e->y_root;
+        self->m_pressTime = e->time;
         return FALSE;  // the page gets the press too
     }
 
@@ -218,7 +221,7 @@ struct SGtkWebView::Signals {
         GtkWidget* top = gtk_widget_get_toplevel(w);
         if (GTK_IS_WINDOW(top))
             gtk_window_begin_move_drag(GTK_WINDOW(top), 1, static_cast<int>(self->m_pressRootX),
-                                       static_cast<int>(self->m_pressRootY), e->time);
+                                       static_cast<int>(self->m_pressRootY), self->m_pressTime);
         return TRUE;
     }
 
@@ -312,6 +315,8 @@ SGtkWebView::SGtkWebView(GtkWidget* container, std::shared_ptr<SGtkWebSession> s
     // window reads its own events' coordinates in its own pixels.
     for (const char* signal : {"button-press-event", "button-release-event", "motion-notify-event", "scroll-event"})
         g_signal_connect_after(m_view, signal, G_CALLBACK(&Signals::KeepEvent), this);
+    // Dropped files are the host's: WebKit would open a file dropped on the page as the page.
+    gtk_drag_dest_unset(widget);
     gtk_fixed_put(GTK_FIXED(m_container), widget, 0, 0);
     ApplyGeometry();
     ApplyZoom();

@@ -99,6 +99,7 @@ private:
     int m_captionHeight = 0;  // host pixels
     // A first-button press in the caption band, until released or turned into a move of the host.
     bool m_pressInBand = false;
+    uint32_t m_pressTime = 0;                   // X server time of the press
     double m_pressRootX = 0, m_pressRootY = 0;  // where, in GDK screen coordinates
     // The load reports belong to: bumped by every LoadUrl, StopLoading and load WebKit starts.
     uint64_t m_generation = 0;

@@ -327,6 +327,11 @@ TEST_F(WkeWebkitTest, ViewFollowsTheControlsPlaceVisibilityCornerAndScale) {
     EXPECT_FALSE(page.IsShown());
     view.SetVisible(true);
     EXPECT_TRUE(page.IsShown());
+    // Hiding a window above the control hides the page too.
+    view.GetParent()->SetVisible(false);
+    EXPECT_FALSE(page.IsShown());
+    view.GetParent()->SetVisible(true);
+    EXPECT_TRUE(page.IsShown());
     view.SetAttribute(L"corner", L"12", false);
     EXPECT_EQ(page.GetCornerRadius(), 12);
     view.Move(CRect(0, 0, 200, 100));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include "platform/kit/gtk/SGtkWebScripts.h"
 #include "platform/kit/gtk/SGtkWebView.h"
@@ -151,6 +152,8 @@ TEST_F(SGtkWebViewTest, PageReportsItsLoadAndContentSizeAtTheControlsScale) {
         ASSERT_TRUE(WaitFor(events, "painted"));
         EXPECT_EQ(events.Outcomes(), (std::vector<std::string>{"begin", "finished"}));
         EXPECT_GE(events.Count("url"), 1);
+        // Files dropped on the page go to the host, not into the page.
+        EXPECT_EQ(gtk_drag_dest_get_target_list(static_cast<SGtkWebView*>(view.get())->GetWidget()), nullptr);
         // The page is measured by its content, not by the smaller view.
         EXPECT_EQ(view->GetContentSize(), CSize(400 * scale / 100, 300 * scale / 100));
     }
@@ -276,6 +279,8 @@ TEST_F(SGtkWebViewTest, CookieOfAPageSurvivesANewSessionOverTheSameFolder) {
     m_backend->SetWebStorage(CookieFile(), StorageFolder());
     EXPECT_EQ(cookiesSeenBy("/get"), L"tvc_kept=yes");
     EXPECT_FALSE(ReadFileBytes(m_folder.File("cookie.dat")).empty());
+    // WebKit keeps the pages' other data (local storage, ...) in the folder beside it.
+    EXPECT_EQ(access(m_folder.File("cookie").c_str(), F_OK), 0);
     // Without storage nothing is kept.
     m_backend->SetWebStorage(L"", L"");
     EXPECT_EQ(cookiesSeenBy("/get"), L"");
