@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/kit/gtk/SGtkWebFonts.h"
+
 namespace {
 
 int& InitState() {
@@ -22,6 +24,7 @@ bool SGtkStartup::Init(int* argc, char*** argv) {
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
     setenv("GDK_GL", "disable", 0);
+    SOUI::SGtkWebFonts::Install();
     state = gtk_init_check(argc, argv) ? 1 : -1;
     return state > 0;
 }

@@ -5,7 +5,8 @@
 // comes from the environment except for numbers, which stay "C" so that
 // parsing and formatting never depend on it; GL stays off (GDK_GL=disable,
 // unless the environment already says otherwise) because only a web view
-// would need it. Then gtk_init_check. False when no display could be opened.
+// would need it; the web views' processes get the font alias
+// (SGtkWebFonts). Then gtk_init_check. False when no display could be opened.
 //
 // Call once, on the thread that will run the windows, before any window is
 // made; a second call answers the first one's result.

@@ -123,7 +123,7 @@ std::string CFontFaceMap::FamilyFor(const std::wstring& face) {
     return platform::WideToUtf8(face.empty() ? std::wstring(kDefaultFace) : face);
 }
 
-std::string CFontFaceMap::BuildFontconfigXml() {
+std::string CFontFaceMap::BuildFontconfigXml(const std::string& includeFile) {
     std::string prefer;
     for (int i = 0; i < kCjkFamilyCount; ++i)
         prefer += std::string("<family>") + kCjkFamilies[i] + "</family>";
@@ -131,6 +131,8 @@ std::string CFontFaceMap::BuildFontconfigXml() {
         "<?xml version=\"1.0\"?>\n"
         "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
         "<fontconfig>\n";
+    if (!includeFile.empty())
+        xml += "  <include ignore_missing=\"yes\">" + EscapeXml(includeFile) + "</include>\n";
     for (const wchar_t* face : kMappedFaces) {
         // Strong binding: the stand-in wins over the fallbacks of the system
         // configuration, which would otherwise pick any face with the glyphs.
@@ -141,10 +143,10 @@ std::string CFontFaceMap::BuildFontconfigXml() {
     return xml;
 }
 
-bool CFontFaceMap::WriteFontconfigFile(const std::string& utf8Path) {
+bool CFontFaceMap::WriteFontconfigFile(const std::string& utf8Path, const std::string& includeFile) {
     if (utf8Path.empty())
         return false;
-    const std::string xml = BuildFontconfigXml();
+    const std::string xml = BuildFontconfigXml(includeFile);
     const std::string temp = utf8Path + ".tmp";
     FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file)

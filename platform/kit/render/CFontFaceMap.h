@@ -30,10 +30,12 @@ public:
     // Whether the face is one the alias maps.
     static bool IsMappedFace(const std::wstring& face);
 
-    // The fontconfig file text of the alias.
-    static std::string BuildFontconfigXml();
+    // The fontconfig file text of the alias; with includeFile, that file (the
+    // system configuration, when the text is to be a whole configuration)
+    // comes first.
+    static std::string BuildFontconfigXml(const std::string& includeFile = {});
     // Writes that text to the path (replacing the file through a temporary one).
-    static bool WriteFontconfigFile(const std::string& utf8Path);
+    static bool WriteFontconfigFile(const std::string& utf8Path, const std::string& includeFile = {});
 
     // The configuration with the alias; null when fontconfig could not load it.
     // Owned by this class for the life of the process.

@@ -1,11 +1,16 @@
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include "platform/kit/gtk/SGtkWebFonts.h"
+#include "platform/kit/render/CFontFaceMap.h"
 #include "platform/kit/gtk/SGtkWebScripts.h"
 #include "platform/kit/gtk/SGtkWebView.h"
 #include "platform/kit/render/CImageDecoder.h"
@@ -257,6 +262,59 @@ TEST_F(SGtkWebViewTest, NewWindowRequestLoadsInTheSameView) {
         << ::testing::PrintToString(events.got);
     EXPECT_EQ(events.Count("failed"), 0);
     EXPECT_EQ(m_backend->GetWindows().size(), 1u);
+}
+
+// The FONTCONFIG_FILE entries of the environments of this program's web processes.
+std::vector<std::string> WebProcessFontFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.find("(WebKitWebProces") == std::string::npos)
+            continue;
+        // The parent's pid is the second field after the command's closing bracket.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (!(rest >> state >> parent) || parent != getpid())
+            continue;
+        std::ifstream environ(entry.path() / "environ");
+        std::string name = "(none)";
+        for (std::string item; std::getline(environ, item, '\0');)
+            if (item.rfind("FONTCONFIG_FILE=", 0) == 0)
+                name = item.substr(16);
+        files.push_back(name);
+    }
+    return files;
+}
+
+TEST_F(SGtkWebViewTest, PagesNamingTheDesignFaceGetTheInstalledCjkFace) {
+    ASSERT_FALSE(SGtkWebFonts::GetFile().empty()) << "the environment named a font configuration of its own";
+    EXPECT_EQ(std::string(std::getenv("FONTCONFIG_FILE")), SGtkWebFonts::GetFile());
+    // A face is measured by the width of a text drawn in it: "微软雅黑" draws as the CJK face
+    // that stands in for it, and a Latin face draws otherwise.
+    const std::string family = CFontFaceMap::kCjkFamilies[0];
+    m_pages->SetPage("/fonts",
+                     {200, 100,
+                      "const c = document.createElement('canvas').getContext('2d');"
+                      "const w = f => { c.font = '40px \"' + f + '\"'; return String(c.measureText('Wg字').width); };"
+                      "measured(w('微软雅黑'), w('" +
+                          family + "'), w('DejaVu Sans'));"});
+    RecordingWebEvents events;
+    std::unique_ptr<IWebView> view = MakeView(events);
+    ASSERT_TRUE(view);
+    std::vector<std::wstring> widths;
+    ASSERT_TRUE(view->BindFunction(L"measured", [&](const std::vector<std::wstring>& args) { widths = args; }));
+    view->LoadUrl(m_pages->WideUrl("/fonts"));
+    ASSERT_TRUE(PumpUntil([&] { return !widths.empty(); }, kPageTime)) << ::testing::PrintToString(events.got);
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_EQ(widths[0], widths[1]);
+    EXPECT_NE(widths[1], widths[2]);
+    // The page's process read the alias from the program's file.
+    const std::vector<std::string> files = WebProcessFontFiles();
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files)
+        EXPECT_EQ(file, SGtkWebFonts::GetFile());
 }
 
 TEST_F(SGtkWebViewTest, CookieOfAPageSurvivesANewSessionOverTheSameFolder) {

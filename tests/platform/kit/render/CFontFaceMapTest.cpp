@@ -45,5 +45,38 @@ TEST(CFontFaceMapTest, FileHoldsTheSameAliasForOtherReaders) {
     FcConfigDestroy(config);
 }
 
+TEST(CFontFaceMapTest, FileWithTheSystemConfigurationIsAWholeConfiguration) {
+    // The web views' processes get the file as their only configuration (FONTCONFIG_FILE): with
+    // the system's file included it finds the installed fonts and maps the face; alone it has
+    // no fonts to match.
+    FcChar8* systemName = FcConfigFilename(nullptr);
+    ASSERT_TRUE(systemName);
+    const std::string system(reinterpret_cast<const char*>(systemName));
+    FcStrFree(systemName);
+    CTempFolder folder;
+    for (const bool withSystem : {true, false}) {
+        SCOPED_TRACE(withSystem);
+        const std::string path = folder.File(withSystem ? "whole.conf" : "alias.conf");
+        ASSERT_TRUE(CFontFaceMap::WriteFontconfigFile(path, withSystem ? system : std::string()));
+        FcConfig* config = FcConfigCreate();
+        ASSERT_TRUE(FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue));
+        ASSERT_TRUE(FcConfigBuildFonts(config));
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("微软雅黑"));
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        FcChar8* family = nullptr;
+        const std::string found = match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch
+                                      ? reinterpret_cast<const char*>(family)
+                                      : "";
+        EXPECT_EQ(found == CFontFaceMap::kCjkFamilies[0], withSystem) << found;
+        if (match)
+            FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+        FcConfigDestroy(config);
+    }
+}
+
 }  // namespace
 }  // namespace SOUI
