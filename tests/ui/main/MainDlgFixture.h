@@ -118,6 +118,9 @@ protected:
 
     CTempFolder m_home;
     CScopedEnv m_xdg{"XDG_DATA_HOME", m_home.File("data")};
+    // The desktop, the default output folder, is in the temporary home too.
+    CScopedEnv m_homeEnv{"HOME", m_home.File("home")};
+    CScopedEnv m_configEnv{"XDG_CONFIG_HOME", m_home.File("config")};
     CEngineStandIns m_standIns;
     std::unique_ptr<CAccountService> m_service;
     std::unique_ptr<CBLLAccount> m_bllAccount;
