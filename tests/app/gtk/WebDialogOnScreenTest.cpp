@@ -19,6 +19,8 @@
 #include "tests/support/CRecordingUrlOpener.h"
 #include "tests/support/CRecordingUsageReporter.h"
 #include "tests/support/CTempFolder.h"
+#include "tests/ui/kit/ReferencePictures.h"
+#include "tests/ui/kit/gtk/ScreenPictures.h"
 #include "ui/kit/CDlgStackMgr.h"
 #include "ui/kit/SWkeWebkit.h"
 
@@ -47,6 +49,7 @@ public:
     CRect rectAtResult;
     int cornerColour = -1;
     int centreColour = -1;
+    BitmapPtr shot;  // the dialog as the screen showed it
     bool errorAtOutcome = false;
     bool closeAfterOutcome = false;
 
@@ -59,6 +62,7 @@ public:
                 ScreenColour(CPoint(rectAtResult.left + padding.left + 1, rectAtResult.top + padding.top + 1));
             centreColour = ScreenColour(
                 CPoint((rectAtResult.left + rectAtResult.right) / 2, (rectAtResult.top + rectAtResult.bottom) / 2));
+            shot = CaptureScreen(rectAtResult);
         }
         const BOOL handled = SDlgWke::ProcessWindowMessage(hwnd, msg, wp, lp, result);
         if (msg == WM_WEB_LOAD_RESULT) {
@@ -160,22 +164,36 @@ TEST_F(WebDialogOnScreenTest, APageButtonEndsTheRunAtThePagesContentSize) {
 }
 
 TEST_F(WebDialogOnScreenTest, TheRoundedFrameLeavesThePagesCornersToTheBackground) {
-    // A red page that ends the run once it is shown.
+    // A red page with a line of text that ends the run once it is shown.
     CPageServerStandIn::Page page = PageCalling(400, 300, "jsLoginDlgNotify(-1,'');");
-    page.script = "document.getElementById('box').style.background='#E04040';" + page.script;
+    page.script =
+        "var b=document.getElementById('box');b.style.border='none';b.style.background='#E04040';"
+        "b.style.color='#FFFFFF';"
+        "b.textContent='网页 web page';" +
+        page.script;
     m_pages->SetPage("/Index/UserLogin/DoMergeLogin", page);
     struct Row {
         int type;
+        int frame;
         bool cornerIsPage;
-    } rows[] = {{1, true}, {7, false}};
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.type);
-        SWatchedDialog dialog(*m_account, m_statistics, m_opener);
-        dialog.SetPageType(r.type);
-        EXPECT_EQ(Run(dialog), 8);
-        EXPECT_EQ(dialog.centreColour, 0xE04040);
-        EXPECT_EQ(dialog.cornerColour == 0xE04040, r.cornerIsPage) << std::hex << dialog.cornerColour;
+    } rows[] = {{1, 0, true}, {7, 17, false}};
+    gint oldDpi = 0;
+    g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &oldDpi, nullptr);
+    for (int scale : {100, 150}) {
+        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", scale * 96 * 1024 / 100, nullptr);
+        for (const Row& r : rows) {
+            SCOPED_TRACE(::testing::Message() << "type " << r.type << " at " << scale);
+            SWatchedDialog dialog(*m_account, m_statistics, m_opener);
+            dialog.SetPageType(r.type);
+            EXPECT_EQ(Run(dialog), 8);
+            EXPECT_EQ(dialog.centreColour, 0xE04040);
+            EXPECT_EQ(dialog.cornerColour == 0xE04040, r.cornerIsPage) << std::hex << dialog.cornerColour;
+            ASSERT_TRUE(dialog.shot);
+            CheckAgainstReference(*dialog.shot,
+                                  "web_dialog_frame_" + std::to_string(r.frame) + "_" + std::to_string(scale));
+        }
     }
+    g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", oldDpi, nullptr);
 }
 
 TEST_F(WebDialogOnScreenTest, TheFeedbackPageCannotOpenALocalFile) {
