@@ -368,11 +368,13 @@ TEST(CChildProcess, StartErrorAndEndSignalAreKept) {
     child.SetKeepOutput(true);
     ASSERT_EQ(child.Create(Wide(HelperPath()), {L"sleep", L"60000"}), CChildProcess::kStarted);
     EXPECT_EQ(child.GetStartError(), 0);
-    ASSERT_EQ(kill(child.GetPid(), SIGSEGV), 0);
+    // A signal no handler can take: a sanitizer build of the helper turns a SIGSEGV that
+    // arrives after its start-up into its own report and exit code 1.
+    ASSERT_EQ(kill(child.GetPid(), SIGKILL), 0);
     int code = -1;
     ASSERT_TRUE(child.WaitFor(10000, code));
-    EXPECT_EQ(code, 128 + SIGSEGV);
-    EXPECT_EQ(child.GetEndSignal(), SIGSEGV);
+    EXPECT_EQ(code, 128 + SIGKILL);
+    EXPECT_EQ(child.GetEndSignal(), SIGKILL);
 }
 
 TEST(CChildProcess, ChildrenDieWithTheProgram) {
