@@ -74,6 +74,10 @@ protected:
         Settle();
     }
 
+    // The panel's sliders, the format combo and the music set by the pointer and keys at the
+    // scale, then a conversion whose file and gateway values are checked.
+    void RunPanelAndConvert(int scale);
+
     // Opens the single-voice page, clicks into its editor and types the text through the
     // input method; the editor comes back through `editor`.
     void TypeOnTheTextPage(CMainDlg& dlg, const std::wstring& text, SEdit** editor) {
@@ -200,7 +204,13 @@ TEST_F(TextPageGtkTest, TypingPastingAndAPauseFromThePopUpAtTwoScales) {
     }
 }
 
-TEST_F(TextPageGtkTest, SlidersFormatAndMusicSetByThePointerAndKeysGoIntoTheConvertedFile) {
+TEST_F(TextPageGtkTest, SlidersFormatAndMusicSetByThePointerAndKeysGoIntoTheConvertedFile) { RunPanelAndConvert(100); }
+
+TEST_F(TextPageGtkTest, SlidersFormatAndMusicSetByThePointerAndKeysGoIntoTheConvertedFileAt150Percent) {
+    RunPanelAndConvert(150);
+}
+
+void TextPageGtkTest::RunPanelAndConvert(int scale) {
     CChooserDialogs runDialogs;
     m_engineDialogs = &runDialogs;
     CTextRunStandIns run(m_standIns, m_home);
@@ -209,7 +219,7 @@ TEST_F(TextPageGtkTest, SlidersFormatAndMusicSetByThePointerAndKeysGoIntoTheConv
     ASSERT_FALSE(music.empty());
     runDialogs.resultBox.answer = 1;
     Program program;
-    StartAt(100, program);
+    StartAt(scale, program);
     CMainDlg* dlg = program.dlg.get();
     CCommonSettings common = program.engine->GetCommonSettings();
     common.doneCreatDir = 0;
@@ -218,6 +228,16 @@ TEST_F(TextPageGtkTest, SlidersFormatAndMusicSetByThePointerAndKeysGoIntoTheConv
     SEdit* editor = nullptr;
     TypeOnTheTextPage(*dlg, L"今天天气很好。", &editor);
     ASSERT_NE(editor, nullptr);
+    // A window wider than the screen (150 percent on the 1280 px default of xvfb-run) is moved
+    // left so that the panel on its right side is on the screen, once the page on its left is chosen.
+    const int screenWidth = gdk_window_get_width(gdk_get_default_root_window());
+    const CRect frame = program.dlg->GetNativeRect();
+    if (frame.right > screenWidth) {
+        program.dlg->MoveWindow(CRect(screenWidth - frame.Width(), frame.top, screenWidth, frame.bottom));
+        Settle();
+        program.dlg->Paint();
+        Settle();
+    }
 
     MoveSlider(*dlg, L"slider_volume", 0, 14);
     MoveSlider(*dlg, L"slider_speed", 1, 11);
