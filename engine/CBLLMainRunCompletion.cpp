@@ -20,7 +20,10 @@
 #include "engine/IPageLogic.h"
 #include "engine/IProgressDialog.h"
 #include "engine/IResultBox.h"
+#include "engine/ITask.h"
 #include "engine/IWaitBox.h"
+#include "engine/TaskKind.h"
+#include "engine/TrialListenTexts.h"
 #include "foundation/CChildProcess.h"
 #include "foundation/StrFormat.h"
 #include "foundation/SystemActions.h"
@@ -35,6 +38,16 @@ constexpr uint32_t kFileListBits = CBLLMain::kStateMediaList | CBLLMain::kStateL
 constexpr uint32_t kSingleBits =
     CBLLMain::kStateMediaRow | CBLLMain::kStateMultiVoiceRun | CBLLMain::kStateSingleVoiceRun;
 constexpr uint32_t kTextBits = CBLLMain::kStateMultiVoiceRun | CBLLMain::kStateSingleVoiceRun;
+
+// Whether a trial task is queued that was not asked to stop. Stops and state notices are both
+// handled on this thread, so a "停止播放" that crossed the user's stop finds its task stopped.
+bool HasUnstoppedTrial(const CBLLTaskMgr& manager) {
+    const std::wstring prefix = TaskKindPrefix(static_cast<int>(TaskKind::TryListen));
+    for (const std::wstring& key : manager.GetTaskIds())
+        if (key.rfind(prefix, 0) == 0 && !(manager.GetTaskState(key) & (ITask::kStopRequested | ITask::kStopped)))
+            return true;
+    return false;
+}
 
 // Only web addresses leave the program: anything else (a file, a command, another scheme) is
 // never handed to the desktop's opener.
@@ -80,8 +93,14 @@ int CBLLMain::OnTryListenState(WPARAM source, LPARAM value) {
         page.SetRoleListenIdle(request);
         break;
     case 2:
-        if (value != 0)
-            page.SetTryListenButton(reinterpret_cast<const wchar_t*>(value));
+        if (value == 0)
+            break;
+        // The playing notice of a trial stopped while it loaded: the button keeps "加载中" until
+        // the end notice that follows.
+        if (std::wcscmp(reinterpret_cast<const wchar_t*>(value), kTrialButtonPlaying) == 0 &&
+            !HasUnstoppedTrial(m_taskMgr))
+            break;
+        page.SetTryListenButton(reinterpret_cast<const wchar_t*>(value));
         break;
     default:
         break;

@@ -84,6 +84,10 @@ void CEngineTask::DropEmptyReservation(const std::wstring& output) {
 }
 
 bool CEngineTask::PlayAndWait(const std::wstring& path) {
+    // The caller has just told the window that the preview plays; a stop handled before that
+    // notice (the user pressed while the voice was still loading) must not start it.
+    if (GetStopFlag())
+        return false;
     std::unique_ptr<CPlayPcm> player = m_environment.makePlayer ? m_environment.makePlayer() : nullptr;
     if (!player || !player->Play(path))
         return false;

@@ -90,7 +90,8 @@ protected:
 
     // Plays a PCM work file and waits until it has played, the task is stopped or the preview
     // overran its length by kPlaybackSlackSeconds; polled every kPollIntervalMs and woken by a
-    // stop. False at once when nothing can play.
+    // stop. False at once when nothing can play or the task was already stopped: call it after
+    // the playing notice, so that a stop handled before the notice never starts the preview.
     bool PlayAndWait(const std::wstring& path);
 
 private:

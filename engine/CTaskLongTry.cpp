@@ -29,6 +29,10 @@ bool CTaskLongTry::Run() {
 }
 
 bool CTaskLongTry::Stop() {
-    StopWorker(m_worker, [](CLongTextToVoiceWorker& worker) { worker.Stop(); });
+    if (StopWorker(m_worker, [](CLongTextToVoiceWorker& worker) { worker.Stop(); }))
+        return true;
+    // Stopped while it waited for a worker: no Run will bring the button back from "加载中".
+    if (ClaimStopRecordOfUnstartedTask())
+        SendTrialState(CTaskTryListen::kSourcePage, reinterpret_cast<LPARAM>(kTrialButtonIdle));
     return true;
 }

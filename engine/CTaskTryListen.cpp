@@ -19,6 +19,13 @@ bool CTaskTryListen::Synthesize() {
     return made && m_worker->Run() && !GetStopFlag();
 }
 
+void CTaskTryListen::SendEnd() const {
+    if (m_source == kSourcePage)
+        SendTrialState(kSourcePage, reinterpret_cast<LPARAM>(kTrialButtonIdle));
+    else
+        SendTrialState(static_cast<WPARAM>(m_source), m_request);
+}
+
 bool CTaskTryListen::Run() {
     if (m_script && Synthesize()) {
         if (m_source == kSourcePage)
@@ -26,14 +33,16 @@ bool CTaskTryListen::Run() {
         const bool withMusic = m_source == kSourcePage && m_script->addMusic && !m_script->musicFile.empty();
         PlayAndWait(withMusic ? m_script->mixPcmFile : m_script->voicePcmFile);
     }
-    if (m_source == kSourcePage)
-        SendTrialState(kSourcePage, reinterpret_cast<LPARAM>(kTrialButtonIdle));
-    else
-        SendTrialState(static_cast<WPARAM>(m_source), m_request);
+    SendEnd();
     return true;
 }
 
 bool CTaskTryListen::Stop() {
-    StopWorker(m_worker, [](CTextToVoiceWorker& worker) { worker.Abort(); });
+    if (StopWorker(m_worker, [](CTextToVoiceWorker& worker) { worker.Abort(); }))
+        return true;
+    // Stopped while it waited for a worker: no Run will report the end, so the button that
+    // reads "加载中" (or the tile or row that shows loading) comes back here.
+    if (ClaimStopRecordOfUnstartedTask())
+        SendEnd();
     return true;
 }

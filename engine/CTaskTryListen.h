@@ -13,8 +13,9 @@ class CTextToVoiceWorker;
 // reports the end. The source says what is heard and how the end is reported: 2 the text page
 // (wParam 2, lParam the button text, "停止播放" while playing), 1 a role row, 0 and 4 a voice
 // sample of the voice picker (wParam the source, lParam the request). A synthesis that fails or a
-// preview that cannot play ends the task with its end message at once. Threads as CEngineTask;
-// the player lives on the task's thread.
+// preview that cannot play ends the task with its end message at once; a task stopped before
+// it started sends its end message from Stop. Threads as CEngineTask; the player lives on the
+// task's thread.
 class CTaskTryListen : public CTaskBase {
 public:
     static constexpr int kSourcePicker = 0;
@@ -30,6 +31,8 @@ public:
 
 private:
     bool Synthesize();
+    // WM_TRYLISTEN_STATE that the trial has ended.
+    void SendEnd() const;
 
     const CConvertSettings m_settings;
     const int m_source;

@@ -558,6 +558,46 @@ TEST_F(CBLLMainRunsTest, TrialsOfThePageARoleAndACatalogueVoiceWithAPendingReque
     EXPECT_EQ(Tips(L"正在停止其他试听音频..."), 0u);
 }
 
+// The text page's trial stopped while it loads, once while the gateway holds the answer and
+// once when the voice has come but its "停止播放" waits behind the user's stop: the button goes
+// from "加载中" straight back to "试听前30字", nothing plays and the request is not tried again.
+TEST_F(CBLLMainRunsTest, ATrialStoppedWhileItLoadsNeverShowsPlaying) {
+    m_window.selectedChildren = {L"btn_text2audio_one"};
+    m_window.pageLogic.editorText = L"今天天气很好，我们去公园散步吧。";
+    m_window.pageLogic.singleVoiceUse = Role(L"小云", L"");
+    const struct {
+        const char* name;
+        bool stall;
+    } rows[] = {{"the voice has come", false}, {"the gateway stalls", true}};
+    size_t stalls = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t tasksBefore = m_gateway->TaskCount();
+        const size_t logBefore = m_window.pageLogic.log.size();
+        if (row.stall)
+            m_gateway->SetFault(GatewayFault::Stall, 1);
+        DispatchPendingMessages();  // what the start-up left for this thread
+        m_engine->TryListenText();
+        if (row.stall)
+            ASSERT_TRUE(m_gateway->WaitForStalls(++stalls, std::chrono::seconds(30)));
+        else
+            ASSERT_TRUE(WaitForPendingMessage());  // the task's notice waits for this thread
+        // What the button does when it is pressed while it reads "加载中".
+        EXPECT_FALSE(m_engine->StopTryListen(false));
+        ASSERT_TRUE(WaitForTheEnd());
+
+        std::vector<std::wstring> button;
+        for (size_t i = logBefore; i < m_window.pageLogic.log.size(); ++i)
+            if (m_window.pageLogic.log[i].rfind(L"SetTryListenButton ", 0) == 0)
+                button.push_back(m_window.pageLogic.log[i]);
+        EXPECT_EQ(button, (std::vector<std::wstring>{L"SetTryListenButton 加载中", L"SetTryListenButton 试听前30字"}));
+        EXPECT_EQ(m_gateway->TaskCount(), tasksBefore + 1);
+    }
+    struct stat played {};
+    EXPECT_TRUE(::stat(m_home.File("played.raw").c_str(), &played) != 0 || played.st_size == 0);
+    EXPECT_EQ(Tips(L"正在停止其他试听音频..."), 0u);
+}
+
 // The long-text page's trial takes the selected document, the first one when none is selected,
 // and is refused while the list converts.
 TEST_F(CBLLMainRunsTest, LongTextTrialPlaysTheSelectedOrTheFirstDocument) {

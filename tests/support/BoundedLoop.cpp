@@ -1,5 +1,7 @@
 #include "tests/support/BoundedLoop.h"
 
+#include <poll.h>
+
 #include "platform/win/WinMessages.h"
 
 bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -15,4 +17,9 @@ bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds l
     RunModalLoop([&] { return expired || done(); });
     DestroyWindow(guard);
     return done();
+}
+
+bool WaitForPendingMessage(std::chrono::milliseconds limit) {
+    pollfd waiting{GetMessageQueueFd(), POLLIN, 0};
+    return ::poll(&waiting, 1, static_cast<int>(limit.count())) == 1;
 }

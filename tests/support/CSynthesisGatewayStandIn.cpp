@@ -378,8 +378,12 @@ bool CSynthesisGatewayStandIn::WaitForTasks(size_t count, std::chrono::milliseco
 }
 
 bool CSynthesisGatewayStandIn::WaitForStall(std::chrono::milliseconds timeout) const {
+    return WaitForStalls(1, timeout);
+}
+
+bool CSynthesisGatewayStandIn::WaitForStalls(size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(m_impl->mutex);
-    return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->stalled > 0; });
+    return m_impl->changed.wait_for(lock, timeout, [&] { return static_cast<size_t>(m_impl->stalled) >= count; });
 }
 
 std::vector<unsigned char> CSynthesisGatewayStandIn::PcmFor(const std::string& text, int serial) {

@@ -84,6 +84,8 @@ public:
     bool WaitForTasks(size_t count, std::chrono::milliseconds timeout) const;
     // Waits until a task is stalled (GatewayFault::Stall has sent its half of the audio).
     bool WaitForStall(std::chrono::milliseconds timeout) const;
+    // Waits until count stalls have begun since the start (one per stalled task).
+    bool WaitForStalls(size_t count, std::chrono::milliseconds timeout) const;
 
     // The audio the gateway sends for a text (UTF-8) as the serial-th task (0-based).
     static std::vector<unsigned char> PcmFor(const std::string& text, int serial);
