@@ -141,6 +141,22 @@ TEST_F(MainWindowOnScreenTest, VoicePickerWithPicturesMatchesTheHeadlessRenderin
         "picker");
 }
 
+// The audio, video and long-text pages without files show their drop areas.
+TEST_F(MainWindowOnScreenTest, EmptyFilePagesWithTheirDropAreasMatchTheHeadlessRendering) {
+    const struct {
+        const char* name;
+        void (CUIMain::*show)();
+    } pages[] = {
+        {"drop-area-audio", &CUIMain::OnAudioPage},
+        {"drop-area-video", &CUIMain::OnVideoPage},
+        {"drop-area-long-text", &CUIMain::OnLongTextPage},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        CompareWithHeadless([&](Program& program) { (program.dlg.get()->*page.show)(); }, page.name);
+    }
+}
+
 // The audio/video list page and the long-text list page with a row in every state.
 TEST_F(MainWindowOnScreenTest, FileListPagesWithARowInEveryStateMatchTheHeadlessRendering) {
     for (bool longText : {false, true}) {
