@@ -6,6 +6,7 @@
 #include "platform/kit/controls/SProgress.h"
 #include "platform/kit/controls/STabCtrl.h"
 #include "tests/ui/kit/ReferencePictures.h"
+#include "tests/ui/main/FileListRows.h"
 #include "tests/ui/main/MainDlgFixture.h"
 #include "ui/kit/CWindowTextMeasurer.h"
 #include "ui/kit/SEllipsisText.h"
@@ -15,30 +16,10 @@
 namespace SOUI {
 namespace {
 
-struct Row {
-    const wchar_t* name;
-    const wchar_t* size;
-    const wchar_t* duration;
-    double progress;
-    int status;
-    int action;
-};
+using Row = FileListRow;
 
-template <typename JOB>
-JOB Job(const Row& row, int index) {
-    JOB job;
-    job.name = row.name;
-    job.path = L"/srv/in/" + std::to_wstring(index) + L"/" + row.name;
-    job.sizeText = row.size;
-    if constexpr (requires { job.durationText; })
-        job.durationText = row.duration;
-    job.progress = row.progress;
-    job.status = row.status;
-    job.actionState = row.action;
-    return job;
-}
-CMediaTextJob MediaJob(const Row& row, int index) { return Job<CMediaTextJob>(row, index); }
-CLongTextJob LongJob(const Row& row, int index) { return Job<CLongTextJob>(row, index); }
+CMediaTextJob MediaJob(const Row& row, int index) { return FileListJob<CMediaTextJob>(row, index); }
+CLongTextJob LongJob(const Row& row, int index) { return FileListJob<CLongTextJob>(row, index); }
 
 // Counts the notices an adapter sends.
 class CNoticeCounter : public IMcDataSetObserver {
@@ -277,31 +258,11 @@ TEST_F(FileListTest, ALongNameIsShortenedToTheWidthItIsDrawnAtAndAgainAfterAResi
 }
 
 TEST_F(FileListTest, ListsMatchTheirReferencePicturesAtOneHundredAndOneHundredFiftyPercent) {
-    const Row rows[] = {
-        {L"访谈录音_第一段.mp3", L"12.35MB", L"00:12:48", 0, STATUS_WAITING, ACTION_START},
-        {L"产品发布会现场视频_完整版_含问答环节与嘉宾访谈.mp4", L"356.80MB", L"01:02:07", 0.456, STATUS_RUNNING,
-         ACTION_CANCEL},
-        {L"损坏的文件.wav", L"0.02MB", L"00:00:01", 0.2, STATUS_FAILED, ACTION_RERUN},
-        {L"周会纪要.m4a", L"4.10MB", L"00:25:30", 1.0, STATUS_DONE, ACTION_START},
-    };
-    const Row longRows[] = {
-        {L"第一章_序言.txt", L"18.20KB", L"", 0, STATUS_WAITING, ACTION_START},
-        {L"长篇小说_第二卷_风起云涌_全文校对稿_最终版.docx", L"1.25MB", L"", 0.456, STATUS_RUNNING, ACTION_CANCEL},
-        {L"无法读取.doc", L"0.50KB", L"", 0.2, STATUS_FAILED, ACTION_RERUN},
-        {L"讲稿.txt", L"6.40KB", L"", 1.0, STATUS_DONE, ACTION_START},
-    };
     for (int scale : {100, 150}) {
         SCOPED_TRACE(scale);
         m_backend.SetScale(scale);
         for (bool longText : {false, true}) {
-            Tasks().GetVoiceJobs().Clear();
-            Tasks().GetLongTextJobs().Clear();
-            for (int i = 0; i < 4; ++i) {
-                if (longText)
-                    Tasks().GetLongTextJobs().Add(LongJob(longRows[i], i));
-                else
-                    Tasks().GetVoiceJobs().Add(MediaJob(rows[i], i));
-            }
+            FillFileListInEveryState(Tasks(), longText);
             ShowListPage(longText);
             const wchar_t* name = longText ? L"lv_longtext" : L"lv_voice";
             m_dlg->RefreshFileList(longText ? kFeatureLongText : kFeatureAudio);

@@ -1,12 +1,68 @@
 #pragma once
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtk/gtk.h>
 
+#include "platform/kit/SHeadlessBackend.h"
+#include "platform/kit/render/CPngWriter.h"
+#include "platform/win/WinMessages.h"
+#include "tests/support/BoundedLoop.h"
+#include "tests/ui/kit/gtk/ScreenPictures.h"
 #include "tests/ui/main/gtk/MainWindowGtkFixture.h"
 
 namespace SOUI {
+
+// The part of a picture inside the rectangle.
+inline BitmapPtr Crop(const CKitBitmap& picture, const CRect& part) {
+    std::vector<uint32_t> bits;
+    bits.reserve(static_cast<size_t>(part.Width()) * part.Height());
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x)
+            bits.push_back(picture.GetPixel(x, y));
+    return CKitBitmap::CreateFromBits(bits.data(), part.Width(), part.Height());
+}
+
+// What the screen shows of a window at `rect`; `want`, its headless picture, is cut to the same
+// part. At 150 percent a window can be wider than the virtual screen: the part on the screen counts.
+inline BitmapPtr CaptureShownPart(const CRect& rect, BitmapPtr* want) {
+    GdkWindow* root = gdk_get_default_root_window();
+    CRect shown(0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    shown.IntersectRect(shown, rect);
+    if (shown.IsRectEmpty())
+        return nullptr;
+    *want = Crop(**want,
+                 CRect(shown.left - rect.left, shown.top - rect.top, shown.right - rect.left, shown.bottom - rect.top));
+    return CaptureScreen(shown);
+}
+
+// What the screen shows against the headless picture; both are written to TVC_GTK_SHOT_DIR
+// when it is set, as `name`.png and `name`-want.png.
+inline void ExpectShownAsHeadless(const CKitBitmap& got, const CKitBitmap& want, const std::string& name) {
+    ExpectClose(got, want, name);
+    if (const char* dir = std::getenv("TVC_GTK_SHOT_DIR")) {
+        CPngWriter::WriteFile(got, std::string(dir) + "/" + name + ".png");
+        CPngWriter::WriteFile(want, std::string(dir) + "/" + name + "-want.png");
+    }
+}
+
+// Runs the loop until done() holds, the headless clock following the real one (5 ms a step)
+// so that the windows' timers run as they would on a screen.
+inline bool RunHeadlessUntil(SHeadlessBackend& headless, const std::function<bool()>& done) {
+    HWND ticker = CreateMessageWindow([&headless](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_TIMER)
+            headless.Advance(5);
+        return 0;
+    });
+    SetTimer(ticker, 1, 5);
+    const bool ok = RunLoopUntil(done);
+    DestroyWindow(ticker);
+    return ok;
+}
 
 // MainWindowGtkTest with the main window made as the program makes it: Start
 // gives it an engine of its own, the engine's dialogs (m_engineDialogs,
@@ -40,6 +96,84 @@ protected:
         program.engine = MakeEngine();
         program.dlg = MakeMainDlg<CMainDlg>(program.engine.get());
         ASSERT_TRUE(program.dlg);
+    }
+
+    // Runs `show` over a main window made on a headless back end at `scale`; the GTK back end is
+    // the thread's again afterwards.
+    void WithHeadlessProgram(int scale, const std::function<void(SHeadlessBackend&, Program&)>& show) {
+        SHeadlessBackend headless;
+        headless.SetScale(scale);
+        SetThreadBackend(&headless);
+        {
+            Program program;
+            Start(program);
+            if (!HasFatalFailure())
+                show(headless, program);
+        }
+        SetThreadBackend(m_backend.get());
+    }
+    // Starts the main window on the screen at `scale`.
+    void StartOnScreen(Program& program, int scale) {
+        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", scale * 96 * 1024 / 100, nullptr);
+        Start(program);
+    }
+
+    // Runs the loop until the window is drawn, viewable and `ready`, draws it once more so that the
+    // screen shows what `ready` waited for, then runs the loop until the X server has every drawing.
+    bool WaitOnScreen(HWND hwnd, const std::function<bool()>& ready) {
+        auto* widget = static_cast<GtkWidget*>(m_backend->GetNativeWidget(hwnd));
+        bool ok = widget && PumpUntil([&] {
+                      GdkWindow* window = gtk_widget_get_window(widget);
+                      return ready() && m_backend->GetDrawCount(hwnd) > 0 && window && gdk_window_is_viewable(window);
+                  });
+        if (ok) {
+            const int draws = m_backend->GetDrawCount(hwnd);
+            gtk_widget_queue_draw(widget);
+            ok = PumpUntil([&] { return m_backend->GetDrawCount(hwnd) > draws; });
+        }
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        gdk_display_sync(gdk_display_get_default());
+        return ok;
+    }
+
+    // Handed to a dialog's script: takes the dialog's picture once `ready` holds.
+    using Snap = std::function<void(SHostWnd& dialog, const std::function<bool()>& ready)>;
+    // Runs a dialog modally over the program's main window; its script calls the snap, then ends it.
+    using OpenDialog = std::function<void(Program&, const Snap&)>;
+
+    // Opens the dialog over the main window headless and on the screen at 100 and 150 percent
+    // and compares the two pictures of the dialog.
+    void CompareDialogWithHeadless(const OpenDialog& open, const std::string& name) {
+        for (int scale : {100, 150}) {
+            SCOPED_TRACE(scale);
+            BitmapPtr want;
+            CRect wantRect;
+            WithHeadlessProgram(scale, [&](SHeadlessBackend& headless, Program& program) {
+                open(program, [&](SHostWnd& dialog, const std::function<bool()>& ready) {
+                    EXPECT_TRUE(RunHeadlessUntil(headless, ready));
+                    want = ComposeAsShown(headless, dialog.GetHwnd(), {dialog.GetHwnd()});
+                    wantRect = headless.GetRect(dialog.GetHwnd());
+                });
+            });
+            ASSERT_TRUE(want);
+
+            Program program;
+            StartOnScreen(program, scale);
+            ASSERT_FALSE(HasFatalFailure());
+            // The main window first, so that it never comes up over the dialog.
+            ASSERT_TRUE(WaitOnScreen(program.dlg->GetHwnd(), [&] { return program.dlg->IsWindowVisible(); }));
+            BitmapPtr got;
+            CRect gotRect;
+            open(program, [&](SHostWnd& dialog, const std::function<bool()>& ready) {
+                EXPECT_TRUE(WaitOnScreen(dialog.GetHwnd(), ready));
+                gotRect = dialog.GetNativeRect();
+                got = CaptureShownPart(gotRect, &want);
+            });
+            ASSERT_TRUE(got);
+            EXPECT_EQ(gotRect.Size(), wantRect.Size());
+            ExpectShownAsHeadless(*got, *want, name + "-" + std::to_string(scale));
+        }
     }
 
     int m_oldDpi = 0;
