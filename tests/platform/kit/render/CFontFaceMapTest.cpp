@@ -19,6 +19,29 @@ TEST(CFontFaceMapTest, DesignFacesResolveToTheInstalledCjkFace) {
     EXPECT_EQ(CFontFaceMap::FamilyFor(L""), "微软雅黑");
 }
 
+// The family a configuration made of `base` plus the file at path picks for "微软雅黑"; empty
+// when it picks none. The configuration is destroyed.
+std::string FamilyPickedWith(FcConfig* base, const std::string& path) {
+    std::string found;
+    if (base && FcConfigParseAndLoad(base, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) &&
+        FcConfigBuildFonts(base)) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("微软雅黑"));
+        FcConfigSubstitute(base, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(base, pattern, &result);
+        FcChar8* family = nullptr;
+        if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+            found = reinterpret_cast<const char*>(family);
+        if (match)
+            FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+    }
+    if (base)
+        FcConfigDestroy(base);
+    return found;
+}
+
 TEST(CFontFaceMapTest, FileHoldsTheSameAliasForOtherReaders) {
     CTempFolder folder;
     const std::string path = folder.File("fonts.conf");
@@ -27,22 +50,7 @@ TEST(CFontFaceMapTest, FileHoldsTheSameAliasForOtherReaders) {
     EXPECT_FALSE(CFontFaceMap::WriteFontconfigFile(""));
     // A configuration of the system's files plus the written one maps the face
     // as ours does.
-    FcConfig* config = FcInitLoadConfig();
-    ASSERT_TRUE(config);
-    ASSERT_TRUE(FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue));
-    ASSERT_TRUE(FcConfigBuildFonts(config));
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("微软雅黑"));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    ASSERT_TRUE(match);
-    FcChar8* family = nullptr;
-    ASSERT_EQ(FcPatternGetString(match, FC_FAMILY, 0, &family), FcResultMatch);
-    EXPECT_STREQ(reinterpret_cast<const char*>(family), CFontFaceMap::kCjkFamilies[0]);
-    FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
+    EXPECT_EQ(FamilyPickedWith(FcInitLoadConfig(), path), CFontFaceMap::kCjkFamilies[0]);
 }
 
 TEST(CFontFaceMapTest, FileWithTheSystemConfigurationIsAWholeConfiguration) {
@@ -58,23 +66,8 @@ TEST(CFontFaceMapTest, FileWithTheSystemConfigurationIsAWholeConfiguration) {
         SCOPED_TRACE(withSystem);
         const std::string path = folder.File(withSystem ? "whole.conf" : "alias.conf");
         ASSERT_TRUE(CFontFaceMap::WriteFontconfigFile(path, withSystem ? system : std::string()));
-        FcConfig* config = FcConfigCreate();
-        ASSERT_TRUE(FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue));
-        ASSERT_TRUE(FcConfigBuildFonts(config));
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("微软雅黑"));
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(config, pattern, &result);
-        FcChar8* family = nullptr;
-        const std::string found = match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch
-                                      ? reinterpret_cast<const char*>(family)
-                                      : "";
+        const std::string found = FamilyPickedWith(FcConfigCreate(), path);
         EXPECT_EQ(found == CFontFaceMap::kCjkFamilies[0], withSystem) << found;
-        if (match)
-            FcPatternDestroy(match);
-        FcPatternDestroy(pattern);
-        FcConfigDestroy(config);
     }
 }
 
