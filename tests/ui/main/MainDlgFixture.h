@@ -11,8 +11,7 @@
 #include "tests/engine/fakes/CDesktopRecorder.h"
 #include "tests/engine/fakes/CEngineStandIns.h"
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
-#include "tests/support/CScopedEnv.h"
-#include "tests/support/CTempFolder.h"
+#include "tests/support/CTempHome.h"
 #include "tests/ui/main/MainWindowFixture.h"
 #include "ui/main/CMainDlg.h"
 
@@ -116,11 +115,7 @@ protected:
         window->FireEvent(evt);
     }
 
-    CTempFolder m_home;
-    CScopedEnv m_xdg{"XDG_DATA_HOME", m_home.File("data")};
-    // The desktop, the default output folder, is in the temporary home too.
-    CScopedEnv m_homeEnv{"HOME", m_home.File("home")};
-    CScopedEnv m_configEnv{"XDG_CONFIG_HOME", m_home.File("config")};
+    CTempHome m_home;
     CEngineStandIns m_standIns;
     std::unique_ptr<CAccountService> m_service;
     std::unique_ptr<CBLLAccount> m_bllAccount;
