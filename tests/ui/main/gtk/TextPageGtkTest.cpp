@@ -261,29 +261,31 @@ void TextPageGtkTest::RunPanelAndConvert(int scale) {
     // Music from the engine's music-file dialog, then the delays it enables.
     ClickOn(*dlg, L"check_addbgm");
     ASSERT_TRUE(PumpUntil([&] { return dlg->IsOptionChecked(L"check_addbgm"); }));
-    // The chooser comes up on the screen over the window; the person picks the music in it.
+    // The chooser comes up on the screen over the window; the person picks the music in it once
+    // it is shown. The click may still be on its way from the X server when ClickOn is back, so
+    // the answer is waited for rather than assumed: a chooser nobody answers would hold the run.
     struct Pick {
         SGtkBackend* backend;
         std::wstring music;
-        bool shown = false;
-        int ticks = 0;
+        bool answered = false;
+        bool removed = false;
     } pick{m_backend.get(), Utf82Unicode(music)};
     const guint source = g_timeout_add(
         20,
         [](gpointer data) -> gboolean {
             auto* p = static_cast<Pick*>(data);
             GtkWidget* chooser = FindChooser();
-            if (!chooser)
-                return ++p->ticks > 500 ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
-            p->shown = gtk_widget_get_mapped(chooser);
-            p->backend->AnswerFileChooser({p->music});
+            if (!chooser || !gtk_widget_get_mapped(chooser) || !p->backend->AnswerFileChooser({p->music}))
+                return G_SOURCE_CONTINUE;
+            p->answered = p->removed = true;
             return G_SOURCE_REMOVE;
         },
         &pick);
     ClickOn(*dlg, L"btn_addbgm");
-    if (!pick.shown && pick.ticks <= 500)
+    const bool answered = PumpUntil([&] { return pick.answered; });
+    if (!pick.removed)
         g_source_remove(source);
-    EXPECT_TRUE(pick.shown);
+    ASSERT_TRUE(answered) << "the chooser never came up on the screen";
     ASSERT_TRUE(PumpUntil([&] { return dlg->GetBgmPath(L"AUDIO") == Utf82Unicode(music); }));
     ClickOn(*dlg, L"btn_txt_add");
     ClickOn(*dlg, L"btn_bgm_add");
