@@ -16,6 +16,13 @@ namespace {
 
 int ScaleFactorOf(GtkWidget* w) { return std::max(1, gtk_widget_get_scale_factor(w)); }
 
+// WebKit zooms every page by the font resolution over 96 on its own, the
+// zoom level coming on top. Unknown resolutions (-1) zoom nothing.
+double FontResolutionZoom(GtkWidget* w) {
+    const double dpi = gdk_screen_get_resolution(gtk_widget_get_screen(w));
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
 struct Deferred {
     std::weak_ptr<SGtkWebView*> alive;
     std::function<void(SGtkWebView*)> fn;
@@ -181,6 +188,8 @@ struct SGtkWebView::Signals {
         self->ApplyZoom();
     }
 
+    static void OnFontResolution(GObject*, GParamSpec*, gpointer data) { static_cast<SGtkWebView*>(data)->ApplyZoom(); }
+
     static void OnProcessGone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         auto* self = static_cast<SGtkWebView*>(data);
         if (!self->m_awaitingStart && !self->m_loadEnded) {
@@ -318,12 +327,19 @@ SGtkWebView::SGtkWebView(GtkWidget* container, std::shared_ptr<SGtkWebSession> s
     // Dropped files are the host's: WebKit would open a file dropped on the page as the page.
     gtk_drag_dest_unset(widget);
     gtk_fixed_put(GTK_FIXED(m_container), widget, 0, 0);
+    // GTK takes the new resolution before anyone hears of it: the zoom follows.
+    m_settings = GTK_SETTINGS(g_object_ref(gtk_widget_get_settings(widget)));
+    g_signal_connect(m_settings, "notify::gtk-xft-dpi", G_CALLBACK(&Signals::OnFontResolution), this);
     ApplyGeometry();
     ApplyZoom();
 }
 
 SGtkWebView::~SGtkWebView() {
     m_alive.reset();
+    if (m_settings) {
+        g_signal_handlers_disconnect_by_data(m_settings, this);
+        g_object_unref(m_settings);
+    }
     if (m_content)
         g_signal_handlers_disconnect_matched(m_content, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
                                              reinterpret_cast<gpointer>(&Signals::OnScriptMessage), nullptr);
@@ -471,7 +487,10 @@ void SGtkWebView::ApplyGeometry() {
 }
 
 void SGtkWebView::ApplyZoom() {
-    webkit_web_view_set_zoom_level(m_view, m_scale / (100.0 * ScaleFactorOf(m_container)));
+    // A CSS pixel is scale/100 of the host's pixels; GDK's scale factor and
+    // WebKit's own resolution zoom give part of that already.
+    GtkWidget* widget = GTK_WIDGET(m_view);
+    webkit_web_view_set_zoom_level(m_view, m_scale / (100.0 * ScaleFactorOf(m_container) * FontResolutionZoom(widget)));
 }
 
 GtkWidget* SGtkWebView::GetWidget() const { return GTK_WIDGET(m_view); }

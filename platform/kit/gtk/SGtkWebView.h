@@ -11,6 +11,7 @@
 #include "platform/kit/IWebViewEvents.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkSettings GtkSettings;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitUserScript WebKitUserScript;
@@ -22,8 +23,9 @@ class SGtkWebSession;
 // A web view of the GTK back end: a WebKitWebView placed in its host window's
 // child container (a GtkFixed over the host's own drawing) at the control's
 // rectangle, shown while the control is, clipped to the rounded rectangle of
-// the control's corner radius, and zoomed to the control's scale. WebKit
-// draws, takes the input and sets the cursor itself.
+// the control's corner radius, and zoomed to the control's scale (WebKit's
+// own zoom by the font resolution counted in). WebKit draws, takes the input
+// and sets the cursor itself.
 //
 // Reports to its IWebViewEvents, only for the main frame:
 // - a load started: OnWebLoadBegin; the address changed: OnWebUrlChanged;
@@ -84,7 +86,8 @@ private:
     void ReportFinished();
     void Supersede();
 
-    GtkWidget* m_container;  // a reference of ours
+    GtkWidget* m_container;             // a reference of ours
+    GtkSettings* m_settings = nullptr;  // a reference of ours: its resolution changes the zoom
     std::shared_ptr<SGtkWebSession> m_session;
     IWebViewEvents* m_events;
     WebKitWebView* m_view = nullptr;                // a reference of ours on the widget

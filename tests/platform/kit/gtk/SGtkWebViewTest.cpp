@@ -8,6 +8,7 @@
 
 #include <gtk/gtk.h>
 #include <unistd.h>
+#include <webkit2/webkit2.h>
 
 #include "platform/kit/gtk/SGtkWebFonts.h"
 #include "platform/kit/render/CFontFaceMap.h"
@@ -162,6 +163,60 @@ TEST_F(SGtkWebViewTest, PageReportsItsLoadAndContentSizeAtTheControlsScale) {
         // The page is measured by its content, not by the smaller view.
         EXPECT_EQ(view->GetContentSize(), CSize(400 * scale / 100, 300 * scale / 100));
     }
+}
+
+// What the page's script gives as a string; empty when it fails or takes too long.
+std::string Evaluate(IWebView& view, const char* script) {
+    struct Result {
+        bool done = false;
+        std::string text;
+    } result;
+    webkit_web_view_evaluate_javascript(
+        WEBKIT_WEB_VIEW(static_cast<SGtkWebView&>(view).GetWidget()), script, -1, nullptr, nullptr, nullptr,
+        [](GObject* object, GAsyncResult* res, gpointer data) {
+            auto* r = static_cast<Result*>(data);
+            if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(object), res, nullptr)) {
+                char* text = jsc_value_to_string(value);
+                r->text = text ? text : "";
+                g_free(text);
+                g_object_unref(value);
+            }
+            r->done = true;
+        },
+        &result);
+    // The callback holds the result: it has to have run before the result goes.
+    while (!result.done)
+        g_main_context_iteration(nullptr, TRUE);
+    return result.text;
+}
+
+TEST_F(SGtkWebViewTest, PageIsLaidOutInCssPixelsOfTheControlsScaleWhateverTheFontResolution) {
+    // The system's scale comes with its font resolution, which WebKit zooms by on its own;
+    // the view is 300 x 150 host pixels.
+    struct Row {
+        int resolutionAtStart;  // percent of 96 dpi
+        int resolutionAfter;
+        int scale;
+    } rows[] = {{100, 100, 100}, {150, 150, 150}, {100, 100, 150}, {150, 150, 100}, {100, 150, 150}, {200, 125, 125}};
+    m_pages->SetPage("/sized", {400, 300, "", "sized"});
+    gint oldDpi = 0;
+    GtkSettings* settings = gtk_settings_get_default();
+    g_object_get(settings, "gtk-xft-dpi", &oldDpi, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message()
+                     << row.resolutionAtStart << " then " << row.resolutionAfter << " at " << row.scale);
+        g_object_set(settings, "gtk-xft-dpi", row.resolutionAtStart * 96 * 1024 / 100, nullptr);
+        RecordingWebEvents events;
+        std::unique_ptr<IWebView> view = MakeView(events, CRect(20, 20, 320, 170), row.scale);
+        ASSERT_TRUE(view);
+        g_object_set(settings, "gtk-xft-dpi", row.resolutionAfter * 96 * 1024 / 100, nullptr);
+        view->LoadUrl(m_pages->WideUrl("/sized"));
+        ASSERT_TRUE(WaitFor(events, "finished")) << ::testing::PrintToString(events.got);
+        EXPECT_EQ(Evaluate(*view, "innerWidth+'x'+innerHeight"),
+                  std::to_string(300 * 100 / row.scale) + "x" + std::to_string(150 * 100 / row.scale));
+        EXPECT_EQ(view->GetContentSize(), CSize(400 * row.scale / 100, 300 * row.scale / 100));
+    }
+    g_object_set(settings, "gtk-xft-dpi", oldDpi, nullptr);
 }
 
 TEST_F(SGtkWebViewTest, FailedLoadsReportOneFailureAndNoFinish) {
