@@ -22,8 +22,9 @@ constexpr Status kStatuses[] = {
 constexpr const wchar_t* kClosingSoftware = L"正在关闭软件...";
 constexpr const wchar_t* kAnimationSkin = L"skin.gif.loading";
 
-// The animation's skins are of the program's own "gif" class, so they cannot come with the
-// UI definition, which loads before any class of the program is registered; the first
+// The animation's skins are of the program's own "gif" class. The program registers its
+// classes before its UI definition loads, and the definition brings them; where the
+// definition was loaded before the class was registered, it left them out, and the first
 // overlay loads them.
 void LoadAnimationSkins() {
     SApplication* app = SApplication::getSingletonPtr();
