@@ -1,12 +1,15 @@
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include <gtk/gtk.h>
 
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
 #include "tests/platform/kit/gtk/TestWindowManager.h"
+#include "tests/platform/kit/gtk/XTestInput.h"
 
 namespace SOUI {
 
@@ -30,6 +33,27 @@ protected:
     void TearDown() override {
         GtkKitTest::TearDown();
         m_wm.Stop();
+    }
+
+    // Presses button 1 at `press`, lets handOver() see the kit give the press to the window
+    // manager, and waits until the window manager holds the pointer. The window manager takes
+    // the time of that grab from the oldest event it has queued; on a busy machine that can be
+    // older than the press, X refuses the grab and the drag does not start: a person then
+    // presses again, and so does this (after the double-click time). A kit that does not hand
+    // the press over fails at once.
+    static bool PressUntilTheWindowManagerTakesOver(CPoint press, const std::function<bool()>& handOver) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            XTestInput::MovePointer(press.x, press.y);
+            XTestInput::Button(1, true);
+            if (!handOver())
+                return false;
+            gdk_display_sync(gdk_display_get_default());
+            if (PumpUntil([] { return CTestWindowManager::PointerIsGrabbed(); }, std::chrono::seconds(3)))
+                return true;
+            XTestInput::Button(1, false);
+            PumpUntil([] { return false; }, std::chrono::milliseconds(600));
+        }
+        return false;
     }
 
     CTestWindowManager m_wm;

@@ -66,9 +66,10 @@ TEST_F(SGtkWebViewMoveTest, DraggingTheCaptionBandMovesTheHostAndAClickThereIsTh
     EXPECT_EQ(host.GetNativeRect(), start);
 
     // Pressed there and moved past the drag threshold: the window manager moves the host.
-    XTestInput::Button(1, true);
-    XTestInput::MovePointer(press.x + 10, press.y + 10);
-    ASSERT_TRUE(PumpUntil([&] { return CTestWindowManager::PointerIsGrabbed(); }));
+    ASSERT_TRUE(PressUntilTheWindowManagerTakesOver(press, [&] {
+        XTestInput::MovePointer(press.x + 10, press.y + 10);
+        return true;
+    }));
     CRect want = start;
     want.OffsetRect(70, 50);
     bool moved = false;

@@ -134,14 +134,13 @@ TEST_F(SGtkWindowManagerTest, DraggingTheCaptionMovesTheWindowThroughTheWindowMa
     ASSERT_TRUE(Show(host));
     const CRect start = host.GetNativeRect();
     const CPoint press(start.left + 40, start.top + 15);
-    XTestInput::MovePointer(press.x, press.y);
-    XTestInput::Button(1, true);
-    ASSERT_TRUE(PumpUntil([&] { return host.GetCapture() != 0; }));  // the caption holds the press
-    // Past the drag threshold: the caption hands the press to the window manager.
-    XTestInput::MovePointer(press.x + 10, press.y + 10);
-    ASSERT_TRUE(PumpUntil([&] { return host.GetCapture() == 0; }));
-    gdk_display_sync(gdk_display_get_default());
-    ASSERT_TRUE(PumpUntil([&] { return PointerIsGrabbed(); }));
+    ASSERT_TRUE(PressUntilTheWindowManagerTakesOver(press, [&] {
+        if (!PumpUntil([&] { return host.GetCapture() != 0; }))  // the caption holds the press
+            return false;
+        // Past the drag threshold: the caption hands the press to the window manager.
+        XTestInput::MovePointer(press.x + 10, press.y + 10);
+        return PumpUntil([&] { return host.GetCapture() == 0; });
+    }));
     CRect want = start;
     want.OffsetRect(70, 50);
     const bool moved = DragPointerUntil(CPoint(press.x + 70, press.y + 50), [&] { return XRectOf(host) == want; });
@@ -180,11 +179,11 @@ TEST_F(SGtkWindowManagerTest, DraggingTheBorderResizesTheWindowThroughTheWindowM
     const CPoint press(start.right - 2, start.top + 60);  // the right border
     XTestInput::MovePointer(press.x, press.y);
     ASSERT_TRUE(PumpUntil([&] { return host.ResizeEdgeAt(CPoint(press.x - start.left, 60)) == ResizeEdge::Right; }));
-    XTestInput::Button(1, true);
     // The press reached the host, which handed it over; then the window manager grabs the pointer.
-    ASSERT_TRUE(PumpUntil([&] { return host.Find(WM_LBUTTONDOWN) != nullptr; }));
-    gdk_display_sync(gdk_display_get_default());
-    ASSERT_TRUE(PumpUntil([&] { return PointerIsGrabbed(); }));
+    ASSERT_TRUE(PressUntilTheWindowManagerTakesOver(press, [&] {
+        const size_t from = host.got.size();
+        return PumpUntil([&] { return host.Find(WM_LBUTTONDOWN, from) != nullptr; });
+    }));
     const CRect want(start.left, start.top, start.right + 50, start.bottom);
     const bool resized = DragPointerUntil(CPoint(press.x + 50, press.y + 30), [&] { return XRectOf(host) == want; });
     XTestInput::Button(1, false);
