@@ -4,26 +4,19 @@
 // start and then in the session the views share. Needs an X display (run under
 // xvfb-run). Run: see README.md, "Benchmarks".
 
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
+#include "bench/WebBench.h"
 #include "app/CBLLStatistics.h"
 #include "app/SDlgWke.h"
 #include "engine/CBLLAccount.h"
 #include "engine/CBLLAccountLoader.h"
-#include "platform/kit/SApplication.h"
-#include "platform/kit/gtk/SGtkBackend.h"
-#include "platform/kit/gtk/SGtkStartup.h"
-#include "platform/win/UnicodeCodec.h"
 #include "tests/app/ProgramUiSetUp.h"
 #include "tests/engine/fakes/CRecordingAccountRoot.h"
-#include "tests/support/CPageServerStandIn.h"
 #include "tests/support/CRecordingUrlOpener.h"
 #include "tests/support/CRecordingUsageReporter.h"
-#include "tests/support/CTempFolder.h"
 #include "ui/kit/SWkeWebkit.h"
 
 namespace {
@@ -49,23 +42,16 @@ public:
     }
 };
 
-struct Bench {
-    CTempFolder folder;
-    std::unique_ptr<CStandInServer> server = CStandInServer::Start(StandInScheme::Http);
-    std::unique_ptr<CPageServerStandIn> pages = std::make_unique<CPageServerStandIn>(*server);
-    std::unique_ptr<SGtkBackend> backend = SGtkBackend::Create();
-    SApplication app{backend.get(), L"WebDialogBench"};
+struct Bench : WebBench {
     SUiDefinitions definitions;
     std::unique_ptr<CBLLAccount> account;
     CRecordingUsageReporter reporter;
     CBLLStatistics statistics{&reporter};
     CRecordingUrlOpener opener;
 
-    Bench() {
+    Bench() : WebBench(L"WebDialogBench") {
         if (!SetUpProgramUi(app, definitions))
             std::fprintf(stderr, "the program's resources did not load\n");
-        backend->SetWebStorage(platform::Utf8ToWide(folder.File("cookie.dat")),
-                               platform::Utf8ToWide(folder.File("cookie")));
         account = std::make_unique<CBLLAccount>(std::make_unique<CBLLAccountLoader>(
             []() -> std::unique_ptr<IAccountRoot> { return std::make_unique<CRecordingAccountRoot>(); }));
         account->SetProductText(ProductText::AppServerUrl, pages->WideUrl("/"));
@@ -110,14 +96,4 @@ BENCHMARK(BM_DoModalToPageShown)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    if (!SGtkStartup::Init(&argc, &argv)) {
-        std::fprintf(stderr, "no X display: run under xvfb-run\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return SOUI::RunWebBenchmarks(argc, argv); }

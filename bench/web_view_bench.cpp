@@ -5,8 +5,6 @@
 // is shown. Needs an X display (run under xvfb-run). Run: see README.md,
 // "Benchmarks".
 
-#include <benchmark/benchmark.h>
-
 #include <dirent.h>
 #include <unistd.h>
 
@@ -18,14 +16,9 @@
 
 #include <glib.h>
 
-#include "platform/kit/SApplication.h"
+#include "bench/WebBench.h"
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SResProviderMemory.h"
-#include "platform/kit/gtk/SGtkBackend.h"
-#include "platform/kit/gtk/SGtkStartup.h"
-#include "platform/win/UnicodeCodec.h"
-#include "tests/support/CPageServerStandIn.h"
-#include "tests/support/CTempFolder.h"
 
 namespace {
 
@@ -96,29 +89,19 @@ long ChildrenRssKb(const std::string& kind, int* count = nullptr) {
     return total;
 }
 
-struct Bench {
-    CTempFolder folder;
-    std::unique_ptr<CStandInServer> server = CStandInServer::Start(StandInScheme::Http);
-    std::unique_ptr<CPageServerStandIn> pages = std::make_unique<CPageServerStandIn>(*server);
-    std::unique_ptr<SGtkBackend> backend = SGtkBackend::Create();
-    SApplication app{backend.get(), L"WebViewBench"};
+struct Bench : WebBench {
     std::unique_ptr<SHostWnd> host;
 
-    Bench() {
+    Bench() : WebBench(L"WebViewBench") {
         auto res = SAutoRefPtr<SResProviderMemory>::Adopt(new SResProviderMemory());
         res->Add(L"LAYOUT", L"web", R"(<SOUI size="440,340"><root colorBkgnd="#FFFFFF"/></SOUI>)");
         app.AddResProvider(res);
         pages->SetPage("/page", {400, 300, "", "page"});
-        Storage();
         host = std::make_unique<SHostWnd>(L"LAYOUT:web");
         host->Create(nullptr, 20, 20);
         host->ShowWindow(SW_SHOW);
     }
     ~Bench() { host->DestroyWindow(); }
-    void Storage() {
-        backend->SetWebStorage(platform::Utf8ToWide(folder.File("cookie.dat")),
-                               platform::Utf8ToWide(folder.File("cookie")));
-    }
     // Makes a view, loads the page and waits until it is drawn; null on failure.
     std::unique_ptr<IWebView> Show(PageShown& events) {
         std::unique_ptr<IWebView> view = backend->CreateWebView(host->GetHwnd(), &events);
@@ -145,7 +128,7 @@ void ShowViews(benchmark::State& state, bool newSession) {
         if (newSession) {
             // A session of its own: WebKit starts its processes again.
             b.backend->SetWebStorage(L"", L"");
-            b.Storage();
+            b.UseStorage();
         }
         PageShown events;
         if (!b.Show(events))
@@ -186,13 +169,4 @@ BENCHMARK(BM_ViewToPageShownSharedSession)->Unit(benchmark::kMillisecond)->UseRe
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!SGtkStartup::Init(&argc, &argv)) {
-        std::fprintf(stderr, "no X display: run under xvfb-run\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return SOUI::RunWebBenchmarks(argc, argv); }

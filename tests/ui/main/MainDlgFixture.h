@@ -84,12 +84,17 @@ protected:
         options.dataFolder = m_home.File("data/TarvoTextVoiceConverter");
         m_service = std::make_unique<CAccountService>(options);
         m_bllAccount = std::make_unique<CBLLAccount>(m_service.get());
+        NewEngine();
+    }
+    ~MainDlgTest() override { m_dlg.reset(); }
+
+    // A new engine over the same data folder and stand-ins, without an audio device.
+    void NewEngine() {
         CBLLMain::Services services = m_desktop.MakeServices(&m_dialogs, m_bllAccount.get());
         services.initAudio = [] { return 0; };
         services.terminateAudio = [] {};
         m_engine = std::make_unique<CBLLMain>(services);
     }
-    ~MainDlgTest() override { m_dlg.reset(); }
 
     CMainDlgServices DlgServices() {
         CMainDlgServices services;

@@ -66,10 +66,7 @@ protected:
     void Restart() {
         m_dlg.reset();
         m_engine->SetMainWnd(nullptr);
-        CBLLMain::Services services = m_desktop.MakeServices(&m_dialogs, m_bllAccount.get());
-        services.initAudio = [] { return 0; };
-        services.terminateAudio = [] {};
-        m_engine = std::make_unique<CBLLMain>(services);
+        NewEngine();
         m_roleStore = CRecordingRoleStore();
         Open();
     }

@@ -14,9 +14,6 @@
 #include "engine/CBLLMain.h"
 #include "engine/CBLLTaskMgr.h"
 #include "foundation/StrConvert.h"
-#include "foundation/SystemActions.h"
-#include "net/CServiceSettings.h"
-#include "net/SpeechToken.h"
 #include "platform/kit/controls/SComboBase.h"
 #include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SItemPanel.h"
@@ -27,10 +24,8 @@
 #include "platform/kit/controls/STileView.h"
 #include "tests/support/BoundedLoop.h"
 #include "tests/support/CImageHostStandIn.h"
-#include "tests/support/CScopedEnv.h"
-#include "tests/support/CSynthesisGatewayStandIn.h"
-#include "tests/support/CTokenHostStandIn.h"
 #include "tests/ui/kit/LoopScript.h"
+#include "tests/ui/main/CTextRunStandIns.h"
 #include "tests/ui/main/MainDlgFixture.h"
 #include "tests/ui/main/SolidPng.h"
 #include "ui/kit/EventCBSelChanging.h"
@@ -49,33 +44,16 @@ class VoicesRunTest : public MainDlgTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_standIns.IsRunning());
-        SetNetworkProbe([] { return true; });
-        std::string error;
-        m_gateway = CSynthesisGatewayStandIn::Start(&error);
-        ASSERT_TRUE(m_gateway) << error;
-        m_host = std::make_unique<CTokenHostStandIn>(m_standIns.Server());
-        m_host->AddAccount("id-trial", "secret-trial");
-        m_host->AddAccount("id-commercial", "secret-commercial");
-        m_standIns.AppServer().SetNow(1800000000);
-        m_host->SetNow(1800000000);
-        CServiceSettings settings = *CServiceSettings::Current();
-        settings.tokenUrl = m_standIns.Server().BaseUrl() + "/";
-        settings.synthesisUrl = m_gateway->Url();
-        settings.connectTimeoutMs = settings.totalTimeoutMs = settings.stallLimitMs = 10000;
-        settings.tokenTimeoutMs = settings.gatewayReplyMs = 10000;
-        CServiceSettings::Replace(settings);
-        SpeechTokenCache::Instance().Clear();
-        ASSERT_TRUE(m_home.WriteFile("asound.conf", "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" +
-                                                        m_home.File("played.raw") +
-                                                        "\"\n  format \"raw\"\n}\npcm.null {\n  type null\n}\n"));
+        m_run = std::make_unique<CTextRunStandIns>(m_standIns, m_home);
+        ASSERT_TRUE(m_run->gateway);
         MakeCatalogue();
-        // The engine plays through PortAudio's own library, to the file device above.
+        // The engine plays through PortAudio's own library, to the run's ALSA file device.
         m_engine = std::make_unique<CBLLMain>(m_desktop.MakeServices(&m_dialogs, m_bllAccount.get()));
     }
     void TearDown() override {
         m_dlg.reset();
         m_engine.reset();
-        SetNetworkProbe({});
+        m_run.reset();
     }
 
     void MakeCatalogue() {
@@ -245,10 +223,7 @@ protected:
         return ::stat(m_home.File("played.raw").c_str(), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
     }
 
-    CScopedEnv m_alsa{"ALSA_CONFIG_PATH", m_home.File("asound.conf")};
-    CScopedEnv m_jack{"JACK_NO_START_SERVER", "1"};
-    std::unique_ptr<CSynthesisGatewayStandIn> m_gateway;
-    std::unique_ptr<CTokenHostStandIn> m_host;
+    std::unique_ptr<CTextRunStandIns> m_run;  // the token host, the gateway and the ALSA file device
     std::unique_ptr<CImageHostStandIn> m_images;
 };
 
@@ -283,12 +258,12 @@ TEST_F(VoicesRunTest, PickTryAndUseVoicesBuildRolesAndFindThemAgainAfterARestart
         EXPECT_EQ(TileText(d, 0, L"btn_try"), L"试听");
         EXPECT_TRUE(d.GetEmotionAdapter()->IsIdle(1));
         EXPECT_GT(Played(), played);
-        ASSERT_GE(m_gateway->TaskCount(), 1u);
+        ASSERT_GE(m_run->gateway->TaskCount(), 1u);
         // The sample sentence, spoken with the emotion's markup, sentence by sentence.
-        EXPECT_NE(m_gateway->Tasks().back().voice.find("zhimiao"), std::string::npos);
-        EXPECT_NE(m_gateway->Tasks().back().text.find(R"(category="sad")"), std::string::npos);
+        EXPECT_NE(m_run->gateway->Tasks().back().voice.find("zhimiao"), std::string::npos);
+        EXPECT_NE(m_run->gateway->Tasks().back().text.find(R"(category="sad")"), std::string::npos);
         bool sample = false;
-        for (const auto& task : m_gateway->Tasks())
+        for (const auto& task : m_run->gateway->Tasks())
             sample = sample || task.text.find("Tarvo") != std::string::npos;
         EXPECT_TRUE(sample);
 
@@ -329,14 +304,14 @@ TEST_F(VoicesRunTest, PickTryAndUseVoicesBuildRolesAndFindThemAgainAfterARestart
     EXPECT_EQ(RoleNames(), (std::vector<std::wstring>{L"知锋", L"小云", L"艾琪"}));
     ClickInRow(2, L"btn_list_remove");
     EXPECT_EQ(RoleNames(), (std::vector<std::wstring>{L"知锋", L"小云"}));
-    const size_t tasks = m_gateway->TaskCount();
+    const size_t tasks = m_run->gateway->TaskCount();
     const size_t played = Played();
     ClickInRow(0, L"btn_listen");
     EXPECT_EQ(Roles()->GetRole(0).listenCaption, L"停止试听");
     ASSERT_TRUE(RunLoopUntil([&] { return Roles()->GetRole(0).listenCaption == L"试听"; })) << "the role's trial";
-    ASSERT_GT(m_gateway->TaskCount(), tasks);
-    EXPECT_NE(m_gateway->Tasks().back().voice.find("zhifeng"), std::string::npos);
-    EXPECT_NE(m_gateway->Tasks().back().text.find("马上到"), std::string::npos);
+    ASSERT_GT(m_run->gateway->TaskCount(), tasks);
+    EXPECT_NE(m_run->gateway->Tasks().back().voice.find("zhifeng"), std::string::npos);
+    EXPECT_NE(m_run->gateway->Tasks().back().text.find("马上到"), std::string::npos);
     EXPECT_GT(Played(), played);
 
     // Format, language and a folder of the user's own, then quit.
@@ -365,10 +340,7 @@ TEST_F(VoicesRunTest, PickTryAndUseVoicesBuildRolesAndFindThemAgainAfterARestart
     m_engine->SetMainWnd(nullptr);
 
     // The second start on the same data folder.
-    CBLLMain::Services services = m_desktop.MakeServices(&m_dialogs, m_bllAccount.get());
-    services.initAudio = [] { return 0; };
-    services.terminateAudio = [] {};
-    m_engine = std::make_unique<CBLLMain>(services);
+    NewEngine();
     Open();
     ASSERT_NE(Roles(), nullptr);
     ASSERT_EQ(RoleNames(), (std::vector<std::wstring>{L"知锋", L"小云"}));
