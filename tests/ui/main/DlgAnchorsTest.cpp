@@ -20,6 +20,7 @@
 #include "tests/ui/kit/ReferencePictures.h"
 #include "tests/ui/kit/UiKitTestFixture.h"
 #include "tests/ui/main/MainDlgFixture.h"
+#include "tests/ui/main/PickerTiles.h"
 #include "tests/ui/main/SolidPng.h"
 #include "ui/kit/SImageWndEx.h"
 #include "ui/kit/SListViewExHor.h"
@@ -137,26 +138,11 @@ protected:
         box->SetCheck(!box->IsChecked());
         Command(d, box);
     }
-    static std::vector<std::wstring> TileNames(Picker& d) {
-        std::vector<std::wstring> names;
-        for (int i = 0; i < d.GetThumAdapter()->getCount(); ++i)
-            names.push_back(d.GetThumAdapter()->GetVoice(i).displayName);
-        return names;
-    }
     static int TileOf(Picker& d, const wchar_t* name) {
         for (int i = 0; i < d.GetThumAdapter()->getCount(); ++i)
             if (d.GetThumAdapter()->GetVoice(i).displayName == name)
                 return i;
         return -1;
-    }
-    // A button of a tile's panel in the tile view.
-    static SWindow* TileButton(Picker& d, int tile, const wchar_t* name) {
-        d.UpdateLayout();
-        auto* view = d.FindChildByName2<STileView>(L"tv_thumb");
-        SWindow* panel = view ? view->GetItemPanel(tile) : nullptr;
-        SWindow* button = panel ? panel->FindChildByName(name) : nullptr;
-        EXPECT_NE(button, nullptr) << "tile " << tile;
-        return button;
     }
     // Clicks an emotion's button in the emotion row.
     static void ClickEmotion(Picker& d, int index) {
@@ -164,10 +150,6 @@ protected:
         auto* list = d.FindChildByName2<SListViewExHor>(L"listEmotions");
         SWindow* panel = list ? list->GetItemPanel(index) : nullptr;
         Command(d, panel ? panel->FindChildByName(L"btnEmotionItem") : nullptr);
-    }
-    static std::wstring TileButtonText(Picker& d, int tile, const wchar_t* name) {
-        SWindow* button = TileButton(d, tile, name);
-        return button ? button->GetWindowText() : L"(none)";
     }
 
     std::unique_ptr<CImageHostStandIn> m_images;
@@ -221,15 +203,15 @@ TEST_F(DlgAnchorsTest, CategoriesAndGendersFilterTheTiles) {
     EXPECT_EQ(Run(2, -1,
                   [&](Picker& d) {
                       ClickCategory(d, 5);  // 通用
-                      seen.push_back(TileNames(d));
+                      seen.push_back(PickerTileNames(d));
                       ClickCategory(d, 9);  // 英文 -> 英语
-                      seen.push_back(TileNames(d));
+                      seen.push_back(PickerTileNames(d));
                       ToggleGender(d, SDlgAnchors::kMaleId);  // female only
-                      seen.push_back(TileNames(d));
+                      seen.push_back(PickerTileNames(d));
                       ToggleGender(d, SDlgAnchors::kFemaleId);  // none
-                      seen.push_back(TileNames(d));
+                      seen.push_back(PickerTileNames(d));
                       ToggleGender(d, SDlgAnchors::kMaleId);  // male only
-                      seen.push_back(TileNames(d));
+                      seen.push_back(PickerTileNames(d));
                       Command(d, d.FindChildByName(L"btn_close"));
                   }),
               SDlgAnchors::kResult);
@@ -249,17 +231,17 @@ TEST_F(DlgAnchorsTest, TrialsCarryThePackedIdAndTheSample) {
                       ClickCategory(d, 9);
                       const int harry = TileOf(d, L"Harry");
                       ASSERT_GE(harry, 0);
-                      Command(d, TileButton(d, harry, L"btn_try"));
+                      Command(d, PickerTileChild(d, harry, L"btn_try"));
                       // The engine reports the start: the tile reads "暂停"; its click stops only.
                       d.SetListenState(harry, -1, false);
-                      EXPECT_EQ(TileButtonText(d, harry, L"btn_try"), L"暂停");
+                      EXPECT_EQ(PickerTileText(d, harry, L"btn_try"), L"暂停");
                       const size_t trials = d.trials.size();
                       const int stops = d.stops;
-                      Command(d, TileButton(d, harry, L"btn_try"));
+                      Command(d, PickerTileChild(d, harry, L"btn_try"));
                       EXPECT_EQ(d.trials.size(), trials);
                       EXPECT_GT(d.stops, stops);
                       d.SetListenState(harry, -1, true);
-                      EXPECT_EQ(TileButtonText(d, harry, L"btn_try"), L"试听");
+                      EXPECT_EQ(PickerTileText(d, harry, L"btn_try"), L"试听");
                       d.EndDialog(8);
                   }),
               8);
@@ -341,7 +323,7 @@ TEST_F(DlgAnchorsTest, UseTakesTheSelectedTheFirstOrNoEmotion) {
                           d.GetThumAdapter()->SelectTile(tile);
                           if (row.emotionClick >= 0)
                               ClickEmotion(d, row.emotionClick);
-                          Command(d, TileButton(d, tile, L"btn_use"));
+                          Command(d, PickerTileChild(d, tile, L"btn_use"));
                       }),
                   SDlgAnchors::kResult);
         ASSERT_EQ(m_picker->uses.size(), 1u);

@@ -27,6 +27,7 @@
 #include "tests/ui/kit/LoopScript.h"
 #include "tests/ui/main/CTextRunStandIns.h"
 #include "tests/ui/main/MainDlgFixture.h"
+#include "tests/ui/main/PickerTiles.h"
 #include "tests/ui/main/SolidPng.h"
 #include "ui/kit/EventCBSelChanging.h"
 #include "ui/kit/SComboBoxEx.h"
@@ -127,24 +128,6 @@ protected:
         EventCmd evt(window);
         window->FireEvent(evt);
     }
-    static std::vector<std::wstring> TileNames(SDlgAnchors& d) {
-        std::vector<std::wstring> names;
-        for (int i = 0; i < d.GetThumAdapter()->getCount(); ++i)
-            names.push_back(d.GetThumAdapter()->GetVoice(i).displayName);
-        return names;
-    }
-    static SWindow* TileChild(SDlgAnchors& d, int tile, const wchar_t* name) {
-        d.UpdateLayout();
-        auto* view = d.FindChildByName2<STileView>(L"tv_thumb");
-        SWindow* panel = view ? view->GetItemPanel(tile) : nullptr;
-        SWindow* child = panel ? panel->FindChildByName(name) : nullptr;
-        EXPECT_NE(child, nullptr) << "tile " << tile;
-        return child;
-    }
-    static std::wstring TileText(SDlgAnchors& d, int tile, const wchar_t* name) {
-        SWindow* child = TileChild(d, tile, name);
-        return child ? child->GetWindowText() : L"(none)";
-    }
     static void ClickTile(SDlgAnchors& d, int tile) {
         d.UpdateLayout();
         auto* view = d.FindChildByName2<STileView>(L"tv_thumb");
@@ -162,10 +145,10 @@ protected:
     // Uses the voice of a category's tile as a click on its "使用" does.
     static void UseVoice(SDlgAnchors& d, int category, const wchar_t* name) {
         Command(d.FindChildByID(SDlgAnchors::kFirstCategoryId + category - 1));
-        const std::vector<std::wstring> names = TileNames(d);
+        const std::vector<std::wstring> names = PickerTileNames(d);
         const auto found = std::find(names.begin(), names.end(), name);
         ASSERT_NE(found, names.end()) << platform::WideToUtf8(name);
-        Command(TileChild(d, static_cast<int>(found - names.begin()), L"btn_use"));
+        Command(PickerTileChild(d, static_cast<int>(found - names.begin()), L"btn_use"));
     }
 
     SListView* List() const { return dynamic_cast<SListView*>(Child(L"lv_anchors")); }
@@ -235,14 +218,14 @@ TEST_F(VoicesRunTest, PickTryAndUseVoicesBuildRolesAndFindThemAgainAfterARestart
     Click(CUIMain::kSingleVoiceButton);
     InPicker(L"btn_replace", [&](SDlgAnchors& d) {
         Command(d.FindChildByID(SDlgAnchors::kFirstCategoryId + 2));  // 多情感
-        EXPECT_EQ(TileNames(d), (std::vector<std::wstring>{L"知妙", L"知锋"}));
+        EXPECT_EQ(PickerTileNames(d), (std::vector<std::wstring>{L"知妙", L"知锋"}));
         SWindow* male = d.FindChildByID(SDlgAnchors::kMaleId);
         ASSERT_NE(male, nullptr);
         male->SetCheck(false);
         Command(male);  // "女声" only
-        ASSERT_EQ(TileNames(d), std::vector<std::wstring>{L"知妙"});
+        ASSERT_EQ(PickerTileNames(d), std::vector<std::wstring>{L"知妙"});
         EXPECT_TRUE(RunLoopUntil([&] {
-            auto* head = dynamic_cast<SImageWndEx*>(TileChild(d, 0, L"img_head"));
+            auto* head = dynamic_cast<SImageWndEx*>(PickerTileChild(d, 0, L"img_head"));
             return head && head->GetLoadedBitmap();
         })) << "the tile's picture";
         ClickTile(d, 0);
@@ -252,10 +235,10 @@ TEST_F(VoicesRunTest, PickTryAndUseVoicesBuildRolesAndFindThemAgainAfterARestart
         const size_t played = Played();
         Command(EmotionButton(d, 1));  // 悲伤
         // The engine reports the trial's start at once: the tile and the emotion show it.
-        EXPECT_EQ(TileText(d, 0, L"btn_try"), L"暂停");
+        EXPECT_EQ(PickerTileText(d, 0, L"btn_try"), L"暂停");
         EXPECT_FALSE(d.GetEmotionAdapter()->IsIdle(1));
         ASSERT_TRUE(RunLoopUntil([&] { return d.GetThumAdapter()->IsIdle(0); })) << "the trial's end";
-        EXPECT_EQ(TileText(d, 0, L"btn_try"), L"试听");
+        EXPECT_EQ(PickerTileText(d, 0, L"btn_try"), L"试听");
         EXPECT_TRUE(d.GetEmotionAdapter()->IsIdle(1));
         EXPECT_GT(Played(), played);
         ASSERT_GE(m_run->gateway->TaskCount(), 1u);
