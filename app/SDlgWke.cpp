@@ -344,7 +344,6 @@ void SDlgWke::OnPageLoaded(int outcome, bool fromView) {
         ShowLoading(false);
         if (wasLoading)
             FadeIn();
-        CenterOnParent();
         if (m_web)
             m_web->SetFocus();
         return;
