@@ -93,10 +93,7 @@ TEST_F(SGtkWindowManagerTest, ACaptionDoubleClickMaximisesToTheWorkAreaAndRestor
     ASSERT_GT(area.Width(), normal.Width());
     auto doubleClick = [&](CPoint at) {
         XTestInput::MovePointer(at.x, at.y);
-        for (int i = 0; i < 2; ++i) {
-            XTestInput::Button(1, true);
-            XTestInput::Button(1, false);
-        }
+        XTestInput::Click(1, 2);
     };
     doubleClick(CPoint(normal.left + 40, normal.top + 10));
     ASSERT_TRUE(PumpUntil([&] {

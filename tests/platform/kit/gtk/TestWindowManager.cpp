@@ -34,6 +34,28 @@ bool ScreenHasWindowManager(const char* display) {
     return owner != None;
 }
 
+// Whether the window manager has announced itself the EWMH way: openbox takes WM_S0 first and
+// sets the supporting-check window and the work area a little later, and the tests read both.
+bool WindowManagerAnnounced(const char* display) {
+    Display* dpy = XOpenDisplay(display);
+    if (!dpy)
+        return false;
+    bool announced = true;
+    for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA"}) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const int rc = XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, name, False), 0, 4, False,
+                                          AnyPropertyType, &type, &format, &count, &after, &data);
+        if (data)
+            XFree(data);
+        announced = announced && rc == Success && type != None && count > 0;
+    }
+    XCloseDisplay(dpy);
+    return announced;
+}
+
 // Whether the child ended within `timeoutMs` (reaped then).
 bool WaitForExit(pid_t pid, int timeoutMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -109,7 +131,7 @@ bool CTestWindowManager::Start(std::string* error, int timeoutMs) {
             return fail("the window manager did not start");
         m_pid = pid;
         bool ended = false;
-        while (!ScreenHasWindowManager(display)) {
+        while (!ScreenHasWindowManager(display) || !WindowManagerAnnounced(display)) {
             int status = 0;
             if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_pid = -1;

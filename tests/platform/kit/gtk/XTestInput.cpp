@@ -20,6 +20,16 @@ void Button(unsigned button, bool down) {
     XFlush(XDisplay());
 }
 
+void Click(unsigned button, int count) {
+    // One flush for the whole series: the server stamps the presses together, so a loaded machine
+    // cannot stretch a double click past the double-click time between two flushes.
+    for (int i = 0; i < count; ++i) {
+        XTestFakeButtonEvent(XDisplay(), button, True, CurrentTime);
+        XTestFakeButtonEvent(XDisplay(), button, False, CurrentTime);
+    }
+    XFlush(XDisplay());
+}
+
 void Key(unsigned long keysym, bool down) {
     XTestFakeKeyEvent(XDisplay(), XKeysymToKeycode(XDisplay(), keysym), down, CurrentTime);
     XFlush(XDisplay());

@@ -8,6 +8,8 @@ namespace XTestInput {
 
 void MovePointer(int screenX, int screenY);
 void Button(unsigned button, bool down);
+// `count` presses and releases of `button` sent in one go (2: a double click).
+void Click(unsigned button, int count);
 void Key(unsigned long keysym, bool down);
 
 }  // namespace XTestInput
