@@ -29,6 +29,7 @@
 #include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
 #include "tests/support/ProcTestHelpers.h"
+#include "tests/support/pictures/PictureComparison.h"
 #include "tests/tools/XWindowCapture.h"
 
 namespace {
@@ -189,29 +190,6 @@ TEST_F(SplashProgramTest, WithoutAListenerOrWithWrongArgumentsItEndsAtOnce) {
     }
 }
 
-// The share of the pixels that differ by more than 24 in a channel (text
-// rendering may move an edge by a shade); 1 for pictures of other sizes.
-double DifferingShare(const SOUI::CKitBitmap& picture, const SOUI::CKitBitmap& expected) {
-    if (picture.GetWidth() != expected.GetWidth() || picture.GetHeight() != expected.GetHeight())
-        return 1;
-    long differing = 0;
-    for (int y = 0; y < picture.GetHeight(); ++y)
-        for (int x = 0; x < picture.GetWidth(); ++x) {
-            const uint32_t a = picture.GetPixel(x, y);
-            const uint32_t b = expected.GetPixel(x, y);
-            int most = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-                most = std::max(
-                    most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-            if (most > 24)
-                ++differing;
-        }
-    return static_cast<double>(differing) / (picture.GetWidth() * picture.GetHeight());
-}
-
-// Two pictures match when at most 0.5 percent of the pixels differ.
-constexpr double kMostDiffering = 0.005;
-
 std::string ReferencePath(const std::string& name) { return std::string(TVC_TOOLS_REFERENCE) + "/" + name + ".png"; }
 
 void CheckAgainstReference(const std::string& shot, const std::string& name) {
@@ -221,12 +199,8 @@ void CheckAgainstReference(const std::string& shot, const std::string& name) {
         return;
     }
     SOUI::BitmapPtr picture = SOUI::CImageDecoder::DecodeFile(shot);
-    SOUI::BitmapPtr expected = SOUI::CImageDecoder::DecodeFile(reference);
     ASSERT_TRUE(picture) << "no picture " << shot;
-    ASSERT_TRUE(expected) << "no reference picture " << reference;
-    ASSERT_EQ(picture->GetWidth(), expected->GetWidth()) << name;
-    ASSERT_EQ(picture->GetHeight(), expected->GetHeight()) << name;
-    EXPECT_LE(DifferingShare(*picture, *expected), kMostDiffering) << name;
+    EXPECT_TRUE(SOUI::MatchesReferenceFile(*picture, reference, name));
 }
 
 TEST_F(SplashProgramTest, TheWindowAtOneHundredAndOneHundredFiftyPercent) {
@@ -264,15 +238,18 @@ TEST_F(SplashProgramTest, TheWindowOnTheScreenMatchesItsReference) {
         EXPECT_TRUE(m_pipe->Write("progress:60\nstate:正在获取服务器数据...\n"));
         // The window shows the lines some time after they were written: it is read until it
         // matches, within the bound.
-        double share = 1;
+        SOUI::BitmapPtr last;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-        while (share > kMostDiffering && std::chrono::steady_clock::now() < end) {
+        for (;;) {
             if (SOUI::BitmapPtr picture = capture.CaptureWindowOf(m_splash.GetPid()))
-                share = DifferingShare(*picture, *expected);
-            if (share > kMostDiffering)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                last = picture;
+            if ((last && SOUI::DifferingPixelShare(*last, *expected) <= SOUI::kPictureShareTolerance) ||
+                std::chrono::steady_clock::now() >= end)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        EXPECT_LE(share, kMostDiffering);
+        ASSERT_TRUE(last) << "the splash window was not captured";
+        EXPECT_TRUE(SOUI::PicturesMatch(*last, *expected, "splash_window_" + std::to_string(scale)));
         EXPECT_TRUE(m_pipe->Write("exit:\n"));
         ExpectEndCode(0);
         // The next round gets a fresh connection.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "platform/kit/render/CKitBitmap.h"
 #include "platform/kit/render/CPngWriter.h"
 #include "platform/kit/render/CRenderTarget.h"
+#include "tests/support/pictures/PictureComparison.h"
 #include "ui/kit/SDlgBase.h"
 #include "ui/kit/SDlgBaseWnd.h"
 
@@ -21,36 +20,9 @@
 // for a person to look at and commit.
 namespace SOUI {
 
-// Two pictures match when at most 0.5 percent of the pixels differ by more
-// than 24 in a channel (text rendering may move an edge by a shade).
-constexpr int kChannelTolerance = 24;
-constexpr double kPixelTolerance = 0.005;
-
-inline int ChannelDiff(uint32_t a, uint32_t b) {
-    int most = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-    return most;
-}
-
 // Compares the picture with the reference of that name (or writes it).
 inline void CheckAgainstReference(const CKitBitmap& picture, const std::string& name) {
-    const std::string path = std::string(TVC_UI_KIT_REFERENCE) + "/" + name + ".png";
-    if (std::getenv("TVC_UI_REFERENCE_UPDATE")) {
-        EXPECT_TRUE(CPngWriter::WriteFile(picture, path));
-        return;
-    }
-    BitmapPtr reference = CImageDecoder::DecodeFile(path);
-    ASSERT_TRUE(reference) << "no reference picture " << path;
-    ASSERT_EQ(reference->GetWidth(), picture.GetWidth()) << name;
-    ASSERT_EQ(reference->GetHeight(), picture.GetHeight()) << name;
-    int64_t differing = 0;
-    for (int y = 0; y < picture.GetHeight(); ++y)
-        for (int x = 0; x < picture.GetWidth(); ++x)
-            if (ChannelDiff(picture.GetPixel(x, y), reference->GetPixel(x, y)) > kChannelTolerance)
-                ++differing;
-    const int64_t total = static_cast<int64_t>(picture.GetWidth()) * picture.GetHeight();
-    EXPECT_LE(static_cast<double>(differing) / total, kPixelTolerance) << name << ": " << differing << " pixels differ";
+    EXPECT_TRUE(MatchesReferenceFile(picture, std::string(TVC_UI_KIT_REFERENCE) + "/" + name + ".png", name));
 }
 
 // The windows painted over each other as the screen shows them, inside `area`

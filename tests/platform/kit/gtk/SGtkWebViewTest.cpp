@@ -18,6 +18,7 @@
 #include "platform/kit/render/CKitBitmap.h"
 #include "platform/kit/render/CPngWriter.h"
 #include "platform/win/UnicodeCodec.h"
+#include "tests/support/pictures/PictureComparison.h"
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
 #include "tests/platform/kit/gtk/XTestInput.h"
 #include "tests/support/CPageServerStandIn.h"
@@ -510,21 +511,7 @@ TEST_F(SGtkWebViewTest, PageIsClippedToTheRoundedCorners) {
         SCOPED_TRACE(p.where);
         EXPECT_LE(ChannelDistance(shot->GetPixel(p.x, p.y), p.colour), 24) << std::hex << shot->GetPixel(p.x, p.y);
     }
-    const std::string reference = std::string(TVC_GTK_REFERENCE) + "/webview-corner.png";
-    if (std::getenv("TVC_UI_REFERENCE_UPDATE")) {
-        EXPECT_TRUE(CPngWriter::WriteFile(*shot, reference));
-        return;
-    }
-    BitmapPtr expected = CImageDecoder::DecodeFile(reference);
-    ASSERT_TRUE(expected) << reference;
-    ASSERT_EQ(expected->GetWidth(), shot->GetWidth());
-    ASSERT_EQ(expected->GetHeight(), shot->GetHeight());
-    int differing = 0;
-    for (int y = 0; y < shot->GetHeight(); ++y)
-        for (int x = 0; x < shot->GetWidth(); ++x)
-            if (ChannelDistance(shot->GetPixel(x, y), expected->GetPixel(x, y)) > 24)
-                ++differing;
-    EXPECT_LE(differing, shot->GetWidth() * shot->GetHeight() / 200);
+    EXPECT_TRUE(MatchesReferenceFile(*shot, std::string(TVC_GTK_REFERENCE) + "/webview-corner.png", "webview-corner"));
 }
 
 }  // namespace

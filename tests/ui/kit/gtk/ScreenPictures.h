@@ -55,17 +55,9 @@ inline BitmapPtr CaptureScreen(const CRect& rect) {
     return CKitBitmap::CreateFromStraightBits(argb.data(), rect.Width(), rect.Height());
 }
 
-// The same tolerance as the reference pictures.
+// The screen's picture against the headless rendering, by the one picture comparison.
 inline void ExpectClose(const CKitBitmap& shown, const CKitBitmap& expected, const std::string& name) {
-    ASSERT_EQ(shown.GetWidth(), expected.GetWidth()) << name;
-    ASSERT_EQ(shown.GetHeight(), expected.GetHeight()) << name;
-    int64_t differing = 0;
-    for (int y = 0; y < shown.GetHeight(); ++y)
-        for (int x = 0; x < shown.GetWidth(); ++x)
-            if (ChannelDiff(shown.GetPixel(x, y), expected.GetPixel(x, y)) > kChannelTolerance)
-                ++differing;
-    const int64_t total = static_cast<int64_t>(shown.GetWidth()) * shown.GetHeight();
-    EXPECT_LE(static_cast<double>(differing) / total, kPixelTolerance) << name << ": " << differing << " pixels differ";
+    EXPECT_TRUE(PicturesMatch(shown, expected, name));
 }
 
 }  // namespace SOUI
