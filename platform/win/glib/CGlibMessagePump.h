@@ -47,14 +47,19 @@ private:
 
     // The descriptor is readable: end the wait in progress or serve the queue.
     void OnReadable();
+    // The earliest deadline of the waits in progress; max() when none has one.
+    Clock::time_point EarliestDeadline() const;
 
-    GMainContext* m_context = nullptr;  // owned reference
-    GSource* m_source = nullptr;        // owned reference, attached to m_context
+    GMainContext* m_context = nullptr;    // owned reference
+    GSource* m_source = nullptr;          // owned reference, attached to m_context
+    GSource* m_deadlineSource = nullptr;  // owned reference, attached to m_context
     uint64_t m_queueThread = 0;
     QuitHandler m_onQuit = nullptr;
     void* m_quitUserData = nullptr;
     // g_main_depth() at each WaitForWork in progress, innermost last.
     std::vector<int> m_waitDepths;
+    // The deadline of each WaitForWork in progress, innermost last.
+    std::vector<Clock::time_point> m_waitDeadlines;
     bool m_quitKept = false;  // a WM_QUIT taken by the source, no handler given
     int m_keptExitCode = 0;
 };
