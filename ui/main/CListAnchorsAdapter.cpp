@@ -56,6 +56,11 @@ void CListAnchorsAdapter::Measure(CAnchorParam& role) {
     role.plainLength = StripMarkup(plain);
 }
 
+int CListAnchorsAdapter::GetRowCount() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return static_cast<int>(m_roles.size());
+}
+
 int CListAnchorsAdapter::getCount() { return GetRowCount(); }
 
 void CListAnchorsAdapter::getView(int position, SWindow* panel, pugi::xml_node) {

@@ -50,7 +50,7 @@ public:
     void getView(int position, SWindow* panel, pugi::xml_node xmlTemplate) override;
 
     // ---- IRoleList, IRoleStore ----
-    int GetRowCount() const override { return static_cast<int>(m_roles.size()); }
+    int GetRowCount() const override;
     std::vector<CAnchorParam> GetRoles() const override;
     CAnchorParam GetRole(int row) const override;
     void SetRole(int row, const CAnchorParam& role) override;

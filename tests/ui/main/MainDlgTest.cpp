@@ -426,7 +426,10 @@ TEST_F(CMainDlgTest, AnImageMessageRepaintsOnlyAControlStillInTheWindow) {
     Drain();  // the control is gone by now: nothing reads it (the address sanitizer would say)
     ::PostMessageW(m_dlg->GetHwnd(), WM_IMAGE_LOADED, 0, reinterpret_cast<LPARAM>(host));
     Drain();
-    SUCCEED();
+    // Both reached the window, which took them and is still whole.
+    EXPECT_EQ(m_dlg->Count(WM_IMAGE_LOADED), 2);
+    EXPECT_EQ(std::count(m_dlg->ownHandled.begin(), m_dlg->ownHandled.end(), WM_IMAGE_LOADED), 2);
+    EXPECT_EQ(Child(L"wnd_leftbar"), host);
 }
 
 TEST_F(CMainDlgTest, AMessageABarHandlesNeverReachesTheWindow) {
