@@ -1,3 +1,24 @@
+# tvc_precompile(TARGET [TEST])
+# The standard headers nearly every source includes, parsed once per target instead of once per
+# source (and GoogleTest's for test programs): most of a sanitizer build's compile time is parsing.
+set(TVC_PRECOMPILED_STD_HEADERS <algorithm> <atomic> <chrono> <condition_variable> <cstdint> <cstring>
+  <filesystem> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view>
+  <thread> <unordered_map> <utility> <vector>)
+option(TVC_PRECOMPILED_HEADERS "Precompile the common standard headers per target" ON)
+function(tvc_precompile target)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  if(NOT TVC_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  set(headers ${TVC_PRECOMPILED_STD_HEADERS})
+  if(ARG_TEST)
+    list(APPEND headers <gmock/gmock.h> <gtest/gtest.h>)
+  endif()
+  foreach(h IN LISTS headers)
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
+  endforeach()
+endfunction()
+
 # tvc_library(NAME DIR [RECURSE] [DEPS ...])
 # One static library per source folder; its sources are every .cpp in the folder
 # (and below it with RECURSE). A folder without sources yet gives an interface
@@ -12,6 +33,7 @@ function(tvc_library name)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    tvc_precompile(${name})
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
@@ -33,6 +55,7 @@ function(tvc_test_suite name dir)
     return()
   endif()
   add_executable(${name} ${srcs})
+  tvc_precompile(${name} TEST)
   add_dependencies(tvc_all_tests ${name})
   if(ARG_PROGRAMS)
     add_dependencies(${name} ${ARG_PROGRAMS})
@@ -41,6 +64,11 @@ function(tvc_test_suite name dir)
   set(labels ${dir})
   if(ARG_CONCURRENCY)
     list(APPEND labels concurrency)
+  endif()
+  # On-screen suites (folders ending in gtk/): each test on an X display and session bus of its own,
+  # so they run in parallel with everything else. Their listing runs there too.
+  if(dir MATCHES "(^|/)gtk$")
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/support/run-on-own-display.sh)
   endif()
   # Every test gets a private, empty home: nothing may touch the real one.
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config git ca-certificates
+  lld  # a faster linker for the large sanitizer test programs
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format  # the test command checks the sources' layout
   locales  # locale sources: a test builds a decimal-comma locale with localedef
