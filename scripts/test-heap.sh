@@ -6,10 +6,10 @@
 #  - MALLOC_CHECK_=3 aborts at the first damaged chunk, MALLOC_PERTURB_ fills allocated and freed
 #    memory with a pattern, so that reads of uninitialised or freed bytes show. Debian 12's glibc
 #    (2.36) honours MALLOC_CHECK_ only with its debugging allocator preloaded.
-# Expects the dependencies of scripts/install-deps.sh.
+# Expects the dependencies of scripts/install-deps.sh. TVC_JOBS limits the parallel jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+jobs=${TVC_JOBS:-$(nproc)}
 build="$root/build/heap"
 
 launcher=()
