@@ -21,7 +21,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTVC_SANITIZE= "${launcher[@]}" >/dev/null
 cmake --build "$build" --target heap_tests ui_kit_image_tests -j "$jobs"
 
-debug_malloc=$(ldconfig -p | awk '/libc_malloc_debug\.so\.0 / { print $NF; exit }')
+debug_malloc=$(ldconfig -p | awk '/libc_malloc_debug\.so\.0 / && !found { found = $NF } END { print found }')
 if [ -z "$debug_malloc" ]; then
   echo "libc_malloc_debug.so.0 not found: glibc's heap checks cannot run" >&2
   exit 1
