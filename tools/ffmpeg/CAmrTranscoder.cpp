@@ -184,11 +184,10 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
     FfBufferPtr resampled;
     int resampledCapacity = 0;  // samples
     long long inputSamples = 0;
-    // Resamples a frame (null: flushes) and writes what comes out, up to
-    // `limit` samples in all when it is not negative.
+    // Resamples a frame and writes what comes out, up to `limit` samples in
+    // all when it is not negative.
     auto convert = [&](const AVFrame* frame, long long limit) -> bool {
-        const int inSamples = frame ? frame->nb_samples : 0;
-        const int room = swr_get_out_samples(swr.get(), inSamples);
+        const int room = swr_get_out_samples(swr.get(), frame->nb_samples);
         if (room < 0 || room == INT_MAX)
             return false;
         if (room + 1 > resampledCapacity) {
@@ -200,7 +199,7 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
         }
         std::uint8_t* out = resampled.get();
         int got = swr_convert(swr.get(), &out, resampledCapacity,
-                              frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, inSamples);
+                              const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
         if (got < 0)
             return false;
         if (limit >= 0)
