@@ -65,6 +65,10 @@ int ScaleInto(const AVFrame* source, AVFrame* destination, int width, int height
     return 0;
 }
 
+// Rounds of silence fed after a short source; the first few already carry the
+// longest filter past its last sample.
+constexpr int kMaxPadRounds = 64;
+
 // Output sample pointers `offset` samples into `frame`.
 std::vector<uint8_t*> SamplePointers(AVFrame* frame, int offset) {
     const auto format = static_cast<AVSampleFormat>(frame->format);
@@ -156,8 +160,8 @@ int FfResampleAudioFrame(const AVFrame* source, AVFrame* destination, int channe
     if (rc < 0)
         return rc;
 
-    // Room for the rounded-up count and for what the resampler's filter
-    // still holds when it is flushed.
+    // One output sample for every started output period of the source's
+    // length, and room for what the resampler may give beyond it.
     const int64_t expected = av_rescale_rnd(source->nb_samples, sampleRate, source->sample_rate, AV_ROUND_UP);
     const int64_t room = std::max<int64_t>(expected, swr_get_out_samples(resampler.get(), source->nb_samples)) + 16;
     if (room > INT_MAX)
@@ -172,15 +176,30 @@ int FfResampleAudioFrame(const AVFrame* source, AVFrame* destination, int channe
                                const_cast<const uint8_t**>(source->extended_data), source->nb_samples);
     if (produced < 0)
         return produced;
-    while (produced < capacity) {
+    // The resampler holds back half its filter's length of input, and its flush
+    // gives nothing for a source shorter than that, so a short frame would come
+    // out empty. Silence after the source carries the filter past the source's
+    // last sample; what the silence itself yields beyond the expected count is
+    // dropped.
+    const int padSamples = std::max(64, source->sample_rate / 50);
+    FfFramePtr silence;
+    for (int round = 0; produced < expected && round < kMaxPadRounds; ++round) {
+        if (!silence) {
+            silence = FfMakeSilentFrame(source->ch_layout.nb_channels, source->sample_rate,
+                                        static_cast<AVSampleFormat>(source->format), padSamples);
+            if (!silence)
+                return AVERROR(ENOMEM);
+        }
         std::vector<uint8_t*> tail = SamplePointers(resampled.get(), produced);
-        int flushed = swr_convert(resampler.get(), tail.data(), capacity - produced, nullptr, 0);
-        if (flushed < 0)
-            return flushed;
-        if (flushed == 0)
-            break;
-        produced += flushed;
+        const int padded = swr_convert(resampler.get(), tail.data(), capacity - produced,
+                                       const_cast<const uint8_t**>(silence->extended_data), padSamples);
+        if (padded < 0)
+            return padded;
+        produced += padded;
     }
+    if (produced < expected)
+        return AVERROR_BUG;
+    produced = static_cast<int>(expected);
     // The buffer stays larger; the frame claims only what was written.
     resampled->nb_samples = produced;
     FfHandOver(destination, resampled.get());

@@ -21,9 +21,9 @@ int FfScaleFrame(const AVFrame* source, AVFrame* destination, int width, int hei
 // Scales to the largest even size that fits the box, keeping the aspect.
 int FfScaleFrameToFit(const AVFrame* source, AVFrame* destination, int boxWidth, int boxHeight);
 
-// Resamples all of `source` to the given layout, flushing the resampler, so
-// that the destination holds exactly the samples produced. Result: that
-// count, or a negative code.
+// Resamples all of `source` to the given layout. The destination holds the
+// source's whole length at the new rate, rounded up to a whole sample, however
+// short the source. Result: that count, or a negative code.
 int FfResampleAudioFrame(const AVFrame* source, AVFrame* destination, int channels, int sampleRate,
                          AVSampleFormat sampleFormat);
 

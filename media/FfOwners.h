@@ -14,10 +14,15 @@ extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/dict.h>
 #include <libavutil/frame.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
+// A buffer from av_malloc or av_samples_alloc (FFmpeg's alignment and padding).
+struct FfBufferDeleter {
+    void operator()(uint8_t* buffer) const { av_free(buffer); }
+};
 struct FfFrameDeleter {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
@@ -62,6 +67,7 @@ struct FfOutputDeleter {
     }
 };
 
+using FfBufferPtr = std::unique_ptr<uint8_t, FfBufferDeleter>;
 using FfFramePtr = std::unique_ptr<AVFrame, FfFrameDeleter>;
 using FfPacketPtr = std::unique_ptr<AVPacket, FfPacketDeleter>;
 using FfCodecContextPtr = std::unique_ptr<AVCodecContext, FfCodecContextDeleter>;

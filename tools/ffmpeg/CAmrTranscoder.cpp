@@ -3,19 +3,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/mathematics.h>
+#include <libavutil/samplefmt.h>
 }
 #include <opencore-amrnb/interf_enc.h>
 
 #include "media/FfCodec.h"
 #include "media/FfCommon.h"
 #include "media/FfFormat.h"
+#include "media/FfFrameConvert.h"
 #include "media/FfOwners.h"
 #include "platform/win/UniqueFd.h"
 
@@ -24,6 +28,9 @@ namespace {
 constexpr int kAmrRate = 8000;
 constexpr int kAmrFrameSamples = 160;  // 20 ms at 8000 Hz
 constexpr char kAmrMagic[] = "#!AMR\n";
+// Rounds of silence fed after the input; the first few already carry the
+// longest filter past its last sample.
+constexpr int kMaxPadRounds = 64;
 
 struct EncoderCloser {
     void operator()(void* state) const { Encoder_Interface_exit(state); }
@@ -172,23 +179,57 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
     // Raw PCM of odd length ends in half a sample, which the PCM decoders refuse
     // as a whole packet: like every other target, the half sample is dropped.
     const int rawFrameBytes = RawFrameBytes(decoder.get());
-    std::vector<std::int16_t> resampled;
-    auto convert = [&](const AVFrame* frame) -> bool {
-        const int inSamples = frame ? frame->nb_samples : 0;
-        const int room = swr_get_out_samples(swr.get(), inSamples);
-        if (room < 0)
+    // The resampler writes into a buffer of FFmpeg's own alignment and padding,
+    // grown when a frame needs more room.
+    FfBufferPtr resampled;
+    int resampledCapacity = 0;  // samples
+    long long inputSamples = 0;
+    // Resamples a frame and writes what comes out, up to `limit` samples in
+    // all when it is not negative.
+    auto convert = [&](const AVFrame* frame, long long limit) -> bool {
+        const int room = swr_get_out_samples(swr.get(), frame->nb_samples);
+        if (room < 0 || room == INT_MAX)
             return false;
-        resampled.resize(static_cast<std::size_t>(room) + 1);
-        auto* out = reinterpret_cast<std::uint8_t*>(resampled.data());
-        const int got =
-            swr_convert(swr.get(), &out, room + 1,
-                        frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, inSamples);
-        return got >= 0 && writer.Push(resampled.data(), got);
+        if (room + 1 > resampledCapacity) {
+            std::uint8_t* grown = nullptr;
+            if (av_samples_alloc(&grown, nullptr, 1, room + 1, AV_SAMPLE_FMT_S16, 0) < 0)
+                return false;
+            resampled.reset(grown);
+            resampledCapacity = room + 1;
+        }
+        std::uint8_t* out = resampled.get();
+        int got = swr_convert(swr.get(), &out, resampledCapacity,
+                              const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+        if (got < 0)
+            return false;
+        if (limit >= 0)
+            got = static_cast<int>(std::min<long long>(got, limit - writer.GetSampleCount()));
+        return writer.Push(reinterpret_cast<const std::int16_t*>(resampled.get()), got);
+    };
+    // The resampler holds back half its filter's length of input, and its
+    // flush gives nothing for an input shorter than that. Silence after the
+    // input carries the filter past the last sample; what the silence itself
+    // yields beyond the input's length is not written.
+    auto drain = [&]() -> bool {
+        const long long wanted = av_rescale_rnd(inputSamples, kAmrRate, decoder->sample_rate, AV_ROUND_UP);
+        const int padSamples = std::max(64, decoder->sample_rate / 50);
+        FfFramePtr silence;
+        for (int round = 0; writer.GetSampleCount() < wanted && round < kMaxPadRounds; ++round) {
+            if (!silence)
+                silence = FfMakeSilentFrame(decoder->ch_layout.nb_channels, decoder->sample_rate, decoder->sample_fmt,
+                                            padSamples);
+            if (!silence || !convert(silence.get(), wanted))
+                return false;
+        }
+        return writer.GetSampleCount() >= wanted;
     };
 
     // A frame that cannot be resampled or written stops the decoding.
     constexpr int kNotWritten = AVERROR_EXTERNAL;
-    const FfFrameHandler onFrame = [&](AVFrame* decoded) { return convert(decoded) ? 0 : kNotWritten; };
+    const FfFrameHandler onFrame = [&](AVFrame* decoded) {
+        inputSamples += decoded->nb_samples;
+        return convert(decoded, -1) ? 0 : kNotWritten;
+    };
     FfPacketPtr packet = FfAllocPacket();
     bool ok = packet && writer.WriteMagic();
     while (ok) {
@@ -200,7 +241,7 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
             break;
         }
         if (rawFrameBytes > 0)
-            packet->size -= packet->size % rawFrameBytes;
+            av_shrink_packet(packet.get(), packet->size - packet->size % rawFrameBytes);
         if (packet->stream_index == streamIndex && packet->size > 0) {
             rc = FfDecodePacket(decoder.get(), packet.get(), onFrame);
             if (rc == kNotWritten) {
@@ -212,7 +253,7 @@ bool CAmrTranscoder::Run(const Input& input, const std::string& targetPath, bool
         av_packet_unref(packet.get());
     }
     if (ok) {
-        ok = FfDecodePacket(decoder.get(), nullptr, onFrame) == AVERROR_EOF && convert(nullptr) && writer.Finish();
+        ok = FfDecodePacket(decoder.get(), nullptr, onFrame) == AVERROR_EOF && drain() && writer.Finish();
         if (!ok && m_error.empty())
             m_error = "cannot encode the output";
         // A header without a single frame is no audio file.

@@ -167,20 +167,32 @@ BitmapPtr FrameToBitmap(const AVFrame* frame, ZeroAlpha zeroAlpha = ZeroAlpha::T
             sws_setColorspaceDetails(scaler.get(), inTable, 1, outTable, dstRange, brightness, contrast, saturation);
     }
     // BGRA bytes are 0xAARRGGBB pixels on a little-endian machine, straight alpha.
-    std::vector<uint8_t> straight(size_t(width) * height * 4);
-    uint8_t* dst[4] = {straight.data(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {width * 4, 0, 0, 0};
-    if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, height, dst, dstStride) != height)
+    // The scaler writes whole vector blocks past the last pixel of a line, so it
+    // writes into a frame that FFmpeg allocated with its own alignment and padding;
+    // the bitmap copies the pixels out.
+    FramePtr straight(av_frame_alloc());
+    if (!straight)
         return nullptr;
+    straight->width = width;
+    straight->height = height;
+    straight->format = AV_PIX_FMT_BGRA;
+    if (av_frame_get_buffer(straight.get(), 0) < 0)
+        return nullptr;
+    if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, height, straight->data, straight->linesize) != height)
+        return nullptr;
+    uint8_t* const bits = straight->data[0];
+    const int stride = straight->linesize[0];
     if (zeroAlpha == ZeroAlpha::Opaque) {
         bool anyAlpha = false;
-        for (size_t i = 3; i < straight.size() && !anyAlpha; i += 4)
-            anyAlpha = straight[i] != 0;
+        for (int y = 0; y < height && !anyAlpha; ++y)
+            for (int x = 0; x < width && !anyAlpha; ++x)
+                anyAlpha = bits[size_t(y) * stride + size_t(x) * 4 + 3] != 0;
         if (!anyAlpha)
-            for (size_t i = 3; i < straight.size(); i += 4)
-                straight[i] = 0xFF;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    bits[size_t(y) * stride + size_t(x) * 4 + 3] = 0xFF;
     }
-    return CKitBitmap::CreateFromStraightBits(straight.data(), width, height);
+    return CKitBitmap::CreateFromStraightBits(bits, width, height, stride);
 }
 
 // PNG, JPEG and BMP: the whole file is one packet for the image decoder.

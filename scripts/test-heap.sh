@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The suites that hand buffers to FFmpeg, in a plain build (no sanitizer) under glibc's heap checks.
+# FFmpeg's libraries are not instrumented, so AddressSanitizer does not see their writes past the
+# end of a buffer; glibc's checks at every allocation and free do.
+#  - build/heap: -O0 with line tables, the heap suite and the image control's picture suite only;
+#  - MALLOC_CHECK_=3 aborts at the first damaged chunk, MALLOC_PERTURB_ fills allocated and freed
+#    memory with a pattern, so that reads of uninitialised or freed bytes show. Debian 12's glibc
+#    (2.36) honours MALLOC_CHECK_ only with its debugging allocator preloaded.
+# Expects the dependencies of scripts/install-deps.sh. TVC_JOBS limits the parallel jobs (default: every core).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${TVC_JOBS:-$(nproc)}
+build="$root/build/heap"
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
+  -DTVC_SANITIZE= "${launcher[@]}" >/dev/null
+cmake --build "$build" --target heap_tests ui_kit_image_tests -j "$jobs"
+
+debug_malloc=$(ldconfig -p | awk '/libc_malloc_debug\.so\.0 / && !found { found = $NF } END { print found }')
+if [ -z "$debug_malloc" ]; then
+  echo "libc_malloc_debug.so.0 not found: glibc's heap checks cannot run" >&2
+  exit 1
+fi
+(cd "$build" && LD_PRELOAD="$debug_malloc" MALLOC_CHECK_=3 MALLOC_PERTURB_=165 \
+  ctest -L '^(heap|ui/kit/image)$' -j "$jobs" --no-tests=error --output-on-failure)
