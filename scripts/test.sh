@@ -60,7 +60,5 @@ export TVC_TEST_OUTPUT_DIR="$root/build/asan/test-output"
 (cd "$root/build/asan" && ctest -j "$jobs" --no-tests=error --output-on-failure)
 stage_done "AddressSanitizer tests"
 
-if [ -f "$root/scripts/test-heap.sh" ]; then
-  bash "$root/scripts/test-heap.sh"
-  stage_done "heap-checked build and tests"
-fi
+bash "$root/scripts/test-heap.sh"
+stage_done "heap-checked build and tests"
