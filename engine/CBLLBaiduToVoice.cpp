@@ -3,8 +3,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "engine/ReasonText.h"
 #include "foundation/StrConvert.h"
 #include "foundation/StrFormat.h"
 #include "net/cloud/CBaiduSpeechClient.h"
@@ -20,6 +23,13 @@ bool IsSuccessStatus(long status) { return status >= 200 && status < 300; }
 
 bool IsAudioType(const std::string& contentType) {
     return contentType.compare(0, 6, "audio/") == 0 || contentType == "audio";
+}
+
+// A reason of several lines as one line of "Error.log".
+std::wstring OneLine(std::wstring text) {
+    std::replace_if(
+        text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
+    return text;
 }
 
 void MaskAll(std::wstring& text, const std::string& secret) {
@@ -78,16 +88,23 @@ bool CBLLBaiduToVoice::Run() {
     };
     std::string reply;
     const Json::Value result = client.Text2Audio(options, Unicode2Utf8(m_text), &reply);
-    if (result.isObject() && result.isMember("curl_error_code"))
-        return false;  // a failed transfer (or a stop): no text of the service to show
-
     const CBaiduHttpClient& http = client.HttpClient();
+    if (result.isObject() && result.isMember("curl_error_code")) {
+        // A failed transfer: the transport's reason, so that the row and "Error.log" say why.
+        // A stop is no failure of its own and has no text.
+        if (!(m_stop && m_stop->load()))
+            m_error =
+                WithSecretsMasked(WithReason(L"请求服务失败", OneLine(http.GetLastError())), client.GetHeldToken());
+        return false;
+    }
+
     const bool audio =
         IsSuccessStatus(http.GetLastStatus()) && IsAudioType(http.GetLastContentType()) && !reply.empty();
     if (!audio) {
-        // The token is held by now: GetAccessToken returns it without a request.
+        // Masked with the token held: asking for it again would repeat a failed (perhaps
+        // stalled) token request only to hide a token that was never had.
         m_error = reply.empty() ? StrFormat(L"语音合成服务没有返回音频(HTTP %ld)", http.GetLastStatus())
-                                : ErrorTextOf(reply, client.GetAccessToken());
+                                : ErrorTextOf(reply, client.GetHeldToken());
         return false;
     }
     if (m_output && !AppendAudio(reply)) {
@@ -116,8 +133,14 @@ std::wstring CBLLBaiduToVoice::ErrorTextOf(const std::string& reply, const std::
     std::wstring text;
     if (!Utf82Unicode(reply, text))
         text = Acsi2WideByte(reply);
+    // Masked before the cut: a secret that the cut would split must not leave its first part.
+    text = WithSecretsMasked(std::move(text), token);
     if (text.size() > kMaxErrorCharacters)
         text.resize(kMaxErrorCharacters);
+    return text;
+}
+
+std::wstring CBLLBaiduToVoice::WithSecretsMasked(std::wstring text, const std::string& token) const {
     for (const std::string* secret : {&token, &m_secretKey, &m_apiKey, &m_appId})
         MaskAll(text, *secret);
     return text;

@@ -12,8 +12,10 @@
 //
 // Only a reply that is audio is written: a successful HTTP status, a Content-Type of audio and
 // a non-empty body. A service error ("err_no"), an error page or an empty body fails the run
-// with the reply's text (UTF-8) as the error text; a failed transfer or a stop fails it with an
-// empty error text. The account values and the token are taken out of any error text.
+// with the reply's text (UTF-8, at most 1000 characters) as the error text; a failed transfer
+// fails it with "请求服务失败：" and the transport's reason; a stop fails it with an empty
+// error text. The account values and the token held are taken out of any error text (never
+// by asking for the token again).
 // A write that falls short is undone, so the work file only ever grows by whole replies.
 //
 // Lives on the conversion worker thread for one piece; another thread may only set the stop
@@ -56,6 +58,8 @@ private:
     bool AppendAudio(const std::string& audio);
     // The reply's text for the error text, with the account values and the token masked.
     std::wstring ErrorTextOf(const std::string& reply, const std::string& token) const;
+    // The text with every account value and the token replaced by a mask.
+    std::wstring WithSecretsMasked(std::wstring text, const std::string& token) const;
 
     std::wstring m_error;
     int m_vol;

@@ -231,7 +231,8 @@ public:
 
     // No page offers these yet. A translation of a transcribed row under a wait box that the
     // completion closes (its cancel asks before the translation is stopped); the edited text of
-    // a row saved as its transcript and converted into its output again. 0 when refused.
+    // a row saved as its transcript and converted into its output again. 0 when refused, and
+    // when the text or its output was not written (a tip says so; no success box).
     int StartTranslate(const std::wstring& key, const std::wstring& secondText, const std::wstring& appId,
                        const std::wstring& appKey, const std::string& targetLanguage);
     int SaveEditedText(const std::wstring& key, const std::wstring& text);
@@ -263,7 +264,8 @@ private:
     bool RefusedWhileRunning(uint32_t bits);
     // Removes every run bit whose kind has no queued task; returns the bits it removed.
     uint32_t ClearIdleRunBits();
-    // The optional shutdown after a run; true when it was accepted.
+    // The optional shutdown after a run, asked for before anything ends; true when it was
+    // accepted, and only then does the program quit.
     bool ShutdownAfterRun();
     // The summary box of a list run; false when it ended with nothing to report.
     bool ShowListSummary();

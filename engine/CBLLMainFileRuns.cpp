@@ -4,10 +4,12 @@
 #include "engine/CBLLMain.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/FeatureNames.h"
 #include "engine/IMainWindow.h"
 #include "engine/IPageLogic.h"
+#include "foundation/DebugOutput.h"
 #include "foundation/OutputFiles.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/ProductDataFolder.h"
@@ -15,6 +17,8 @@
 namespace {
 
 constexpr wchar_t kStopText[] = L"停止转换";
+// How long removing a row waits for its stopped worker: a stop ends every blocking call soon.
+constexpr auto kWorkerEndBound = std::chrono::seconds(5);
 
 // Every row of a list run: its button cancels, it reads running, from 0.
 template <typename JOBS>
@@ -94,8 +98,10 @@ bool CBLLMain::RemoveFile(int row, const std::wstring& feature) {
         return false;
     if (longText) {
         const CLongTextJob job = m_taskMgr.GetLongTextJobAt(row);
-        m_taskMgr.StopTask(job.path, static_cast<int>(TaskKind::LongText));
-        m_taskMgr.RemoveLongTextJobAt(row);
+        // Its work files go with the row: a worker that still writes them must end first.
+        if (!m_taskMgr.StopTaskAndWait(job.path, static_cast<int>(TaskKind::LongText), kWorkerEndBound))
+            DebugLine(L"RemoveFile: the row's worker did not end in time");
+        m_taskMgr.RemoveLongTextJobAt(m_taskMgr.GetLongTextJobs().IndexOf(job.path));
     } else {
         const CMediaTextJob job = m_taskMgr.GetVoiceJobAt(row);
         m_taskMgr.StopTask(job.path, static_cast<int>(TaskKind::Voice));

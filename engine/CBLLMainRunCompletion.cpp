@@ -211,8 +211,11 @@ bool CBLLMain::ShutdownAfterRun() {
     // Never while the user is closing the program: the quit finishes first and alone.
     if (!m_common.isclose || HasState(kStateQuitPending))
         return false;
-    Exit();
-    return m_services.shutdownComputer ? m_services.shutdownComputer() : ShutdownWindows(1, true);
+    // Asked first: a refused shutdown leaves the program running and the summary to show.
+    const bool accepted = m_services.shutdownComputer ? m_services.shutdownComputer() : ShutdownWindows(1, true);
+    if (accepted)
+        Exit();
+    return accepted;
 }
 
 int CBLLMain::OnAllTasksFinished(const CConvertSettings* settings, LPARAM) {

@@ -7,6 +7,7 @@
 #include "engine/IEngineDialogs.h"
 #include "engine/IResultBox.h"
 #include "engine/IWaitBox.h"
+#include "engine/ReasonText.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
 #include "media/MediaRunners.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr uint32_t kMediaRunBits = CBLLMain::kStateMediaRow | CBLLMain::kStateMediaList;
+constexpr const wchar_t* kSaveFailed = L"保存失败！";
 
 }  // namespace
 
@@ -43,9 +45,16 @@ int CBLLMain::SaveEditedText(const std::wstring& key, const std::wstring& text) 
     const CMediaTextJob job = m_taskMgr.GetVoiceJob(key);
     // UTF-16LE with its byte-order mark, as the transcripts are written.
     const std::string bytes = "\xFF\xFE" + WideToUtf16LeBytes(text);
-    if (job.textFile.empty() || !WriteWholeFile(job.textFile, bytes.data(), bytes.size()))
+    if (job.textFile.empty() || !WriteWholeFile(job.textFile, bytes.data(), bytes.size())) {
+        ShowTip(kSaveFailed, L"创建文本文件失败");
         return 0;
-    ConvertDocument(job.textFile, job.outputFile);
+    }
+    // The output is the result: a success box for a file that was not written would lie.
+    std::wstring reason;
+    if (job.outputFile.empty() || !ConvertDocument(job.textFile, job.outputFile, {}, reason)) {
+        ShowTip(kSaveFailed, WithReason(L"输出文件格式转换失败", reason));
+        return 0;
+    }
     m_usageEvents.ReportSaveEdit(job, text);
     if (m_services.dialogs && m_services.dialogs->GetResultBox().Show(BestOwner(), IResultBox::kPageSuccess, L"", L"",
                                                                       L"提示", L"确认", L"取消") == 1) {

@@ -1,7 +1,13 @@
 #include "engine/CBLLTaskMgr.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/stat.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "engine/CAnchorParam.h"
 #include "engine/CTaskConvert.h"
@@ -92,6 +98,41 @@ void CBLLTaskMgr::AddTask(const std::wstring& id, int kind, std::shared_ptr<ITas
 }
 
 void CBLLTaskMgr::StopTask(const std::wstring& id, int kind) { Stop(MakeTaskKey(id, kind)); }
+
+bool CBLLTaskMgr::StopTaskAndWait(const std::wstring& id, int kind, std::chrono::milliseconds bound) {
+    const std::wstring key = MakeTaskKey(id, kind);
+    const std::shared_ptr<ITask> task = GetById(key);
+    Stop(key);
+    // A task that never started left the queue with the stop; only a started one has a run.
+    if (!task || !task->HasAll(ITask::kStarted) || task->HasRunEnded())
+        return true;
+    const uint64_t me = GetQueueThreadId();
+    if (!me)
+        return false;
+    task->SetRunEndWaiter(me);
+    // Wakes the wait when the bound has passed; ends early once the wait is over.
+    std::mutex mutex;
+    std::condition_variable over;
+    bool finished = false;  // guarded by mutex
+    std::atomic<bool> timedOut{false};
+    std::thread timer([&] {
+        pthread_setname_np(pthread_self(), "tvc-stop-wait");
+        std::unique_lock lock(mutex);
+        if (!over.wait_for(lock, bound, [&] { return finished; })) {
+            timedOut.store(true);
+            WakeThread(me);
+        }
+    });
+    WaitServingSends([&] { return task->HasRunEnded() || timedOut.load(); });
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    over.notify_one();
+    timer.join();
+    task->SetRunEndWaiter(0);
+    return task->HasRunEnded();
+}
 
 bool CBLLTaskMgr::HasTask(const std::wstring& id, int kind) const { return Contains(MakeTaskKey(id, kind)); }
 

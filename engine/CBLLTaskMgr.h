@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,10 @@ public:
     static std::wstring MakeTaskKey(const std::wstring& id, int kind);
     void AddTask(const std::wstring& id, int kind, std::shared_ptr<ITask> task);
     void StopTask(const std::wstring& id, int kind);
+    // Stops the task and waits, at most bound, until a run that had started has ended (serving
+    // incoming sends meanwhile: its last report is one); true when no run of it goes on. UI
+    // thread.
+    bool StopTaskAndWait(const std::wstring& id, int kind, std::chrono::milliseconds bound);
     bool HasTask(const std::wstring& id, int kind) const;
     void PauseTask(const std::wstring& id, int kind);
     void ResumeTask(const std::wstring& id, int kind);

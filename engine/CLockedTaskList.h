@@ -100,6 +100,17 @@ public:
         return true;
     }
 
+    // Changes the job of the key in place, under the lock; false when it is not listed.
+    template <typename CHANGE>
+    bool Change(const std::wstring& key, CHANGE change) {
+        std::lock_guard lock(m_mutex);
+        const int i = m_jobs.IndexOf(key);
+        if (i < 0)
+            return false;
+        change(m_jobs.At(i));
+        return true;
+    }
+
     bool SetAt(int i, const JOB& job) {
         std::lock_guard lock(m_mutex);
         if (!InRange(i))

@@ -1,7 +1,6 @@
 #include "engine/CLongTextToVoiceWorker.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "engine/CBLLBaiduToVoice.h"
 #include "engine/IEngineContext.h"
@@ -25,13 +24,6 @@ constexpr int kProgressMixed = 95;
 
 constexpr const wchar_t* kMixFailed = L"混音或音频转换失败";
 
-// Nothing to speak: no character but blanks, line ends, the ideographic space or a stray mark.
-bool IsBlank(const std::wstring& text) {
-    return std::all_of(text.begin(), text.end(), [](wchar_t c) {
-        return std::iswspace(static_cast<wint_t>(c)) || c == L'\u3000' || c == L'\uFEFF' || c == L'\0';
-    });
-}
-
 }  // namespace
 
 CLongTextToVoiceWorker::CLongTextToVoiceWorker(const CAudioFormatSettings& settings, const CLongTextJob& job, Mode mode,
@@ -47,7 +39,9 @@ std::vector<std::wstring> CLongTextToVoiceWorker::CutIntoChunks(const std::wstri
         const std::wstring_view window = std::wstring_view(text).substr(p, kMaxChunkCharacters);
         const size_t cut = FindLastSentenceDelimiter(window, DelimiterSet::WithElementEnd);
         const std::wstring_view chunk = cut == std::wstring_view::npos ? window : window.substr(0, cut + 1);
-        chunks.emplace_back(chunk);
+        // Blanks after the last delimiter (or between two) would go out as a request of their own.
+        if (!HasNothingToSpeak(chunk))
+            chunks.emplace_back(chunk);
         p += chunk.size();
     }
     return chunks;
@@ -105,16 +99,23 @@ bool CLongTextToVoiceWorker::LoadText(std::wstring* text) {
     std::wstring path = m_job.path;
     std::wstring reason;
     if (ext != L"txt") {
-        // The job reserves its text work file empty: only one with content holds a conversion
-        // (the converter writes it complete or not at all).
         if (m_job.textFile.empty())
             return false;
-        if (GetFileSizeByName(m_job.textFile) <= 0 && (!CreateFolderPath(GetFileDir(m_job.textFile, false)) ||
-                                                       !ConvertDocument(m_job.path, m_job.textFile, stop, reason))) {
-            // The converter's reason, so that "Error.log" says why the document was not read.
-            if (!IsStopped())
-                m_errorText = reason;
-            return false;
+        // The job reserves its text work file empty: only one with content holds a conversion
+        // (the converter writes it complete or not at all), and it serves only while the
+        // document is still the one it was converted from.
+        const CFileStamp source = CFileStamp::Of(m_job.path);
+        const bool current = source.IsKnown() && source == m_job.textSource && GetFileSizeByName(m_job.textFile) > 0;
+        if (!current) {
+            m_job.textSource = CFileStamp();
+            if (!CreateFolderPath(GetFileDir(m_job.textFile, false)) ||
+                !ConvertDocument(m_job.path, m_job.textFile, stop, reason)) {
+                // The converter's reason, so that "Error.log" says why the document was not read.
+                if (!IsStopped())
+                    m_errorText = reason;
+                return false;
+            }
+            m_job.textSource = source;
         }
         path = m_job.textFile;
     }
@@ -124,7 +125,7 @@ bool CLongTextToVoiceWorker::LoadText(std::wstring* text) {
         return false;
     }
     ReportProgress(kProgressTextDecoded, kProgressTotal);
-    if (IsBlank(*text)) {
+    if (HasNothingToSpeak(*text)) {
         // A silent audio file would look like a result.
         m_errorText = L"文档内容为空";
         return false;

@@ -12,7 +12,8 @@ class IProgressHandler;
 
 // Turns one document of the long-text list (txt in any common encoding, doc, docx) into one
 // audio file: a Word document becomes the job's text work file through the document converter
-// (once: a text work file with content is reused), the text is read in its own encoding, cut
+// (reused while the document keeps the size and modification time it had when it was
+// converted, GetTextSource), the text is read in its own encoding, cut
 // into chunks of at most 450 characters that end after a sentence delimiter, each chunk is
 // spoken by the long-text service into the job's source PCM work file (a failed chunk is
 // retried three times with the account fetched again), and the PCM is mixed with the
@@ -46,9 +47,12 @@ public:
     // Asks the run to end at its next check, and ends a request in flight. Any thread.
     void Stop() { m_stop.store(true); }
     std::wstring GetErrorText() const { return m_errorText; }
+    // After Run: the document as it was when the job's text work file was converted from it
+    // (unknown when no conversion is held); the task keeps it in the listed job.
+    CFileStamp GetTextSource() const { return m_job.textSource; }
 
     // The chunks a text is spoken in: at most 450 characters each, cut after the last sentence
-    // delimiter of the window when it has one.
+    // delimiter of the window when it has one; a chunk with nothing to speak is left out.
     static std::vector<std::wstring> CutIntoChunks(const std::wstring& text);
 
 private:

@@ -36,6 +36,7 @@ bool CTaskLongConvert::Run() {
     if (made) {
         record->success = m_worker->Run() ? 1 : 0;
         record->errorText = m_worker->GetErrorText();
+        KeepTextSource(m_key, job, m_worker->GetTextSource());
         if (!record->errorText.empty())
             WriteErrorLine(L"BaiduTextToVoice errorMessage:" + record->errorText + L"\n");
     } else {

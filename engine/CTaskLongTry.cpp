@@ -18,7 +18,10 @@ bool CTaskLongTry::Run() {
             return std::make_unique<CLongTextToVoiceWorker>(m_settings.m_audio, job,
                                                             CLongTextToVoiceWorker::Mode::Trial, GetContext());
         });
-        if (made && m_worker->Run() && !GetStopFlag()) {
+        const bool spoken = made && m_worker->Run();
+        if (made)
+            KeepTextSource(m_key, job, m_worker->GetTextSource());
+        if (spoken && !GetStopFlag()) {
             SendTrialState(CTaskTryListen::kSourcePage, reinterpret_cast<LPARAM>(kTrialButtonPlaying));
             const bool withMusic = m_settings.m_audio.m_addMusic && !m_settings.m_audio.m_musicFile.empty();
             PlayAndWait(withMusic ? job.mixPcmFile : job.srcPcmFile);

@@ -19,8 +19,12 @@ bool CTaskTranslate::Run() {
                                                   m_request.targetLanguage, m_request.tries);
     });
     if (made) {
-        record->success = m_worker->Run() ? 0 : -1;
-        record->resultText = m_worker->GetResult();
+        const bool translated = m_worker->Run() != 0;
+        record->success = translated ? 0 : -1;
+        // A failed run has no result to apply, only its reason.
+        if (translated)
+            record->resultText = m_worker->GetResult();
+        record->errorText = m_worker->GetErrorText();
     }
     record->kind = CTaskResult::kKindMedia;
     SendRunRecord(WM_TRANSLATE_DONE, std::move(record));

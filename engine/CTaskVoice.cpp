@@ -36,8 +36,12 @@ bool CTaskVoice::Run() {
     });
     if (made) {
         record->success = m_worker->Run() ? 1 : 0;
-        if (!record->success)
+        if (!record->success) {
+            // Stopped, failed or ended with the program: the name reserved for the transcript
+            // is given back unless something was written under it.
+            DropEmptyReservation(job.outputFile);
             WriteErrorLine(m_key + L"   VoiceToText errorMessage:" + m_worker->GetError() + L"\n");
+        }
         record->resultText = m_worker->GetText();
         record->errorText = m_worker->GetError();
     } else {

@@ -6,6 +6,7 @@
 
 #include <json/value.h>
 
+#include "engine/ReasonText.h"
 #include "foundation/Digest.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
@@ -15,6 +16,9 @@
 #include "net/JsonReply.h"
 
 namespace {
+
+constexpr const wchar_t* kPieceFailed = L"翻译失败";
+constexpr const wchar_t* kRequestFailed = L"翻译请求失败";
 
 constexpr std::wstring_view kDelimiters = L",.:;\"!?\uFF0C\u3002\uFF1A\uFF1B\u201C\u201D\uFF01\uFF1F";
 
@@ -55,25 +59,34 @@ size_t CTranslateWorker::PieceLength(const std::wstring& text, size_t start) {
 }
 
 int CTranslateWorker::Run() {
+    m_errorText.clear();
     if (m_sourceText.empty())
         return 0;
     size_t position = 0;
     while (!m_stop && position < m_sourceText.size()) {
         const size_t length = PieceLength(m_sourceText, position);
         const std::wstring piece = m_sourceText.substr(position, length);
-        for (int attempt = 0; attempt < m_tries && !m_stop; ++attempt) {
-            if (TranslateChunk(piece) == 1)
-                break;
+        bool translated = false;
+        for (int attempt = 0; attempt < m_tries && !m_stop && !translated; ++attempt)
+            translated = TranslateChunk(piece) == 1;
+        if (!translated && !m_stop) {
+            // A gap would pass for a whole translation: the run fails with the last try's reason.
+            m_errorText = m_lastReason.empty() ? std::wstring(kPieceFailed) : m_lastReason;
+            return 0;
         }
         position += length;
     }
+    // A stop keeps what was translated before it.
     return m_result.empty() ? 0 : 1;
 }
 
 int CTranslateWorker::TranslateChunk(const std::wstring& piece) {
+    m_lastReason.clear();
     const auto settings = CServiceSettings::Current();
-    if (settings->translateUrl.empty())
+    if (settings->translateUrl.empty()) {
+        m_lastReason = WithReason(kPieceFailed, L"没有翻译服务地址");
         return 0;
+    }
     const std::string appId = Unicode2Utf8(m_appId);
     const std::string text = Unicode2Utf8(piece);
     const std::string salt = std::to_string(DrawSalt());
@@ -87,23 +100,39 @@ int CTranslateWorker::TranslateChunk(const std::wstring& piece) {
     CCurlFanyiQuery query(url, "", 0, 0, false);
     query.UseServiceBounds(*settings);
     query.setStopFlag(&m_stop);
-    if (!query.request())
+    if (!query.request()) {
+        // libcurl's message or the status; the request's URL (with its signature) stays out.
+        m_lastReason = WithReason(kRequestFailed, query.GetErrorText());
         return 0;
+    }
 
     Json::Value root;
-    if (!ParseJsonObject(std::string_view(query.getResponse(), query.getResponseSize()), root))
+    if (!ParseJsonObject(std::string_view(query.getResponse(), query.getResponseSize()), root)) {
+        m_lastReason = WithReason(kPieceFailed, L"回复不是JSON");
         return 0;
+    }
     const Json::Value& errorCode = root["error_code"];
-    if (!errorCode.isNull() && !(errorCode.isString() && errorCode.asString().empty()))
+    if (!errorCode.isNull() && !(errorCode.isString() && errorCode.asString().empty())) {
+        std::string code, message;
+        if (!JsonStringMember(root, "error_code", code) && errorCode.isIntegral())
+            code = std::to_string(errorCode.asLargestInt());
+        JsonStringMember(root, "error_msg", message);
+        m_lastReason =
+            WithReason(kPieceFailed, Utf82Unicode("error_code " + code + (message.empty() ? "" : " " + message)));
         return 0;
+    }
     const Json::Value* results = JsonArrayMember(root, "trans_result");
-    if (!results || results->empty())
+    if (!results || results->empty()) {
+        m_lastReason = WithReason(kPieceFailed, L"回复没有翻译结果");
         return 0;
+    }
     std::wstring translated;
     for (const Json::Value& item : *results) {
         std::string dst;
-        if (!JsonStringMember(item, "dst", dst))
+        if (!JsonStringMember(item, "dst", dst)) {
+            m_lastReason = WithReason(kPieceFailed, L"回复没有翻译结果");
             return 0;
+        }
         translated += Utf82Unicode(dst);
     }
     m_result += translated;

@@ -6,13 +6,14 @@
 
 // Translates a text through the translation service: the text is cut into pieces of at most
 // 1500 characters that end after their last sentence mark, each piece goes out as one signed
-// GET (up to `tries` times) and the translated pieces are joined in order. A piece that fails
-// every try leaves a gap; the run fails only when nothing was translated.
+// GET (up to `tries` times) and the translated pieces are joined in order.
 //
 // Threads: constructed, run and read on one pool worker. Stop comes from another thread at any
 // time: it sets an atomic flag that ends the request in flight and the run before its next
-// piece. Failures: no error text; Run returns 0. The key is used only inside the signature:
-// it is never sent, logged or kept anywhere else.
+// piece; what was translated before it stays and counts as the result.
+// Failures: a piece that fails every try fails the run (no gap passes for a translation): Run
+// returns 0 and GetErrorText says why (the last try's reason). The key is used only inside the
+// signature: it is never sent, logged or kept anywhere else.
 class CTranslateWorker {
 public:
     static constexpr size_t kChunkLength = 1500;  // characters per request at most
@@ -25,11 +26,14 @@ public:
     CTranslateWorker(const CTranslateWorker&) = delete;
     CTranslateWorker& operator=(const CTranslateWorker&) = delete;
 
-    // 1 when something was translated, else 0 (at once for an empty source text).
+    // 1 when every piece was translated (or the run stopped after something was), else 0 (at
+    // once for an empty source text).
     int Run();
     // One piece: 1 when the reply carried translations (appended to the result), else 0.
     int TranslateChunk(const std::wstring& piece);
     std::wstring GetResult() const { return m_result; }
+    // Why the run failed; empty after a success, a stop or an empty source text.
+    std::wstring GetErrorText() const { return m_errorText; }
     // Any thread; the run ends before its next piece.
     void Stop() { m_stop = true; }
 
@@ -50,6 +54,8 @@ private:
     std::wstring m_sourceFile;
     std::wstring m_sourceText;
     std::wstring m_result;
+    std::wstring m_errorText;
+    std::wstring m_lastReason;  // why the last TranslateChunk failed
     std::wstring m_appId;
     std::wstring m_key;
     std::atomic<bool> m_stop{false};

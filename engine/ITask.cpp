@@ -1,5 +1,7 @@
 #include "engine/ITask.h"
 
+#include "platform/win/WinMessages.h"
+
 bool ITask::StopWithCode(int) { return true; }
 
 void ITask::Lock() { m_lock.lock(); }
@@ -21,7 +23,12 @@ bool ITask::RunOnCurrentThread() {
         std::lock_guard lock(m_lock);
         m_runThread = std::this_thread::get_id();
     }
-    return Run();
+    const bool result = Run();
+    // Set before the waiter is read: a waiter that registers later finds the end already there.
+    m_runEnded.store(true);
+    if (const uint64_t waiter = m_runEndWaiter.load())
+        WakeThread(waiter);
+    return result;
 }
 
 std::thread::id ITask::GetRunThread() {

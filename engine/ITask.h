@@ -55,8 +55,14 @@ public:
     // True when every given bit is set.
     bool HasAll(uint32_t bits) const;
 
-    // Notes the calling thread as the task's thread and runs the task.
+    // Notes the calling thread as the task's thread and runs the task; then marks the run as
+    // ended and wakes the thread that waits for that end, if any.
     bool RunOnCurrentThread();
+    // True once a run has returned.
+    bool HasRunEnded() const { return m_runEnded.load(); }
+    // The thread (its queue id, GetQueueThreadId) that RunOnCurrentThread wakes when the run
+    // ends; 0 for none.
+    void SetRunEndWaiter(uint64_t queueThreadId) { m_runEndWaiter.store(queueThreadId); }
     // The thread that runs (or ran) the task; a default id before the run.
     std::thread::id GetRunThread();
 
@@ -82,6 +88,8 @@ private:
     std::atomic<uint32_t> m_state{kWaiting};
     std::thread::id m_runThread;  // guarded by m_lock
     std::atomic<bool> m_finalRecordClaimed{false};
+    std::atomic<bool> m_runEnded{false};
+    std::atomic<uint64_t> m_runEndWaiter{0};
 };
 
 // Holds a task's state lock for a scope.

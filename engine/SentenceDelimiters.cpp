@@ -1,5 +1,7 @@
 #include "engine/SentenceDelimiters.h"
 
+#include <algorithm>
+#include <cwctype>
 #include <iterator>
 
 namespace {
@@ -29,4 +31,10 @@ size_t FindLastSentenceDelimiter(std::wstring_view piece, DelimiterSet set) {
         last = i;
     }
     return last;
+}
+
+bool HasNothingToSpeak(std::wstring_view piece) {
+    return std::all_of(piece.begin(), piece.end(), [](wchar_t c) {
+        return std::iswspace(static_cast<wint_t>(c)) || c == L'\u3000' || c == L'\uFEFF' || c == L'\0';
+    });
 }

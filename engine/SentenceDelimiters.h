@@ -17,3 +17,7 @@ enum class DelimiterSet {
 // Index of the last delimiter of piece, or npos. A '.' or '。' directly followed by the same
 // character is inside a run and does not count, so a run is cut only after its last character.
 size_t FindLastSentenceDelimiter(std::wstring_view piece, DelimiterSet set);
+
+// True when a piece has nothing to speak: no character but blanks, line ends, the ideographic
+// space, a byte-order mark or a zero. Such a piece is never sent as a request of its own.
+bool HasNothingToSpeak(std::wstring_view piece);

@@ -150,7 +150,7 @@ public:
                 return 1;
         }
         std::wstring suffix = m_body.substr(position);
-        if (suffix.empty())
+        if (HasNothingToSpeak(suffix))
             return 1;
         if (!carried.empty())
             suffix = carried + suffix;
@@ -177,6 +177,9 @@ private:
             size_t cut = FindLastSentenceDelimiter(piece, delimiters);
             std::wstring request = cut == std::wstring::npos ? piece : piece.substr(0, cut + 1);
             p += request.size();
+            // Blanks after the last delimiter would go out as a request of their own.
+            if (HasNothingToSpeak(request))
+                continue;
             if (p >= text.size())
                 request += L"\u3002";
             if (!request.empty() && request != L"\u3002" && !Send(request))

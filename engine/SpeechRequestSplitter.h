@@ -4,7 +4,8 @@
 
 // Cutting of one segment's SSML body into the requests the speech service accepts: runs of
 // under 300 characters of text, cut after the last sentence delimiter, each carrying at most
-// one break or phoneme element, wrapped in the emotion and speak elements.
+// one break or phoneme element, wrapped in the emotion and speak elements. A piece with nothing
+// to speak (blanks and line ends only) is not sent.
 // Pure text work; the caller synthesises the requests.
 
 constexpr int kMaxRequestCharacters = 300;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/CFileStamp.h"
+
 // Job records of the two file features: one job per input file, with its row
 // part (what the list view shows) and the work files reserved from the input's
 // title. Jobs are plain values; the input file itself is never held open, its
@@ -62,6 +64,9 @@ public:
     std::wstring mixPcmFile;
     std::wstring outputFile;
     std::wstring ext;  // as written in the path
+    // The input as it was when textFile was converted from it (unknown while textFile holds no
+    // conversion): the converted text serves only while the input still has this stamp.
+    CFileStamp textSource;
 };
 
 class CMediaTextJob : public CMediaTextItem {

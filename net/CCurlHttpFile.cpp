@@ -124,6 +124,7 @@ void CCurlHttpFile::reset() {
     m_startOffset = 0;
     m_complete = false;
     m_statusChecked = false;
+    m_startOverOnWrite = false;
     m_file.reset();
 }
 
@@ -205,7 +206,10 @@ bool CCurlHttpFile::curSetOptPre() {
 bool CCurlHttpFile::localFileInit() {
     if (m_localPath.empty())
         return true;
-    m_file = OpenFile(m_localPath, m_resume ? "ab" : "wb");
+    // Never truncated here: the remote file may be out of reach, and what is on disk stays
+    // until the first new byte arrives (a fresh download starts over then).
+    m_file = OpenFile(m_localPath, "ab");
+    m_startOverOnWrite = !m_resume;
     if (!m_file) {
         SetErrorText(StrFormat(L"file can't open,%ls,%ls", m_localPath.c_str(), L"CCurlHttpFile::localFileInit"));
         return false;
@@ -224,14 +228,23 @@ void CCurlHttpFile::localFileSize() {
 }
 
 void CCurlHttpFile::StartOver() {
-    if (m_file) {
-        fflush(m_file.get());
-        // The file is open for appending: after this, writes start at its beginning.
-        if (::ftruncate(fileno(m_file.get()), 0) != 0)
-            m_file.reset();
-    }
+    // Emptied when the first byte of the new body arrives, not before: a transfer that brings
+    // nothing leaves the file as it was.
+    m_startOverOnWrite = true;
     m_startOffset = 0;
     m_downloaded = 0;
+}
+
+bool CCurlHttpFile::EmptyBeforeFirstWrite() {
+    if (!m_startOverOnWrite)
+        return true;
+    m_startOverOnWrite = false;
+    fflush(m_file.get());
+    // The file is open for appending: after this, writes start at its beginning.
+    if (::ftruncate(fileno(m_file.get()), 0) == 0)
+        return true;
+    SetErrorText(StrFormat(L"file can't truncate,%ls,%ls", m_localPath.c_str(), L"CCurlHttpFile::onWrite"));
+    return false;
 }
 
 bool CCurlHttpFile::AcceptStatus() {
@@ -255,7 +268,7 @@ size_t CCurlHttpFile::onWrite(const char* data, size_t size, size_t count) {
             m_downloaded += static_cast<int64_t>(bytes);
         return kept;
     }
-    if (!data || bytes == 0 || !m_file)
+    if (!data || bytes == 0 || !m_file || !EmptyBeforeFirstWrite())
         return CURL_WRITEFUNC_ERROR;
     if (fwrite(data, 1, bytes, m_file.get()) != bytes) {
         SetErrorText(StrFormat(L"file down size is not match,%ls", L"CCurlHttpFile::onWrite"));

@@ -21,7 +21,8 @@ class CCurlHttpFileInterface;
 // may be called from any thread: they only set or read atomic flags, which the transfer thread
 // applies in its progress callback (libcurl's handle is never touched from another thread).
 // Failures: request() is false and the error text holds the reason; a partial file stays on
-// disk for a later resume. Every request is bounded: the connect time-out and the stall limit
+// disk for a later resume. A local file is never emptied before the first byte of a new body
+// arrives, so a failed request leaves an existing file as it was. Every request is bounded: the connect time-out and the stall limit
 // come from the service settings when the caller left them at 0.
 class CCurlHttpFile : public CCurlHttpBase {
 public:
@@ -90,8 +91,12 @@ private:
     ProbeReply Probe(const std::string& url) const;
     // Checks the reply's status once per transfer: 200, or 206 to a range request.
     bool AcceptStatus();
-    // Empties the local file: what is there is no part of the remote one.
+    // The download starts at the beginning: what is on disk is no part of the remote file. The
+    // local file is emptied when the first new byte arrives.
     void StartOver();
+    // Empties the local file before the first write of a download that starts over; false when
+    // it cannot be emptied.
+    bool EmptyBeforeFirstWrite();
     // Puts the transfer on hold or lets it go on, as pause() and resume() asked.
     void ApplyPauseRequest();
     static int ProgressTrampoline(void* self, curl_off_t downloadTotal, curl_off_t downloadNow, curl_off_t uploadTotal,
@@ -109,7 +114,8 @@ private:
     std::atomic<bool> m_paused{false};     // what the transfer thread applied
     CCurlHttpFileInterface* m_listener = nullptr;
     int m_userValue = 0;
-    bool m_statusChecked = false;  // transfer thread: the reply's status was judged
+    bool m_statusChecked = false;     // transfer thread: the reply's status was judged
+    bool m_startOverOnWrite = false;  // transfer thread: empty the local file at the first write
     std::atomic<bool> m_requesting{false};
     std::atomic<bool> m_inRequest{false};  // a caller is inside request()
 };

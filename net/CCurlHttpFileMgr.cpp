@@ -149,7 +149,8 @@ bool CCurlHttpFileMgr::schedulerLoop() {
                 job->setTimeout(ms);
             auto task = std::make_unique<threadtask<bool>>();
             task->setName("tvc-dl-job");
-            task->setTask(std::packaged_task<bool()>([this, job] { return runJob(job); }));
+            // The job moves into its run, so that nothing holds it once the run has ended.
+            task->setTask(std::packaged_task<bool()>([this, job]() mutable { return runJob(std::move(job)); }));
             {
                 CCsLockGuard guard(&m_activeLock);
                 m_active.push_back(job);
@@ -167,7 +168,7 @@ bool CCurlHttpFileMgr::schedulerLoop() {
     return true;
 }
 
-bool CCurlHttpFileMgr::runJob(const Job& job) {
+bool CCurlHttpFileMgr::runJob(Job job) {
     bool ok = job->request();
     auto* retryListener = dynamic_cast<CCurlHttpFileMgrInterface2*>(m_listener);
     for (int attempt = 0; !ok && attempt < m_retries && !m_stop; ++attempt) {
@@ -177,6 +178,12 @@ bool CCurlHttpFileMgr::runJob(const Job& job) {
                 break;
         }
         ok = job->request();
+    }
+    // Released when it ends: its handle and body go with this run, and the listener already
+    // counts it as gone.
+    {
+        CCsLockGuard guard(&m_activeLock);
+        m_active.remove(job);
     }
     if (m_listener) {
         CCsLockGuard guard(&m_listenerLock);

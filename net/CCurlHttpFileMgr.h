@@ -18,8 +18,9 @@ class CCurlHttpFileMgrInterface;
 // Runs many downloads at once: callers queue URLs, a scheduler thread starts each queued job on
 // a thread of its own, a failed job is retried `retries` times, and progress and completion go
 // to one listener (never two listener calls at once). Every queued download gets a job object
-// of its own, which stays in the active list until stop(), so a job id (the object's address)
-// is never handed out twice while the manager holds it.
+// of its own, which stays in the active list while it runs and is released when it ends (before
+// the listener hears of its end), so a job id (the object's address) names one download from
+// its queueing to its onFinished.
 //
 // Threads: the caller's thread adds, starts, stops and counts; one scheduler thread; one thread
 // per started job, on which the listener is called. The pending, active and tasks lists each
@@ -57,6 +58,7 @@ public:
     // Aborts every started job.
     void cancelAll();
     size_t pendingCount();
+    // Jobs started and not yet ended.
     size_t activeCount();
     // Clears the taken mark of every started job.
     void clearRequesting();
@@ -70,7 +72,8 @@ private:
     uintptr_t Queue(const Job& job, int userValue);
     Job popPending();
     bool schedulerLoop();
-    bool runJob(const Job& job);
+    // Runs the job to its end and releases it.
+    bool runJob(Job job);
 
     std::list<Job> m_pending;  // guarded by m_pendingLock
     CCsLock m_pendingLock;

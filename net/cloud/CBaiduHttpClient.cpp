@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "foundation/StrConvert.h"
 #include "net/CCurlHttpPost.h"
 #include "net/CCurlHttpQuery.h"
 
@@ -73,6 +74,7 @@ int CBaiduHttpClient::Perform(Method method, const std::string& url, const Param
                               const ParamMap* headers, std::string* reply) {
     m_lastStatus = 0;
     m_lastContentType.clear();
+    m_lastError.clear();
     std::unique_ptr<CCurlHttpBase> request;
     if (method == Method::Post) {
         auto post = std::make_unique<CBaiduRequest<CCurlHttpPost>>(&m_lastStatus, &m_lastContentType);
@@ -94,8 +96,12 @@ int CBaiduHttpClient::Perform(Method method, const std::string& url, const Param
         }
     }
     if (!request->request()) {
+        m_lastError = request->GetErrorText();
         // A setup that failed before libcurl ran leaves no code of its own.
-        return request->getCurlCode() != CURLE_OK ? request->getCurlCode() : CURLE_FAILED_INIT;
+        const int code = request->getCurlCode() != CURLE_OK ? request->getCurlCode() : CURLE_FAILED_INIT;
+        if (m_lastError.empty())
+            m_lastError = Utf82Unicode(curl_easy_strerror(static_cast<CURLcode>(code)));
+        return code;
     }
     reply->append(request->copyResponse());
     return CURLE_OK;

@@ -44,6 +44,8 @@ public:
     // Of the last completed transfer: its HTTP status (0 when none) and Content-Type.
     long GetLastStatus() const { return m_lastStatus; }
     const std::string& GetLastContentType() const { return m_lastContentType; }
+    // Why the last transfer failed (libcurl's message); empty after a completed one.
+    const std::wstring& GetLastError() const { return m_lastError; }
 
 private:
     enum class Method { Get, Post };
@@ -57,4 +59,5 @@ private:
     const std::atomic<bool>* m_stop = nullptr;
     long m_lastStatus = 0;
     std::string m_lastContentType;
+    std::wstring m_lastError;
 };

@@ -22,6 +22,8 @@ public:
     // "token" is the JSON text {"curl_error_code": code}, which the service then refuses.
     // A reply that is no JSON, or has no "access_token", gives an empty token.
     std::string GetAccessToken();
+    // The token held, without a request: empty when none was fetched (or the fetch failed).
+    const std::string& GetHeldToken() const { return m_accessToken; }
 
     // POSTs the form to url. A null value when the transfer completed (the reply, whatever it
     // is, is then in *reply); {"curl_error_code": code} when it failed (*reply untouched).

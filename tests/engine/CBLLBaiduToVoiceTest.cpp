@@ -165,15 +165,65 @@ TEST_F(CBLLBaiduToVoiceTest, AccountValuesAndTheTokenNeverReachTheErrorText) {
     EXPECT_NE(std::wstring::npos, error.find(L"err_no"));
 }
 
-TEST_F(CBLLBaiduToVoiceTest, TransportFailureHasNoTextAndUnopenedOutputDropsTheAudio) {
-    m_server->SetFault(CBaiduTtsStandIn::kPath, StandInFault::CloseWithoutAnswer, 1);
-    std::wstring error = L"wrong";
-    EXPECT_FALSE(Speak(L"一句话。", &error));
-    EXPECT_EQ(L"", error);
+TEST_F(CBLLBaiduToVoiceTest, TransportFailureGivesTheTransportsReasonAndUnopenedOutputDropsTheAudio) {
+    const std::wstring prefix = L"请求服务失败：";
+    const struct {
+        const char* name;
+        StandInFault fault;
+    } rows[] = {
+        {"closed without an answer", StandInFault::CloseWithoutAnswer},
+        {"closed mid-reply", StandInFault::CloseMidway},
+        {"stalled", StandInFault::Stall},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_server->SetFault(CBaiduTtsStandIn::kPath, row.fault, 1);
+        std::wstring error = L"wrong";
+        EXPECT_FALSE(Speak(L"一句话。", &error));
+        // The fixed message, then libcurl's own text on one line.
+        EXPECT_EQ(0u, error.rfind(prefix, 0)) << Unicode2Utf8(error);
+        EXPECT_GT(error.size(), prefix.size()) << Unicode2Utf8(error);
+        EXPECT_EQ(std::wstring::npos, error.find_first_of(L"\r\n")) << Unicode2Utf8(error);
+        EXPECT_EQ("", Pcm());
+    }
 
+    std::wstring error = L"wrong";
     EXPECT_TRUE(Speak(L"一句话。", &error, false));
+    EXPECT_EQ(L"", error);
     EXPECT_EQ("", Pcm());
     EXPECT_EQ(1u, m_tts->Calls().size());
+}
+
+// A stalled token host costs one bound per piece, not two: the error path masks with the token
+// it holds (none) instead of asking the host again.
+TEST_F(CBLLBaiduToVoiceTest, AFailedTokenRequestIsNotRepeatedToMaskTheError) {
+    m_server->SetFault(CBaiduOAuthStandIn::kPath, StandInFault::Stall);
+    std::wstring error;
+    EXPECT_FALSE(Speak(L"一句话。", &error));
+    EXPECT_EQ(1u, m_server->RequestCount(CBaiduOAuthStandIn::kPath));
+    EXPECT_NE(std::wstring::npos, error.find(L"err_no")) << Unicode2Utf8(error);
+    EXPECT_EQ("", Pcm());
+}
+
+// A long error page is masked before it is cut: a secret across the cut leaves no part of it.
+TEST_F(CBLLBaiduToVoiceTest, SecretsAcrossTheCutOfALongErrorPageAreMaskedFirst) {
+    const struct {
+        const char* secret;
+        size_t before;  // characters of the page before the secret
+    } rows[] = {
+        {"api-key-1", 995},
+        {"secret-key-1", 999},
+        {"app-id-1", 992},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.secret);
+        m_server->SetCannedReply(CBaiduTtsStandIn::kPath,
+                                 {502, "text/html", std::string(row.before, 'x') + row.secret + "</html>"}, 1);
+        std::wstring error;
+        EXPECT_FALSE(Speak(L"一句话。", &error));
+        const std::wstring expected = (std::wstring(row.before, L'x') + L"***</html>").substr(0, 1000);
+        EXPECT_EQ(expected, error);
+    }
 }
 
 TEST_F(CBLLBaiduToVoiceTest, AWriteThatFallsShortFailsThePiece) {

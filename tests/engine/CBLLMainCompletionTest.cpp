@@ -236,20 +236,26 @@ TEST_F(CBLLMainCompletionTest, CustomerServiceOpensOnlyWebAddresses) {
     }
 }
 
-// The shutdown after a run goes through the hook alone, never when the user is quitting, and a
-// refused shutdown still shows the summary.
+// The shutdown after a run goes through the hook alone, never when the user is quitting, and is
+// asked for before the program quits: a refused shutdown leaves the program running and shows
+// the summary.
 TEST_F(CBLLMainCompletionTest, ShutdownAfterARunOnlyThroughTheHookAndNeverDuringAQuit) {
     const Outcome ok{CTaskResult::kKindMedia, L"/in/ok.mp3", true, false, L""};
+    // Posted by the shutdown hook and after the run's end: the order of the window's messages
+    // tells whether the quit came before the shutdown was asked for.
+    static constexpr UINT kAsked = WM_USER + 3071;
+    static constexpr UINT kEnded = WM_USER + 3072;
     const struct {
         const char* name;
         uint32_t state;
         bool accepted;
         int shutdowns;
         size_t boxes;
+        std::vector<UINT> order;  // of WM_QUIT, kAsked and kEnded
     } rows[] = {
-        {"accepted", CBLLMain::kStateMediaList, true, 1, 0},
-        {"refused", CBLLMain::kStateMediaRow, false, 1, 1},
-        {"quit pending", CBLLMain::kStateQuitPending | CBLLMain::kStateMediaList, true, 0, 0},
+        {"accepted", CBLLMain::kStateMediaList, true, 1, 0, {kAsked, WM_QUIT, kEnded}},
+        {"refused", CBLLMain::kStateMediaRow, false, 1, 1, {kAsked, kEnded}},
+        {"quit pending", CBLLMain::kStateQuitPending | CBLLMain::kStateMediaList, true, 0, 0, {WM_QUIT, kEnded}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -259,13 +265,22 @@ TEST_F(CBLLMainCompletionTest, ShutdownAfterARunOnlyThroughTheHookAndNeverDuring
         m_engine->SetCommonSettings(common);
         m_desktop.shutdowns = 0;
         m_desktop.shutdownAccepted = row.accepted;
+        m_desktop.onShutdown = [this] { PostMessageW(m_window.GetHwnd(), kAsked, 0, 0); };
         m_dialogs.resultBox.shown.clear();
-        const int quits = m_window.Count(WM_QUIT);
+        const size_t before = m_window.Received().size();
+        const int ended = m_window.Count(kEnded);
 
         Finish(row.state, {ok});
+        PostMessageW(m_window.GetHwnd(), kEnded, 0, 0);
+        ASSERT_TRUE(m_window.WaitFor(kEnded, ended + 1));
 
         EXPECT_EQ(m_desktop.shutdowns, row.shutdowns);
         EXPECT_EQ(m_dialogs.resultBox.shown.size(), row.boxes);
-        EXPECT_TRUE(m_window.WaitFor(WM_QUIT, quits + 1));  // the settings were saved first
+        std::vector<UINT> order;
+        const auto received = m_window.Received();
+        for (size_t i = before; i < received.size(); ++i)
+            if (received[i].message == WM_QUIT || received[i].message == kAsked || received[i].message == kEnded)
+                order.push_back(received[i].message);
+        EXPECT_EQ(order, row.order);
     }
 }

@@ -361,3 +361,42 @@ TEST_F(CBLLMainPageCommandsTest, AnEditedTranscriptBecomesTheRowsOutputAgain) {
     EXPECT_EQ(m_dialogs.resultBox.shown[0].page, IResultBox::kPageSuccess);
     EXPECT_EQ(m_openedFolders.size(), 1u);
 }
+
+// Saving an edited transcript whose text or output cannot be written reports the failure with
+// its reason, and never shows the success box.
+TEST_F(CBLLMainPageCommandsTest, AnEditedTranscriptThatIsNotWrittenIsReportedAsAFailure) {
+    const std::wstring input = L"/in/b.mp3";
+    m_engine->GetTaskMgr().AddVoiceJob(input);
+    const CMediaTextJob listed = m_engine->GetTaskMgr().GetVoiceJob(input);
+    ASSERT_FALSE(listed.textFile.empty());
+    ASSERT_TRUE(CreateFolderPath(GetFileDir(listed.textFile, true)));
+    const struct {
+        const char* name;
+        std::wstring textFile;
+        std::wstring outputFile;
+        const wchar_t* secondLine;  // the start of the tip's reason
+    } rows[] = {
+        {"output folder missing", listed.textFile, Utf82Unicode(m_home.File("missing/b.txt")), L"输出文件格式转换失败"},
+        {"no output chosen", listed.textFile, L"", L"输出文件格式转换失败"},
+        {"text file in a missing folder", Utf82Unicode(m_home.File("gone/b.txt")), Utf82Unicode(m_home.File("b.txt")),
+         L"创建文本文件失败"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CMediaTextJob job = listed;
+        job.textFile = row.textFile;
+        job.outputFile = row.outputFile;
+        ASSERT_TRUE(m_engine->GetTaskMgr().SetVoiceJob(input, job));
+        m_dialogs.resultBox.shown.clear();
+        const size_t tips = m_dialogs.tipBox.GetShown().size();
+
+        EXPECT_EQ(m_engine->SaveEditedText(input, L"改好的文字"), 0);
+
+        EXPECT_TRUE(m_dialogs.resultBox.shown.empty());
+        const auto shown = m_dialogs.tipBox.GetShown();
+        ASSERT_EQ(shown.size(), tips + 1);
+        EXPECT_EQ(shown.back().firstLine, L"保存失败！");
+        EXPECT_EQ(shown.back().secondLine.rfind(row.secondLine, 0), 0u) << Unicode2Utf8(shown.back().secondLine);
+        EXPECT_TRUE(m_openedFolders.empty());
+    }
+}

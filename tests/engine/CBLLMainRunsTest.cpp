@@ -324,6 +324,7 @@ TEST_F(CBLLMainRunsTest, AudioListOfThreeWithOneFailureShowsRowsAndTheSummary) {
     EXPECT_FALSE(manager.GetVoiceJobAt(0).extraText.empty());
     EXPECT_EQ(FilesIn(Out(), "first", ".txt").size(), 1u);
     EXPECT_EQ(FilesIn(Out(), "third", ".txt").size(), 1u);
+    EXPECT_EQ(FilesIn(Out(), "broken", "").size(), 0u) << "a failed row leaves no empty reservation";
     ASSERT_EQ(m_dialogs.failedFilesBox.shown.size(), 1u);
     const auto& summary = m_dialogs.failedFilesBox.shown[0].content;
     EXPECT_EQ(summary.mode, IFailedFilesBox::kModeExportWithFolder);
@@ -460,11 +461,12 @@ TEST_F(CBLLMainRunsTest, AStopInTheMiddleOfEachListRunCancelsItsRows) {
         std::function<void(CBLLMain&)> start;
         std::function<int(CBLLTaskMgr&)> status;
         UINT progress;
+        const char* output;  // the start of the output's name
     } rows[] = {
         {"audio list", CFlashRecognizerStandIn::kPath, [](CBLLMain& e) { e.StartVoiceToText(); },
-         [](CBLLTaskMgr& m) { return m.GetVoiceJobAt(0).status; }, WM_VOICE_ROW_PROGRESS},
+         [](CBLLTaskMgr& m) { return m.GetVoiceJobAt(0).status; }, WM_VOICE_ROW_PROGRESS, "tone"},
         {"long-text list", CBaiduTtsStandIn::kPath, [](CBLLMain& e) { e.StartLongText(); },
-         [](CBLLTaskMgr& m) { return m.GetLongTextJobAt(0).status; }, WM_LONG_ROW_PROGRESS},
+         [](CBLLTaskMgr& m) { return m.GetLongTextJobAt(0).status; }, WM_LONG_ROW_PROGRESS, "doc"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -486,6 +488,7 @@ TEST_F(CBLLMainRunsTest, AStopInTheMiddleOfEachListRunCancelsItsRows) {
         EXPECT_TRUE(m_dialogs.failedFilesBox.shown.empty());
         EXPECT_EQ(m_window.pageLogic.log.back(), L"SetStartButtonText 开始转换");
         EXPECT_FALSE(m_dialogs.LastBusy()->visible);
+        EXPECT_EQ(FilesIn(Out(), row.output, "").size(), 0u) << "a stopped row leaves no empty reservation";
         m_standIns.Server().SetFault(row.stalledPath, StandInFault::None);
     }
 }
@@ -517,6 +520,53 @@ TEST_F(CBLLMainRunsTest, LongTextRowButtonsWhileARowConverts) {
     EXPECT_EQ(manager.GetLongTextJobAt(0).status, STATUS_STOPPED);
     EXPECT_EQ(manager.GetLongTextJobAt(1).status, STATUS_DONE);
     EXPECT_EQ(m_engine->GetState(), 0u);
+}
+
+// Removing a row while it converts waits for its worker to end before its work files go: when
+// the removal returns, the row's run has reported its end and nothing writes the files again.
+TEST_F(CBLLMainRunsTest, RemovingAConvertingLongTextRowWaitsForItsWorker) {
+    ASSERT_TRUE(m_home.WriteFile("in/a.txt", Unicode2Utf8(L"今天的天气很好。")));
+    CBLLTaskMgr& manager = m_engine->GetTaskMgr();
+    const std::wstring a = W(In("a.txt"));
+    manager.AddLongTextJob(a);
+    const CLongTextJob job = manager.GetLongTextJobAt(0);
+    ASSERT_FALSE(job.srcPcmFile.empty());
+    m_standIns.Server().SetFault(CBaiduTtsStandIn::kPath, StandInFault::Stall);
+    EXPECT_EQ(m_engine->StartLongTextItem(0, a, ACTION_START), ACTION_CANCEL);
+    ASSERT_TRUE(m_window.WaitFor(WM_TASK_STARTED, 1));
+    // The worker is inside its stalled request.
+    ASSERT_TRUE(RunLoopUntil([this] { return m_standIns.Server().RequestCount(CBaiduTtsStandIn::kPath) >= 1; }));
+    m_dialogs.tipBox = CRecordingTipBox(ITipBox::kOk);
+
+    EXPECT_TRUE(m_engine->RemoveFile(0, L"LONG_TEXT"));
+
+    EXPECT_EQ(m_window.Count(WM_TASK_DONE), 1) << "the removal returned before the worker ended";
+    EXPECT_EQ(manager.GetLongTextJobCount(), 0);
+    for (const std::wstring* file : {&job.textFile, &job.srcPcmFile, &job.mixPcmFile})
+        EXPECT_FALSE(PathIsExist(*file)) << Unicode2Utf8(*file);
+    m_standIns.Server().SetFault(CBaiduTtsStandIn::kPath, StandInFault::None);
+    ASSERT_TRUE(WaitForTheEnd());
+}
+
+// A long-text row whose requests fail in transport (the connection closes) fails with the
+// transport's reason, which the summary shows and "Error.log" keeps.
+TEST_F(CBLLMainRunsTest, ALongTextTransportFailureGivesItsReasonToTheRowAndTheErrorLog) {
+    ASSERT_TRUE(m_home.WriteFile("in/a.txt", Unicode2Utf8(L"今天的天气很好。")));
+    CBLLTaskMgr& manager = m_engine->GetTaskMgr();
+    manager.AddLongTextJob(W(In("a.txt")));
+    m_standIns.Server().SetFault(CBaiduTtsStandIn::kPath, StandInFault::CloseWithoutAnswer);
+
+    m_engine->StartLongText();
+    ASSERT_TRUE(WaitForTheEnd());
+
+    EXPECT_EQ(manager.GetLongTextJobAt(0).status, STATUS_FAILED);
+    const auto reasons = m_engine->GetExportResult().GetReasons();
+    ASSERT_EQ(reasons.size(), 1u);
+    const std::wstring reason = reasons.begin()->first;
+    EXPECT_EQ(reason.rfind(L"请求服务失败：", 0), 0u) << Unicode2Utf8(reason);
+    const std::wstring log = Acsi2WideByte(ReadFileBytes(Unicode2Utf8(m_engine->GetErrorLog().GetPath())));
+    EXPECT_NE(log.find(L"BaiduTextToVoice errorMessage:" + reason + L"\n"), std::wstring::npos) << Unicode2Utf8(log);
+    m_standIns.Server().SetFault(CBaiduTtsStandIn::kPath, StandInFault::None);
 }
 
 // Trial listening of the text page (the sample sentence for an empty editor), of a role, and of

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -175,6 +176,8 @@ TEST(CLongTextChunkTest, ChunksEndAfterTheLastDelimiterOfTheirWindow) {
          {std::wstring(100, L'x') + L"，" + std::wstring(199, L'y') + L"！", std::wstring(199, L'z')}},
         {"line feed and angle bracket count", L"a\nb>c", {L"a\nb>", L"c"}},
         {"empty", L"", {}},
+        {"blanks after the last delimiter", L"你好。世界。  ", {L"你好。世界。"}},
+        {"line end and ideographic space after the last delimiter", L"你好。\r\n\u3000 ", {L"你好。\r\n"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -196,6 +199,7 @@ TEST_F(CLongTextToVoiceWorkerTest, ChunkTableReachesTheServiceAsRequests) {
          std::wstring(449, L'啊') + L"。" + L"吧吧",
          {std::wstring(449, L'啊') + L"。", L"吧吧"}},
         {"runs of delimiters", L"等一下...好的。。。走吧", {L"等一下...好的。。。", L"走吧"}},
+        {"blanks after the last delimiter", L"你好。世界。  ", {L"你好。世界。"}},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -274,8 +278,63 @@ TEST_F(CLongTextToVoiceWorkerTest, AnExistingTextWorkFileIsNotConvertedAgain) {
     ASSERT_FALSE(job.textFile.empty());
     ASSERT_TRUE(CreateFolderPath(GetFileDir(job.textFile, false)));
     ASSERT_TRUE(std::ofstream(Unicode2Utf8(job.textFile)) << "早先转换好的文字。");
+    job.textSource = CFileStamp::Of(job.path);  // converted from the document as it is
     ASSERT_EQ(1, Run(job)) << Unicode2Utf8(m_worker->GetErrorText());
     EXPECT_EQ(Chunks{L"早先转换好的文字。"}, SentSince(0));
+    EXPECT_EQ(job.textSource, m_worker->GetTextSource());
+}
+
+// The converted text of a document serves only while the document keeps the size and the
+// modification time it had when it was converted; an edited document is converted again.
+TEST_F(CLongTextToVoiceWorkerTest, AnEditedDocumentIsConvertedAgain) {
+    const std::wstring first = L"第一版的文字。";
+    const std::wstring second = L"第二版的文字，比第一版长得多。";
+    for (const auto& [name, text] : {std::pair{"first", first}, std::pair{"second", second}}) {
+        ASSERT_TRUE(m_dir.WriteFile(std::string(name) + ".txt", "\xEF\xBB\xBF" + Unicode2Utf8(text)));
+        ASSERT_TRUE(ConvertDocument(Utf82Unicode(m_dir.File(std::string(name) + ".txt")),
+                                    Utf82Unicode(m_dir.File(std::string(name) + ".docx"))));
+    }
+    ASSERT_NE(ReadFileBytes(m_dir.File("first.docx")).size(), ReadFileBytes(m_dir.File("second.docx")).size());
+    const std::wstring kept = L"上次转换留下的文字。";
+
+    enum class Edit { None, OtherContent, Touched };
+    struct Row {
+        const char* name;
+        Edit edit;
+        std::wstring spoken;
+    };
+    const Row rows[] = {
+        {"unchanged document: the converted text serves", Edit::None, kept},
+        // The converter ends the text with a line feed.
+        {"other content, other size, same time", Edit::OtherContent, second + L"\n"},
+        {"same content, later modification time", Edit::Touched, first + L"\n"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CLongTextJob job = MakeJob("edited" + std::to_string(n++) + ".docx", ReadFileBytes(m_dir.File("first.docx")));
+        // As a first run left it: the text work file holds a conversion of the document as it was.
+        ASSERT_TRUE(CreateFolderPath(GetFileDir(job.textFile, false)));
+        ASSERT_TRUE(std::ofstream(Unicode2Utf8(job.textFile)) << Unicode2Utf8(kept));
+        job.textSource = CFileStamp::Of(job.path);
+        ASSERT_TRUE(job.textSource.IsKnown());
+        const std::string document = Unicode2Utf8(job.path);
+        timespec times[2] = {{0, UTIME_OMIT}, {}};
+        if (row.edit == Edit::OtherContent) {
+            ASSERT_TRUE(m_dir.WriteFile("in/" + Unicode2Utf8(job.name), ReadFileBytes(m_dir.File("second.docx"))));
+            times[1] = {static_cast<time_t>(job.textSource.mtimeNs / 1000000000), job.textSource.mtimeNs % 1000000000};
+            ASSERT_EQ(0, ::utimensat(AT_FDCWD, document.c_str(), times, 0));
+        } else if (row.edit == Edit::Touched) {
+            times[1] = {static_cast<time_t>(job.textSource.mtimeNs / 1000000000) + 5, 0};
+            ASSERT_EQ(0, ::utimensat(AT_FDCWD, document.c_str(), times, 0));
+        }
+        const size_t before = m_tts->Calls().size();
+
+        ASSERT_EQ(1, Run(job)) << Unicode2Utf8(m_worker->GetErrorText());
+        EXPECT_EQ(Chunks{row.spoken}, SentSince(before));
+        // What the next run compares with: the document as it is now.
+        EXPECT_EQ(CFileStamp::Of(job.path), m_worker->GetTextSource());
+    }
 }
 
 TEST_F(CLongTextToVoiceWorkerTest, RepliesThatAreNoAudioFailTheJobAndLeaveNoOutput) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,21 +132,46 @@ TEST_F(TranslateWorkerTest, ReplyShapesDecideTheTry) {
     }
 }
 
-TEST_F(TranslateWorkerTest, AFailedTryIsRepeatedAndAGapLeftWhenAllFail) {
+TEST_F(TranslateWorkerTest, AFailedTryIsRepeatedAndAPieceThatFailsEveryTryFailsTheRun) {
     // The first piece fails twice, then goes through.
     m_server->SetCannedReply(CTranslateStandIn::kPath, {200, "application/json", R"({"error_code":"54003"})"}, 2);
     CTranslateWorker worker(L"ab,cd", kAppId, kKey, "en", 6);
     EXPECT_EQ(1, worker.Run());
     EXPECT_EQ(L"[ab,][cd]", worker.GetResult());
+    EXPECT_EQ(L"", worker.GetErrorText());
     EXPECT_EQ(4u, m_server->RequestCount(CTranslateStandIn::kPath));
 
-    // Every try of the first piece fails: a gap, and the second piece still comes.
-    m_server->ClearRequests();
-    m_server->SetFault(CTranslateStandIn::kPath, StandInFault::ErrorStatus, 6);
-    CTranslateWorker gap(L"ab,cd", kAppId, kKey, "en", 6);
-    EXPECT_EQ(1, gap.Run());
-    EXPECT_EQ(L"[cd]", gap.GetResult());
-    EXPECT_EQ(7u, m_server->RequestCount(CTranslateStandIn::kPath));
+    // Every try of the first piece fails: no gap passes for a translation, the run fails with
+    // the reason and asks for no further piece.
+    struct Row {
+        const char* name;
+        std::function<void()> fail;
+        std::wstring reason;  // the start of the error text
+    };
+    const Row rows[] = {
+        {"error status", [this] { m_server->SetFault(CTranslateStandIn::kPath, StandInFault::ErrorStatus, 6); },
+         L"翻译失败："},
+        {"connection closed",
+         [this] { m_server->SetFault(CTranslateStandIn::kPath, StandInFault::CloseWithoutAnswer, 6); },
+         L"翻译请求失败："},
+        {"service error",
+         [this] {
+             m_server->SetCannedReply(
+                 CTranslateStandIn::kPath,
+                 {200, "application/json", R"({"error_code":"54003","error_msg":"Invalid Access Limit"})"}, 6);
+         },
+         L"翻译失败：error_code 54003 Invalid Access Limit"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_server->ClearRequests();
+        row.fail();
+        CTranslateWorker gap(L"ab,cd", kAppId, kKey, "en", 6);
+        EXPECT_EQ(0, gap.Run());
+        EXPECT_EQ(0u, gap.GetErrorText().rfind(row.reason, 0)) << Unicode2Utf8(gap.GetErrorText());
+        EXPECT_EQ(6u, m_server->RequestCount(CTranslateStandIn::kPath));
+        m_server->ClearFaults();
+    }
 }
 
 TEST_F(TranslateWorkerTest, WrongKeyOrNoEndpointTranslatesNothing) {

@@ -61,6 +61,10 @@ TEST(SpeechRequestSplitterTest, RequestsOfSegments) {
         {"long suffix",
          L"a" + kBreak2 + Repeat(L'y', 310),
          {L"a" + kBreak2, Repeat(L'y', 300), Repeat(L'y', 10) + kFull}},
+        {"blanks after the last delimiter are not sent", L"你好。世界。  ", {L"你好。世界。"}},
+        {"blanks and tabs after the last delimiter", L"第一句。 \t\u3000", {L"第一句。"}},
+        {"blanks after a trailing element are not sent", L"ab" + kBreak2 + L" \r ", {L"ab" + kBreak2}},
+        {"a body of blanks sends nothing", L"   ", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

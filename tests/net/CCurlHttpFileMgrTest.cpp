@@ -139,7 +139,7 @@ TEST_F(HttpFileMgrTest, DownloadsQueuedJobsIntoTheFolder) {
     EXPECT_GT(listener.ProgressCalls(one), 0u);
     EXPECT_EQ(1u, m_server->RequestCount("GET", "/one.bin")) << "one scheduler, one transfer";
     EXPECT_EQ(0u, manager.pendingCount());
-    EXPECT_EQ(2u, manager.activeCount());
+    EXPECT_EQ(0u, manager.activeCount()) << "finished jobs are released";
     manager.stop();
     EXPECT_EQ(0u, manager.activeCount());
     EXPECT_EQ(2u, listener.FinishedCalls().size());
@@ -223,11 +223,66 @@ TEST_F(HttpFileMgrTest, EveryDownloadGetsAFreshJob) {
     // Without a folder the second job keeps its body in memory: the first job's file stays.
     const uintptr_t second = manager.addDownload(Url("/two.bin"), L"", 2);
     ASSERT_TRUE(listener.WaitForFinished(2));
-    EXPECT_NE(first, second);
-    for (const auto& call : listener.FinishedCalls())
+    // The first job was released when it ended, so its address may name the second one now;
+    // each notice still names the job of its own download.
+    const auto calls = listener.FinishedCalls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_EQ(first, calls[0].job);
+    EXPECT_EQ(1, calls[0].userValue);
+    EXPECT_EQ(second, calls[1].job);
+    EXPECT_EQ(2, calls[1].userValue);
+    for (const auto& call : calls)
         EXPECT_TRUE(call.success) << Unicode2Utf8(call.error);
     EXPECT_TRUE(m_bytes == ReadFileBytes(m_folder.File("kept.bin")));
-    EXPECT_EQ(2u, manager.activeCount());
+    EXPECT_EQ(0u, manager.activeCount());
+}
+
+// A job is released when it ends, with or without success: the manager holds no finished job
+// (with its handle and body) until it is stopped.
+TEST_F(HttpFileMgrTest, AJobIsReleasedWhenItEnds) {
+    // Tells how many jobs the manager still held when it reported an end.
+    class CountingListener : public RecordingMgrListener {
+    public:
+        void onFinished(CCurlHttpFileMgr* manager, CCurlHttpFile* job, bool success) override {
+            {
+                std::lock_guard lock(m_mutex);
+                m_heldAtEnd.push_back(manager->activeCount());
+            }
+            RecordingMgrListener::onFinished(manager, job, success);
+        }
+        std::vector<size_t> HeldAtEnd() {
+            std::lock_guard lock(m_mutex);
+            return m_heldAtEnd;
+        }
+
+    private:
+        std::vector<size_t> m_heldAtEnd;
+    };
+    const struct {
+        const char* name;
+        FileServerFault fault;
+        bool success;
+    } rows[] = {
+        {"downloaded", FileServerFault::None, true},
+        {"failed after its retries", FileServerFault::NotFoundOnGet, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_server->SetFault("/one.bin", row.fault);
+        CountingListener listener;
+        CCurlHttpFileMgr manager;
+        manager.setListener(&listener);
+        manager.setRetries(1);
+        manager.start();
+        ASSERT_NE(0u, manager.addDownload(Url("/one.bin"), L"", 7));
+        ASSERT_TRUE(listener.WaitForFinished(1));
+        ASSERT_EQ(1u, listener.FinishedCalls().size());
+        EXPECT_EQ(row.success, listener.FinishedCalls()[0].success);
+        EXPECT_EQ(std::vector<size_t>{0}, listener.HeldAtEnd());
+        EXPECT_EQ(0u, manager.activeCount());
+        manager.stop();
+        m_server->ClearFaults();
+    }
 }
 
 TEST_F(HttpFileMgrTest, NoJobWithoutALocalPath) {

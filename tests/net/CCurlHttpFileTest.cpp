@@ -181,6 +181,47 @@ TEST_F(HttpFileTest, FailuresAreNeverReportedAsFinished) {
     }
 }
 
+// What is on disk stays until the first byte of a new body arrives: a request that brings none
+// leaves an existing file as it was, fresh or resumed.
+TEST_F(HttpFileTest, AnExistingFileIsNeverEmptiedBeforeNewBytesArrive) {
+    const std::string earlier = "an earlier download " + Pattern(200000);  // longer than the remote file
+    const std::string part = m_bytes.substr(0, 40000);
+    struct Row {
+        const char* name;
+        bool unreachable;  // a port nothing listens on
+        FileServerFault fault;
+        bool resume;
+        const std::string& local;
+    } rows[] = {
+        {"unreachable address", true, FileServerFault::None, false, earlier},
+        {"unreachable address, resuming", true, FileServerFault::None, true, part},
+        {"probe refused", false, FileServerFault::NotFound, false, earlier},
+        {"error page to the download", false, FileServerFault::NotFoundOnGet, false, earlier},
+        {"longer file, error page to the download, resuming", false, FileServerFault::NotFoundOnGet, true, earlier},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_server->ClearFaults();
+        m_server->SetFault("/file.bin", row.fault);
+        ASSERT_TRUE(m_folder.WriteFile("file.bin", row.local));
+        CCurlHttpFile file(LocalPath(), row.unreachable ? "http://127.0.0.1:1/file.bin" : Url(), "", 0, 0, false);
+        file.setResume(row.resume);
+        EXPECT_FALSE(file.request());
+        EXPECT_TRUE(row.local == ReadFileBytes(m_folder.File("file.bin")));
+    }
+
+    // Once the body comes, a fresh download replaces the file and a resumed one continues it.
+    m_server->ClearFaults();
+    for (bool resume : {false, true}) {
+        SCOPED_TRACE(resume);
+        ASSERT_TRUE(m_folder.WriteFile("file.bin", resume ? part : earlier));
+        CCurlHttpFile file(LocalPath(), Url(), "", 0, 0, false);
+        file.setResume(resume);
+        ASSERT_TRUE(file.request()) << Unicode2Utf8(file.GetErrorText());
+        EXPECT_TRUE(m_bytes == ReadFileBytes(m_folder.File("file.bin")));
+    }
+}
+
 TEST_F(HttpFileTest, ListenerCanAbort) {
     RecordingListener listener;
     listener.AbortAt(0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
         services.exitProcess = [](int code) { ADD_FAILURE() << "exit " << code; };
         services.shutdownComputer = [this] {
             ++shutdowns;
+            if (onShutdown)
+                onShutdown();
             return shutdownAccepted;
         };
         services.openUrl = [this](const std::wstring& url) {
@@ -31,5 +34,6 @@ public:
 
     int shutdowns = 0;
     bool shutdownAccepted = false;
+    std::function<void()> onShutdown;  // runs inside each shutdown request
     std::vector<std::wstring> openedUrls;
 };
