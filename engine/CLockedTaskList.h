@@ -206,6 +206,7 @@ private:
             change(m_jobs.At(i));
     }
 
+    // The helpers below read and change m_jobs: callers hold m_mutex.
     bool InRange(int i) const { return i >= 0 && i < m_jobs.Size(); }
 
     void RemoveLocked(int i) {
@@ -248,8 +249,8 @@ private:
         }
     }
 
-    QxVector<std::wstring, JOB> m_jobs;
-    mutable std::mutex m_mutex;
+    mutable std::mutex m_mutex;          // held by every public operation for its whole length
+    QxVector<std::wstring, JOB> m_jobs;  // guarded by m_mutex, with every job's fields
 };
 
 using CLongTextJobList = CLockedTaskList<CLongTextJob, CLongTextItem>;
