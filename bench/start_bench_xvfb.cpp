@@ -1,12 +1,17 @@
-// Start to visible main window of the real program on an X display (run it under
-// `xvfb-run -a`): the local stand-in services are started once (tvc_standin_services, built
-// beside this program when the tests are built), then the program (TarvoTextVoiceConverter,
-// beside it too) is started again and again in a data folder of its own, timed from its start
-// to its main window (its top-level window titled with the product name) being viewable. The
-// splash program comes and goes before that, as it does for a person. Each run ends the
-// program with SIGTERM. Prints the first, median and slowest run against the goal of 0.5 s.
+// Start to mapped main window of the real program on an X display (run it under `xvfb-run -a`),
+// against a bare GTK3 window program in the same run: the local stand-in services are started
+// once (tvc_standin_services, built beside this program when the tests are built), then the
+// program (TarvoTextVoiceConverter) and the bare window (bare_gtk_window, both beside it too) are
+// started in turn, each timed from its start to its top-level window of the expected title being
+// viewable. The program runs in a data folder of its own; its splash program comes and goes
+// before that, as it does for a person. Each run ends with SIGTERM. After the last run of each,
+// the window is left idle for a while and its resident memory read; for the program, the
+// WebKit processes it runs and the shared libraries it has mapped too.
 //
-//   xvfb-run -a start_bench_xvfb [runs]      (default 5)
+// Prints both medians, their ratio (goal at most 2.0) and the program's idle resident memory
+// without any web page (goal at most 100 MB).
+//
+//   xvfb-run -a start_bench_xvfb [runs]      (default 5 of each)
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -33,9 +38,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kGoalSeconds = 0.5;
+constexpr double kGoalRatio = 2.0;
+constexpr double kGoalIdleMb = 100.0;
 constexpr auto kRunLimit = std::chrono::seconds(30);
+constexpr auto kIdleSettle = std::chrono::seconds(3);
 const char kProductName[] = "Tarvo文字语音转换软件";
+const char kBareTitle[] = "bare GTK3 window";
 
 // A child with its standard input and output on pipes of ours; null pid when it did not start.
 struct Child {
@@ -112,9 +120,9 @@ std::string Property(Display* display, Window window, const char* name, Atom typ
     return bytes;
 }
 
-// Whether the program's main window is viewable: a top-level window of that process (the splash
-// program, another process, carries the same title) titled with the product's name.
-bool MainWindowViewable(Display* display, pid_t pid) {
+// Whether a top-level window of that process (the splash program, another process, carries the
+// program's title too) titled so is viewable.
+bool WindowViewable(Display* display, pid_t pid, const char* title) {
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -129,7 +137,7 @@ bool MainWindowViewable(Display* display, pid_t pid) {
         long ownerPid = 0;
         if (owner.size() >= sizeof(long))
             std::memcpy(&ownerPid, owner.data(), sizeof(long));
-        found = ownerPid == pid && Property(display, children[i], "_NET_WM_NAME", utf8) == kProductName;
+        found = ownerPid == pid && Property(display, children[i], "_NET_WM_NAME", utf8) == title;
     }
     if (children)
         XFree(children);
@@ -138,6 +146,98 @@ bool MainWindowViewable(Display* display, pid_t pid) {
 
 // Ignores the errors of windows that disappear between the listing and the question.
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// A line of /proc/<pid>/status ("VmRSS:") as KiB; 0 when missing.
+long StatusKb(pid_t pid, const std::string& key) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + key.size());
+    return 0;
+}
+
+// The names of the processes whose parent is pid.
+std::vector<std::string> ChildNames(pid_t pid) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= line.size())
+            continue;
+        if (std::atol(line.c_str() + close + 4) == pid)
+            names.push_back(line.substr(open + 1, close - open - 1));
+    }
+    return names;
+}
+
+// The shared objects mapped into the process, each once.
+std::vector<std::string> MappedLibraries(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::vector<std::string> libraries;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos || line.find(".so", slash) == std::string::npos)
+            continue;
+        const std::string path = line.substr(slash);
+        if (std::find(libraries.begin(), libraries.end(), path) == libraries.end())
+            libraries.push_back(path);
+    }
+    return libraries;
+}
+
+struct Idle {
+    long rssKb = 0;
+    std::vector<std::string> children;
+    std::vector<std::string> libraries;
+};
+
+// Starts the program and times it to its window; with idle, reads it after a rest. Negative
+// when the window did not come.
+double TimeStart(Display* display, const std::string& program, std::vector<std::string> args, const char* title,
+                 Idle* idle) {
+    const Clock::time_point start = Clock::now();
+    Child child = Start(program, std::move(args), false);
+    bool shown = false;
+    while (child.pid > 0 && Clock::now() - start < kRunLimit) {
+        if (WindowViewable(display, child.pid, title)) {
+            shown = true;
+            break;
+        }
+        if (waitpid(child.pid, nullptr, WNOHANG) == child.pid) {
+            child.pid = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (shown && idle) {
+        std::this_thread::sleep_for(kIdleSettle);
+        idle->rssKb = StatusKb(child.pid, "VmRSS:");
+        idle->children = ChildNames(child.pid);
+        idle->libraries = MappedLibraries(child.pid);
+    }
+    if (child.pid > 0) {
+        kill(child.pid, SIGTERM);
+        waitpid(child.pid, nullptr, 0);
+    }
+    return shown ? seconds : -1;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int CountMatching(const std::vector<std::string>& names, const char* part) {
+    return static_cast<int>(
+        std::count_if(names.begin(), names.end(), [&](const std::string& n) { return n.find(part) != n.npos; }));
+}
 
 }  // namespace
 
@@ -172,34 +272,23 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> times;
+    std::vector<double> program, bare;
+    Idle programIdle, bareIdle;
     bool failed = false;
     for (int i = 0; i < runs && !failed; ++i) {
-        const Clock::time_point start = Clock::now();
-        Child program = Start((bin / "TarvoTextVoiceConverter").string(), {}, false);
-        bool shown = false;
-        while (program.pid > 0 && Clock::now() - start < kRunLimit) {
-            if (MainWindowViewable(display, program.pid)) {
-                shown = true;
-                break;
-            }
-            if (waitpid(program.pid, nullptr, WNOHANG) == program.pid) {
-                program.pid = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (program.pid > 0) {
-            kill(program.pid, SIGTERM);
-            waitpid(program.pid, nullptr, 0);
-        }
-        if (!shown) {
-            std::fprintf(stderr, "run %d: the main window was not shown\n", i + 1);
+        const bool last = i + 1 == runs;
+        const double p = TimeStart(display, (bin / "TarvoTextVoiceConverter").string(), {}, kProductName,
+                                   last ? &programIdle : nullptr);
+        const double b = TimeStart(display, (bin / "bare_gtk_window").string(), {kBareTitle}, kBareTitle,
+                                   last ? &bareIdle : nullptr);
+        if (p < 0 || b < 0) {
+            std::fprintf(stderr, "run %d: the %s window was not shown\n", i + 1, p < 0 ? "main" : "bare");
             failed = true;
             break;
         }
-        times.push_back(seconds);
+        program.push_back(p);
+        bare.push_back(b);
+        std::printf("run %d: program %.3f s, bare GTK3 window %.3f s\n", i + 1, p, b);
     }
 
     close(services.input);
@@ -208,12 +297,23 @@ int main(int argc, char** argv) {
     fs::remove_all(home);
     if (failed)
         return 1;
-    const double first = times.front();
-    std::sort(times.begin(), times.end());
+    const double programMedian = Median(program), bareMedian = Median(bare);
+    const double ratio = programMedian / bareMedian;
+    const double idleMb = programIdle.rssKb / 1024.0;
     std::printf(
-        "start to visible main window (real program on X, %d runs): first %.3f s, median %.3f s, "
-        "slowest %.3f s; goal under %.1f s: %s\n",
-        runs, first, times[times.size() / 2], times.back(), kGoalSeconds,
-        times.back() < kGoalSeconds ? "met" : "missed");
+        "start to mapped main window, %d runs each, alternating: program median %.3f s, bare GTK3 window "
+        "median %.3f s, ratio %.2f; goal at most %.1f: %s\n",
+        runs, programMedian, bareMedian, ratio, kGoalRatio, ratio <= kGoalRatio ? "met" : "missed");
+    std::printf(
+        "idle without a web page: program %.1f MB resident (goal at most %.0f MB: %s), bare GTK3 window "
+        "%.1f MB\n",
+        idleMb, kGoalIdleMb, idleMb <= kGoalIdleMb ? "met" : "missed", bareIdle.rssKb / 1024.0);
+    std::printf(
+        "program at idle: %d WebKit process(es) of %zu child process(es); %zu shared libraries mapped "
+        "(bare GTK3 window %zu), %d of them WebKit, JavaScriptCore or GStreamer\n",
+        CountMatching(programIdle.children, "WebKit"), programIdle.children.size(), programIdle.libraries.size(),
+        bareIdle.libraries.size(),
+        CountMatching(programIdle.libraries, "webkit") + CountMatching(programIdle.libraries, "javascriptcore") +
+            CountMatching(programIdle.libraries, "libgst"));
     return 0;
 }

@@ -1,8 +1,12 @@
 #include "media/CAudioChunkSplitter.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -12,6 +16,7 @@ extern "C" {
 #include "foundation/OutputFiles.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
+#include "media/CFrameQueue.h"
 #include "media/FfCodec.h"
 #include "media/FfFilterGraph.h"
 #include "media/FfFormat.h"
@@ -22,6 +27,9 @@ constexpr uint64_t kChunkLayout = AV_CH_LAYOUT_MONO;
 constexpr AVSampleFormat kChunkSampleFormat = AV_SAMPLE_FMT_FLTP;
 constexpr AVRational kEncoderTimeBase{1, CAudioChunkSplitter::kSampleRate};
 constexpr double kSplitPercent = 50.0;
+// Resampled frames between the decoding and the encoding thread: a few KiB each, so the queue
+// holds well under a MiB however far decoding runs ahead.
+constexpr size_t kQueuedFrames = 64;
 
 // The code a frame or packet handler returns when the step inside it failed; the message
 // of that step is already kept.
@@ -33,18 +41,32 @@ int InterruptCallback(void* stop) { return stop && static_cast<const std::atomic
 
 // One split: the source, the chunk being written and the chain between them. Each step returns
 // false after keeping its fixed message (Fail); the owners free everything when the run goes.
+// With two threads, the calling thread owns the source, the decoder and the filter graph, the
+// encoding thread the FIFO, the encoder and the chunks (from its start to its join); the first
+// failure of either side is the run's.
 class CAudioChunkSplitter::CRun {
 public:
     CRun(const CAudioChunkSplitter& owner, std::wstring folder) : m_owner(owner), m_folder(std::move(folder)) {}
 
     bool Execute(const std::wstring& source);
     std::vector<std::wstring>& Chunks() { return m_chunks; }
-    const wchar_t* Failure() const { return m_failure; }
+    const wchar_t* Failure() const {
+        const wchar_t* failure = m_failure.load();
+        return failure ? failure : L"";
+    }
 
 private:
     bool OpenSource(const std::wstring& source);
     bool OpenChunk();
     bool CreateFilterGraph();
+    // Decodes and filters the whole source, handing every resampled frame to Deliver.
+    bool DecodeAll(AVPacket* packet);
+    // The filter's frame in m_filtered: with one thread into the FIFO and on to the encoder,
+    // with two into the queue.
+    bool Deliver();
+    // The encoding thread: frames from the queue through the FIFO into the chunks.
+    bool EncodeFromQueue();
+    bool FinishEncoding() { return EncodeQueued(true) && (!m_output || FinishChunk()); }
     // Reads up to the next packet of the audio stream; false at the end or on failure.
     bool ReadAudioPacket(AVPacket* packet, bool* sourceDone);
     // One decoded frame (null: the end of the stream) through the filter into the FIFO.
@@ -59,8 +81,9 @@ private:
     void ReportPacket(const AVPacket* packet);
 
     bool Fail(const wchar_t* message) {
-        // What fails after a stop, fails because of it.
-        m_failure = IsStopped() ? L"操作中断" : message;
+        // What fails after a stop, fails because of it. The first failure stays.
+        const wchar_t* none = nullptr;
+        m_failure.compare_exchange_strong(none, IsStopped() ? L"操作中断" : message);
         return false;
     }
     bool IsStopped() const { return m_owner.m_stop && m_owner.m_stop->load(); }
@@ -69,7 +92,8 @@ private:
     const CAudioChunkSplitter& m_owner;
     const std::wstring m_folder;
     std::vector<std::wstring> m_chunks;
-    const wchar_t* m_failure = L"";
+    std::atomic<const wchar_t*> m_failure{nullptr};  // null: none yet
+    std::unique_ptr<CFrameQueue> m_queue;            // with two threads only
 
     AVIOInterruptCB m_interrupt{};
     FfInputPtr m_input;
@@ -107,15 +131,44 @@ bool CAudioChunkSplitter::CRun::Execute(const std::wstring& source) {
     if (!CreateFilterGraph())
         return false;
 
+    if (m_owner.m_threading == Threading::Two) {
+        m_queue = std::make_unique<CFrameQueue>(kQueuedFrames);
+        bool encoded = false;
+        std::thread encoder;
+        try {
+            encoder = std::thread([this, &encoded] {
+                pthread_setname_np(pthread_self(), "split-encoder");
+                encoded = EncodeFromQueue();
+                if (!encoded)
+                    m_queue->Abort();
+            });
+        } catch (const std::system_error&) {
+            // No second thread: the split runs on this one.
+            m_queue.reset();
+        }
+        if (m_queue) {
+            const bool decoded = DecodeAll(packet.get());
+            if (decoded)
+                m_queue->Finish();
+            else
+                m_queue->Abort();
+            encoder.join();
+            return decoded && encoded;
+        }
+    }
+    return DecodeAll(packet.get()) && FinishEncoding();
+}
+
+bool CAudioChunkSplitter::CRun::DecodeAll(AVPacket* packet) {
     bool sourceDone = false;
     while (!m_filterDrained) {
-        if (!sourceDone && !ReadAudioPacket(packet.get(), &sourceDone) && !sourceDone)
+        if (!sourceDone && !ReadAudioPacket(packet, &sourceDone) && !sourceDone)
             return false;
         if (IsStopped())
             return Fail(L"操作中断");
-        const int rc = FfDecodePacket(m_decoder.get(), sourceDone ? nullptr : packet.get(),
+        const int rc = FfDecodePacket(m_decoder.get(), sourceDone ? nullptr : packet,
                                       [this](AVFrame* frame) { return Filter(frame) ? 0 : kHandlerFailed; });
-        av_packet_unref(packet.get());
+        av_packet_unref(packet);
         if (rc == kHandlerFailed)
             return false;
         if (rc == AVERROR_EOF) {
@@ -125,7 +178,20 @@ bool CAudioChunkSplitter::CRun::Execute(const std::wstring& source) {
             return Fail(L"解码音频帧失败");
         }
     }
-    return EncodeQueued(true) && (!m_output || FinishChunk());
+    return true;
+}
+
+bool CAudioChunkSplitter::CRun::EncodeFromQueue() {
+    while (FfFramePtr frame = m_queue->Pop()) {
+        const int written = FfFifoWrite(&m_fifo, frame.get());
+        frame.reset();
+        if (written < 0)
+            return Fail(L"添加音频帧到音频队列失败");
+        if (!EncodeQueued(false))
+            return false;
+    }
+    // Aborted: the decoding side failed or stopped and keeps its own message.
+    return !m_queue->IsAborted() && FinishEncoding();
 }
 
 bool CAudioChunkSplitter::CRun::ReadAudioPacket(AVPacket* packet, bool* sourceDone) {
@@ -220,13 +286,27 @@ bool CAudioChunkSplitter::CRun::Filter(const AVFrame* frame) {
             return Fail(L"从滤镜获取音频帧失败");
         if (!gotFrame)
             return true;
-        const int written = FfFifoWrite(&m_fifo, m_filtered.get());
-        av_frame_unref(m_filtered.get());
-        if (written < 0)
-            return Fail(L"添加音频帧到音频队列失败");
-        if (!EncodeQueued(false))
+        if (!Deliver())
             return false;
     }
+}
+
+bool CAudioChunkSplitter::CRun::Deliver() {
+    if (m_queue) {
+        FfFramePtr frame = FfAllocFrame();
+        if (!frame) {
+            av_frame_unref(m_filtered.get());
+            return Fail(L"内存不足");
+        }
+        av_frame_move_ref(frame.get(), m_filtered.get());
+        // Refused: the encoding side gave up and keeps its own message.
+        return m_queue->Push(std::move(frame));
+    }
+    const int written = FfFifoWrite(&m_fifo, m_filtered.get());
+    av_frame_unref(m_filtered.get());
+    if (written < 0)
+        return Fail(L"添加音频帧到音频队列失败");
+    return EncodeQueued(false);
 }
 
 bool CAudioChunkSplitter::CRun::EncodeQueued(bool drain) {

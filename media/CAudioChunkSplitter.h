@@ -13,8 +13,12 @@
 // streamed: decode, resample through a filter graph, regroup in a FIFO, encode; a chunk is cut
 // exactly at the limit, so the chunks cover the source with no gap and no overlap.
 //
-// Threads: one thread runs Split; the stop flag (borrowed, may be null) may be set from any
-// thread and is polled between packets, between FIFO reads and inside every file read.
+// Threads: one thread runs Split. By default Split decodes and resamples on that thread and
+// regroups and encodes on a thread of its own ("split-encoder"), joined by a bounded frame
+// queue (CFrameQueue), and joins it before it returns; the chunks are the same bytes either way.
+// The progress callback runs on the calling thread. The stop flag (borrowed, may be null) may
+// be set from any thread and is polled between packets, between FIFO reads and inside every
+// file read.
 // Failures: Split returns an empty list, deletes every chunk it made and leaves a fixed message
 // in GetErrorText ("操作中断" after a stop); a source whose stream information cannot be read
 // leaves the text empty for the caller's own message.
@@ -33,12 +37,16 @@ public:
     // Receives the split's share of the row's progress, 0 to 50 percent.
     using ProgressCallback = std::function<void(double percent)>;
 
+    // Whether encoding runs beside decoding or after it on the calling thread.
+    enum class Threading { One, Two };
+
     explicit CAudioChunkSplitter(const std::atomic<bool>* stop = nullptr) : m_stop(stop) {}
 
     // Samples per chunk; tests lower it to cut a few seconds of audio into several chunks.
     void SetChunkLimit(int64_t samples) { m_chunkLimit = samples > 0 ? samples : kChunkLimitSamples; }
     int64_t GetChunkLimit() const { return m_chunkLimit; }
     void SetProgressCallback(ProgressCallback callback) { m_progress = std::move(callback); }
+    void SetThreading(Threading threading) { m_threading = threading; }
 
     // The chunk paths in order; empty on failure. folder is created when missing.
     std::vector<std::wstring> Split(const std::wstring& source, const std::wstring& folder);
@@ -52,6 +60,7 @@ private:
 
     const std::atomic<bool>* m_stop;
     int64_t m_chunkLimit = kChunkLimitSamples;
+    Threading m_threading = Threading::Two;
     ProgressCallback m_progress;
     std::wstring m_errorText;
 };

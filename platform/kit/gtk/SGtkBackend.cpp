@@ -18,7 +18,7 @@
 #include "platform/kit/gtk/SGtkUriList.h"
 #include "platform/kit/gtk/SImeComposition.h"
 #include "platform/kit/gtk/SGtkTrayIcon.h"
-#include "platform/kit/gtk/SGtkWebSession.h"
+#include "platform/kit/gtk/IGtkWebEngine.h"
 #include "platform/kit/gtk/SGtkWebView.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/WinMessages.h"
@@ -1120,10 +1120,6 @@ std::unique_ptr<IWebView> SGtkBackend::CreateWebView(HWND host, IWebViewEvents* 
     // The host builds its controls before its native window exists.
     if (!SHostWnd::FromHwnd(host) || !events)
         return nullptr;
-    if (!m_webSession)
-        m_webSession = SGtkWebSession::Create(m_cookieFile, m_storageFolder);
-    if (!m_webSession)
-        return nullptr;
     GtkWidget*& children = m_webContainers[host];
     if (!children) {
         children = GTK_WIDGET(g_object_ref_sink(gtk_fixed_new()));
@@ -1131,7 +1127,8 @@ std::unique_ptr<IWebView> SGtkBackend::CreateWebView(HWND host, IWebViewEvents* 
         if (Native* n = Find(host))
             AttachWebContainer(n);
     }
-    return SGtkWebView::Create(children, m_webSession, events);
+    // WebKit comes in with the view's first page.
+    return std::make_unique<SGtkWebView>(children, m_webSessions, events);
 }
 
 void SGtkBackend::AttachWebContainer(Native* n) {
@@ -1144,11 +1141,11 @@ void SGtkBackend::AttachWebContainer(Native* n) {
 }
 
 void SGtkBackend::SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) {
-    m_cookieFile = cookieFile;
-    m_storageFolder = storageFolder;
+    m_webSessions->cookieFile = cookieFile;
+    m_webSessions->storageFolder = storageFolder;
     // Views made from now on get a session over the new storage; open views keep theirs.
-    if (m_webSession && !m_webSession->Matches(cookieFile, storageFolder))
-        m_webSession.reset();
+    if (m_webSessions->session && !m_webSessions->session->Matches(cookieFile, storageFolder))
+        m_webSessions->session.reset();
 }
 
 }  // namespace SOUI

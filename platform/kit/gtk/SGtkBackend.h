@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kit/IKitBackend.h"
+#include "platform/kit/gtk/SGtkWebView.h"
 
 typedef struct _GtkWidget GtkWidget;
 class CGlibMessagePump;
@@ -52,7 +53,6 @@ namespace SOUI {
 //
 // UI thread only; not copyable. Windows must be destroyed before it.
 class SGtkTrayIcon;
-class SGtkWebSession;
 
 class SGtkBackend : public IKitBackend {
 public:
@@ -111,8 +111,8 @@ public:
     bool PresentNative(HWND hwnd) override;
     void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done) override;
     bool CancelFileChooser() override;
-    // A WebKitWebView (SGtkWebView) in the host's child container; all views
-    // share one session (SGtkWebSession) with the storage last given.
+    // A web view (SGtkWebView) in the host's child container; WebKit loads
+    // with its first page. All views share one session with the storage last given.
     std::unique_ptr<IWebView> CreateWebView(HWND host, IWebViewEvents* events) override;
     void SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) override;
 
@@ -159,10 +159,8 @@ private:
     IKitBackend* m_previousBackend = nullptr;
     std::map<HWND, std::unique_ptr<Native>> m_natives;
     std::map<UINT, std::unique_ptr<SGtkTrayIcon>> m_trayIcons;
-    std::shared_ptr<SGtkWebSession> m_webSession;  // made by the first web view
-    std::map<HWND, GtkWidget*> m_webContainers;    // GtkFixed per host, owned references
-    std::wstring m_cookieFile;
-    std::wstring m_storageFolder;
+    std::shared_ptr<SGtkWebSessionShare> m_webSessions = std::make_shared<SGtkWebSessionShare>();
+    std::map<HWND, GtkWidget*> m_webContainers;  // GtkFixed per host, owned references
     uint64_t m_nextOrder = 0;
     std::wstring m_clipboardText;
     bool m_clipboardKnown = false;  // a text was written or fetched

@@ -1,66 +1,54 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/kit/IWebView.h"
-#include "platform/kit/IWebViewEvents.h"
 
 typedef struct _GtkWidget GtkWidget;
-typedef struct _GtkSettings GtkSettings;
-typedef struct _WebKitWebView WebKitWebView;
-typedef struct _WebKitUserContentManager WebKitUserContentManager;
-typedef struct _WebKitUserScript WebKitUserScript;
 
 namespace SOUI {
 
-class SGtkWebSession;
+class IGtkWebPage;
+class IGtkWebSession;
+class IWebViewEvents;
 
-// A web view of the GTK back end: a WebKitWebView placed in its host window's
-// child container (a GtkFixed over the host's own drawing) at the control's
-// rectangle, shown while the control is, clipped to the rounded rectangle of
-// the control's corner radius, and zoomed to the control's scale (WebKit's
-// own zoom by the font resolution counted in). WebKit draws, takes the input
-// and sets the cursor itself.
+// The network session the web views of a back end share: made by the first
+// page shown, over the storage the back end was last given. Views keep the
+// storage they were made with. UI thread only.
+struct SGtkWebSessionShare {
+    std::wstring cookieFile;
+    std::wstring storageFolder;
+    std::shared_ptr<IGtkWebSession> session;  // null until a page needed one
+};
+
+// A web view of the GTK back end. It costs nothing until a page is asked for:
+// the first LoadUrl of an address opens the web-view module
+// (SGtkWebModule), takes the shared session and makes the WebKit page
+// (IGtkWebPage, in the module) in the host's child container, then hands it
+// the place, scale and bound functions given so far. From then on it passes
+// every call on. The page reports straight to the view's IWebViewEvents; see
+// SGtkWebKitView for what it reports and when.
 //
-// Reports to its IWebViewEvents, only for the main frame:
-// - a load started: OnWebLoadBegin; the address changed: OnWebUrlChanged;
-// - the load finished: the content size is read from the page, then
-//   OnWebLoadFinished;
-// - the load failed (network, TLS, an HTTP status of 400 or more): OnWebLoadFailed;
-// - the page asked for a new window: OnWebNewWindow, and its address is
-//   loaded here;
-// - the page was first drawn after a load committed: OnWebPainted.
-// A press in the caption band at the top goes to the page; when the pointer
-// then moves on with the button held, the window manager moves the host.
-// A load superseded by LoadUrl or StopLoading reports nothing more;
-// StopLoading itself reports one failure. Reports and bound functions' calls
-// come from the GLib loop, never from inside a call into the view. A view
-// given an empty address loads nothing.
+// Before that, RunScript has no page to run in and answers false, and
+// StopLoading only reports its failure. A page that cannot be made (no module,
+// WebKit failed) answers each load with OnWebLoadFailed; like every report,
+// it comes from the GLib loop, and a later LoadUrl or StopLoading supersedes it.
 //
-// Bound functions are the view's own (its own user-content manager): a
-// script message handler plus a script at each document's start defining the
-// global function. Both kinds of binding take effect from the next page on
-// and in the page shown now.
-//
-// UI thread only. Destroying it destroys the widget; nothing is reported after.
+// UI thread only. Destroying it destroys the page; nothing is reported after.
 class SGtkWebView : public IWebView {
 public:
-    // Null when WebKit could not make the view. The container (a GtkFixed)
-    // must outlive the view; the session is shared with other views.
-    static std::unique_ptr<SGtkWebView> Create(GtkWidget* container, std::shared_ptr<SGtkWebSession> session,
-                                               IWebViewEvents* events);
+    // The container (a GtkFixed) gets a reference of the view's.
+    SGtkWebView(GtkWidget* container, std::shared_ptr<SGtkWebSessionShare> share, IWebViewEvents* events);
     ~SGtkWebView() override;
     SGtkWebView(const SGtkWebView&) = delete;
     SGtkWebView& operator=(const SGtkWebView&) = delete;
 
     void LoadUrl(const std::wstring& url) override;
     void StopLoading() override;
-    CSize GetContentSize() const override { return m_loaded ? m_contentSize : CSize(); }
+    CSize GetContentSize() const override;
     bool RunScript(const std::wstring& script) override;
     bool BindFunction(const std::wstring& name, ScriptFunction handler) override;
     bool BindConstantFunction(const std::wstring& name, const std::wstring& text) override;
@@ -68,50 +56,38 @@ public:
     void SetVisible(bool visible) override;
     void SetCornerRadius(int radius) override;
     void SetScale(int scale) override;
-    void SetCaptionHeight(int height) override { m_captionHeight = height; }
+    void SetCaptionHeight(int height) override;
 
-    // ---- inspection (tests) ----
-    GtkWidget* GetWidget() const;
-    double GetZoom() const;
+    // Whether the WebKit page was made.
+    bool HasPage() const { return m_page != nullptr; }
 
-    struct Signals;  // WebKit's entry points, in the .cpp
+    // ---- inspection (tests): these make the page when there is none yet ----
+    GtkWidget* GetWidget();
+    double GetZoom();
 
 private:
-    SGtkWebView(GtkWidget* container, std::shared_ptr<SGtkWebSession> session, IWebViewEvents* events);
-    void ApplyGeometry();
-    void ApplyZoom();
-    // Runs fn from the GLib loop, unless the view is gone by then.
-    void Defer(std::function<void(SGtkWebView*)> fn);
-    void ReportFailure();
-    void ReportFinished();
-    void Supersede();
+    // The WebKit page, made on first need; null when it cannot be made.
+    IGtkWebPage* Page();
+    void ReportFailureLater();
+    void Supersede() { ++m_generation; }
 
-    GtkWidget* m_container;             // a reference of ours
-    GtkSettings* m_settings = nullptr;  // a reference of ours: its resolution changes the zoom
-    std::shared_ptr<SGtkWebSession> m_session;
+    GtkWidget* m_container;  // a reference of ours
+    std::shared_ptr<SGtkWebSessionShare> m_share;
     IWebViewEvents* m_events;
-    WebKitWebView* m_view = nullptr;                // a reference of ours on the widget
-    WebKitUserContentManager* m_content = nullptr;  // owned reference
-    std::map<std::string, ScriptFunction> m_functions;
-    std::map<std::string, WebKitUserScript*> m_constants;  // owned references
-    std::shared_ptr<SGtkWebView*> m_alive;                 // cleared by the destructor; deferred calls check it
-    CRect m_rect;                                          // host client pixels
+    const std::wstring m_cookieFile;
+    const std::wstring m_storageFolder;
+    std::unique_ptr<IGtkWebPage> m_page;
+    bool m_pageFailed = false;  // the page could not be made: no second try
+    // What the page gets when it is made.
+    CRect m_rect;
     bool m_visible = false;
-    int m_cornerRadius = 0;   // host pixels
-    int m_scale = 100;        // percent
-    int m_captionHeight = 0;  // host pixels
-    // A first-button press in the caption band, until released or turned into a move of the host.
-    bool m_pressInBand = false;
-    uint32_t m_pressTime = 0;                   // X server time of the press
-    double m_pressRootX = 0, m_pressRootY = 0;  // where, in GDK screen coordinates
-    // The load reports belong to: bumped by every LoadUrl, StopLoading and load WebKit starts.
-    uint64_t m_generation = 0;
-    // After LoadUrl or StopLoading, WebKit's reports of the load before are dropped until the next start.
-    bool m_awaitingStart = false;
-    bool m_loadEnded = false;  // the running load already failed (or was cancelled)
-    bool m_committed = false;  // the running load committed and was not drawn yet
-    bool m_loaded = false;
-    CSize m_contentSize;  // control pixels
+    int m_cornerRadius = 0;
+    int m_scale = 100;
+    int m_captionHeight = 0;
+    std::map<std::wstring, ScriptFunction> m_functions;
+    std::map<std::wstring, std::wstring> m_constants;
+    uint64_t m_generation = 0;              // bumped by every LoadUrl and StopLoading before the page
+    std::shared_ptr<SGtkWebView*> m_alive;  // cleared by the destructor; deferred reports check it
 };
 
 }  // namespace SOUI

@@ -11,6 +11,7 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/kit/gtk/SGtkWebFonts.h"
+#include "platform/kit/gtk/SGtkWebModule.h"
 #include "platform/kit/render/CFontFaceMap.h"
 #include "platform/kit/gtk/SGtkWebScripts.h"
 #include "platform/kit/gtk/SGtkWebView.h"
@@ -56,6 +57,29 @@ public:
         return out;
     }
 };
+
+// Names of our child processes that WebKit started (its web and network processes).
+std::vector<std::string> WebKitChildren() {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // pid (comm) state ppid ...: the name may hold spaces and parentheses.
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        long ppid = 0;
+        rest >> state >> ppid;
+        const std::string name = line.substr(open + 1, close - open - 1);
+        if (ppid == getpid() && name.rfind("WebKit", 0) == 0)
+            found.push_back(name);
+    }
+    return found;
+}
 
 class SGtkWebViewTest : public GtkKitTest {
 protected:
@@ -143,6 +167,58 @@ TEST(SGtkWebScriptsTest, TextsBecomeStringLiteralsAndNamesIdentifiers) {
         EXPECT_EQ(BindingScript(row.name).empty(), !row.ok);
         EXPECT_EQ(ConstantScript(row.name, "x").empty(), !row.ok);
     }
+}
+
+TEST_F(SGtkWebViewTest, WebKitComesInWithTheFirstPageNotWithTheView) {
+    // CTest runs each test in a process of its own; run by hand after other tests, the module may be in already.
+    const bool fresh = !SGtkWebModule::IsLoaded();
+    m_pages->SetPage("/first", {200, 100, "notify('up');"});
+    RecordingWebEvents events;
+    std::unique_ptr<IWebView> view = MakeView(events);
+    ASSERT_TRUE(view);
+    auto* gtkView = static_cast<SGtkWebView*>(view.get());
+    std::vector<std::wstring> calls;
+    ASSERT_TRUE(view->BindFunction(L"notify", [&](const std::vector<std::wstring>& args) { calls = args; }));
+    view->SetCornerRadius(4);
+    view->LoadUrl(L"");  // an empty address asks for no page
+    EXPECT_FALSE(view->RunScript(L"1"));
+    EXPECT_EQ(view->GetContentSize(), CSize());
+    // Whatever the view had posted runs now.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_FALSE(gtkView->HasPage());
+    if (fresh) {
+        EXPECT_FALSE(SGtkWebModule::IsLoaded());
+        EXPECT_EQ(WebKitChildren(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(events.got, std::vector<std::string>{});
+
+    view->LoadUrl(m_pages->WideUrl("/first"));
+    EXPECT_TRUE(gtkView->HasPage());
+    EXPECT_TRUE(SGtkWebModule::IsLoaded());
+    ASSERT_TRUE(WaitFor(events, "finished")) << ::testing::PrintToString(events.got);
+    EXPECT_EQ(events.Outcomes(), (std::vector<std::string>{"begin", "finished"}));
+    // What was given before the page reached it.
+    ASSERT_TRUE(PumpUntil([&] { return !calls.empty(); }, kPageTime));
+    EXPECT_EQ(calls, std::vector<std::wstring>{L"up"});
+    EXPECT_EQ(view->GetContentSize(), CSize(200, 100));
+    EXPECT_TRUE(gtk_widget_get_visible(gtkView->GetWidget()));
+}
+
+TEST_F(SGtkWebViewTest, StopBeforeAnyPageReportsOneFailureUnlessALoadFollows) {
+    RecordingWebEvents events;
+    std::unique_ptr<IWebView> view = MakeView(events);
+    ASSERT_TRUE(view);
+    view->StopLoading();
+    ASSERT_TRUE(WaitFor(events, "failed"));
+    EXPECT_EQ(events.got, std::vector<std::string>{"failed"});
+    EXPECT_FALSE(static_cast<SGtkWebView*>(view.get())->HasPage());
+
+    // A load right after the stop supersedes its report.
+    events.got.clear();
+    view->StopLoading();
+    Settle(*view, events);
+    EXPECT_EQ(events.Outcomes(), (std::vector<std::string>{"begin", "finished"}));
 }
 
 TEST_F(SGtkWebViewTest, PageReportsItsLoadAndContentSizeAtTheControlsScale) {

@@ -1,4 +1,4 @@
-#include "platform/kit/gtk/SGtkWebSession.h"
+#include "platform/kit/gtk/web/SGtkWebSession.h"
 
 #include <webkit2/webkit2.h>
 

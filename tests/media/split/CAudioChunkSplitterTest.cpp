@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,65 @@ TEST(CAudioChunkSplitter, ChunksCoverTheSourceWithoutGapOrOverlap) {
         }
         // Resampling moves the end by at most a few samples.
         EXPECT_NEAR(original.Seconds() * kRate, static_cast<double>(total), 16.0);
+    }
+}
+
+// Encoding beside decoding writes the very bytes that encoding after it on one thread writes,
+// cut at the same samples, whether or not a cut falls on an encoder frame's edge.
+TEST(CAudioChunkSplitter, TwoThreadsWriteTheSameChunksAsOne) {
+    struct Row {
+        const char* name;
+        FfTestMediaSpec shape;
+        int64_t limit;
+    } rows[] = {
+        {"stereo44k.mp3", {7.0, 44100, 2}, 2 * kRate + 7},
+        {"stereo48k.wav", {4.0, 48000, 2}, 1152 * 20},
+        {"mono22k.m4a", {3.0, 22050, 1}, CAudioChunkSplitter::kChunkLimitSamples},
+        {"mono16k.wav", {2.0, 16000, 1}, 1000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTempFolder folder;
+        const std::string source = folder.File(row.name);
+        ASSERT_EQ(0, FfWriteTestMedia(source, row.shape));
+        std::vector<std::string> made[2];
+        const CAudioChunkSplitter::Threading threadings[2] = {CAudioChunkSplitter::Threading::One,
+                                                              CAudioChunkSplitter::Threading::Two};
+        for (int i = 0; i < 2; ++i) {
+            CAudioChunkSplitter splitter;
+            splitter.SetChunkLimit(row.limit);
+            splitter.SetThreading(threadings[i]);
+            made[i] =
+                Narrow(splitter.Split(Utf82Unicode(source), Utf82Unicode(folder.File("out" + std::to_string(i)))));
+            EXPECT_EQ(L"", splitter.GetErrorText());
+        }
+        ASSERT_FALSE(made[0].empty());
+        ASSERT_EQ(made[0].size(), made[1].size());
+        for (size_t c = 0; c < made[0].size(); ++c) {
+            SCOPED_TRACE(c);
+            const std::string one = ReadFileBytes(made[0][c]);
+            EXPECT_GT(one.size(), 0u);
+            EXPECT_TRUE(one == ReadFileBytes(made[1][c]));
+        }
+    }
+}
+
+// A chunk that cannot be made fails the split on the encoding side: the decoding side stops,
+// the message is the encoder's, and no chunk stays.
+TEST(CAudioChunkSplitter, EncodingFailureStopsTheSplitWithItsMessage) {
+    for (const auto threading : {CAudioChunkSplitter::Threading::One, CAudioChunkSplitter::Threading::Two}) {
+        SCOPED_TRACE(threading == CAudioChunkSplitter::Threading::One ? "one thread" : "two threads");
+        CTempFolder folder;
+        const std::string source = folder.File("tone.wav");
+        ASSERT_EQ(0, FfWriteTestMedia(source, {20.0, 44100, 2}));
+        // A folder where the second chunk should go.
+        std::filesystem::create_directories(folder.File("pcm/src_split_1.mp3/x"));
+        CAudioChunkSplitter splitter;
+        splitter.SetThreading(threading);
+        splitter.SetChunkLimit(kRate);
+        EXPECT_TRUE(splitter.Split(Utf82Unicode(source), Utf82Unicode(folder.File("pcm"))).empty());
+        EXPECT_EQ(L"创建输出文件失败", splitter.GetErrorText());
+        EXPECT_FALSE(FileExists(folder.File("pcm/src_split_0.mp3")));
     }
 }
 

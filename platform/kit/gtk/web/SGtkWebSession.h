@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/kit/gtk/IGtkWebEngine.h"
+
 typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace SOUI {
@@ -14,16 +16,16 @@ namespace SOUI {
 //
 // The views hold it by shared pointer; the context and its processes go when
 // the last view and the back end dropped it. UI thread only.
-class SGtkWebSession {
+class SGtkWebSession : public IGtkWebSession {
 public:
     // Null when WebKit could not make the context.
     static std::shared_ptr<SGtkWebSession> Create(const std::wstring& cookieFile, const std::wstring& storageFolder);
-    ~SGtkWebSession();
+    ~SGtkWebSession() override;
     SGtkWebSession(const SGtkWebSession&) = delete;
     SGtkWebSession& operator=(const SGtkWebSession&) = delete;
 
     WebKitWebContext* GetContext() const { return m_context; }
-    bool Matches(const std::wstring& cookieFile, const std::wstring& storageFolder) const {
+    bool Matches(const std::wstring& cookieFile, const std::wstring& storageFolder) const override {
         return cookieFile == m_cookieFile && storageFolder == m_storageFolder;
     }
 
