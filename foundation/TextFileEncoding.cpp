@@ -253,7 +253,7 @@ int DetectBom(const std::wstring& path) {
     if (!ReadUpTo(fd.Get(), 3, head))
         return kTextEncodingUnopenable;
     unsigned char mark[3] = {0, 0, 0};
-    std::copy(head.begin(), head.end(), mark);
+    std::copy_n(head.begin(), std::min<size_t>(3, head.size()), mark);
     return EncodingFromBom(mark);
 }
 
