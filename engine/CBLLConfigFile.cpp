@@ -107,6 +107,9 @@ CDalAnchor CBLLConfigFile::ResolveVoice(const CDalAnchorArray* catalogue, const 
 
 void CBLLConfigFile::Load(const CDalAnchorArray* catalogue, CCommonSettings* common) {
     m_settings = CConvertSettings();
+    // One reading of the file serves every key. A file that cannot be read gives the defaults,
+    // and its role list must survive the next save.
+    m_rolesKept = !ReadFile();
 
     SetSection(kOneAnchor);
     const std::wstring displayName = GetString(L"anchor_ui_name", kFallbackVoice);
@@ -142,15 +145,29 @@ void CBLLConfigFile::Load(const CDalAnchorArray* catalogue, CCommonSettings* com
         m_settings.m_outputFolder = GetDesktopDir();
 
     m_settings.m_mode = CConvertSettings::kModeNone;
+    ForgetFile();
+}
+
+void CBLLConfigFile::SetMoreAnchors(const std::map<int, CAnchorParam>& roles) {
+    m_moreAnchors = roles;
+    // Roles of the user's own replace a stored list that could not be read.
+    if (!roles.empty())
+        m_rolesKept = false;
 }
 
 void CBLLConfigFile::LoadRoles(const CDalAnchorArray* catalogue) {
     int length = GetInt(L"array_sizes", 0);
     if (length < 1)
         length = kDefaultAnchorsArrayLength;
-    if (length > kMaxAnchorsArrayLength)
+    // From here on every return leaves a stored list unread: Save keeps it as it is.
+    if (length > kMaxAnchorsArrayLength) {
+        m_rolesKept = true;
         return;
+    }
     std::wstring text = GetString(L"anchors_array", L"");
+    if (text.empty())
+        return;
+    m_rolesKept = true;
     if (text.size() > static_cast<size_t>(length))
         text.resize(static_cast<size_t>(length));
 
@@ -163,6 +180,7 @@ void CBLLConfigFile::LoadRoles(const CDalAnchorArray* catalogue) {
     for (const Json::Value& element : roles)
         if (!element.isObject())
             return;
+    m_rolesKept = false;
 
     Json::ArrayIndex index = 0;
     for (const Json::Value& element : roles) {
@@ -196,6 +214,8 @@ std::wstring CBLLConfigFile::BuildRolesText() const {
 bool CBLLConfigFile::Save(const CCommonSettings& common) {
     if (GetFilePath().empty())
         return false;
+    // Every key in one read and one write of the file.
+    BeginWrite();
 
     SetSection(kOneAnchor);
     WriteString(L"anchor_ui_name", m_oneAnchor.anchor.displayName);
@@ -207,10 +227,12 @@ bool CBLLConfigFile::Save(const CCommonSettings& common) {
     WriteInt(L"bgmdelay", m_oneAnchorOutput.m_musicDelay);
     WriteString(L"format", m_oneAnchorOutput.m_format);
 
-    SetSection(kMoreAnchors);
-    const std::wstring roles = BuildRolesText();
-    WriteInt(L"array_sizes", static_cast<int>(roles.size()));
-    WriteString(L"anchors_array", roles);
+    if (!m_rolesKept) {
+        SetSection(kMoreAnchors);
+        const std::wstring roles = BuildRolesText();
+        WriteInt(L"array_sizes", static_cast<int>(roles.size()));
+        WriteString(L"anchors_array", roles);
+    }
 
     SetSection(kTextToVoice);
     WriteInt(L"anchor_ui_name", m_longTextAnchor.segmentIndex);
@@ -227,5 +249,5 @@ bool CBLLConfigFile::Save(const CCommonSettings& common) {
     WriteInt(L"doneCreatDir", common.doneCreatDir);
     WriteInt(L"outputType", common.outputType);
     WriteString(L"dir", TrimTrailingSlash(m_settings.m_outputFolder));
-    return true;
+    return CommitWrite();
 }

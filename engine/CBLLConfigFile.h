@@ -20,7 +20,9 @@ class CDalAnchorArray;
 // the stored names are kept, so that a start without the web service never erases them.
 // The roles' JSON text is checked member by member: an element of the wrong shape or a value
 // that is no text gives the defaults, never a crash, and a text beyond kMaxAnchorsArrayLength
-// characters is not read.
+// characters is not read. A stored role list that was not read (too long, damaged, or the file
+// could not be read) is left in the file by Save until roles of the user's own replace it.
+// The file is read once per Load and written once per Save.
 // Single-threaded: loaded and saved on the UI thread.
 class CBLLConfigFile : public CFileIni {
 public:
@@ -35,8 +37,9 @@ public:
     // Reads every key into the records; catalogue may be null (no voice is found then). The
     // common values are read with their current values as defaults.
     void Load(const CDalAnchorArray* catalogue, CCommonSettings* common);
-    // Writes every key; false at once when no file is set. Failures of single keys are not
-    // reported.
+    // Writes every key in one read-modify-write of the file; false when no file is set, and false
+    // with the reason in GetErrorText when the file cannot be read or written (nothing is
+    // written then).
     bool Save(const CCommonSettings& common);
 
     CConvertSettings GetConvertSettings() const { return m_settings; }
@@ -44,7 +47,7 @@ public:
     CAnchorParam GetOneAnchor() const { return m_oneAnchor; }
     void SetOneAnchor(const CAnchorParam& anchor) { m_oneAnchor = anchor; }
     const std::map<int, CAnchorParam>& GetMoreAnchors() const { return m_moreAnchors; }
-    void SetMoreAnchors(const std::map<int, CAnchorParam>& roles) { m_moreAnchors = roles; }
+    void SetMoreAnchors(const std::map<int, CAnchorParam>& roles);
     // The long-text voice: its index (the long-text service's voice number) in segmentIndex.
     CAnchorParam GetLongTextAnchor() const { return m_longTextAnchor; }
     void SetLongTextAnchor(const CAnchorParam& anchor) { m_longTextAnchor = anchor; }
@@ -68,4 +71,5 @@ private:
     CAnchorParam m_longTextAnchor;
     COutputOptions m_oneAnchorOutput;
     COutputOptions m_longTextOutput;
+    bool m_rolesKept = false;  // the stored role list was not read: Save leaves it alone
 };

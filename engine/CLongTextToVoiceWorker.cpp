@@ -120,8 +120,10 @@ bool CLongTextToVoiceWorker::LoadText(std::wstring* text) {
         path = m_job.textFile;
     }
     ReportProgress(kProgressTextRead, kProgressTotal);
-    if (ReadTextFileWide(path, *text, reason) == kTextEncodingUnopenable) {
-        m_errorText = reason;
+    // In slices that ask the stop: a large document must not hold a stop up.
+    if (ReadTextFileWide(path, *text, reason, stop) == kTextEncodingUnopenable) {
+        if (!IsStopped())
+            m_errorText = reason;
         return false;
     }
     ReportProgress(kProgressTextDecoded, kProgressTotal);

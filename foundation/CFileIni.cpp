@@ -78,10 +78,48 @@ void CFileIni::SetFile(const std::wstring& path) {
 
 void CFileIni::SetSection(const std::wstring& section) { m_section = section; }
 
+bool CFileIni::ReadFile() {
+    auto document = std::make_shared<CProfileDocument>();
+    const bool read = ReadPrivateProfileFile(m_filePath, *document);
+    if (!read)
+        m_errorText = L"CFileIni::ReadFile: \"" + m_filePath + L"\" not read: " + Utf82Unicode(std::strerror(errno));
+    m_readFile = std::move(document);
+    return read;
+}
+
+void CFileIni::ForgetFile() { m_readFile.reset(); }
+
+void CFileIni::BeginWrite() { m_pendingWrites.emplace(); }
+
+bool CFileIni::CommitWrite() {
+    if (!m_pendingWrites)
+        return true;
+    const std::vector<PrivateProfileEdit> edits = std::move(*m_pendingWrites);
+    m_pendingWrites.reset();
+    if (!WritePrivateProfileEdits(m_filePath, edits)) {
+        m_errorText =
+            L"CFileIni::CommitWrite: \"" + m_filePath + L"\" not written: " + Utf82Unicode(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 std::wstring CFileIni::ReadValue(const std::wstring& key) const {
+    if (m_readFile)
+        return m_readFile->Find(CProfileDocument::TrimBlanks(m_section), CProfileDocument::TrimBlanks(key))
+            .value_or(std::wstring());
     std::wstring value;
     ReadPrivateProfileString(m_section, key, value, m_filePath);
     return value;
+}
+
+bool CFileIni::Write(const std::wstring& key, const wchar_t* value) {
+    if (m_pendingWrites) {
+        m_pendingWrites->push_back(
+            {m_section, key, value ? std::optional<std::wstring>(value) : std::optional<std::wstring>()});
+        return true;
+    }
+    return WritePrivateProfileStringW(m_section.c_str(), key.c_str(), value, m_filePath.c_str());
 }
 
 std::wstring CFileIni::GetString(const std::wstring& key, const std::wstring& defaultValue) const {
@@ -114,6 +152,11 @@ bool CFileIni::GetBool(const std::wstring& key, bool defaultValue) const {
 }
 
 int CFileIni::GetProfileInt(const std::wstring& key, int defaultValue) const {
+    if (m_readFile) {
+        const std::optional<std::wstring> value =
+            m_readFile->Find(CProfileDocument::TrimBlanks(m_section), CProfileDocument::TrimBlanks(key));
+        return value ? ParseInteger<int>(*value) : defaultValue;
+    }
     return GetPrivateProfileIntW(m_section.c_str(), key.c_str(), defaultValue, m_filePath.c_str());
 }
 
@@ -127,7 +170,7 @@ bool CFileIni::WriteString(const std::wstring& key, const std::wstring& value) {
         m_errorText = L"CFileIni::WriteString: the value of \"" + key + L"\" holds a line break";
         return false;
     }
-    if (!WritePrivateProfileStringW(m_section.c_str(), key.c_str(), value.c_str(), m_filePath.c_str())) {
+    if (!Write(key, value.c_str())) {
         m_errorText = L"CFileIni::WriteString: \"" + key + L"\" not written to \"" + m_filePath + L"\": " +
                       Utf82Unicode(std::strerror(errno));
         return false;
@@ -138,7 +181,7 @@ bool CFileIni::WriteString(const std::wstring& key, const std::wstring& value) {
 bool CFileIni::WriteString(const std::wstring& key, const wchar_t* value) {
     if (value != nullptr)
         return WriteString(key, std::wstring(value));
-    if (!WritePrivateProfileStringW(m_section.c_str(), key.c_str(), nullptr, m_filePath.c_str())) {
+    if (!Write(key, nullptr)) {
         m_errorText = L"CFileIni::WriteString: \"" + key + L"\" not deleted from \"" + m_filePath + L"\": " +
                       Utf82Unicode(std::strerror(errno));
         return false;

@@ -1,13 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-// Keys of one section of an ini file, read and written one at a time through
-// the private-profile engine (platform/win/PrivateProfile.h). Every value is
+#include "platform/win/PrivateProfile.h"
+
+// Keys of one section of an ini file, read and written through the
+// private-profile engine (platform/win/PrivateProfile.h). Every value is
 // stored as text; numbers are read and written without regard to the process
 // locale. No file stays open between calls.
+//
+// Each Get reads the file and each Write reads and writes it, unless the
+// caller batches: after ReadFile every Get is served from that one reading
+// until ForgetFile, and between BeginWrite and CommitWrite the writes are
+// collected and then made in one read and one write of the file. A file of a
+// few megabytes read or written key by key would take minutes.
 //
 // A file set with SetFile that does not exist is created empty as UTF-16LE
 // with a byte-order mark, so that every later write keeps that encoding and
@@ -33,6 +43,19 @@ public:
     const std::wstring& GetFilePath() const { return m_filePath; }
     const std::wstring& GetSection() const { return m_section; }
     const std::wstring& GetErrorText() const { return m_errorText; }
+
+    // Reads the file once; every Get is answered from this reading until
+    // ForgetFile. False, with the reason in GetErrorText, when the file exists
+    // but cannot be read: the Gets then give their defaults.
+    bool ReadFile();
+    void ForgetFile();
+    // Collects the writes from here on (each still refuses a line break at
+    // once) until CommitWrite makes them all in one read-modify-write of the
+    // file. CommitWrite is false, writing nothing, when the file cannot be read
+    // or a name is refused, and false when it cannot be written; the reason is
+    // in GetErrorText. A Get does not see writes that are not committed.
+    void BeginWrite();
+    bool CommitWrite();
 
     // The value at any length; the default when it is missing or empty.
     std::wstring GetString(const std::wstring& key, const std::wstring& defaultValue) const;
@@ -70,8 +93,12 @@ public:
 private:
     // The stored text of the key, empty when missing.
     std::wstring ReadValue(const std::wstring& key) const;
+    // Sets or (value null) deletes the key now, or adds it to the collected writes.
+    bool Write(const std::wstring& key, const wchar_t* value);
 
     std::wstring m_filePath;
     std::wstring m_section;
     std::wstring m_errorText;
+    std::shared_ptr<const CProfileDocument> m_readFile;              // set between ReadFile and ForgetFile
+    std::optional<std::vector<PrivateProfileEdit>> m_pendingWrites;  // set between BeginWrite and CommitWrite
 };

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
@@ -38,19 +39,24 @@ CUniqueFd OpenRegularFile(const std::wstring& path, struct stat& info, std::wstr
     return fd;
 }
 
-// Reads up to max bytes; false on a read error.
-bool ReadUpTo(int fd, size_t max, std::string& bytes) {
+// Reads up to max bytes; false on a read error (errno set) or a stop (stopped set).
+bool ReadUpTo(int fd, size_t max, std::string& bytes, const TextReadStop& stop = {}, bool* stopped = nullptr) {
     bytes.clear();
-    char buffer[65536];
+    std::vector<char> buffer(kTextSliceBytes);
     while (bytes.size() < max) {
-        const ssize_t n = read(fd, buffer, std::min(sizeof buffer, max - bytes.size()));
+        if (stop && stop()) {
+            if (stopped)
+                *stopped = true;
+            return false;
+        }
+        const ssize_t n = read(fd, buffer.data(), std::min(buffer.size(), max - bytes.size()));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return false;
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<size_t>(n));
+        bytes.append(buffer.data(), static_cast<size_t>(n));
     }
     return true;
 }
@@ -67,13 +73,58 @@ int EncodingFromBom(const unsigned char* head) {
     return kTextEncodingAnsi;
 }
 
-int EncodingOfBytes(const std::string& bytes) {
+enum class Utf8Check { Valid, Invalid, Stopped };
+
+// IsUtf8Text, asking stop after each slice.
+Utf8Check CheckUtf8(const char* bytes, size_t length, const TextReadStop& stop) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+    size_t i = 0;
+    size_t nextCheck = 0;
+    while (i < length) {
+        if (i >= nextCheck) {
+            if (stop && stop())
+                return Utf8Check::Stopped;
+            nextCheck = i + kTextSliceBytes;
+        }
+        const unsigned char lead = data[i];
+        size_t sequence = 0;
+        if (lead < 0x80)
+            sequence = 1;
+        else if (lead >= 0xC0 && lead <= 0xDF)
+            sequence = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            sequence = 3;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            sequence = 4;
+        else
+            return Utf8Check::Invalid;  // a stray continuation byte, or a lead byte no UTF-8 uses
+        if (length - i < sequence)
+            return Utf8Check::Valid;  // cut off by the end of the bytes
+        for (size_t k = 1; k < sequence; ++k) {
+            if (!IsContinuation(data[i + k]))
+                return Utf8Check::Invalid;
+        }
+        i += sequence;
+    }
+    return Utf8Check::Valid;
+}
+
+// The encoding code of the bytes; -1 when stopped.
+int EncodingOfBytes(const std::string& bytes, const TextReadStop& stop = {}) {
     unsigned char head[3] = {0, 0, 0};
     std::copy_n(bytes.begin(), std::min<size_t>(3, bytes.size()), head);
     const int marked = EncodingFromBom(head);
     if (marked != kTextEncodingAnsi)
         return marked;
-    return IsUtf8Text(bytes.data(), bytes.size()) ? kTextEncodingUtf8 : kTextEncodingAnsi;
+    switch (CheckUtf8(bytes.data(), bytes.size(), stop)) {
+    case Utf8Check::Valid:
+        return kTextEncodingUtf8;
+    case Utf8Check::Invalid:
+        return kTextEncodingAnsi;
+    case Utf8Check::Stopped:
+        break;
+    }
+    return kTextEncodingUnopenable;
 }
 
 std::string_view UpToZeroByte(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
@@ -86,9 +137,87 @@ std::string_view UpToZeroUnit(std::string_view bytes) {
     return bytes;
 }
 
+// The end of the slice that starts at start and takes about sliceBytes: never inside a
+// character, so that each slice decodes on its own as the whole text would.
+size_t SliceEnd(int encoding, std::string_view body, size_t start, size_t sliceBytes) {
+    const size_t target = std::min(body.size(), start + std::max<size_t>(sliceBytes, 1));
+    if (target == body.size())
+        return target;
+    const auto byte = [&body](size_t i) { return static_cast<unsigned char>(body[i]); };
+    switch (encoding) {
+    case kTextEncodingAnsi: {
+        // A CP936 lead byte takes the next byte with it; the pairs are found from the start.
+        size_t end = start;
+        while (end < target)
+            end += byte(end) >= 0x81 && byte(end) <= 0xFE ? 2 : 1;
+        return std::min(end, body.size());
+    }
+    case kTextEncodingUtf8Bom:
+    case kTextEncodingUtf8: {
+        // On to the next lead byte (a sequence has at most three continuation bytes).
+        size_t end = target;
+        while (end < body.size() && end < target + 3 && IsContinuation(byte(end)))
+            ++end;
+        return end;
+    }
+    case kTextEncodingUtf16Le:
+    case kTextEncodingUtf16Be: {
+        size_t end = std::min(body.size(), std::max(target - (target - start) % 2, start + 2));
+        // Not between the two units of a surrogate pair.
+        const unsigned char high = encoding == kTextEncodingUtf16Le ? byte(end - 1) : byte(end - 2);
+        if (end + 2 <= body.size() && high >= 0xD8 && high <= 0xDB)
+            end += 2;
+        return end;
+    }
+    default:
+        return body.size();
+    }
+}
+
+std::wstring DecodeSlice(int encoding, std::string_view slice) {
+    switch (encoding) {
+    case kTextEncodingAnsi:
+        return Acsi2WideByte(slice);
+    case kTextEncodingUtf8Bom:
+    case kTextEncodingUtf8:
+        return Utf82Unicode(slice);
+    case kTextEncodingUtf16Le:
+        return platform::Utf16ToWide(slice, platform::ByteOrder::LittleEndian);
+    case kTextEncodingUtf16Be:
+        return platform::Utf16ToWide(slice, platform::ByteOrder::BigEndian);
+    default:
+        return {};
+    }
+}
+
 }  // namespace
 
+bool TextBytesToWideInSlices(int encoding, std::string_view all, size_t sliceBytes, std::wstring& output,
+                             const TextReadStop& stop) {
+    if (encoding < kTextEncodingAnsi || encoding > kTextEncodingUtf16Be)
+        return true;
+    std::string_view body = all.substr(std::min<size_t>(all.size(), GetBomSize(encoding)));
+    body =
+        encoding == kTextEncodingUtf16Le || encoding == kTextEncodingUtf16Be ? UpToZeroUnit(body) : UpToZeroByte(body);
+    std::wstring text;
+    for (size_t start = 0; start < body.size();) {
+        if (stop && stop())
+            return false;
+        const size_t end = SliceEnd(encoding, body, start, sliceBytes);
+        text += DecodeSlice(encoding, body.substr(start, end - start));
+        start = end;
+    }
+    output = std::move(text);
+    return true;
+}
+
+namespace {}  // namespace
+
 bool ReadTextFileBytes(const std::wstring& path, std::string& bytes, std::wstring& reason) {
+    return ReadTextFileBytes(path, bytes, reason, {});
+}
+
+bool ReadTextFileBytes(const std::wstring& path, std::string& bytes, std::wstring& reason, const TextReadStop& stop) {
     reason.clear();
     struct stat info {};
     const CUniqueFd fd = OpenRegularFile(path, info, reason);
@@ -101,8 +230,9 @@ bool ReadTextFileBytes(const std::wstring& path, std::string& bytes, std::wstrin
     }
     // The bound holds while reading too: the file may grow meanwhile.
     std::string read;
-    if (!ReadUpTo(fd.Get(), kMaxTextFileBytes + 1, read)) {
-        reason = L"cannot read " + path + L": " + ErrnoText(errno);
+    bool stopped = false;
+    if (!ReadUpTo(fd.Get(), kMaxTextFileBytes + 1, read, stop, &stopped)) {
+        reason = stopped ? L"stopped while reading " + path : L"cannot read " + path + L": " + ErrnoText(errno);
         return false;
     }
     if (read.size() > kMaxTextFileBytes) {
@@ -123,7 +253,7 @@ int DetectBom(const std::wstring& path) {
     if (!ReadUpTo(fd.Get(), 3, head))
         return kTextEncodingUnopenable;
     unsigned char mark[3] = {0, 0, 0};
-    std::copy(head.begin(), head.end(), mark);
+    std::copy_n(head.begin(), std::min<size_t>(3, head.size()), mark);
     return EncodingFromBom(mark);
 }
 
@@ -140,32 +270,7 @@ bool IsUtf8File(const std::wstring& path) {
     return ReadTextFileBytes(path, bytes, reason) && IsUtf8Text(bytes.data(), bytes.size());
 }
 
-bool IsUtf8Text(const char* bytes, size_t length) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes);
-    size_t i = 0;
-    while (i < length) {
-        const unsigned char lead = data[i];
-        size_t sequence = 0;
-        if (lead < 0x80)
-            sequence = 1;
-        else if (lead >= 0xC0 && lead <= 0xDF)
-            sequence = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            sequence = 3;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            sequence = 4;
-        else
-            return false;  // a stray continuation byte, or a lead byte no UTF-8 uses
-        if (length - i < sequence)
-            return true;  // cut off by the end of the bytes
-        for (size_t k = 1; k < sequence; ++k) {
-            if (!IsContinuation(data[i + k]))
-                return false;
-        }
-        i += sequence;
-    }
-    return true;
-}
+bool IsUtf8Text(const char* bytes, size_t length) { return CheckUtf8(bytes, length, {}) == Utf8Check::Valid; }
 
 int GetBomSize(int encoding) {
     switch (encoding) {
@@ -182,25 +287,7 @@ int GetBomSize(int encoding) {
 void TextBytesToWide(int encoding, uint64_t count, const char* bytes, std::wstring& output) {
     if (count == 0 || bytes == nullptr)
         return;
-    const std::string_view all(bytes, static_cast<size_t>(count));
-    const std::string_view body = all.substr(std::min<size_t>(all.size(), GetBomSize(encoding)));
-    switch (encoding) {
-    case kTextEncodingAnsi:
-        output = Acsi2WideByte(UpToZeroByte(body));
-        break;
-    case kTextEncodingUtf8Bom:
-    case kTextEncodingUtf8:
-        output = Utf82Unicode(UpToZeroByte(body));
-        break;
-    case kTextEncodingUtf16Le:
-    case kTextEncodingUtf16Be:
-        output = platform::Utf16ToWide(UpToZeroUnit(body), encoding == kTextEncodingUtf16Le
-                                                               ? platform::ByteOrder::LittleEndian
-                                                               : platform::ByteOrder::BigEndian);
-        break;
-    default:
-        break;
-    }
+    TextBytesToWideInSlices(encoding, std::string_view(bytes, static_cast<size_t>(count)), kTextSliceBytes, output, {});
 }
 
 void SwapUtf16Bytes(std::u16string& text) {
@@ -217,12 +304,20 @@ int ReadTextFileWide(const std::wstring& path, std::wstring& text) {
 }
 
 int ReadTextFileWide(const std::wstring& path, std::wstring& text, std::wstring& reason) {
+    return ReadTextFileWide(path, text, reason, {});
+}
+
+int ReadTextFileWide(const std::wstring& path, std::wstring& text, std::wstring& reason, const TextReadStop& stop) {
     std::string bytes;
-    if (!ReadTextFileBytes(path, bytes, reason))
+    if (!ReadTextFileBytes(path, bytes, reason, stop))
         return kTextEncodingUnopenable;
-    const int encoding = EncodingOfBytes(bytes);
+    const int encoding = EncodingOfBytes(bytes, stop);
     std::wstring decoded;
-    TextBytesToWide(encoding, bytes.size(), bytes.data(), decoded);
+    if (encoding == kTextEncodingUnopenable ||
+        (!bytes.empty() && !TextBytesToWideInSlices(encoding, bytes, kTextSliceBytes, decoded, stop))) {
+        reason = L"stopped while reading " + path;
+        return kTextEncodingUnopenable;
+    }
     text = std::move(decoded);
     return encoding;
 }

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // Deciding the encoding of a text file and turning its bytes into wide text.
 // A byte-order mark decides; without one the file is UTF-8 when its bytes pass
@@ -12,6 +14,11 @@
 // Only regular files are read (a FIFO never blocks the open, a device such as
 // /dev/zero is refused), and no text document larger than kMaxTextFileBytes is
 // read: such files count as files that cannot be opened.
+//
+// The forms that take a stop read, check and decode a document in slices of
+// about a megabyte and ask the stop before each, so that a stop ends the load
+// of the largest document within milliseconds; a stopped load counts as a file
+// that could not be read, with the reason "stopped while reading".
 
 // Largest text document read, in bytes (64 MB; far above the long-text limit).
 constexpr uint64_t kMaxTextFileBytes = 64ull * 1024 * 1024;
@@ -23,6 +30,9 @@ constexpr int kTextEncodingUtf8Bom = 1;      // EF BB BF
 constexpr int kTextEncodingUtf8 = 2;         // no mark; also pure ASCII and empty files
 constexpr int kTextEncodingUtf16Le = 3;      // FF FE
 constexpr int kTextEncodingUtf16Be = 4;      // FE FF
+
+// Asked between slices of a long read; true stops it. May be empty.
+using TextReadStop = std::function<bool()>;
 
 // The encoding code of the file.
 int GetTextFileEncoding(const std::wstring& path);
@@ -43,6 +53,13 @@ int GetBomSize(int encoding);
 // of 0 or an unknown code leaves output untouched.
 void TextBytesToWide(int encoding, uint64_t count, const char* bytes, std::wstring& output);
 
+// TextBytesToWide in slices of about sliceBytes that never cut a character, asking stop
+// before each (stop may be empty): the same text as decoding the bytes whole. False, with
+// output untouched, when stopped. The loads use slices of kTextSliceBytes.
+constexpr size_t kTextSliceBytes = 1 << 20;
+bool TextBytesToWideInSlices(int encoding, std::string_view bytes, size_t sliceBytes, std::wstring& output,
+                             const TextReadStop& stop);
+
 // Swaps the two bytes of every unit up to the first zero unit, in place.
 void SwapUtf16Bytes(std::u16string& text);
 
@@ -51,8 +68,10 @@ void SwapUtf16Bytes(std::u16string& text);
 // also says why in reason (emptied on success).
 int ReadTextFileWide(const std::wstring& path, std::wstring& text);
 int ReadTextFileWide(const std::wstring& path, std::wstring& text, std::wstring& reason);
+int ReadTextFileWide(const std::wstring& path, std::wstring& text, std::wstring& reason, const TextReadStop& stop);
 
 // The bytes of a regular text file of at most kMaxTextFileBytes. False with
 // the reason (cannot open, not a regular file, larger than 64 MB, read error)
 // and bytes untouched otherwise.
 bool ReadTextFileBytes(const std::wstring& path, std::string& bytes, std::wstring& reason);
+bool ReadTextFileBytes(const std::wstring& path, std::string& bytes, std::wstring& reason, const TextReadStop& stop);

@@ -271,11 +271,15 @@ std::wstring CFlashRecognizer::ParseResult(const std::string& reply) {
         }
         return {};
     }
-    std::wstring text;
+    // A success without a sentence array is no answer: taking it for silence would lose the
+    // chunk's words without a trace. Silence comes as an empty array.
     const Json::Value* result = JsonObjectMember(root, "flash_result");
     const Json::Value* sentences = result ? JsonArrayMember(*result, "sentences") : nullptr;
-    if (!sentences)
-        return text;
+    if (!sentences) {
+        m_errorText = L"识别服务返回异常";
+        return {};
+    }
+    std::wstring text;
     for (const Json::Value& sentence : *sentences) {
         std::string piece;
         if (sentence.isObject() && JsonStringMember(sentence, "text", piece))

@@ -14,6 +14,7 @@
 #include "platform/kit/SSkinScrollbar.h"
 #include "platform/kit/SSkinShadow.h"
 #include "platform/kit/SWindow.h"
+#include "platform/kit/XmlNesting.h"
 #include "platform/kit/controls/SStandardControls.h"
 #include "platform/kit/render/CImageDecoder.h"
 #include "platform/win/UnicodeCodec.h"
@@ -121,6 +122,12 @@ bool SApplication::LoadXmlDocument(pugi::xml_document& doc, std::wstring_view ty
     if (!result || !doc.document_element()) {
         KitLog(L"malformed resource " + std::wstring(type) + L":" + std::wstring(name) + L": " +
                platform::Utf8ToWide(result.description()));
+        doc.reset();
+        return false;
+    }
+    if (XmlNestsDeeperThan(doc, kMaxXmlNesting)) {
+        KitLog(L"layout " + std::wstring(type) + L":" + std::wstring(name) +
+               L" refused: its elements nest deeper than " + std::to_wstring(kMaxXmlNesting) + L" levels");
         doc.reset();
         return false;
     }

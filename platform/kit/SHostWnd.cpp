@@ -8,6 +8,7 @@
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SKitLog.h"
+#include "platform/kit/SLayoutCreator.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/WinMessages.h"
 
@@ -146,6 +147,7 @@ bool SHostWnd::BuildFromLayout() {
     pugi::xml_document doc;
     if (!app || !app->LoadXmlDocument(doc, m_layoutName))
         return false;
+    SLayoutCreator::CLayoutScope scope(m_layoutName);
     return InitFromXml(doc.document_element());
 }
 

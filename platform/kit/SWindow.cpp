@@ -13,6 +13,7 @@
 #include "platform/kit/SLayoutCreator.h"
 #include "platform/kit/SLinearLayout.h"
 #include "platform/kit/SSkinColorRect.h"
+#include "platform/kit/XmlNesting.h"
 #include "platform/kit/render/CRenderTarget.h"
 #include "platform/win/UnicodeCodec.h"
 
@@ -255,6 +256,11 @@ SWindow* SWindow::CreateChildren(std::wstring_view xml) {
     std::string text = "<children>" + platform::WideToUtf8(xml) + "</children>";
     if (!doc.load_buffer(text.data(), text.size())) {
         KitLog(L"malformed child layout");
+        return nullptr;
+    }
+    if (XmlNestsDeeperThan(doc.first_child(), kMaxXmlNesting)) {
+        KitLog(L"child layout of " + std::wstring(GetObjectClass()) + L" \"" + GetName() +
+               L"\" refused: its elements nest deeper than " + std::to_wstring(kMaxXmlNesting) + L" levels");
         return nullptr;
     }
     const size_t before = m_children.size();

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/win/CProfileDocument.h"
 
 // The private-profile ini engine: sections of "key=value" lines in a text file.
 //
@@ -24,6 +28,10 @@
 //
 // All functions are thread-safe: one process-wide lock serialises them. Other
 // processes writing the same file are not coordinated with.
+//
+// Each call reads the whole file (and a write writes it whole): a caller that reads or
+// writes many keys reads the file once with ReadPrivateProfileFile and looks its keys up
+// in the document, and writes them all with one WritePrivateProfileEdits.
 
 // Copies the value of key in section (else the default) into buffer, cut to
 // size - 1 characters and zero-terminated. Returns the number of characters
@@ -46,3 +54,19 @@ int GetPrivateProfileIntW(const wchar_t* section, const wchar_t* key, int defaul
 // written.
 bool WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, const wchar_t* value,
                                 const wchar_t* fileName);
+
+// Reads the whole file into document: a missing file gives an empty document. False (errno
+// set, the document empty) when the file exists but cannot be read.
+bool ReadPrivateProfileFile(std::wstring_view fileName, CProfileDocument& document);
+
+// One change of WritePrivateProfileEdits: no key deletes the section, no value the key.
+struct PrivateProfileEdit {
+    std::wstring section;
+    std::optional<std::wstring> key;
+    std::optional<std::wstring> value;
+};
+
+// Applies the edits in order, as WritePrivateProfileStringW would one by one, with one read
+// and one write of the file. Nothing is written when one edit is refused (errno EINVAL) or
+// the file cannot be read; false (errno set) then and when the write fails.
+bool WritePrivateProfileEdits(std::wstring_view fileName, const std::vector<PrivateProfileEdit>& edits);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,6 +46,18 @@ protected:
         ini.SetFile(m_path);
         ini.SetSection(section);
         ASSERT_TRUE(ini.WriteString(key, value)) << Unicode2Utf8(ini.GetErrorText());
+    }
+
+    // The file loaded after its role keys were set to the texts given.
+    CBLLConfigFile LoadStoredRoles(const CDalAnchorArray* catalogue, const std::wstring& sizes,
+                                   const std::wstring& array) {
+        WriteKey(L"MORE_ANCHORS", L"array_sizes", sizes);
+        WriteKey(L"MORE_ANCHORS", L"anchors_array", array);
+        CBLLConfigFile file;
+        file.SetFile(m_path);
+        CCommonSettings common;
+        file.Load(catalogue, &common);
+        return file;
     }
 
     CTempFolder m_folder;
@@ -187,12 +202,7 @@ TEST_F(CBLLConfigFileTest, CorruptRolesLoadDefaultsWithoutCrashing) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        WriteKey(L"MORE_ANCHORS", L"array_sizes", row.sizes);
-        WriteKey(L"MORE_ANCHORS", L"anchors_array", row.array);
-        CBLLConfigFile file;
-        file.SetFile(m_path);
-        CCommonSettings common;
-        file.Load(catalogue.get(), &common);
+        const CBLLConfigFile file = LoadStoredRoles(catalogue.get(), row.sizes, row.array);
         const auto& roles = file.GetMoreAnchors();
         if (row.roles < 0) {
             EXPECT_TRUE(roles.empty());
@@ -267,6 +277,64 @@ TEST_F(CBLLConfigFileTest, WithoutACatalogueTheStoredVoicesSurviveAStartAndItsSa
     EXPECT_EQ(ini.GetString(L"anchor_api_name", L""), L"aiqi");
     ini.SetSection(L"MORE_ANCHORS");
     EXPECT_NE(ini.GetString(L"anchors_array", L"").find(L"xiaogang"), std::wstring::npos);
+}
+
+// A stored role list that the load did not take stays in the file through the next save, as
+// long as the user made no roles of their own; it is never replaced by an empty list.
+TEST_F(CBLLConfigFileTest, RolesThatWereNotReadAreKeptAtSave) {
+    auto catalogue = LoadCatalogue();
+    const std::wstring beyondTheBound =
+        L"[" + std::wstring(CBLLConfigFile::kMaxAnchorsArrayLength, L' ') + L"{\"anchor_ui_name\":\"小刚\"}]";
+    const struct {
+        const char* name;
+        std::wstring sizes;
+        std::wstring array;
+    } rows[] = {
+        {"no JSON", L"", L"not json"},
+        {"an element of the wrong shape", L"", L"[{\"anchor_ui_name\":\"小刚\"},1]"},
+        {"sizes cut the text", L"5", L"[{\"anchor_ui_name\":\"小刚\"}]"},
+        {"longer than the bound", std::to_wstring(beyondTheBound.size()), beyondTheBound},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CBLLConfigFile file = LoadStoredRoles(catalogue.get(), row.sizes, row.array);
+        EXPECT_TRUE(file.GetMoreAnchors().empty());
+        file.SetMoreAnchors({});  // the pages hand back the (empty) roles they show
+        ASSERT_TRUE(file.Save(CCommonSettings()));
+        CFileIni ini;
+        ini.SetFile(m_path);
+        ini.SetSection(L"MORE_ANCHORS");
+        EXPECT_EQ(ini.GetString(L"anchors_array", L""), row.array);
+        EXPECT_EQ(ini.GetString(L"array_sizes", L""), row.sizes);
+
+        // Roles of the user's own replace it.
+        file.SetMoreAnchors({{0, Role(catalogue->FindAnchor(L"艾琪", L""), 3, 6, 0)}});
+        ASSERT_TRUE(file.Save(CCommonSettings()));
+        CBLLConfigFile reloaded;
+        reloaded.SetFile(m_path);
+        reloaded.Load(catalogue.get(), nullptr);
+        ASSERT_EQ(reloaded.GetMoreAnchors().size(), 1u);
+        EXPECT_EQ(reloaded.GetMoreAnchors().at(0).anchor.displayName, L"艾琪");
+    }
+}
+
+// A folder where the file should be: it exists and cannot be read or written. The load gives
+// the defaults, and the save says it failed.
+TEST_F(CBLLConfigFileTest, SaveFailsWhenTheFileCannotBeReadOrWritten) {
+    auto catalogue = LoadCatalogue();
+    const std::string folder = m_folder.File("folder.ini");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    CBLLConfigFile file;
+    file.SetFile(Utf82Unicode(folder));
+    CCommonSettings common;
+    file.Load(catalogue.get(), &common);
+    EXPECT_EQ(file.GetOneAnchor().anchor.displayName, L"小云");
+    EXPECT_FALSE(file.Save(common));
+    EXPECT_FALSE(file.GetErrorText().empty());
+
+    CBLLConfigFile missingFolder;
+    missingFolder.SetFile(Utf82Unicode(m_folder.File("no/such/usersetting.ini")));
+    EXPECT_FALSE(missingFolder.Save(common));
 }
 
 TEST_F(CBLLConfigFileTest, SaveWithoutAFileFails) {

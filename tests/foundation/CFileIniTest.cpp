@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -125,6 +127,56 @@ TEST_F(CFileIniTest, WriteFailureSaysWhy) {
     EXPECT_FALSE(ini.WriteInt(L"k", 1));
     EXPECT_NE(ini.GetErrorText().find(L"not written"), std::wstring::npos);
     EXPECT_EQ(ini.GetInt(L"k", 5), 5);
+}
+
+TEST_F(CFileIniTest, ReadFileServesEveryGetFromOneReading) {
+    ASSERT_TRUE(m_ini.WriteString(L"dir", L"/out"));
+    ASSERT_TRUE(m_ini.WriteInt(L"isclose", 1));
+    ASSERT_TRUE(m_ini.ReadFile());
+    // Changed behind its back: the reading already made still answers.
+    ASSERT_TRUE(m_folder.WriteFile("usersetting.ini", "[COMMON]\nisclose=0\n"));
+    EXPECT_EQ(m_ini.GetString(L"dir", L""), L"/out");
+    EXPECT_EQ(m_ini.GetInt(L"isclose", 7), 1);
+    EXPECT_EQ(m_ini.GetProfileInt(L"isclose", 7), 1);
+    EXPECT_EQ(m_ini.GetInt(L"missing", 7), 7);
+    m_ini.ForgetFile();
+    EXPECT_EQ(m_ini.GetString(L"dir", L"none"), L"none");
+    EXPECT_EQ(m_ini.GetInt(L"isclose", 7), 0);
+}
+
+TEST_F(CFileIniTest, CollectedWritesAreMadeAtCommit) {
+    ASSERT_TRUE(m_ini.WriteString(L"kept", L"1"));
+    const std::string before = ReadBytes(m_folder.File("usersetting.ini"));
+    m_ini.BeginWrite();
+    ASSERT_TRUE(m_ini.WriteString(L"dir", L"/out"));
+    ASSERT_TRUE(m_ini.WriteInt(L"isclose", 1));
+    ASSERT_TRUE(m_ini.WriteString(L"kept", static_cast<const wchar_t*>(nullptr)));
+    EXPECT_FALSE(m_ini.WriteString(L"bad", L"a\nb"));
+    m_ini.SetSection(L"OTHER");
+    ASSERT_TRUE(m_ini.WriteInt(L"n", 5));
+    EXPECT_EQ(ReadBytes(m_folder.File("usersetting.ini")), before) << "nothing is written before the commit";
+    ASSERT_TRUE(m_ini.CommitWrite()) << Unicode2Utf8(m_ini.GetErrorText());
+    EXPECT_EQ(ReadBytes(m_folder.File("usersetting.ini")),
+              "\xFF\xFE" + WideToUtf16LeBytes(L"[COMMON]\r\ndir=/out\r\nisclose=1\r\n[OTHER]\r\nn=5\r\n"));
+    // After the commit, writes are made at once again.
+    ASSERT_TRUE(m_ini.WriteInt(L"n", 6));
+    EXPECT_EQ(m_ini.GetInt(L"n", 0), 6);
+}
+
+// A folder where the file should be: it exists but cannot be read.
+TEST_F(CFileIniTest, UnreadableFileFailsTheReadingAndTheCommit) {
+    ASSERT_EQ(mkdir(m_folder.File("dir.ini").c_str(), 0700), 0);
+    CFileIni ini;
+    ini.SetFile(Utf82Unicode(m_folder.File("dir.ini")));
+    ini.SetSection(L"s");
+    EXPECT_FALSE(ini.ReadFile());
+    EXPECT_NE(ini.GetErrorText().find(L"not read"), std::wstring::npos);
+    EXPECT_EQ(ini.GetInt(L"k", 5), 5);
+    ini.ForgetFile();
+    ini.BeginWrite();
+    ASSERT_TRUE(ini.WriteInt(L"k", 1));
+    EXPECT_FALSE(ini.CommitWrite());
+    EXPECT_NE(ini.GetErrorText().find(L"not written"), std::wstring::npos);
 }
 
 TEST(CFileIniSplit, SplitListTable) {

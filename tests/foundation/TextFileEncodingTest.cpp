@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/win/UnicodeCodec.h"
 #include "tests/foundation/FoundationTestUtil.h"
 #include "tests/support/CTempFolder.h"
 #include "tests/support/ProcTestHelpers.h"
@@ -114,6 +115,69 @@ TEST(TextFileEncoding, DocumentsAboveTheBoundAreRefused) {
             EXPECT_FALSE(IsUtf8File(Wide(file)));
         }
     }
+}
+
+// Decoding in slices of any size gives the text that decoding whole gives: no slice ends
+// inside a character, a CP936 pair or a UTF-16 surrogate pair.
+TEST(TextFileEncoding, SlicesNeverCutACharacter) {
+    const std::wstring text = L"\u4E2D\u6587 ab\U0001F600c\u8BED\r\n\U0001F600\u97F3";
+    const std::wstring gbkText = L"\u4E2Dx\u6587 ab\u8BED\u97F3c\r\n\u4E2D";  // CP936 has no emoji
+    const struct {
+        const char* name;
+        int encoding;
+        std::wstring text;
+        std::string bytes;
+    } rows[] = {
+        {"utf-8", kTextEncodingUtf8, text, platform::WideToUtf8(text)},
+        {"utf-8 with mark", kTextEncodingUtf8Bom, text, "\xEF\xBB\xBF" + platform::WideToUtf8(text)},
+        {"utf-16le", kTextEncodingUtf16Le, text,
+         "\xFF\xFE" + platform::WideToUtf16(text, platform::ByteOrder::LittleEndian)},
+        {"utf-16be", kTextEncodingUtf16Be, text,
+         "\xFE\xFF" + platform::WideToUtf16(text, platform::ByteOrder::BigEndian)},
+        {"gbk", kTextEncodingAnsi, gbkText, platform::WideToCp936(gbkText)},
+    };
+    for (const auto& row : rows) {
+        for (size_t slice = 1; slice <= 9; ++slice) {
+            SCOPED_TRACE(std::string(row.name) + ", slices of " + std::to_string(slice));
+            std::wstring read = L"stale";
+            int asks = 0;
+            ASSERT_TRUE(TextBytesToWideInSlices(row.encoding, row.bytes, slice, read, [&asks] { return ++asks < 0; }));
+            EXPECT_EQ(read, row.text);
+            EXPECT_GE(asks, static_cast<int>(row.bytes.size() / (slice + 3)) - 1);
+        }
+    }
+}
+
+// The load of a large document asks the stop between slices and returns as soon as it says so:
+// a stop at any ask ends it there, as a file that could not be read, with the text untouched.
+TEST(TextFileEncoding, StopEndsTheLoadOfALargeDocument) {
+    CTempFolder folder;
+    std::string bytes;
+    while (bytes.size() < kTextSliceBytes * 3 / 2)
+        bytes += "\xE4\xB8\xAD\xE6\x96\x87 text, ";
+    ASSERT_TRUE(folder.WriteFile("big.txt", bytes));
+    const std::wstring path = Wide(folder.File("big.txt"));
+
+    int asks = 0;
+    std::wstring text;
+    std::wstring reason;
+    ASSERT_EQ(ReadTextFileWide(path, text, reason, [&asks] { return ++asks < 0; }), kTextEncodingUtf8);
+    const int allAsks = asks;
+    EXPECT_GE(allAsks, 6) << "reading, checking and decoding ask at least once a slice each";
+
+    for (int stopAt = 1; stopAt <= allAsks; ++stopAt) {
+        SCOPED_TRACE("stop at ask " + std::to_string(stopAt));
+        asks = 0;
+        text = L"untouched";
+        EXPECT_EQ(ReadTextFileWide(path, text, reason, [&asks, stopAt] { return ++asks >= stopAt; }),
+                  kTextEncodingUnopenable);
+        EXPECT_EQ(asks, stopAt) << "no work after the stop";
+        EXPECT_EQ(text, L"untouched");
+        EXPECT_NE(reason.find(L"stopped"), std::wstring::npos);
+    }
+    std::string read = "untouched";
+    EXPECT_FALSE(ReadTextFileBytes(path, read, reason, [] { return true; }));
+    EXPECT_EQ(read, "untouched");
 }
 
 TEST(TextFileEncoding, DetectBomLooksAtMarksOnly) {

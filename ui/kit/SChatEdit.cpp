@@ -5,7 +5,9 @@
 
 #include <pugixml.hpp>
 
+#include "platform/kit/SKitLog.h"
 #include "platform/kit/SSkinColorRect.h"
+#include "platform/kit/XmlNesting.h"
 #include "platform/kit/controls/SSmileyCtrl.h"
 #include "platform/win/UnicodeCodec.h"
 #include "ui/kit/EventChatEditKeyReturn.h"
@@ -21,9 +23,17 @@ constexpr unsigned kDefaultSize = 12;
 constexpr unsigned kNoSmileyId = 0xFFFFFFFFu;
 
 // Parses "<msg>" + markup + "</msg>"; whitespace between elements stays text.
+// Markup nested deeper than kMaxXmlNesting is refused: InsertContent recurses
+// once per level.
 bool ParseMsg(const std::wstring& msg, pugi::xml_document& doc) {
     const std::string text = "<msg>" + platform::WideToUtf8(msg) + "</msg>";
-    return static_cast<bool>(doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata));
+    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+        return false;
+    if (XmlNestsDeeperThan(doc.document_element(), kMaxXmlNesting)) {
+        KitLog(L"chat markup refused: its elements nest deeper than " + std::to_wstring(kMaxXmlNesting) + L" levels");
+        return false;
+    }
+    return true;
 }
 
 // Markup characters as entities; in an attribute value, the quotes and the

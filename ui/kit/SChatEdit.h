@@ -32,14 +32,15 @@ public:
 
     // Inserts the markup's content at the end (on a new line with newLine)
     // and scrolls to the bottom; false, inserting nothing, when the markup
-    // does not parse.
+    // does not parse or nests deeper than kMaxXmlNesting (XmlNesting.h).
     bool AppendMsg(const std::wstring& msg, bool newLine = false, bool canUndo = false);
     // Replaces the selection by the markup's content (when it parses); true.
     bool SetMsg(const std::wstring& msg, bool canUndo = false);
     // The content as markup, without the "msg" root.
     std::wstring GetMsg() const;
     // Inserts a node of the markup at pos with the inherited format; answers
-    // the characters inserted (a smiley that cannot be made: none).
+    // the characters inserted (a smiley that cannot be made: none). Recurses
+    // once per level: the caller bounds the nesting (kMaxXmlNesting).
     int InsertContent(const pugi::xml_node& node, const CCharFormat& format, int pos, bool canUndo);
 
 protected:

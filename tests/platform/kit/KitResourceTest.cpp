@@ -2,8 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include "platform/kit/SLayoutCreator.h"
 #include "platform/kit/SNamedIdTable.h"
 #include "platform/kit/SResProviderFolder.h"
+#include "platform/win/UnicodeCodec.h"
 #include "tests/support/CTempFolder.h"
 
 namespace SOUI {
@@ -100,6 +102,60 @@ TEST_F(KitResourceTest, ALayoutThatIncludesItselfIsRefused) {
     host2.CreateChildren(LR"(<include src="a"/>)");
     EXPECT_TRUE(LogContains(L"layout includes itself"));
     EXPECT_NE(host2.FindChildByName(L"inb"), nullptr);
+}
+
+// Windows nested `levels` deep, the innermost named leafName and holding inner.
+std::string NestedWindows(int levels, const std::string& inner = "", const std::string& leafName = "leaf") {
+    std::string xml;
+    for (int i = 0; i < levels; ++i)
+        xml += i + 1 == levels ? "<window name=\"" + leafName + "\">" : "<window>";
+    xml += inner;
+    for (int i = 0; i < levels; ++i)
+        xml += "</window>";
+    return xml;
+}
+
+int DepthOf(const SWindow* window) {
+    int depth = 0;
+    for (; window; window = window->GetParent())
+        ++depth;
+    return depth;
+}
+
+// Building windows and reading their XML recurse once per level: a deep layout is refused with
+// its name instead of overflowing the stack, and no tree grows past the window bound.
+TEST_F(KitResourceTest, DeeplyNestedLayoutsAreRefusedWithTheirName) {
+    AddResource(L"LAYOUT", L"deep", "<include>" + NestedWindows(10000) + "</include>");
+    AddResource(L"LAYOUT", L"outer",
+                "<include>" + NestedWindows(200, "<include src=\"inner\"/>", "outer") + "</include>");
+    AddResource(L"LAYOUT", L"inner", "<include>" + NestedWindows(200) + "</include>");
+    AddResource(L"LAYOUT", L"fits", "<include>" + NestedWindows(SLayoutCreator::kMaxWindowDepth - 1) + "</include>");
+    struct Row {
+        const char* what;
+        std::wstring markup;
+        const wchar_t* log;  // a part of the error logged; null: none
+        int leafDepth;       // of the window named "leaf" (the host is 1); 0: not created
+    } rows[] = {
+        {"a layout resource nested 10,000 deep", LR"(<include src="LAYOUT:deep"/>)",
+         L"layout LAYOUT:deep refused: its elements nest deeper than 260", 0},
+        {"markup given in code nested 10,000 deep", platform::Utf8ToWide(NestedWindows(10000)), L"nest deeper than 260",
+         0},
+        {"includes that nest windows past the bound", LR"(<include src="LAYOUT:outer"/>)",
+         L"layout LAYOUT:inner: windows nest deeper than 256", 0},
+        {"a layout within the bounds", LR"(<include src="LAYOUT:fits"/>)", nullptr, SLayoutCreator::kMaxWindowDepth},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_log.clear();
+        SHostWnd host;
+        host.CreateChildren(row.markup);
+        if (row.log)
+            EXPECT_TRUE(LogContains(row.log));
+        else
+            EXPECT_TRUE(m_log.empty());
+        SWindow* leaf = host.FindChildByName(L"leaf");
+        EXPECT_EQ(leaf ? DepthOf(leaf) : 0, row.leafDepth);
+    }
 }
 
 TEST_F(KitResourceTest, UnknownClassesAndMalformedChildLayoutsAreSkipped) {

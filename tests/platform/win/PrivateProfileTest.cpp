@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,6 +240,55 @@ TEST_F(PrivateProfileTest, WriteIntoMissingFolderFails) {
     const std::wstring file = WidePath("no/such/folder.ini");
     EXPECT_FALSE(WritePrivateProfileStringW(L"s", L"k", L"v", file.c_str()));
     EXPECT_EQ(Get(file, L"s", L"k"), L"<none>");
+}
+
+TEST_F(PrivateProfileTest, EditsAreMadeTogetherOrNotAtAll) {
+    ASSERT_TRUE(m_folder.WriteFile("e.ini", "[a]\nk=1\n[b]\nz=3\n"));
+    const std::wstring file = WidePath("e.ini");
+    ASSERT_TRUE(WritePrivateProfileEdits(file, {
+                                                   {L"a", L"K", L"2"},
+                                                   {L" a ", L"new", L" v "},
+                                                   {L"b", std::nullopt, std::nullopt},
+                                                   {L"c", L"x", L"9"},
+                                                   {L"c", L"x", L"10"},
+                                                   {L"a", L"gone", std::nullopt},
+                                               }));
+    const std::string edited = "[a]\nk=2\nnew=v\n[c]\nx=10\n";
+    EXPECT_EQ(ReadBytes(m_folder.File("e.ini")), edited);
+
+    // One refused edit: none is made.
+    errno = 0;
+    EXPECT_FALSE(WritePrivateProfileEdits(file, {{L"a", L"k", L"3"}, {L"a", L"x=y", L"1"}}));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(ReadBytes(m_folder.File("e.ini")), edited);
+}
+
+TEST_F(PrivateProfileTest, OneReadingServesEveryKey) {
+    ASSERT_TRUE(m_folder.WriteFile("o.ini", "[a]\nk= 1 \n[b]\nk=\"2\"\n"));
+    CProfileDocument document;
+    ASSERT_TRUE(ReadPrivateProfileFile(WidePath("o.ini"), document));
+    ASSERT_TRUE(m_folder.WriteFile("o.ini", "[a]\nk=changed\n"));
+    EXPECT_EQ(document.Find(L"A", L"K"), std::optional<std::wstring>(L"1"));
+    EXPECT_EQ(document.Find(L"b", L"k"), std::optional<std::wstring>(L"2"));
+    EXPECT_EQ(document.Find(L"b", L"none"), std::nullopt);
+
+    CProfileDocument missing;
+    EXPECT_TRUE(ReadPrivateProfileFile(WidePath("missing.ini"), missing));
+    EXPECT_EQ(missing.Find(L"a", L"k"), std::nullopt);
+}
+
+// A file that exists but cannot be read (here a folder where the file should be) is never taken
+// for an empty one: a write would replace every key with the few it sets.
+TEST_F(PrivateProfileTest, UnreadableFileIsNeitherReadNorWritten) {
+    ASSERT_EQ(mkdir(m_folder.File("dir.ini").c_str(), 0700), 0);
+    const std::wstring file = WidePath("dir.ini");
+    CProfileDocument document;
+    EXPECT_FALSE(ReadPrivateProfileFile(file, document));
+    EXPECT_FALSE(WritePrivateProfileEdits(file, {{L"a", L"k", L"1"}}));
+    EXPECT_FALSE(WritePrivateProfileStringW(L"a", L"k", L"1", file.c_str()));
+    struct stat info {};
+    ASSERT_EQ(stat(m_folder.File("dir.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
 }
 
 TEST_F(PrivateProfileTest, ConcurrentWritersKeepEveryKey) {

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/kit/XmlNesting.h"
 #include "platform/kit/controls/SSmileyCtrl.h"
 #include "platform/win/UnicodeCodec.h"
 #include "tests/platform/kit/controls/ControlTestFixture.h"
@@ -212,6 +213,40 @@ TEST_F(ChatEditTest, AppendGoesToTheEndAndSetMsgReplacesTheSelection) {
     EXPECT_TRUE(m_chat->AppendMsg(L"z", false, true));
     EXPECT_TRUE(m_chat->Undo());
     EXPECT_EQ(m_chat->GetText(), L"bye world\nxy");
+}
+
+// Each level of markup is one level of recursion when it is inserted: markup nested past the
+// bound is refused whole, markup just within it is inserted.
+TEST_F(ChatEditTest, DeeplyNestedMarkupIsRefused) {
+    const auto nested = [](int levels) {
+        std::wstring markup;
+        for (int i = 0; i < levels; ++i)
+            markup += L"<bold>";
+        markup += L"x";
+        for (int i = 0; i < levels; ++i)
+            markup += L"</bold>";
+        return markup;
+    };
+    struct Row {
+        const char* what;
+        int levels;
+        bool ok;
+        const wchar_t* text;
+    } rows[] = {
+        {"ten thousand levels", 10000, false, L""},
+        {"just past the bound", kMaxXmlNesting + 1, false, L""},
+        {"at the bound", kMaxXmlNesting, true, L"x"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        m_chat->SetWindowText(L"");
+        EXPECT_EQ(m_chat->AppendMsg(nested(r.levels)), r.ok);
+        EXPECT_EQ(m_chat->GetText(), r.text);
+        if (!r.ok) {
+            EXPECT_TRUE(m_chat->SetMsg(nested(r.levels)));
+            EXPECT_EQ(m_chat->GetText(), L"");
+        }
+    }
 }
 
 TEST_F(ChatEditTest, EnterFiresTheEventAndACancelTakesTheKey) {
