@@ -88,6 +88,22 @@ inline BitmapPtr CaptureScreen(const CRect& rect) {
     return CKitBitmap::CreateFromStraightBits(argb.data(), rect.Width(), rect.Height());
 }
 
+// What the screen shows at `rect` now (before windows come there), white where the rectangle
+// is off the screen: the background of ComposeAsShown.
+inline BitmapPtr ScreenUnder(const CRect& rect) {
+    BitmapPtr under = CKitBitmap::Create(rect.Width(), rect.Height());
+    RenderTargetPtr rt = CRenderTarget::CreateForBitmap(under);
+    rt->FillSolidRect(CRect(0, 0, rect.Width(), rect.Height()), CColor(0xFF, 0xFF, 0xFF));
+    GdkWindow* root = gdk_get_default_root_window();
+    CRect shown(0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    shown.IntersectRect(shown, rect);
+    if (!shown.IsRectEmpty())
+        if (BitmapPtr part = CaptureScreen(shown))
+            rt->DrawBitmap(CPoint(shown.left - rect.left, shown.top - rect.top), part.get());
+    rt.reset();
+    return under;
+}
+
 // The same tolerance as the reference pictures.
 inline void ExpectClose(const CKitBitmap& shown, const CKitBitmap& expected, const std::string& name) {
     ASSERT_EQ(shown.GetWidth(), expected.GetWidth()) << name;
