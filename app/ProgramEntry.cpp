@@ -61,14 +61,35 @@ CProgramEntryHooks& Hooks() {
     return hooks;
 }
 
+// The engine's tip box. A box over a window that is not on the screen yet (the start-up's
+// "获取服务器数据失败！") ends the splash first: nothing of the start-up stands in front of it.
+class CProgramTipBox : public ITipBox {
+public:
+    explicit CProgramTipBox(ITipBox& box) : m_box(box) {}
+    int ShowTip(HWND owner, const std::wstring& title, const std::wstring& firstLine, const std::wstring& secondLine,
+                const std::wstring& iconSkin, const std::wstring& okText, const std::wstring& cancelText) override {
+        const SHostWnd* host = owner ? SHostWnd::FromHwnd(owner) : nullptr;
+        if (!host || !host->IsWindowVisible())
+            CSplashPipe::Instance()->Exit();
+        return m_box.ShowTip(owner, title, firstLine, secondLine, iconSkin, okText, cancelText);
+    }
+
+private:
+    ITipBox& m_box;
+};
+
 // The program's dialogs for the engine, with the wait box as the program's tip box.
 class CProgramDialogs : public CKitEngineDialogs {
 public:
     CProgramDialogs() : CKitEngineDialogs(static_cast<IEngineDialogs&>(*this)) {}
+    ITipBox& GetTipBox() override { return m_tipBox; }
     std::unique_ptr<IWaitBox> CreateWaitBox(const std::wstring& title, const std::wstring& okText,
                                             const std::wstring& cancelText) override {
         return std::make_unique<CKitWaitBox>(title, okText, cancelText);
     }
+
+private:
+    CProgramTipBox m_tipBox{CKitEngineDialogs::GetTipBox()};
 };
 
 // Brings the main window to the front when a later instance asks for it. The request arrives
@@ -198,6 +219,8 @@ int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivatio
     services.bars = bars;
     services.systemBox = SystemBox;
     CMainDlg::SetMainDlgServices(std::move(services));
+    // The splash follows the start-up: the main window's making is its longest step.
+    bars.splash->SendProgress(20);
     CMainDlg* mainDlg = CMainDlg::GetMainDlg();
     if (!mainDlg) {
         CMainDlg::DeleteMainDlg();

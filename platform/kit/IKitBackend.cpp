@@ -20,6 +20,8 @@ bool IKitBackend::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) { return ::SetTi
 
 void IKitBackend::KillTimer(HWND hwnd, UINT_PTR id) { ::KillTimer(hwnd, id); }
 
+void IKitBackend::PostWhenPainted(HWND hwnd, UINT msg) { ::PostMessageW(hwnd, msg, 0, 0); }
+
 int64_t IKitBackend::GetTickMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();

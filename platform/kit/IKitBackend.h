@@ -42,6 +42,7 @@ struct FileChooserRequest {
     std::vector<std::pair<std::wstring, std::wstring>> filters;
     bool existingOnly = false;  // only items that exist (a file, or a folder when picking folders)
     bool localOnly = true;      // only items of the local file system
+    std::wstring title;         // the chooser's window title; empty: the back end's default
 };
 
 // How a file chooser ended: the user's pick (which may name no usable item),
@@ -100,6 +101,9 @@ public:
     // Shows the window (restoring it when minimised), raises it above the
     // others and gives it the keyboard. False when it is no window of this back end.
     virtual bool PresentNative(HWND hwnd) { return false; }
+    // Posts `msg` to the window once its next frame is on the screen (a hidden window: once it
+    // is shown and drawn). The default, where nothing reaches a screen, posts it at once.
+    virtual void PostWhenPainted(HWND hwnd, UINT msg);
 
     // ---- clock and timers ----
     // WM_TIMER (wParam = id) to the window every `elapse` ms until killed.

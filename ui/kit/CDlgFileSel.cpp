@@ -93,6 +93,7 @@ int CDlgFileSel::Show(HWND owner) {
     request.localOnly = (m_options & kForceFileSystem) != 0;
     request.initialFolder = m_initialFolder;
     request.filters = m_filters;
+    request.title = request.pickFolders ? kFolderChooserTitle : kFileChooserTitle;
 
     std::vector<std::wstring> chosen;
     CDlgStackMgr::Instance()->PushDialog(this);

@@ -26,7 +26,8 @@ class IKitBackend;
 // path, 100 when it was cancelled, closed from outside, or no chooser exists
 // (no back end on the thread). In folder mode one trailing '/' is trimmed
 // from every path longer than "/" ("/" stays the root). Each Show remembers
-// the folder of the last path as the initial folder of the next one.
+// the folder of the last path as the initial folder of the next one. The
+// chooser is titled "选择文件", or "选择文件夹" in folder mode.
 //
 // Setters answer the object, so calls chain. UI thread only.
 class CDlgFileSel : public IDlgRecall {
@@ -43,6 +44,9 @@ public:
     static constexpr int kResultNone = 100;
     static constexpr int kResultPaths = 101;
     static constexpr int kResultNoPath = 102;
+    // The chooser's title: the action it serves.
+    static constexpr const wchar_t* kFileChooserTitle = L"选择文件";
+    static constexpr const wchar_t* kFolderChooserTitle = L"选择文件夹";
 
     using Filter = std::pair<std::wstring, std::wstring>;  // name, pattern list
 

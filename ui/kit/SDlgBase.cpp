@@ -73,6 +73,14 @@ void SDlgBase::EndDialog(INT_PTR code) {
         if (IKitBackend* backend = GetThreadBackend())
             backend->KillTimer(m_hWnd, kMaskTimerId);
     CDlgStackMgr::Instance()->PopDialog(this);
+    // As the system's EndDialog, the dialog and its mask leave the screen at once: the caller
+    // that ends the run may open the next dialog (a run's result) before this run's loop returns.
+    if (m_modal) {
+        if (m_hWnd && ::IsWindow(m_hWnd))
+            ShowWindow(SW_HIDE);
+        if (m_mask)
+            m_mask->ShowWindow(SW_HIDE);
+    }
     SHostDialog::EndDialog(code);
 }
 

@@ -30,6 +30,7 @@ class SDlgBaseWnd;
 // dialog disabled stays disabled) and given the keyboard back when it had
 // it. A mask that cannot be made (its layout is missing) is reported and the
 // dialog runs without it. The mask follows the owner on a 500 ms timer.
+// EndDialog hides the dialog and its mask at once, before its run returns.
 //
 // A dialog object deleted during its own run ends the run; nothing of it is
 // touched afterwards. UI thread only.

@@ -286,8 +286,12 @@ void SDlgTipChina::FitWidth() {
 }
 
 void SDlgTipChina::PlaceWindow() {
-    CenterWindow(GetOwner());
-    if (!m_topMost)
+    // A box whose owner is not on the screen (a start-up failure before the main window shows)
+    // has nothing to stand in front of: it comes up in the middle of the screen, above all.
+    const SHostWnd* owner = GetOwner() ? FromHwnd(GetOwner()) : nullptr;
+    const bool ownerShown = owner && owner->IsWindowVisible();
+    CenterWindow(ownerShown ? GetOwner() : nullptr);
+    if (!m_topMost && ownerShown)
         return;
     BringHostToFront(m_hWnd, true);
     if (IKitBackend* backend = GetThreadBackend())

@@ -58,7 +58,8 @@ public:
     const std::vector<std::wstring>& GetLines() const { return m_lines; }
     bool IsCancelable() const { return m_cancelable != 0; }
 
-    // Centres the box over its owner; a topmost box is raised and kept on top.
+    // Centres the box over its owner; a topmost box is raised and kept on top. A box whose
+    // owner is hidden (or that has none) is centred on the work area and kept on top.
     virtual void PlaceWindow();
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;

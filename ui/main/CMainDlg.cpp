@@ -20,6 +20,8 @@
 #include "ui/kit/SImageWndEx.h"
 #include "ui/kit/SMCListViewEx.h"
 #include "ui/main/CListAnchorsAdapter.h"
+#include "ui/main/CaptionMessages.h"
+#include "ui/main/ISplashChannel.h"
 #include "ui/main/SDlgFileComSet.h"
 #include "ui/main/SDlgLoadingFiles.h"
 #include "ui/main/SPartBottom.h"
@@ -93,6 +95,11 @@ bool CMainDlg::CreateAndInitialise() {
         return false;
     ::SendMessageW(GetHwnd(), WM_INITDIALOG, 0, 0);
     CenterWindow(nullptr);
+    // The start-up's messages that came while the window was being initialised (a box of the
+    // engine's start runs a loop) go on now that the window has its place.
+    m_placed = true;
+    for (UINT held : std::exchange(m_heldStartMessages, {}))
+        ::PostMessageW(GetHwnd(), held, 0, 0);
     return true;
 }
 
@@ -141,6 +148,7 @@ void CMainDlg::OnInitDialog() {
 
     Engine().SetMainWnd(this);
     Engine().Init();
+    m_services.bars.splash->SendProgress(70);
 
     SetOwnerHandle(GetHwnd());
     if (m_services.dialogs)
@@ -157,6 +165,13 @@ void CMainDlg::OnInitDialog() {
 }
 
 BOOL CMainDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    // Until the window is initialised and centred it never shows: a failure box of the start-up
+    // stays the one window on the screen, and the window comes up in its place afterwards.
+    if (!m_placed && (msg == WM_START_TASKS || msg == WM_SHOW_MAIN)) {
+        m_heldStartMessages.push_back(msg);
+        result = 0;
+        return 1;
+    }
     switch (msg) {
     case WM_INITDIALOG:
         OnInitDialog();

@@ -56,7 +56,9 @@ public:
     static void DeleteMainDlg();
 
     // Creates the window hidden at the layout's size, initialises it (WM_INITDIALOG) and centres
-    // it on its monitor's work area. False when the window could not be made.
+    // it on its monitor's work area; the start-up's messages that came meanwhile (inside a box's
+    // loop) are posted again then, so the window never shows before. False when the window could
+    // not be made.
     bool CreateAndInitialise();
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -110,6 +112,9 @@ private:
 
     CMainDlgServices m_services;
     bool m_initialised = false;
+    // Initialised and centred: the start-up's WM_START_TASKS and WM_SHOW_MAIN are held until then.
+    bool m_placed = false;
+    std::vector<UINT> m_heldStartMessages;
     SCtrlPart* m_captionPart = nullptr;
     SCtrlPart* m_bottomPart = nullptr;
     std::unique_ptr<SPartCaption> m_captionBar;

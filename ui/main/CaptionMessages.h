@@ -9,6 +9,8 @@ inline constexpr UINT WM_LOGIN_REQUEST = WM_USER + 142;            // 1166
 inline constexpr UINT WM_ACCOUNT_CHANGED = WM_USER + 143;          // 1167
 inline constexpr UINT WM_ACCOUNT_STATE = 31024;
 inline constexpr UINT WM_SERVICE_LINK = 31025;
+// The main window's first frame is on the screen: the splash hands over to it.
+inline constexpr UINT WM_MAIN_PAINTED = 31030;
 
 // Caption menu commands (WM_COMMAND ids).
 inline constexpr UINT kCmdGeneralSettings = 14;  // the main window's

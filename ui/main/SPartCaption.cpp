@@ -9,6 +9,7 @@
 #include "foundation/ProductDataFolder.h"
 #include "foundation/StrConvert.h"
 #include "foundation/WindowTextUtils.h"
+#include "platform/kit/IKitBackend.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SEventArgs.h"
 #include "platform/kit/SHostWnd.h"
@@ -106,10 +107,28 @@ void SPartCaption::OnInit() {
         PostMessageW(MainHwnd(), WM_START_TASKS, 0, 0);
         return;
     }
-    // No server configuration: no start-up task (and no update check) in this run.
+    // No server configuration: no start-up task (and no update check) in this run; the splash
+    // ends once the window it hands over to is on the screen.
+    m_startTasksAfterSplash = false;
+    PostMessageW(MainHwnd(), WM_SHOW_MAIN, 0, 0);
+    HandOverWhenPainted();
+}
+
+void SPartCaption::HandOverWhenPainted() {
+    if (IKitBackend* backend = GetThreadBackend())
+        backend->PostWhenPainted(MainHwnd(), WM_MAIN_PAINTED);
+    else
+        PostMessageW(MainHwnd(), WM_MAIN_PAINTED, 0, 0);
+}
+
+void SPartCaption::OnMainPainted() {
+    if (m_splashEnded)
+        return;
+    m_splashEnded = true;
     m_services.splash->SendProgress(100);
     m_services.splash->Exit();
-    PostMessageW(MainHwnd(), WM_SHOW_MAIN, 0, 0);
+    if (m_startTasksAfterSplash)
+        RunUpdateTask();
 }
 
 void SPartCaption::OnCommand(UINT notifyCode, UINT id, LPARAM) {
@@ -151,6 +170,9 @@ LRESULT SPartCaption::OnUserMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_START_TASKS:
         RunStartupTasks();
+        break;
+    case WM_MAIN_PAINTED:
+        OnMainPainted();
         break;
     case WM_LOGIN_REQUEST:
         ShowLoginDialog();
@@ -299,10 +321,14 @@ int SPartCaption::ConfirmClose(bool ask) {
 void SPartCaption::RunStartupTasks() {
     m_pendingTasks[kUpdateTask] = false;
     m_services.splash->SendProgress(80);
-    m_services.splash->SendProgress(100);
-    m_services.splash->Exit();
+    // The splash stays until the window's first frame is on the screen: no empty gap between.
+    m_startTasksAfterSplash = true;
     if (GetHost())
         GetHost()->ShowWindow(SW_SHOWNORMAL);
+    HandOverWhenPainted();
+}
+
+void SPartCaption::RunUpdateTask() {
     if (m_autoUpdateCheck && m_services.update->CheckUpdate(nullptr, m_services.settings.appServerUrl, false)) {
         // The updater runs: the window closes; the start-up never ends in WM_SHOW_MAIN.
         PostMessageW(MainHwnd(), WM_CLOSE, 0, 0);

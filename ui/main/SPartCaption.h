@@ -51,6 +51,8 @@ public:
     void CheckUpdateByUser();
     // Asks "是否关闭客户端?" when ask is true; answers 1 (close), 2 or 8.
     int ConfirmClose(bool ask);
+    // Shows the window; the splash ends (and the update check runs) once its first frame is
+    // painted (WM_MAIN_PAINTED).
     void RunStartupTasks();
     void CheckAllTasksDone();
     void OnSessionRefresh();
@@ -70,6 +72,11 @@ public:
 private:
     HWND MainHwnd() const;
     void OpenTutorialPage();
+    // Asks the back end for WM_MAIN_PAINTED after the main window's next frame.
+    void HandOverWhenPainted();
+    // The splash's last progress and its end, then the update task when the start-up runs it.
+    void OnMainPainted();
+    void RunUpdateTask();
     SWindow* FindControl(const wchar_t* name);
 
     SWindow* m_title = nullptr;
@@ -80,6 +87,8 @@ private:
     std::wstring m_menuResource = L"SMENUEX:menu";
     std::map<std::wstring, bool> m_pendingTasks;
     bool m_autoUpdateCheck = true;
+    bool m_startTasksAfterSplash = false;  // the update task waits for the splash's end
+    bool m_splashEnded = false;
     CMainBarServices m_services;
     MenuTracker m_menuTracker;
     ExitHook m_exitHook;

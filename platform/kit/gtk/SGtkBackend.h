@@ -11,6 +11,7 @@
 #include "platform/kit/gtk/SGtkWebView.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _cairo cairo_t;
 class CGlibMessagePump;
 class IMessagePump;
 
@@ -25,7 +26,10 @@ namespace SOUI {
 //
 // One undecorated GtkWindow per host, painted from the host's ARGB back
 // buffer: with an alpha visual when the host is translucent and the screen
-// is composited, else opaque over white. Input becomes the kit's messages to
+// is composited. Else a translucent host is painted over white and over the
+// pictures of its owners (a modal mask shows its owner's picture dimmed), and
+// its window is shaped through the X shape extension to the pixels that show:
+// those at least half opaque, and any not fully clear over an owner's picture. Input becomes the kit's messages to
 // the host's HWND, through the innermost loop's message filters, in client
 // pixels of the back buffer; input to a disabled window is dropped. Text
 // comes through a GtkIMContext per window: committed text as WM_CHAR, the
@@ -109,6 +113,8 @@ public:
     bool BeginNativeMove(HWND hwnd) override;
     bool BeginNativeResize(HWND hwnd, ResizeEdge edge) override;
     bool PresentNative(HWND hwnd) override;
+    // Posted after the window's next draw, when GTK has handed the frame to the X server.
+    void PostWhenPainted(HWND hwnd, UINT msg) override;
     void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done) override;
     bool CancelFileChooser() override;
     // A web view (SGtkWebView) in the host's child container; WebKit loads
@@ -150,6 +156,12 @@ private:
     void CheckScale(Native* native);
     // Puts the host's web-view container (if any) into its window.
     void AttachWebContainer(Native* native);
+    // Without a compositor: paints the pictures of the window's owners (their owners first)
+    // where they lie under it, in its device pixels.
+    void PaintOwners(Native* native, cairo_t* cr, int depth);
+    // Without a compositor: shapes the window (X shape extension) to the pixels of its picture
+    // that show; given again only when it changed.
+    void UpdateShape(Native* native);
 
     struct Signals;  // GTK's entry points, in the .cpp
     struct Shared;   // what outlives this object in pending GTK callbacks

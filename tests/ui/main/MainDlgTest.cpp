@@ -74,10 +74,10 @@ TEST_F(CMainDlgTest, StartUpKeepsTheWindowHiddenUntilTheSplashEnded) {
         int quits;
     };
     const Row rows[] = {
-        {"no server configuration", false, false, true, {"加载中...", "30", "60", "100", "exit"}, 1, 0},
-        {"no update", true, false, true, {"加载中...", "30", "60", "80", "100", "exit"}, 1, 0},
-        {"updater started", true, true, true, {"加载中...", "30", "60", "80", "100", "exit"}, 0, 1},
-        {"automatic check off", true, true, false, {"加载中...", "30", "60", "80", "100", "exit"}, 1, 0},
+        {"no server configuration", false, false, true, {"加载中...", "30", "60", "70", "100", "exit"}, 1, 0},
+        {"no update", true, false, true, {"加载中...", "30", "60", "70", "80", "100", "exit"}, 1, 0},
+        {"updater started", true, true, true, {"加载中...", "30", "60", "70", "80", "100", "exit"}, 0, 1},
+        {"automatic check off", true, true, false, {"加载中...", "30", "60", "70", "80", "100", "exit"}, 1, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -13,12 +13,13 @@
 
 namespace SOUI {
 
-// A GTK application with a window manager on the test's display: it starts
-// before GTK looks at the screen and ends with the test. GTK reads the window
-// manager's abilities once, so it must start after the window manager, which
-// a process of its own gives (as the test command runs each test); the test
-// skips where GTK came first or no window manager is installed.
-class GtkWindowManagerTest : public GtkKitTest {
+// A GTK test (of class Base) with a window manager on the test's display: it
+// starts before GTK looks at the screen and ends with the test. GTK reads the
+// window manager's abilities once, so it must start after the window manager,
+// which a process of its own gives (as the test command runs each test); the
+// test skips where GTK came first or no window manager is installed.
+template <typename Base>
+class WithWindowManager : public Base {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
@@ -28,13 +29,19 @@ protected:
         std::string error;
         if (!m_wm.Start(&error))
             GTEST_SKIP() << "no window manager: " << error;
-        GtkKitTest::SetUp();
+        Base::SetUp();
     }
     void TearDown() override {
-        GtkKitTest::TearDown();
+        Base::TearDown();
         m_wm.Stop();
     }
 
+    CTestWindowManager m_wm;
+};
+
+// A GTK application with a window manager.
+class GtkWindowManagerTest : public WithWindowManager<GtkKitTest> {
+protected:
     // Presses button 1 at `press`, lets handOver() see the kit give the press to the window
     // manager, and waits until the window manager holds the pointer. The window manager takes
     // the time of that grab from the oldest event it has queued; on a busy machine that can be
@@ -55,8 +62,6 @@ protected:
         }
         return false;
     }
-
-    CTestWindowManager m_wm;
 };
 
 }  // namespace SOUI

@@ -1,5 +1,6 @@
 #include "tests/platform/kit/gtk/TestWindowManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -193,24 +194,43 @@ bool CTestWindowManager::MinSizeHint(void* gdkWindow, int* width, int* height) {
     return true;
 }
 
+namespace {
+
+// The 32-bit items (atoms, windows) of a window's property of that type; empty when it has none.
+std::vector<unsigned long> ListProperty(Display* dpy, Window window, const char* name, Atom itemType) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, name, False), 0, 1024, False, itemType, &type, &format, &count,
+                           &after, &data) != Success ||
+        !data)
+        return items;
+    if (format == 32)
+        items.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+    XFree(data);
+    return items;
+}
+
+}  // namespace
+
+bool CTestWindowManager::IsTopClient(void* gdkWindow) {
+    auto* window = static_cast<GdkWindow*>(gdkWindow);
+    if (!window)
+        return false;
+    Display* dpy = GDK_WINDOW_XDISPLAY(window);
+    const std::vector<unsigned long> stacking =
+        ListProperty(dpy, DefaultRootWindow(dpy), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    return !stacking.empty() && stacking.back() == GDK_WINDOW_XID(window);
+}
+
 bool CTestWindowManager::HasNetWmState(void* gdkWindow, const char* state) {
     auto* window = static_cast<GdkWindow*>(gdkWindow);
     if (!window)
         return false;
     Display* dpy = GDK_WINDOW_XDISPLAY(window);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, GDK_WINDOW_XID(window), XInternAtom(dpy, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) != Success ||
-        !data)
-        return false;
+    const std::vector<unsigned long> states = ListProperty(dpy, GDK_WINDOW_XID(window), "_NET_WM_STATE", XA_ATOM);
     const Atom wanted = XInternAtom(dpy, state, False);
-    bool found = false;
-    for (unsigned long i = 0; i < count && format == 32; ++i)
-        if (reinterpret_cast<Atom*>(data)[i] == wanted)
-            found = true;
-    XFree(data);
-    return found;
+    return std::find(states.begin(), states.end(), wanted) != states.end();
 }

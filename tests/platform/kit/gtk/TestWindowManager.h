@@ -31,6 +31,9 @@ public:
     // Whether the window manager lists the state (an atom's name, as
     // "_NET_WM_STATE_ABOVE") in the window's _NET_WM_STATE.
     static bool HasNetWmState(void* gdkWindow, const char* state);
+    // Whether the window (a GdkWindow*) is the topmost of the window manager's clients
+    // (the last of the root's _NET_CLIENT_LIST_STACKING).
+    static bool IsTopClient(void* gdkWindow);
 
 private:
     pid_t m_pid = -1;

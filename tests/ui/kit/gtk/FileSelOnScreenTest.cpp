@@ -130,6 +130,26 @@ TEST_F(FileSelOnScreenTest, TheChooserReturnsTwoFiles) {
     EXPECT_TRUE(dialog.GetPaths().empty());
 }
 
+// The window manager's title bar names the action, never the executable.
+TEST_F(FileSelOnScreenTest, TheChooserIsTitledWithItsAction) {
+    const struct {
+        int pickFolders;
+        const char* title;
+    } cases[] = {{0, "选择文件"}, {1, "选择文件夹"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        CDlgFileSel dialog;
+        dialog.SetPickFolders(c.pickFolders);
+        std::string title = "(none)";
+        ShowWith(dialog, [&](GtkWidget* chooser) {
+            const gchar* shown = gtk_window_get_title(GTK_WINDOW(chooser));
+            title = shown ? shown : "";
+            m_backend->CancelFileChooser();
+        });
+        EXPECT_EQ(title, c.title);
+    }
+}
+
 TEST_F(FileSelOnScreenTest, ClosingTheDialogStackEndsTheChooser) {
     SBelowRecall below;
     CDlgStackMgr::Instance()->PushDialog(&below);

@@ -100,12 +100,15 @@ TEST_F(ProgramDialogsOnScreenTest, TipBoxAndItsMaskMatchTheHeadlessRenderingAtOn
             owner.ShowWindow(SW_SHOW);
             Scripted<SDlgTipChina> tip(kTitle, kText, kNote, L"skin_img_fail", L"确定", L"取消");
             tip.script = [&](Scripted<SDlgTipChina>& t) {
-                want.tip = ComposeAsShown(headless, t.GetHwnd(), {t.GetHwnd()});
+                // Nothing is on the X display yet: what it shows there is what lies under the windows.
                 want.tipRect = headless.GetRect(t.GetHwnd());
                 if (SDlgBaseWnd* mask = t.GetMaskWnd()) {
-                    want.masked =
-                        ComposeAsShown(headless, mask->GetHwnd(), {owner.GetHwnd(), mask->GetHwnd(), t.GetHwnd()});
+                    const std::vector<HWND> chain{owner.GetHwnd(), mask->GetHwnd(), t.GetHwnd()};
                     want.maskRect = headless.GetRect(mask->GetHwnd());
+                    BitmapPtr under = CaptureScreen(want.tipRect);
+                    want.tip = ComposeAsShown(headless, t.GetHwnd(), chain, under.get());
+                    under = CaptureScreen(want.maskRect);
+                    want.masked = ComposeAsShown(headless, mask->GetHwnd(), chain, under.get());
                 }
                 t.EndDialog(1);
             };
@@ -148,6 +151,43 @@ TEST_F(ProgramDialogsOnScreenTest, TipBoxAndItsMaskMatchTheHeadlessRenderingAtOn
             CPngWriter::WriteFile(*want.masked, std::string(dir) + "/masked-want-" + std::to_string(scale) + ".png");
         }
     }
+}
+
+// A run's dialog is ended from inside its own loop and the next box opens at once, before that
+// loop returns (as a run's result box follows its progress dialog): the ended dialog and its
+// mask are off the screen by then, not left greyed behind the box.
+TEST_F(ProgramDialogsOnScreenTest, AnEndedDialogAndItsMaskLeaveTheScreenBeforeTheNextBoxShows) {
+    SDlgBaseWnd owner(L"LAYOUT:wnd_owner");
+    ASSERT_NE(owner.Create(nullptr, 40, 40), nullptr);
+    ASSERT_TRUE(ShowAndWait(owner));
+    auto onScreen = [&](HWND hwnd) {
+        auto* widget = static_cast<GtkWidget*>(m_backend->GetNativeWidget(hwnd));
+        GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+        return m_backend->IsNativeVisible(hwnd) || (window && gdk_window_is_viewable(window));
+    };
+    bool firstWasShown = false, firstShownUnderSecond = true, maskShownUnderSecond = true, secondShown = false;
+    Scripted<SDlgTipChina> first(kTitle, L"正在转换", L"", L"", L"确定", L"取消");
+    first.script = [&](Scripted<SDlgTipChina>& f) {
+        SDlgBaseWnd* mask = f.GetMaskWnd();
+        ASSERT_NE(mask, nullptr);
+        const HWND maskHwnd = mask->GetHwnd();
+        firstWasShown = WaitDrawn({f.GetHwnd(), maskHwnd});
+        f.EndDialog(1);
+        Scripted<SDlgTipChina> second(kTitle, L"转换成功", L"", L"", L"确定", L"");
+        second.script = [&](Scripted<SDlgTipChina>& s) {
+            secondShown = WaitDrawn({s.GetHwnd()});
+            firstShownUnderSecond = onScreen(f.GetHwnd());
+            maskShownUnderSecond = ::IsWindow(maskHwnd) && onScreen(maskHwnd);
+            s.EndDialog(1);
+        };
+        EXPECT_EQ(second.DoModal(owner.GetHwnd()), 1);
+    };
+    EXPECT_EQ(first.DoModal(owner.GetHwnd()), 1);
+    owner.DestroyWindow();
+    EXPECT_TRUE(firstWasShown);
+    EXPECT_TRUE(secondShown);
+    EXPECT_FALSE(firstShownUnderSecond);
+    EXPECT_FALSE(maskShownUnderSecond);
 }
 
 }  // namespace

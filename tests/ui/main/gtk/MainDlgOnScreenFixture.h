@@ -152,8 +152,11 @@ protected:
             WithHeadlessProgram(scale, [&](SHeadlessBackend& headless, Program& program) {
                 open(program, [&](SHostWnd& dialog, const std::function<bool()>& ready) {
                     EXPECT_TRUE(RunHeadlessUntil(headless, ready));
-                    want = ComposeAsShown(headless, dialog.GetHwnd(), {dialog.GetHwnd()});
                     wantRect = headless.GetRect(dialog.GetHwnd());
+                    // The dialog over its owner, the main window, over what the X display shows there.
+                    const BitmapPtr under = ScreenUnder(CRect(CPoint(0, 0), wantRect.Size()));
+                    want = ComposeAsShown(headless, dialog.GetHwnd(), {program.dlg->GetHwnd(), dialog.GetHwnd()},
+                                          under.get());
                 });
             });
             ASSERT_TRUE(want);

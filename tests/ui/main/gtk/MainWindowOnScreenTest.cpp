@@ -41,8 +41,10 @@ void MainWindowOnScreenTest::CompareWithHeadless(const std::function<void(Progra
             for (int i = 0; i < 8 && DispatchPendingMessages(); ++i) {
             }
             ASSERT_TRUE(program.dlg->IsWindowVisible());
-            want = ComposeAsShown(headless, program.dlg->GetHwnd(), {program.dlg->GetHwnd()});
             wantRect = headless.GetRect(program.dlg->GetHwnd());
+            // Nothing of the test is on the X display yet: its bare screen lies under the window.
+            const BitmapPtr under = ScreenUnder(CRect(CPoint(0, 0), wantRect.Size()));
+            want = ComposeAsShown(headless, program.dlg->GetHwnd(), {program.dlg->GetHwnd()}, under.get());
         });
         ASSERT_TRUE(want);
 
