@@ -109,6 +109,10 @@ public:
     bool BeginNativeMove(HWND hwnd) override;
     bool BeginNativeResize(HWND hwnd, ResizeEdge edge) override;
     bool PresentNative(HWND hwnd) override;
+    HWND GetNativeOwner(HWND hwnd) const override;
+    bool SetNativeOwner(HWND hwnd, HWND owner) override;
+    bool HasNativeTaskbarButton(HWND hwnd) const override;
+    bool SetNativeTaskbarButton(HWND hwnd, bool shown) override;
     void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done) override;
     bool CancelFileChooser() override;
     // A WebKitWebView (SGtkWebView) in the host's child container; all views
