@@ -37,7 +37,7 @@ protected:
         SItemPanel* panel = m_list->GetItemPanel(row);
         return panel ? panel->FindChildByName(L"btn_type") : nullptr;
     }
-    std::vector<bool> Shown() const {
+    std::vector<bool> Shown() {
         std::vector<bool> checks;
         for (int row = 0; row < m_adapter.getCount(); ++row)
             checks.push_back(Button(row) && Button(row)->IsChecked());
