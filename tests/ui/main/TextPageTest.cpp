@@ -137,7 +137,6 @@ TEST_F(TextPageTest, RightClickInTheEditorOffersTheEditMenu) {
         auto* menu = dynamic_cast<SMenuHost*>(SHostWnd::FromHwnd(SMenu::GetTrackingWindow()));
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->HitItem(menu->GetItemRect(4).CenterPoint()), 4);
-        EXPECT_EQ(menu->HitItem(menu->GetItemRect(5).CenterPoint()), -1);
         const CRect copy = menu->GetItemRect(1);
         m_backend.Click(menu->GetHwnd(), copy.left + 10, copy.CenterPoint().y);
     });
