@@ -68,13 +68,28 @@ private:
     bool m_installed = false;
 };
 
+std::mutex g_userIdMutex;
+CBLLDumpCatchUpload::UserIdSource g_userIdSource;  // guarded by g_userIdMutex
+
+std::wstring ReadUserId() {
+    // A crash inside a holder of the lock must not hang the report: no user id then.
+    std::unique_lock<std::mutex> lock(g_userIdMutex, std::try_to_lock);
+    if (!lock.owns_lock() || !g_userIdSource)
+        return L"";
+    return g_userIdSource();
+}
+
 // The version and the machine id stay the same for the whole run: read once, so that a crash
-// while the process exits needs no account service any more.
+// while the process exits needs no account service any more. The user signs in and out
+// during the run: the id is read at the crash.
 CBLLDumpCatchUpload::ValuesSource AccountValues() {
     CAccountService& account = CAccountService::Instance();
-    // FIXME: the user id joins once the account service keeps the signed-in user.
-    CBLLDumpCatchUpload::ReportValues values{account.GetVersionInformation(), L"", account.GetMachineId()};
-    return [values] { return values; };
+    const CBLLDumpCatchUpload::ReportValues fixed{account.GetVersionInformation(), L"", account.GetMachineId()};
+    return [fixed] {
+        CBLLDumpCatchUpload::ReportValues values = fixed;
+        values.uid = ReadUserId();
+        return values;
+    };
 }
 
 }  // namespace
@@ -94,6 +109,11 @@ CBLLDumpCatchUpload* CBLLDumpCatchUpload::RegisterForProcess(CCatchHelperDll& li
     static CBLLDumpCatchUpload* observer = new CBLLDumpCatchUpload(std::move(values));
     manager->RegisterObserver(observer);
     return observer;
+}
+
+void CBLLDumpCatchUpload::SetUserIdSource(UserIdSource source) {
+    std::lock_guard<std::mutex> lock(g_userIdMutex);
+    g_userIdSource = std::move(source);
 }
 
 void CBLLDumpCatchUpload::SetReportFields(const char* vform, const char* uid, const char* mcode) {

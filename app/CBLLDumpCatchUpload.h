@@ -16,7 +16,8 @@ class CServiceSettings;
 // "DoLoadLog.php" and shows the server's answer (or the request's error). The report is an
 // HTML form with every value form-encoded, fields in name order: "exception" (the crash
 // library's text, then the crash record's line), "mcode", "uid" and "vform" (from the values
-// source, read at the crash).
+// source, read at the crash). The default source reads the signed-in user's id through the
+// process's user-id source at the crash, so a user who signed in after start-up is named.
 //
 // The post uses the service settings' bounds, and an alarm armed for a little longer ends
 // the process by the crash's own signal should the report outlive them (a crashing process
@@ -36,10 +37,13 @@ public:
     };
     using ValuesSource = std::function<ReportValues()>;
     using BoxFunction = std::function<void(const std::wstring& text, const std::wstring& caption)>;
+    // The signed-in user's id; empty when nobody is signed in.
+    using UserIdSource = std::function<std::wstring()>;
 
     static constexpr char kUploadPath[] = "DoLoadLog.php";
 
-    // values: empty takes the account service's version and machine id; box: empty writes
+    // values: empty takes the account service's version and machine id and, at the crash, the
+    // user id of the process's user-id source; box: empty writes
     // "caption: text" to standard error. The service settings and the system's name are
     // taken now: a crash while the process exits finds them still there.
     explicit CBLLDumpCatchUpload(ValuesSource values = {}, BoxFunction box = {});
@@ -48,6 +52,11 @@ public:
     // ignore values) and registers it with the loaded crash library. Null when the library
     // gave no manager.
     static CBLLDumpCatchUpload* RegisterForProcess(CCatchHelperDll& library, ValuesSource values = {});
+
+    // The process's user-id source, asked at each report of a default values source; an
+    // empty one (the start) gives no user id. Any thread. The source must stay callable
+    // until it is replaced: the program sets it while its account lives and clears it after.
+    static void SetUserIdSource(UserIdSource source);
 
     int OnException(DUMP_EXCEPTION_POINTERS* pointers, const char* dumpText) override;
     void SetReportFields(const char* vform, const char* uid, const char* mcode) override;

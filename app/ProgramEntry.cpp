@@ -26,6 +26,7 @@
 #include "foundation/CSingleton.h"
 #include "foundation/ProductDataFolder.h"
 #include "foundation/WindowActivation.h"
+#include "platform/account/IAccountUser.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/gtk/SGtkBackend.h"
@@ -160,6 +161,11 @@ void DeleteErrorLog() {
 int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivationWindow& activation) {
     const CProgramEntryHooks& hooks = Hooks();
     CBLLAccount& account = CBLLAccount::Instance();
+    // A crash report names whoever is signed in when it is sent; the source goes before the account.
+    CBLLDumpCatchUpload::SetUserIdSource([&account] {
+        IAccountUser* user = account.GetUserInfo();
+        return user ? user->GetUserId() : std::wstring();
+    });
     // Start-up goes on whether or not the splash program came up.
     if (hooks.startSplash)
         hooks.startSplash();
@@ -320,6 +326,7 @@ int wWinMain(void*, void*, const wchar_t*, int) {
         // A later instance: Create has already asked the running one to come to the front.
     }
 
+    CBLLDumpCatchUpload::SetUserIdSource({});
     CBLLAccount::DestroyInstance();
     ReleaseUiDefinitions(definitions);
     app.reset();

@@ -125,3 +125,10 @@ bool CheckNetworkState() {
     const NetworkProbe probe = CopyHook(s_networkProbe);
     return probe ? probe() : DefaultNetworkProbe();
 }
+
+bool GetConnectionFlags(DWORD* flags) {
+    const bool online = CheckNetworkState();
+    if (flags)
+        *flags = online ? kConnectionLan : kConnectionOffline;
+    return online;
+}

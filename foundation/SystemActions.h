@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/ITipBox.h"
+#include "platform/win/WinTypes.h"
 
 // What the engine does to the desktop around a run: show the output folder,
 // shut the machine down when asked to, and test for a network connection.
@@ -42,3 +43,10 @@ bool ShutdownWindows(int mode, bool force);
 
 // Whether the machine is online.
 bool CheckNetworkState();
+
+// The connection flags of the system's connected-state query: kConnectionLan
+// when the machine is online, kConnectionOffline otherwise (there is no
+// modem or proxy to tell here). Answers whether it is online.
+inline constexpr DWORD kConnectionLan = 0x02;
+inline constexpr DWORD kConnectionOffline = 0x20;
+bool GetConnectionFlags(DWORD* flags);

@@ -104,6 +104,15 @@ public:
     // Posts `msg` to the window once its next frame is on the screen (a hidden window: once it
     // is shown and drawn). The default, where nothing reaches a screen, posts it at once.
     virtual void PostWhenPainted(HWND hwnd, UINT msg);
+    // The window the window stays above and with (its owner; null: none).
+    virtual HWND GetNativeOwner(HWND hwnd) const { return nullptr; }
+    // Gives the window another owner (null: none). False when it is no window
+    // of this back end or the owner is none of its windows.
+    virtual bool SetNativeOwner(HWND hwnd, HWND owner) { return false; }
+    // Whether the window has a button in the taskbar (a tool window has none).
+    virtual bool HasNativeTaskbarButton(HWND hwnd) const { return false; }
+    // Adds or removes the window's taskbar button. False when it is no window of this back end.
+    virtual bool SetNativeTaskbarButton(HWND hwnd, bool shown) { return false; }
 
     // ---- clock and timers ----
     // WM_TIMER (wParam = id) to the window every `elapse` ms until killed.

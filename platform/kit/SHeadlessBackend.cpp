@@ -19,6 +19,7 @@ bool SHeadlessBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const Nativ
     w.owner = params.owner;
     w.topMost = params.topMost;
     w.noActivate = params.noActivate;
+    w.taskbarButton = !params.toolWindow;
     w.minSize = params.minSize;
     w.order = m_nextOrder++;
     m_windows[hwnd] = w;
@@ -218,6 +219,32 @@ std::vector<CRect> SHeadlessBackend::GetMonitorWorkAreas() const {
 bool SHeadlessBackend::IsNoActivate(HWND hwnd) const {
     const Window* w = Find(hwnd);
     return w && w->noActivate;
+}
+
+HWND SHeadlessBackend::GetNativeOwner(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w ? w->owner : nullptr;
+}
+
+bool SHeadlessBackend::SetNativeOwner(HWND hwnd, HWND owner) {
+    Window* w = Find(hwnd);
+    if (!w || owner == hwnd || (owner && !Find(owner)))
+        return false;
+    w->owner = owner;
+    return true;
+}
+
+bool SHeadlessBackend::HasNativeTaskbarButton(HWND hwnd) const {
+    const Window* w = Find(hwnd);
+    return w && w->taskbarButton;
+}
+
+bool SHeadlessBackend::SetNativeTaskbarButton(HWND hwnd, bool shown) {
+    Window* w = Find(hwnd);
+    if (!w)
+        return false;
+    w->taskbarButton = shown;
+    return true;
 }
 
 bool SHeadlessBackend::IsTopMost(HWND hwnd) const {

@@ -61,6 +61,10 @@ public:
     bool BeginNativeResize(HWND hwnd, ResizeEdge edge) override;
     void SetCursor(HWND hwnd, const std::wstring& name) override;
     bool PresentNative(HWND hwnd) override;
+    HWND GetNativeOwner(HWND hwnd) const override;
+    bool SetNativeOwner(HWND hwnd, HWND owner) override;
+    bool HasNativeTaskbarButton(HWND hwnd) const override;
+    bool SetNativeTaskbarButton(HWND hwnd, bool shown) override;
 
     bool HasWindow(HWND hwnd) const { return m_windows.count(hwnd) > 0; }
     bool IsVisible(HWND hwnd) const;
@@ -194,6 +198,7 @@ private:
         bool enabled = true;
         bool topMost = false;
         bool noActivate = false;
+        bool taskbarButton = true;
         bool dropTarget = false;
         bool minimized = false;
         bool maximized = false;

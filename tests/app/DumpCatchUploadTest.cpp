@@ -138,6 +138,36 @@ TEST_F(DumpCatchUploadTest, PresetFieldsAreOverwrittenByTheAccountsValues) {
     EXPECT_EQ(upload->GetFields(), sent);
 }
 
+TEST_F(DumpCatchUploadTest, TheAccountsReportNamesTheUserSignedInWhenItIsSent) {
+    // Who is signed in changes after the observer is made: the report asks at the crash.
+    struct Row {
+        const char* name;
+        bool hasSource;
+        std::wstring user;
+        std::string sent;
+    };
+    const Row rows[] = {
+        {"no source", false, L"", ""}, {"nobody signed in", true, L"", ""}, {"signed in", true, L"u42", "u42"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_server->ClearRequests();
+        std::wstring user = L"before";
+        auto upload = std::make_unique<CBLLDumpCatchUpload>(CBLLDumpCatchUpload::ValuesSource{},
+                                                            [](const std::wstring&, const std::wstring&) {});
+        if (row.hasSource)
+            CBLLDumpCatchUpload::SetUserIdSource([&user] { return user; });
+        user = row.user;
+        upload->OnException(nullptr, "d");
+        CBLLDumpCatchUpload::SetUserIdSource({});
+        const std::vector<std::string> bodies = m_log->Bodies();
+        ASSERT_EQ(bodies.size(), 1u);
+        const Fields fields = CCrashLogStandIn::Fields(bodies[0]);
+        ASSERT_EQ(fields.size(), 4u);
+        EXPECT_EQ(fields[2], std::make_pair(std::string("uid"), row.sent));
+        EXPECT_FALSE(fields[1].second.empty());  // the machine id
+    }
+}
+
 TEST(DumpCatchUploadText, TheRecordsLineKeepsEveryDigitOfTheAddress) {
     struct Row {
         uint32_t code;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SResProviderFolder.h"
 #include "platform/kit/controls/SEdit.h"
+#include "platform/kit/controls/SMenu.h"
 #include "platform/kit/controls/SScrollView.h"
 #include "platform/kit/render/CKitBitmap.h"
 #include "resources/NamedIds.h"
@@ -84,14 +86,19 @@ protected:
     }
     void TearDown() override { ReleaseUiDefinitions(m_definitions); }
 
-    static std::vector<std::wstring> Layouts() {
+    // The windows and pages among the layouts (a shared menu is a layout too, but no window).
+    std::vector<std::wstring> Layouts() const {
         std::vector<std::wstring> layouts;
         for (size_t i = 0; i < kUiResCount; ++i) {
             const std::wstring name = kUiResNames[i];
-            if (name.rfind(L"LAYOUT:", 0) == 0 || name.rfind(L"LAYOUTGLOBAL:", 0) == 0)
+            if ((name.rfind(L"LAYOUT:", 0) == 0 || name.rfind(L"LAYOUTGLOBAL:", 0) == 0) && RootOf(name) != "menu")
                 layouts.push_back(name);
         }
         return layouts;
+    }
+    std::string RootOf(const std::wstring& resource) const {
+        pugi::xml_document doc;
+        return m_app.LoadXmlDocument(doc, resource) ? doc.document_element().name() : "";
     }
 
     SUiDefinitions m_definitions;
@@ -124,6 +131,81 @@ TEST_F(LayoutResourcesTest, EveryLayoutBuildsHeadlessWithoutAComplaint) {
         host.Paint();
         EXPECT_TRUE(m_log.empty()) << LogText();
     }
+}
+
+// Every entry of the index is a resource of the folder that loads as what
+// its type holds: XML documents, decodable images, an animation.
+TEST_F(LayoutResourcesTest, EveryIndexEntryResolvesAndLoads) {
+    const std::vector<std::wstring> xmlTypes = {L"UIDEF", L"LAYOUT",      L"SMENUEX",    L"values",
+                                                L"XML",   L"UIDEFGLOBAL", L"LANGGLOBAL", L"LAYOUTGLOBAL"};
+    const std::vector<std::wstring> imageTypes = {L"PNG", L"PNGTIP", L"ICON", L"PNGGLOBAL", L"PNGSYSTEM"};
+    size_t systemImages = 0;
+    for (size_t i = 0; i < kUiResCount; ++i) {
+        const std::wstring entry = kUiResNames[i];
+        SCOPED_TRACE(testing::Message() << std::string(entry.begin(), entry.end()));
+        const auto typeName = SApplication::SplitResName(entry);
+        ASSERT_TRUE(typeName);
+        const auto& [type, name] = *typeName;
+        EXPECT_TRUE(m_app.HasResource(type, name));
+        m_log.clear();
+        if (std::find(xmlTypes.begin(), xmlTypes.end(), type) != xmlTypes.end()) {
+            pugi::xml_document doc;
+            EXPECT_TRUE(m_app.LoadXmlDocument(doc, type, name)) << LogText();
+            if (doc.child("menu")) {
+                SMenu menu;
+                EXPECT_TRUE(menu.LoadMenu(entry)) << LogText();
+            }
+        } else if (std::find(imageTypes.begin(), imageTypes.end(), type) != imageTypes.end()) {
+            EXPECT_NE(m_app.LoadImage(entry), nullptr) << LogText();
+            systemImages += type == L"PNGSYSTEM";
+        } else {
+            ASSERT_EQ(type, L"gif");
+            const std::optional<std::string> bytes = m_app.LoadRawBuffer(type, name);
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ(bytes->rfind("GIF8", 0), 0u);
+        }
+    }
+    EXPECT_EQ(systemImages, 34u);
+}
+
+// The resources the index must list, those no window of the program opens included.
+TEST_F(LayoutResourcesTest, TheIndexListsEveryRequiredResource) {
+    const std::vector<std::wstring> required = {
+        UIRES.LAYOUT.XML_TRYLISTEN,
+        UIRES.LAYOUTGLOBAL.XML_ABOUTUS,
+        UIRES.LAYOUTGLOBAL.XML_WKEDLG,
+        UIRES.LAYOUTGLOBAL.XML_WKEDLG_v3,
+        UIRES.LAYOUTGLOBAL.part_main_caption_ovs,
+        UIRES.LAYOUTGLOBAL.part_main_bottom_ovs,
+        UIRES.LAYOUTGLOBAL.menu_empty,
+        UIRES.LAYOUTGLOBAL.menu_caption_ovs,
+        UIRES.LAYOUTGLOBAL.XML_DLG_ADV,
+        UIRES.SMENUEX.menu_tray,
+        UIRES.SMENUEX.menu_empty,
+        UIRES.LANGGLOBAL.en,
+        UIRES.XML.SYS_XML_EDITMENU,
+        UIRES.XML.SYS_XML_MSGBOX,
+        UIRES.PNGSYSTEM.SYS_BORDER,
+        UIRES.PNGSYSTEM.SYS_SPIN_UP,
+    };
+    for (const std::wstring& entry : required) {
+        SCOPED_TRACE(testing::Message() << std::string(entry.begin(), entry.end()));
+        EXPECT_TRUE(std::find(kUiResNames, kUiResNames + kUiResCount, entry) != kUiResNames + kUiResCount);
+    }
+    // The system edit menu carries the edit's own commands.
+    SMenu edit;
+    ASSERT_TRUE(edit.LoadMenu(UIRES.XML.SYS_XML_EDITMENU));
+    std::vector<std::wstring> items;
+    for (int i = 0; i < edit.GetMenuItemCount(); ++i)
+        if (!edit.GetItem(i)->separator)
+            items.push_back(std::to_wstring(edit.GetItem(i)->id) + edit.GetItem(i)->text);
+    EXPECT_EQ(items, (std::vector<std::wstring>{L"1剪切", L"2复制", L"3粘贴", L"4删除", L"5全选"}));
+    // The English table answers the program's texts.
+    pugi::xml_document language;
+    ASSERT_TRUE(m_app.LoadXmlDocument(language, UIRES.LANGGLOBAL.en));
+    EXPECT_GT(std::distance(language.child("language").children("string").begin(),
+                            language.child("language").children("string").end()),
+              100);
 }
 
 // Every theme of a theme-style element defines the same classes, so that no

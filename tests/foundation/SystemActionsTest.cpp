@@ -90,6 +90,21 @@ TEST_F(SystemActionsTest, NetworkStateFromProbe) {
     EXPECT_TRUE(CheckNetworkState());
 }
 
+TEST_F(SystemActionsTest, ConnectionFlagsFollowTheProbe) {
+    struct Row {
+        bool online;
+        DWORD flags;
+    };
+    for (const Row& row : {Row{true, kConnectionLan}, Row{false, kConnectionOffline}}) {
+        SCOPED_TRACE(row.online);
+        SetNetworkProbe([&row] { return row.online; });
+        DWORD flags = 0xFFFF;
+        EXPECT_EQ(GetConnectionFlags(&flags), row.online);
+        EXPECT_EQ(flags, row.flags);
+        EXPECT_EQ(GetConnectionFlags(nullptr), row.online);
+    }
+}
+
 }  // namespace
 
 TEST_F(SystemActionsTest, ExplorerSelectOpensTheHoldingFolder) {

@@ -170,12 +170,13 @@ void CUIMain::OnClearText() {
 }
 
 void CUIMain::OnTryListen() {
-    if (!NetworkUp())
-        return;
-    if (m_tryButton && m_tryButton->GetWindowText() == kTryListenIdle)
-        Engine().TryListenText();
-    else
+    // Stopping needs no network: only a start asks for it.
+    if (!m_tryButton || m_tryButton->GetWindowText() != kTryListenIdle) {
         Engine().StopTryListen(false);
+        return;
+    }
+    if (NetworkUp())
+        Engine().TryListenText();
 }
 
 void CUIMain::OnConvert() {

@@ -139,7 +139,7 @@ void SPartCaption::OnCommand(UINT notifyCode, UINT id, LPARAM) {
         OpenTutorialPage();
         break;
     case kCmdServiceLink:
-        OnServiceLinkRequest();
+        OpenServiceLink(L"pc_menu");
         break;
     case kCmdFeedback:
         ShowFeedbackDialog();
@@ -350,8 +350,10 @@ void SPartCaption::OnSessionRefresh() {
     m_services.account->SetUserValue(IAccountService::kUserSessionRefresh, L"0");
 }
 
-void SPartCaption::OnServiceLinkRequest() {
-    m_services.account->OpenServiceLink(kProductName, L"pc_login", 0, m_services.settings.appServerUrl);
+void SPartCaption::OnServiceLinkRequest() { OpenServiceLink(L"pc_login"); }
+
+void SPartCaption::OpenServiceLink(const std::wstring& source) {
+    m_services.account->OpenServiceLink(kProductName, source, 0, m_services.settings.appServerUrl);
 }
 
 bool SPartCaption::OpenCommunityPage(const std::wstring& url) {

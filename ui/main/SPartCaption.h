@@ -56,6 +56,7 @@ public:
     void RunStartupTasks();
     void CheckAllTasksDone();
     void OnSessionRefresh();
+    // The account service's request (WM_SERVICE_LINK): the link tagged "pc_login".
     void OnServiceLinkRequest();
 
     void SetMenuResource(const std::wstring& resource) { m_menuResource = resource; }
@@ -70,6 +71,8 @@ public:
     const std::map<std::wstring, bool>& GetPendingTasks() const { return m_pendingTasks; }
 
 private:
+    // The maker's service link for the product, tagged with where it was asked for.
+    void OpenServiceLink(const std::wstring& source);
     HWND MainHwnd() const;
     void OpenTutorialPage();
     // Asks the back end for WM_MAIN_PAINTED after the main window's next frame.

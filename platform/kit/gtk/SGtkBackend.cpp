@@ -990,6 +990,39 @@ void SGtkBackend::PostWhenPainted(HWND hwnd, UINT msg) {
         gtk_widget_queue_draw(n->window);
 }
 
+HWND SGtkBackend::GetNativeOwner(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    GtkWindow* owner = n ? gtk_window_get_transient_for(GTK_WINDOW(n->window)) : nullptr;
+    if (!owner)
+        return nullptr;
+    for (const auto& [handle, native] : m_natives)
+        if (GTK_WINDOW(native->window) == owner)
+            return handle;
+    return nullptr;
+}
+
+bool SGtkBackend::SetNativeOwner(HWND hwnd, HWND owner) {
+    Native* n = Find(hwnd);
+    const Native* o = owner ? Find(owner) : nullptr;
+    if (!n || owner == hwnd || (owner && !o))
+        return false;
+    gtk_window_set_transient_for(GTK_WINDOW(n->window), o ? GTK_WINDOW(o->window) : nullptr);
+    return true;
+}
+
+bool SGtkBackend::HasNativeTaskbarButton(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    return n && !gtk_window_get_skip_taskbar_hint(GTK_WINDOW(n->window));
+}
+
+bool SGtkBackend::SetNativeTaskbarButton(HWND hwnd, bool shown) {
+    Native* n = Find(hwnd);
+    if (!n)
+        return false;
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(n->window), shown ? FALSE : TRUE);
+    return true;
+}
+
 // ---- input method ----
 
 void SGtkBackend::SetImeCursorRect(HWND hwnd, const CRect& rect) {

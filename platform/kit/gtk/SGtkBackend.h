@@ -115,6 +115,10 @@ public:
     bool PresentNative(HWND hwnd) override;
     // Posted after the window's next draw, when GTK has handed the frame to the X server.
     void PostWhenPainted(HWND hwnd, UINT msg) override;
+    HWND GetNativeOwner(HWND hwnd) const override;
+    bool SetNativeOwner(HWND hwnd, HWND owner) override;
+    bool HasNativeTaskbarButton(HWND hwnd) const override;
+    bool SetNativeTaskbarButton(HWND hwnd, bool shown) override;
     void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done) override;
     bool CancelFileChooser() override;
     // A web view (SGtkWebView) in the host's child container; WebKit loads

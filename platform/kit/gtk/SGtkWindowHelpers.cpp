@@ -70,6 +70,14 @@ BOOL ForceForegroundWindow(HWND hwnd) {
 
 BOOL BringWindowToFront(HWND hwnd, HWND) { return ForceForegroundWindow(hwnd); }
 
+BOOL ActivateWindowByName(const std::wstring& className, const std::wstring& title, UINT ms) {
+    const HWND found = WaitForWindow(className, title, ms);
+    if (!found)
+        return 0;
+    ForceForegroundWindow(found);
+    return 1;
+}
+
 BOOL RegisterDropTargetTree(SWindow* window) {
     if (!window)
         return 0;

@@ -26,6 +26,10 @@ HWND WaitForWindow(const std::wstring& className, const std::wstring& title, UIN
 // keyboard. 1 done, 0 when it is no host of this thread.
 BOOL ForceForegroundWindow(HWND hwnd);
 
+// WaitForWindow, then ForceForegroundWindow on what it found; 1 when a
+// window was found.
+BOOL ActivateWindowByName(const std::wstring& className, const std::wstring& title, UINT ms);
+
 // ForceForegroundWindow, then to the top of the stacking order (the only
 // place every caller asks for; `insertAfter` is accepted for them).
 BOOL BringWindowToFront(HWND hwnd, HWND insertAfter = nullptr);

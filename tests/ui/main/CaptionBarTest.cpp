@@ -130,8 +130,14 @@ TEST_F(CaptionBarTest, AboutAndFeedbackRunTheirWebPages) {
     BuildMainWindow(Fakes());
     m_caption->OnCommand(0, kCmdAbout, 0);
     m_caption->OnCommand(0, kCmdFeedback, 0);
-    m_caption->OnCommand(0, kCmdServiceLink, 0);
     EXPECT_EQ(m_web.pageTypes, (std::vector<int>{5, 10}));
+}
+
+TEST_F(CaptionBarTest, ServiceLinkIsTaggedWithWhereItWasAskedFor) {
+    BuildMainWindow(Fakes());
+    m_caption->OnCommand(0, kCmdServiceLink, 0);
+    EXPECT_EQ(m_account.calls.back(), L"link pc_menu");
+    SendMessageW(MainHwnd(), WM_SERVICE_LINK, 0, 0);
     EXPECT_EQ(m_account.calls.back(), L"link pc_login");
 }
 

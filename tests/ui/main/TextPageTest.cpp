@@ -4,10 +4,12 @@
 #include "foundation/SystemActions.h"
 #include "platform/kit/controls/SComboBase.h"
 #include "platform/kit/controls/SEdit.h"
+#include "platform/kit/controls/SMenuHost.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/kit/controls/STabCtrl.h"
 #include "platform/kit/controls/STabPage.h"
 #include "tests/support/CScopedCommaLocale.h"
+#include "tests/ui/kit/LoopScript.h"
 #include "tests/ui/kit/ReferencePictures.h"
 #include "tests/ui/main/MainDlgFixture.h"
 #include "tests/ui/main/RepeatedText.h"
@@ -124,6 +126,29 @@ TEST_F(TextPageTest, EditorKeepsTheLongestPrefixWithinTheLimitAndPostsOneMessage
     EXPECT_EQ(TipsOf(L"文本超出限制，最多可输入5000个字！"), 3u);
 }
 
+TEST_F(TextPageTest, RightClickInTheEditorOffersTheEditMenu) {
+    OpenOn(CUIMain::kSingleVoiceButton);
+    m_dlg->Paint();
+    Editor()->SetWindowText(L"你好世界");
+    Editor()->SetSel(0, 2);
+    m_backend.SetClipboardText(L"留着");
+    // The second of the five items ("剪切", "复制", "粘贴", "删除", "全选") copies.
+    CLoopScript script([&] {
+        auto* menu = dynamic_cast<SMenuHost*>(SHostWnd::FromHwnd(SMenu::GetTrackingWindow()));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->HitItem(menu->GetItemRect(4).CenterPoint()), 4);
+        const CRect copy = menu->GetItemRect(1);
+        m_backend.Click(menu->GetHwnd(), copy.left + 10, copy.CenterPoint().y);
+    });
+    const CPoint at = Editor()->GetWindowRect().CenterPoint();
+    ASSERT_TRUE(m_backend.RightClick(m_dlg->GetHwnd(), at.x, at.y));
+    EXPECT_TRUE(script.Ran());
+    std::wstring clipboard;
+    m_backend.GetClipboardText(&clipboard);
+    EXPECT_EQ(clipboard, L"你好");
+    EXPECT_EQ(Editor()->GetText(), L"你好世界");
+}
+
 TEST_F(TextPageTest, MarkersGoToTheCaretRememberedAfterAChangeOrALossOfFocus) {
     OpenOn(CUIMain::kSingleVoiceButton);
     SEdit* editor = Editor();
@@ -210,7 +235,7 @@ TEST_F(TextPageTest, ConvertAndTrialCheckInOrder) {
     }
 }
 
-TEST_F(TextPageTest, TrialButtonStartsOrStopsOnlyWhenOnline) {
+TEST_F(TextPageTest, TrialButtonStartsOnlyWhenOnlineAndStopsOffline) {
     struct Row {
         const char* name;
         bool online;
@@ -221,7 +246,7 @@ TEST_F(TextPageTest, TrialButtonStartsOrStopsOnlyWhenOnline) {
     };
     const Row rows[] = {
         {"offline start", false, L"试听前30字", false, L"请检查当前网络情况！", false},
-        {"offline stop keeps the trial", false, L"停止播放", true, L"请检查当前网络情况！", true},
+        {"offline stop", false, L"停止播放", true, nullptr, true},
         // The engine refuses a second trial with its notice: the start reached it.
         {"start while one runs", true, L"试听前30字", true, L"正在停止其他试听音频...", true},
         {"stop", true, L"停止播放", true, nullptr, true},

@@ -55,6 +55,34 @@ TEST_F(SGtkWindowHelpersTest, WaitForWindowSeesAWindowMadeWhileItWaits) {
     EXPECT_EQ(found, later->GetHwnd());
 }
 
+TEST_F(SGtkWindowHelpersTest, ActivationByNameShowsTheWindowItFinds) {
+    SHostWnd a(L"LAYOUT:a");
+    ASSERT_NE(a.Create(), nullptr);
+    EXPECT_EQ(ActivateWindowByName(L"", L"丙", 0), 0);
+    EXPECT_FALSE(a.IsWindowVisible());
+    EXPECT_EQ(ActivateWindowByName(L"GtkKitTestHost", L"甲", 0), 1);
+    EXPECT_TRUE(a.IsWindowVisible());
+}
+
+TEST_F(SGtkWindowHelpersTest, OwnerAndTaskbarButtonReachTheGtkWindow) {
+    SHostWnd a(L"LAYOUT:a"), b(L"LAYOUT:b");
+    ASSERT_NE(a.Create(), nullptr);
+    ASSERT_NE(b.Create(), nullptr);
+    auto* wa = static_cast<GtkWidget*>(m_backend->GetNativeWidget(a.GetHwnd()));
+    auto* wb = static_cast<GtkWidget*>(m_backend->GetNativeWidget(b.GetHwnd()));
+    EXPECT_TRUE(m_backend->SetNativeOwner(b.GetHwnd(), a.GetHwnd()));
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(wb)), GTK_WINDOW(wa));
+    EXPECT_EQ(m_backend->GetNativeOwner(b.GetHwnd()), a.GetHwnd());
+    EXPECT_FALSE(m_backend->SetNativeOwner(b.GetHwnd(), b.GetHwnd()));
+    EXPECT_TRUE(m_backend->SetNativeOwner(b.GetHwnd(), nullptr));
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(wb)), nullptr);
+    EXPECT_FALSE(m_backend->HasNativeTaskbarButton(b.GetHwnd()));  // a tool window
+    EXPECT_TRUE(m_backend->SetNativeTaskbarButton(b.GetHwnd(), true));
+    EXPECT_FALSE(gtk_window_get_skip_taskbar_hint(GTK_WINDOW(wb)));
+    EXPECT_TRUE(m_backend->SetNativeTaskbarButton(a.GetHwnd(), false));
+    EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(GTK_WINDOW(wa)));
+}
+
 TEST_F(SGtkWindowHelpersTest, ForegroundShowsRaisesAndStatesFollowTheWindow) {
     SHostWnd a(L"LAYOUT:a"), b(L"LAYOUT:b");
     ASSERT_NE(a.Create(nullptr, 20, 20), nullptr);
