@@ -599,14 +599,20 @@ TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewWithTheCa
     dlg->Paint();
     Settle();
     IRoleList& roles = dlg->GetRoleList();
+    // Roles enough to fill the list's view, so that the next one lands below it.
+    CDalAnchor voice;
+    voice.displayName = L"小刚";
+    while (roles.GetRowCount() * list->GetItemHeight() < list->GetWindowRect().Height() + list->GetItemHeight())
+        program.engine->UseAnchor(voice, CAnchorLabel(), 0, -1);
+    dlg->Paint();
+    Settle();
     // The voice picker comes up over the window; once it shows, the person's choice of a voice is
     // made as its tiles make it (the engine's UseAnchor for a new role) and the picker closes.
     struct Pick {
         CBLLMain* engine;
         bool answered = false;
     };
-    for (int added = 0; added < 3; ++added) {
-        SCOPED_TRACE(added);
+    {
         const int before = roles.GetRowCount();
         Pick pick{program.engine.get()};
         const guint source = g_timeout_add(
