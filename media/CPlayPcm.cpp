@@ -29,6 +29,23 @@ int OnStreamCallback(const void* /*input*/, void* output, unsigned long frameCou
     return paComplete;
 }
 
+// The default device's parameters for the work files; false when there is no default device.
+bool DefaultOutput(PaStreamParameters* params) {
+    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+    if (device == paNoDevice)
+        return false;
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    if (!info)
+        return false;
+    *params = PaStreamParameters{};
+    params->device = device;
+    params->channelCount = 1;
+    params->sampleFormat = paInt16;
+    params->suggestedLatency = info->defaultLowOutputLatency;
+    params->hostApiSpecificStreamInfo = nullptr;
+    return true;
+}
+
 }  // namespace
 
 CPlayPcm::CPlayPcm() : m_state(std::make_unique<PlaybackState>()) {}
@@ -38,17 +55,20 @@ CPlayPcm::~CPlayPcm() {
     Close();
 }
 
+bool CPlayPcm::HasOutputDevice() {
+    PaStreamParameters params{};
+    // ALSA names a "default" device even where no card stands behind it: the format check opens it.
+    return DefaultOutput(&params) && Pa_IsFormatSupported(nullptr, &params, kPcmSampleRate) == paFormatIsSupported;
+}
+
 bool CPlayPcm::Play(const std::wstring& path) {
     // The callback must be gone before its state changes.
     Stop();
     Close();
     m_state->finished.store(0);
 
-    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
-    if (device == paNoDevice)
-        return false;
-    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
-    if (!info)
+    PaStreamParameters params{};
+    if (!DefaultOutput(&params))
         return false;
 
     std::vector<std::int16_t> samples;
@@ -56,13 +76,6 @@ bool CPlayPcm::Play(const std::wstring& path) {
         return false;
     m_state->samples = std::move(samples);
     m_state->position = 0;
-
-    PaStreamParameters params{};
-    params.device = device;
-    params.channelCount = 1;
-    params.sampleFormat = paInt16;
-    params.suggestedLatency = info->defaultLowOutputLatency;
-    params.hostApiSpecificStreamInfo = nullptr;
 
     PaStream* stream = nullptr;
     if (Pa_OpenStream(&stream, nullptr, &params, kPcmSampleRate, paFramesPerBufferUnspecified, paClipOff,

@@ -35,6 +35,10 @@ public:
     bool IsFinished() const;
     void SetFinished(int value);
 
+    // Whether the default output device exists and takes the work files' format (PortAudio
+    // initialised, the device there and willing to open); false without PortAudio.
+    static bool HasOutputDevice();
+
     // The whole file as 16-bit samples; a last odd byte is ignored. Empty when
     // the file cannot be read.
     static bool LoadPcmFile(const std::wstring& path, std::vector<std::int16_t>& samples);

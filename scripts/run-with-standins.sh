@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the program and the local stand-in services the tests use, starts the stand-ins on
+# Builds only the program and the local stand-in services (no test), starts the stand-ins on
 # loopback, and starts the program against them in a data folder of its own
 # (build/standins/data), so every road can be tried without any account. Voices are test
 # tones, transcripts canned text. Arguments go to the program.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# What a fresh machine lacks is installed first (a check only, once everything is there).
+bash "$root/scripts/install-deps.sh"
 build="${TVC_RUN_BUILD:-$root/build/standins}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVC_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" --target TarvoTextVoiceConverter tvc_standin_services

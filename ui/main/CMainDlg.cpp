@@ -153,6 +153,7 @@ void CMainDlg::OnInitDialog() {
     SetOwnerHandle(GetHwnd());
     if (m_services.dialogs)
         SetTipBox(&m_services.dialogs->GetTipBox());
+    SetAudioOutputCheck(m_services.audioOutput);
     FindControls();
     for (int i = 0; i < 3; ++i)
         m_outputListViews[static_cast<OutputFolderList>(i)].Reset(m_outputLists[i]);

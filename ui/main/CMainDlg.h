@@ -30,6 +30,8 @@ struct CMainDlgServices {
     CMainBarServices bars;              // what the caption and bottom bars reach
     // Tells the user something with no window to own the box (text, title); empty: a debug line.
     std::function<void(const std::wstring& text, const std::wstring& title)> systemBox;
+    // Whether an audio output device can play a trial; empty: the default device through PortAudio.
+    std::function<bool()> audioOutput;
 };
 
 // The program's main window: the layout "LAYOUT:XML_MAINWND" with the left

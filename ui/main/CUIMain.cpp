@@ -375,7 +375,7 @@ void CUIMain::OnLongTryListen() {
         Engine().StopTryListen(false);
         return;
     }
-    if (NetworkUp())
+    if (NetworkUp() && AudioOutputReady())
         Engine().TryListenLongText();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -208,6 +209,10 @@ protected:
     HWND GetOwnerHandle() const { return m_owner; }
     // The tip box of the page's refusals; borrowed.
     void SetTipBox(ITipBox* tipBox) { m_tipBox = tipBox; }
+    // Whether a trial can be heard; empty: the default output device asked through PortAudio.
+    void SetAudioOutputCheck(std::function<bool()> check) { m_audioOutputCheck = std::move(check); }
+    // Whether a trial can be heard; without an output device tells the user so and answers false.
+    bool AudioOutputReady();
     // Checks exactly one left-bar button.
     void CheckLeftBar(const wchar_t* name);
     bool IsLeftBarChecked(const wchar_t* name) const;
@@ -219,6 +224,8 @@ protected:
     void OnInsertPolyphone();
     void OnInsertPause(const wchar_t* seconds);
     void OnAddRole();
+    // Scrolls the role list to the row and puts the caret at the end of its text.
+    void RevealRole(int row);
     void OnReplaceVoice();
     // Opens the voice picker to change a role's voice.
     void OpenVoicePickerForRole(int row);
@@ -289,6 +296,7 @@ private:
 
     CBLLMain* m_engine;
     ITipBox* m_tipBox = nullptr;
+    std::function<bool()> m_audioOutputCheck;
     IRoleSettingsTarget* m_roleSettings = nullptr;
     IRoleStore* m_roleStore = nullptr;
     HWND m_owner = nullptr;

@@ -2,6 +2,8 @@
 
 #include "engine/CBLLMain.h"
 #include "foundation/ITipBox.h"
+#include "platform/kit/controls/SEdit.h"
+#include "platform/kit/controls/SItemPanel.h"
 #include "platform/kit/controls/SListView.h"
 #include "ui/main/CListAnchorsAdapter.h"
 #include "ui/main/CUIMain.h"
@@ -33,7 +35,7 @@ bool CUIMain::OnRoleListen(int row) {
     const CAnchorParam role = roles->GetRole(row);
     if (role.listenCaption == CListAnchorsAdapter::kListenStop)
         Engine().StopTryListen(false);
-    else if (Engine().TryListenAnchor(row, 1, role))
+    else if (AudioOutputReady() && Engine().TryListenAnchor(row, 1, role))
         roles->SetListenText(row, CListAnchorsAdapter::kListenStop);
     return true;
 }
@@ -71,7 +73,30 @@ bool CUIMain::OnRoleChangeVoice(int row) {
 
 void CUIMain::OpenVoicePickerForRole(int row) { RunVoicePicker(1, row); }
 
-void CUIMain::OnAddRole() { RunVoicePicker(0, -1); }
+void CUIMain::OnAddRole() {
+    CListAnchorsAdapter* roles = GetRoleAdapter();
+    const int before = roles ? roles->GetRowCount() : 0;
+    RunVoicePicker(0, -1);
+    if (roles && roles->GetRowCount() > before)
+        RevealRole(roles->GetRowCount() - 1);
+}
+
+void CUIMain::RevealRole(int row) {
+    auto* list = dynamic_cast<SListView*>(m_roleListView);
+    if (!list)
+        return;
+    // The rows as they are now, the new one counted, before the list scrolls to it.
+    list->UpdateChildrenPosition();
+    list->EnsureVisible(row);
+    SItemPanel* panel = list->GetItemPanel(row);
+    auto* edit = panel ? dynamic_cast<SEdit*>(panel->FindChildByName(L"anchor_edit")) : nullptr;
+    if (!edit)
+        return;
+    const int end = static_cast<int>(edit->GetText().size());
+    edit->SetFocus();
+    edit->SetSel(end, end);
+    Engine().SetCaret(row, end);
+}
 
 int CUIMain::RunVoicePicker(int mode, int row) {
     m_voicePicker.reset();

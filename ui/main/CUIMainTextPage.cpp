@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <string>
 
 #include "engine/CBLLMain.h"
 #include "foundation/ITipBox.h"
+#include "media/CPlayPcm.h"
 #include "platform/kit/SEventArgs.h"
 #include "platform/kit/controls/SEdit.h"
 #include "ui/main/CUIMain.h"
@@ -104,7 +106,19 @@ void CUIMain::BindTextPage() {
         FindInPage(kLongTextPage, L"cbx_anchor"), EVT_CB_SELCHANGE, [this] { OnVoiceKindChanged(); }, true);
 }
 
-void CUIMain::OnInsertPolyphone() { Engine().InsertTextAtCaret(L"[=]"); }
+void CUIMain::OnInsertPolyphone() {
+    auto* editor = dynamic_cast<SEdit*>(m_editor);
+    const bool singleVoice = editor && IsLeftBarChecked(kSingleVoiceButton);
+    const std::wstring before = singleVoice ? editor->GetText() : std::wstring();
+    Engine().InsertTextAtCaret(L"[=]");
+    if (!singleVoice || editor->GetText() == before)
+        return;
+    // The pinyin is typed next: the editor keeps the focus, the caret goes between "=" and "]".
+    const int inside = std::max(0, SelectionEnd(editor) - 1);
+    editor->SetFocus();
+    editor->SetSel(inside, inside);
+    Engine().SetCaret(-1, inside);
+}
 void CUIMain::OnInsertPause(const wchar_t* seconds) { Engine().InsertPause(seconds); }
 
 void CUIMain::OnPauseHover() {
@@ -175,8 +189,16 @@ void CUIMain::OnTryListen() {
         Engine().StopTryListen(false);
         return;
     }
-    if (NetworkUp())
+    if (NetworkUp() && AudioOutputReady())
         Engine().TryListenText();
+}
+
+bool CUIMain::AudioOutputReady() {
+    if (m_audioOutputCheck ? m_audioOutputCheck() : CPlayPcm::HasOutputDevice())
+        return true;
+    if (m_tipBox)
+        m_tipBox->ShowTip(m_owner, L"提示", L"没有可用的音频输出设备，无法试听", L"", L"", L"确定", L"");
+    return false;
 }
 
 void CUIMain::OnConvert() {

@@ -265,7 +265,63 @@ void SEdit::MoveCaret(int pos, bool extend, bool atLineEnd) {
     Invalidate();
 }
 
-CRect SEdit::TextRect() const { return GetClientRect(); }
+CRect SEdit::TextRect() const {
+    CRect rc = GetClientRect();
+    // The strip is kept whether or not the bar shows, so that the lines never wrap again when it comes.
+    if (HasVerticalBar())
+        rc.right = std::max(rc.left, std::min(rc.right, GetWindowRect().right - 1 - m_sbWidth.ToPixels(GetScale())));
+    return rc;
+}
+
+void SEdit::UpdateVerticalBar() {
+    const CRect box = GetWindowRect();
+    const CRect text = TextRect();
+    m_vBar.SetRect(CRect(box.right - 1 - m_sbWidth.ToPixels(GetScale()), box.top + 1, box.right - 1, box.bottom - 1));
+    m_vBar.SetRange(HasVerticalBar() ? m_layout->GetHeight() : 0, text.Height());
+    m_vBar.SetPos(m_scrollY);
+}
+
+bool SEdit::OnVerticalBarMouse(UINT msg, CPoint pt) {
+    if (!HasVerticalBar())
+        return false;
+    bool moved = false;
+    if (msg == WM_LBUTTONDOWN) {
+        PrepareLayout();
+        UpdateVerticalBar();
+        if (!m_vBar.IsNeeded() || !m_vBar.GetRect().PtInRect(pt))
+            return false;
+        SetCapture();
+        moved = m_vBar.OnLButtonDown(pt);
+    } else if (msg == WM_MOUSEMOVE) {
+        const bool hot = m_vBar.IsNeeded() && m_vBar.GetRect().PtInRect(pt);
+        if (hot != m_vBarHot) {
+            m_vBarHot = hot;
+            Invalidate();
+        }
+        if (!m_vBar.IsDragging())
+            return false;
+        moved = m_vBar.OnMouseMove(pt);
+    } else if (msg == WM_LBUTTONUP) {
+        if (!m_vBar.IsDragging())
+            return false;
+        m_vBar.OnLButtonUp();
+        ReleaseCapture();
+        Invalidate();
+        return true;
+    } else {
+        if (msg == WM_MOUSELEAVE && m_vBarHot) {
+            m_vBarHot = false;
+            Invalidate();
+        }
+        return false;
+    }
+    if (moved) {
+        m_scrollY = m_vBar.GetPos();
+        m_revealCaret = false;
+        Invalidate();
+    }
+    return true;
+}
 
 void SEdit::PrepareLayout() {
     const uint32_t align = m_paraAlign == PFA_CENTER ? DT_CENTER : m_paraAlign == PFA_RIGHT ? DT_RIGHT : DT_LEFT;
@@ -467,6 +523,8 @@ void SEdit::OnComposition(UINT msg, LPARAM lParam) {
 
 BOOL SEdit::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     const CPoint pt(PointParamX(lParam), PointParamY(lParam));
+    if (OnVerticalBarMouse(msg, pt))
+        return 1;
     switch (msg) {
     case WM_LBUTTONDOWN: {
         if (NotifyLink(pt))
@@ -651,6 +709,16 @@ HRESULT SEdit::OnAttribute(const std::wstring& name, const std::wstring& value, 
         RequestRelayout();
         return hr;
     }
+    if (name == L"vscrollbar") {
+        m_vBarWanted = ParseBool(value);
+        Invalidate();
+        return S_OK;
+    }
+    if (name == L"sbwidth") {
+        const HRESULT hr = ParseSizeAttr(value, m_sbWidth);
+        Invalidate();
+        return hr;
+    }
     if (name == L"text") {
         SetWindowText(value);
         return S_OK;
@@ -755,6 +823,10 @@ void SEdit::OnPaint(CRenderTarget* rt) {
                 backend->SetImeCursorRect(c->GetHostHwnd(), bar);
     }
     rt->PopClip();
+    if (HasVerticalBar()) {
+        UpdateVerticalBar();
+        m_vBar.Draw(rt, nullptr, m_vBarHot || m_vBar.IsDragging());
+    }
 }
 
 // ---- rich text ----

@@ -9,6 +9,7 @@
 #include "platform/kit/SWindow.h"
 #include "platform/kit/controls/CCharFormat.h"
 #include "platform/kit/controls/CEditFormats.h"
+#include "platform/kit/controls/CScrollBarPart.h"
 #include "platform/kit/controls/EventRELink.h"
 #include "platform/kit/controls/SEditObject.h"
 
@@ -87,8 +88,11 @@ inline constexpr DWORD ES_READONLY = 0x0800;
 // Attributes (besides SWindow's): "multiLines" (also "multiline"),
 // "wordWrap", "readOnly", "maxLength" (0 no limit), "cueText",
 // "cueColor", "autoFitSize" (the box's wanted width follows its text, the
-// padding included) and "maxWidth" (the most it grows to, pixels at 100 %;
-// 0 no bound; a multi-line box wraps at it). UI thread only.
+// padding included), "maxWidth" (the most it grows to, pixels at 100 %;
+// 0 no bound; a multi-line box wraps at it), "vscrollBar" (a multi-line box
+// keeps a strip at its right edge for a vertical scroll bar, shown while the
+// text is taller than the box: its thumb is dragged, its rail pages) and
+// "sbWidth" (that strip, default 10). UI thread only.
 class SEdit : public SWindow {
     SOUI_CLASS_NAME(SEdit, SWindow, L"edit")
 
@@ -157,6 +161,8 @@ public:
     void SetCueColor(CColor color, bool redraw = true);
     // Scrolls a multi-line box to its last line.
     void ScrollToBottom();
+    // The vertical scroll bar ("vscrollBar"), placed and ranged at the last paint.
+    const CScrollBarPart& GetVerticalBar() const { return m_vBar; }
 
 protected:
     HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
@@ -199,6 +205,11 @@ private:
     // The offset under a point of the control.
     int OffsetAt(CPoint pt);
     CRect TextRect() const;
+    bool HasVerticalBar() const { return m_vBarWanted && IsMultiLine(); }
+    // Ranges and places the vertical bar on the layout and m_scrollY.
+    void UpdateVerticalBar();
+    // The bar's mouse: a press on it, a drag and the release; true when the bar took the message.
+    bool OnVerticalBarMouse(UINT msg, CPoint pt);
     // Brings the layout up to the box's font and width.
     void PrepareLayout();
     // Where the document's top-left is drawn (scrolling applied).
@@ -226,8 +237,12 @@ private:
     bool m_revealCaret = true;  // the next paint scrolls the caret into view
     bool m_autoFit = false;
     SLayoutSize m_maxWidth;
-    int m_scrollX = 0;                   // pixels a single-line box's text is shifted left to show the caret
-    int m_scrollY = 0;                   // pixels a multi-line box's text is shifted up
+    int m_scrollX = 0;  // pixels a single-line box's text is shifted left to show the caret
+    int m_scrollY = 0;  // pixels a multi-line box's text is shifted up
+    bool m_vBarWanted = false;
+    bool m_vBarHot = false;  // the pointer is over the bar
+    SLayoutSize m_sbWidth = SLayoutSize::Dp(10);
+    CScrollBarPart m_vBar{true};         // its position follows m_scrollY
     SWindow* m_keyForwarding = nullptr;  // borrowed: the parent that made the box
     std::wstring m_composition;
     int m_compositionCursor = 0;  // characters into m_composition

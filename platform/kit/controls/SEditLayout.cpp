@@ -1,6 +1,7 @@
 #include "platform/kit/controls/SEditLayout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -251,7 +252,10 @@ void SEditLayout::LayOut(size_t index) {
     }
     rest.start = restStart;
     rest.length = end - restStart;
-    rest.height = std::max(0, rest.height - block.height);
+    // The rest stays stale; its height is guessed from the piece just laid out, so that the
+    // document's height (a scroll bar's range) is near the truth before the rest is shown.
+    const int guess = block.length > 0 ? static_cast<int>(int64_t{rest.length} * block.height / block.length) : 0;
+    rest.height = std::max({0, rest.height - block.height, guess});
     m_blocks.insert(m_blocks.begin() + static_cast<ptrdiff_t>(index), std::move(block));
 }
 

@@ -102,6 +102,8 @@ protected:
         services.dialogs = &m_dialogs;
         services.bars = Fakes();
         services.systemBox = [this](const std::wstring& text, const std::wstring&) { m_systemBoxes.push_back(text); };
+        // Trials start as where a device is there; the engine's players still find none.
+        services.audioOutput = [] { return true; };
         return services;
     }
 

@@ -165,9 +165,13 @@ TEST_F(TextPageTest, MarkersGoToTheCaretRememberedAfterAChangeOrALossOfFocus) {
     Fire(editor, EVT_KILLFOCUS);  // the loss of focus remembers the caret
     Click(L"btn_pinyin");
     EXPECT_EQ(editor->GetText(), L"睡觉[=]了[1s]");
+    // The polyphone marker keeps the caret between "=" and "]", for the pinyin.
     editor->GetSel(&start, &end);
-    EXPECT_EQ(end, 5);
-    // Right after an insertion the next marker follows the first.
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(end, 4);
+    // With the caret moved past the marker, the next marker follows it.
+    editor->SetSel(5, 5);
+    Fire(editor, EVT_KILLFOCUS);
     Click(L"btn_sec05");
     EXPECT_EQ(editor->GetText(), L"睡觉[=][0.5s]了[1s]");
     editor->GetSel(&start, &end);

@@ -287,8 +287,6 @@ protected:
         ASSERT_TRUE(m_backend.ImeCommit(hwnd, sentences + L"睡觉"));
         // The polyphone marker follows its character; the pinyin goes between "=" and "]".
         ClickOn(L"btn_pinyin");
-        Editor()->SetFocus();
-        ASSERT_TRUE(m_backend.PressKey(hwnd, VK_LEFT));
         ASSERT_TRUE(m_backend.TypeText(hwnd, L"jiao4"));
         ASSERT_TRUE(m_backend.PressKey(hwnd, kVkEnd));
         // The pause pop-up opens on hover and inserts at the caret.

@@ -2,11 +2,19 @@
 // input from the X server (XTEST) at 100 and 150 percent: Chinese through the
 // simple input method's code-point entry, a clipboard paste, the pause pop-up
 // on hover and its "1s", the count; the page read back from the screen and
-// compared with its reference pictures.
+// compared with its reference pictures. Then what a person meets next: the
+// polyphone marker typed into, the editor's scroll bar, the format list as a
+// pop-up, a trial without an audio output device, and a role added on the
+// multi-voice page.
 #include <dirent.h>
+#include <sys/stat.h>
 
+#include <portaudio.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,14 +25,20 @@
 #include "foundation/StrConvert.h"
 #include "media/MediaRunners.h"
 #include "platform/kit/controls/SComboBase.h"
+#include "platform/kit/controls/SDropDownWnd.h"
 #include "platform/kit/controls/SEdit.h"
+#include "platform/kit/controls/SItemPanel.h"
+#include "platform/kit/controls/SListView.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/win/UnicodeCodec.h"
 #include "tests/platform/kit/gtk/ShownFileChooser.h"
 #include "tests/platform/kit/gtk/XTestInput.h"
 #include "tests/ui/kit/gtk/ScreenPictures.h"
 #include "tests/ui/main/CTextRunStandIns.h"
+#include "tests/ui/main/RepeatedText.h"
 #include "ui/kit/CDlgFileSel.h"
+#include "ui/kit/CDlgStackMgr.h"
+#include "ui/main/SDlgAnchors.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
 
 namespace SOUI {
@@ -158,6 +172,42 @@ protected:
             Tap(*p >= 'a' ? GDK_KEY_a + (*p - 'a') : GDK_KEY_0 + (*p - '0'));
         Tap(GDK_KEY_space);
         Settle();
+    }
+
+    // Moves the window left or up so that the control is on the screen (a window at 150 percent
+    // can be wider than the 1280 x 1024 screen of xvfb-run).
+    void KeepOnScreen(CMainDlg& dlg, const wchar_t* name) {
+        SWindow* control = dlg.FindChildByName(name);
+        ASSERT_NE(control, nullptr) << platform::WideToUtf8(name);
+        GdkWindow* root = gdk_get_default_root_window();
+        const CRect frame = dlg.GetNativeRect();
+        const CRect box = control->GetWindowRect();
+        const int dx = std::min(0, gdk_window_get_width(root) - (frame.left + box.right) - 4);
+        const int dy = std::min(0, gdk_window_get_height(root) - (frame.top + box.bottom) - 4);
+        if (dx == 0 && dy == 0)
+            return;
+        CRect moved = frame;
+        moved.OffsetRect(dx, dy);
+        dlg.MoveWindow(moved);
+        Settle();
+        dlg.Paint();
+        Settle();
+    }
+    // Types letters and digits as keys.
+    static void TypeKeys(const char* keys) {
+        for (const char* p = keys; *p; ++p)
+            Tap(*p >= 'a' ? GDK_KEY_a + (*p - 'a') : GDK_KEY_0 + (*p - '0'));
+    }
+    size_t TipsSaying(const std::wstring& line) const {
+        size_t n = 0;
+        for (const auto& tip : m_dialogs.tipBox.GetShown())
+            n += tip.firstLine == line ? 1 : 0;
+        return n;
+    }
+    // Writes the picture to TVC_GTK_SHOT_DIR as `name`.png when it is set.
+    static void KeepShot(const CKitBitmap& picture, const std::string& name) {
+        if (const char* dir = std::getenv("TVC_GTK_SHOT_DIR"))
+            CPngWriter::WriteFile(picture, std::string(dir) + "/" + name + ".png");
     }
 
     std::string m_oldImModule;
@@ -321,6 +371,299 @@ void TextPageGtkTest::RunPanelAndConvert(int scale) {
     }
     ASSERT_FALSE(written.empty());
     EXPECT_GE(GetMediaDuration(Utf82Unicode(written)), 1);
+    XTestInput::MovePointer(0, 0);
+}
+
+TEST_F(TextPageGtkTest, ThePolyphoneMarkerKeepsTheFocusWithTheCaretInsideIt) {
+    Program program;
+    StartAt(100, program);
+    CMainDlg* dlg = program.dlg.get();
+    SEdit* editor = nullptr;
+    TypeOnTheTextPage(*dlg, L"睡觉", &editor);
+    ASSERT_NE(editor, nullptr);
+    ClickOn(*dlg, L"btn_pinyin");
+    ASSERT_TRUE(PumpUntil([&] { return editor->GetText() == L"睡觉[=]"; })) << platform::WideToUtf8(editor->GetText());
+    EXPECT_TRUE(editor->IsFocused());
+    // The pinyin typed at once goes between "=" and "]".
+    TypeKeys("jiao4");
+    EXPECT_TRUE(PumpUntil([&] { return editor->GetText() == L"睡觉[=jiao4]"; }))
+        << platform::WideToUtf8(editor->GetText());
+    XTestInput::MovePointer(0, 0);
+}
+
+TEST_F(TextPageGtkTest, TheEditorShowsAScrollBarWhoseThumbDragsThroughALongText) {
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        Program program;
+        StartAt(scale, program);
+        CMainDlg* dlg = program.dlg.get();
+        ClickOn(*dlg, CUIMain::kSingleVoiceButton);
+        auto* editor = dynamic_cast<SEdit*>(dlg->FindChildByName(L"edit_one"));
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return editor->IsVisible(true); }));
+        editor->SetWindowText(Repeat(L"今天天气很好，我们一起去公园散步。", 5000 / 17) + Repeat(L"好", 5000 % 17));
+        ASSERT_EQ(editor->GetText().size(), 5000u);
+        editor->SetSel(0, 0);  // the view at the text's start
+        KeepOnScreen(*dlg, L"edit_one");
+        dlg->Paint();
+        Settle();
+
+        // The strip at the editor's right edge, read back from the screen: a thumb at its top.
+        const CRect frame = dlg->GetNativeRect();
+        const CRect box = editor->GetWindowRect();
+        const int strip = 14 * scale / 100;
+        const CRect shown(frame.left + box.right - strip, frame.top + box.top, frame.left + box.right,
+                          frame.top + box.bottom);
+        BitmapPtr picture = CaptureScreen(shown);
+        ASSERT_TRUE(picture);
+        KeepShot(*picture, "editor-scroll-bar-" + std::to_string(scale));
+        BitmapPtr whole = CaptureScreen(
+            CRect(frame.left + box.left, frame.top + box.top, frame.left + box.right, frame.top + box.bottom));
+        ASSERT_TRUE(whole);
+        KeepShot(*whole, "editor-5000-" + std::to_string(scale));
+        int thumbPixels = 0;
+        const int thumbRows = picture->GetHeight() / 12;
+        for (int y = 0; y < thumbRows; ++y)
+            for (int x = 0; x < picture->GetWidth(); ++x) {
+                // The thumb's blue-grey; the text is a neutral grey.
+                const uint32_t pixel = picture->GetPixel(x, y);
+                const int r = (pixel >> 16) & 0xFF, b = pixel & 0xFF;
+                thumbPixels += r >= 0x90 && r <= 0xC8 && b - r >= 12;
+            }
+        EXPECT_GT(thumbPixels, 2 * thumbRows) << "no thumb at the top of the editor's right edge";
+
+        // The thumb dragged to the bottom scrolls the text, and selects nothing.
+        editor->SetSel(0, 0);
+        const int x = frame.left + box.right - 1 - 4 * scale / 100;
+        XTestInput::MovePointer(x, frame.top + box.top + 6 * scale / 100);
+        Settle();
+        XTestInput::Button(1, true);
+        Settle();
+        for (int step = 1; step <= 10; ++step) {
+            XTestInput::MovePointer(x, frame.top + box.top + (box.Height() + 40) * step / 10);
+            Settle();
+        }
+        XTestInput::Button(1, false);
+        Settle();
+        EXPECT_TRUE(PumpUntil([&] { return editor->GetScrollY() > 0; })) << editor->GetScrollY();
+        int start = -1, end = -1;
+        editor->GetSel(&start, &end);
+        EXPECT_EQ(start, end);
+        XTestInput::MovePointer(0, 0);
+    }
+}
+
+TEST_F(TextPageGtkTest, TheFormatListIsAPopUpShownWholeOverThePanel) {
+    for (int scale : {100, 150}) {
+        SCOPED_TRACE(scale);
+        Program program;
+        StartAt(scale, program);
+        CMainDlg* dlg = program.dlg.get();
+        ClickOn(*dlg, CUIMain::kSingleVoiceButton);
+        KeepOnScreen(*dlg, L"cbx_format");
+        SWindow* combo = dlg->FindChildByName(L"cbx_format");
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return combo->IsVisible(true); }));
+
+        // Inside the list's own loop: once the list is on the screen, its picture there and its
+        // own painting are taken, with the panel around it, and the list is closed.
+        struct Shown {
+            SGtkBackend* backend;
+            CRect frame;
+            CRect combo;
+            CRect rect{};
+            BitmapPtr got{};
+            BitmapPtr want{};
+            BitmapPtr around{};
+            int ticks = 0;
+            bool done = false;
+        } shown{m_backend.get(), dlg->GetNativeRect(), combo->GetWindowRect()};
+        const guint source = g_timeout_add(
+            30,
+            [](gpointer data) -> gboolean {
+                auto* s = static_cast<Shown*>(data);
+                SDropDownWnd* list = SDropDownWnd::GetCurrent();
+                if (!list)
+                    return G_SOURCE_CONTINUE;
+                auto* widget = static_cast<GtkWidget*>(s->backend->GetNativeWidget(list->GetHwnd()));
+                GdkWindow* native = widget ? gtk_widget_get_window(widget) : nullptr;
+                if (!native || !gdk_window_is_viewable(native) || s->backend->GetDrawCount(list->GetHwnd()) == 0 ||
+                    ++s->ticks < 4)
+                    return G_SOURCE_CONTINUE;
+                gdk_display_sync(gdk_display_get_default());
+                s->rect = list->GetNativeRect();
+                s->got = CaptureScreen(s->rect);
+                s->want = list->Snapshot();
+                CRect around(s->frame.left + s->combo.left - 40, s->frame.top + s->combo.top - 80,
+                             s->frame.left + s->combo.right + 40, s->rect.bottom + 40);
+                GdkWindow* root = gdk_get_default_root_window();
+                around.IntersectRect(around, CRect(0, 0, gdk_window_get_width(root), gdk_window_get_height(root)));
+                s->around = CaptureScreen(around);
+                list->EndDropDown(0);
+                s->done = true;
+                return G_SOURCE_REMOVE;
+            },
+            &shown);
+        MoveTo(*dlg, L"cbx_format");
+        XTestInput::Button(1, true);
+        XTestInput::Button(1, false);
+        const bool done = PumpUntil([&] { return shown.done; });
+        if (!shown.done)
+            g_source_remove(source);
+        ASSERT_TRUE(done) << "the format list never came up on the screen";
+        ASSERT_TRUE(shown.got && shown.want && shown.around);
+        KeepShot(*shown.around, "format-list-" + std::to_string(scale));
+        // The whole list, every format, under the combo: what it painted is what the screen shows.
+        EXPECT_GE(shown.rect.top, shown.frame.top + shown.combo.bottom);
+        EXPECT_EQ(shown.got->GetWidth(), shown.want->GetWidth());
+        EXPECT_EQ(shown.got->GetHeight(), shown.want->GetHeight());
+        ExpectShownAsHeadless(*shown.got, *shown.want, "format-list-shown-" + std::to_string(scale));
+        // Its edges are drawn: a list on the white panel is not left open at its sides and bottom.
+        const CKitBitmap& got = *shown.got;
+        const auto edge = [&got](int x0, int y0, int dx, int dy, int count) {
+            int drawn = 0;
+            for (int i = 0; i < count; ++i)
+                drawn += (got.GetPixel(x0 + i * dx, y0 + i * dy) & 0xFFFFFF) != 0xFFFFFF;
+            return drawn * 10 >= count * 9;
+        };
+        EXPECT_TRUE(edge(0, got.GetHeight() - 1, 1, 0, got.GetWidth())) << "bottom edge";
+        EXPECT_TRUE(edge(0, 0, 0, 1, got.GetHeight())) << "left edge";
+        EXPECT_TRUE(edge(got.GetWidth() - 1, 0, 0, 1, got.GetHeight())) << "right edge";
+        XTestInput::MovePointer(0, 0);
+        Settle();
+    }
+}
+
+TEST_F(TextPageGtkTest, ATrialWithoutAnAudioOutputDeviceEndsAtOnceWithATip) {
+    CTextRunStandIns run(m_standIns, m_home);
+    ASSERT_TRUE(run.gateway);
+    const std::wstring kNoDevice = L"没有可用的音频输出设备，无法试听";
+    struct Row {
+        const char* name;
+        std::string alsa;  // the ALSA configuration: "default" a card that is not there, or a file
+        bool plays;
+    } rows[] = {
+        {"no output device", "pcm.!default {\n  type hw\n  card 99\n}\n", false},
+        {"a file as the device",
+         "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" + m_home.File("played.raw") +
+             "\"\n  format \"raw\"\n}\npcm.null {\n  type null\n}\n",
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(m_home.WriteFile("asound.conf", row.alsa));
+        // The fixture's engine leaves PortAudio alone; the test starts it on that configuration.
+        ASSERT_EQ(Pa_Initialize(), paNoError);
+        {
+            Program program;
+            StartAt(100, program);
+            CMainDlg* dlg = program.dlg.get();
+            SEdit* editor = nullptr;
+            TypeOnTheTextPage(*dlg, L"今天", &editor);
+            ASSERT_NE(editor, nullptr);
+            SWindow* button = dlg->FindChildByName(L"btn_trylisten");
+            ASSERT_NE(button, nullptr);
+            const size_t tips = TipsSaying(kNoDevice);
+            ClickOn(*dlg, L"btn_trylisten");
+            if (!row.plays) {
+                EXPECT_TRUE(PumpUntil([&] { return TipsSaying(kNoDevice) == tips + 1; }));
+                EXPECT_EQ(button->GetWindowText(), L"试听前30字");
+                EXPECT_TRUE(program.engine->GetTaskMgr().GetTaskIds().empty());
+            } else {
+                // The voice is played into the file, and the button comes back.
+                struct stat played {};
+                EXPECT_TRUE(PumpUntil(
+                    [&] {
+                        return ::stat(m_home.File("played.raw").c_str(), &played) == 0 && played.st_size > 0 &&
+                               button->GetWindowText() == L"试听前30字" &&
+                               program.engine->GetTaskMgr().GetTaskIds().empty();
+                    },
+                    std::chrono::seconds(60)));
+                EXPECT_EQ(TipsSaying(kNoDevice), tips);
+            }
+        }
+        Pa_Terminate();
+    }
+    XTestInput::MovePointer(0, 0);
+}
+
+TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewWithTheCaretInItsText) {
+    CTextRunStandIns run(m_standIns, m_home);
+    Program program;
+    StartAt(100, program);
+    CMainDlg* dlg = program.dlg.get();
+    ClickOn(*dlg, CUIMain::kMultiVoiceButton);
+    auto* list = dynamic_cast<SListView*>(dlg->FindChildByName(L"lv_anchors"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return list->IsVisible(true); }));
+    dlg->Paint();
+    Settle();
+    IRoleList& roles = dlg->GetRoleList();
+    // Roles enough to fill the list's view, so that the next one lands below it.
+    CDalAnchor voice;
+    voice.displayName = L"小刚";
+    while (roles.GetRowCount() * list->GetItemHeight() < list->GetWindowRect().Height() + list->GetItemHeight())
+        program.engine->UseAnchor(voice, CAnchorLabel(), 0, -1);
+    dlg->Paint();
+    Settle();
+    // The voice picker comes up over the window; once it shows, the person's choice of a voice is
+    // made as its tiles make it (the engine's UseAnchor for a new role) and the picker closes.
+    struct Pick {
+        CBLLMain* engine;
+        bool answered = false;
+    };
+    {
+        const int before = roles.GetRowCount();
+        Pick pick{program.engine.get()};
+        const guint source = g_timeout_add(
+            30,
+            [](gpointer data) -> gboolean {
+                auto* pick = static_cast<Pick*>(data);
+                auto* picker = dynamic_cast<SDlgAnchors*>(SHostWnd::FromHwnd(CDlgStackMgr::Instance()->BestOwner()));
+                if (!picker || !picker->IsWindowVisible())
+                    return G_SOURCE_CONTINUE;
+                CDalAnchor voice;
+                voice.displayName = L"小云";
+                pick->engine->UseAnchor(voice, CAnchorLabel(), 0, -1);
+                picker->EndDialog(0);
+                pick->answered = true;
+                return G_SOURCE_REMOVE;
+            },
+            &pick);
+        ClickOn(*dlg, L"btn_addanchor");
+        const bool answered = PumpUntil([&] { return pick.answered; }, std::chrono::seconds(20));
+        if (!pick.answered)
+            g_source_remove(source);
+        ASSERT_TRUE(answered) << "the voice picker never came up";
+        ASSERT_TRUE(PumpUntil([&] { return roles.GetRowCount() == before + 1; }));
+        dlg->Paint();
+        Settle();
+
+        // The new row is shown whole inside the list.
+        const int row = before;
+        SItemPanel* panel = list->GetItemPanel(row);
+        ASSERT_NE(panel, nullptr) << "the new role is not shown";
+        CRect inside;
+        EXPECT_TRUE(inside.IntersectRect(panel->GetWindowRect(), list->GetWindowRect()) &&
+                    inside == panel->GetWindowRect())
+            << "the new role is outside the list's view";
+        auto* edit = dynamic_cast<SEdit*>(panel->FindChildByName(L"anchor_edit"));
+        ASSERT_NE(edit, nullptr);
+        // The caret at the end of its text, where the next marker goes too.
+        const int end = static_cast<int>(edit->GetText().size());
+        int start = -1, last = -1;
+        edit->GetSel(&start, &last);
+        EXPECT_EQ(start, end);
+        EXPECT_EQ(last, end);
+        EXPECT_EQ(program.engine->GetCaretRole(), row);
+        EXPECT_EQ(program.engine->GetCaretPosition(), end);
+    }
+    const CRect frame = dlg->GetNativeRect();
+    const CRect box = list->GetWindowRect();
+    BitmapPtr shot = CaptureScreen(
+        CRect(frame.left + box.left, frame.top + box.top, frame.left + box.right, frame.top + box.bottom));
+    ASSERT_TRUE(shot);
+    KeepShot(*shot, "roles-added");
     XTestInput::MovePointer(0, 0);
 }
 
