@@ -11,6 +11,7 @@
 
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
+#include "platform/win/ReadWholeFile.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/UniqueFd.h"
 
@@ -36,23 +37,6 @@ CUniqueFd OpenRegularFile(const std::wstring& path, struct stat& info, std::wstr
     }
     fcntl(fd.Get(), F_SETFL, 0);
     return fd;
-}
-
-// Reads up to max bytes; false on a read error.
-bool ReadUpTo(int fd, size_t max, std::string& bytes) {
-    bytes.clear();
-    char buffer[65536];
-    while (bytes.size() < max) {
-        const ssize_t n = read(fd, buffer, std::min(sizeof buffer, max - bytes.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
 }
 
 bool IsContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
@@ -101,7 +85,7 @@ bool ReadTextFileBytes(const std::wstring& path, std::string& bytes, std::wstrin
     }
     // The bound holds while reading too: the file may grow meanwhile.
     std::string read;
-    if (!ReadUpTo(fd.Get(), kMaxTextFileBytes + 1, read)) {
+    if (!ReadToEnd(fd.Get(), read, kMaxTextFileBytes + 1)) {
         reason = L"cannot read " + path + L": " + ErrnoText(errno);
         return false;
     }
@@ -120,7 +104,7 @@ int DetectBom(const std::wstring& path) {
     if (!fd.IsValid())
         return kTextEncodingUnopenable;
     std::string head;
-    if (!ReadUpTo(fd.Get(), 3, head))
+    if (!ReadToEnd(fd.Get(), head, 3))
         return kTextEncodingUnopenable;
     unsigned char mark[3] = {0, 0, 0};
     std::copy(head.begin(), head.end(), mark);

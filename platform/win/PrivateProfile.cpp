@@ -13,6 +13,7 @@
 
 #include "platform/win/AtomicFileWrite.h"
 #include "platform/win/UnicodeCodec.h"
+#include "platform/win/ReadWholeFile.h"
 #include "platform/win/UniqueFd.h"
 
 namespace {
@@ -91,17 +92,8 @@ public:
         struct stat info {};
         if (fstat(fd.Get(), &info) == 0)
             m_mode = info.st_mode & 07777;
-        char chunk[8192];
-        for (;;) {
-            const ssize_t got = read(fd.Get(), chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return false;
-            if (got == 0)
-                break;
-            bytes.append(chunk, static_cast<size_t>(got));
-        }
+        if (!ReadToEnd(fd.Get(), bytes))
+            return false;
         Decode(bytes);
         return true;
     }
