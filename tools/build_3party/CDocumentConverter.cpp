@@ -22,6 +22,7 @@
 #include "platform/win/PercentEncode.h"
 #include "platform/win/Process.h"
 #include "platform/win/ReadWholeFile.h"
+#include "platform/win/UniqueDir.h"
 #include "platform/win/UniqueFd.h"
 
 namespace {
@@ -114,10 +115,10 @@ private:
 void KillRestOfGroup() {
     const pid_t self = ::getpid();
     const pid_t group = ::getpgrp();
-    DIR* proc = ::opendir("/proc");
+    const UniqueDir proc(::opendir("/proc"));
     if (!proc)
         return;
-    while (dirent* entry = ::readdir(proc)) {
+    while (dirent* entry = ::readdir(proc.get())) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (*end != '\0' || pid <= 0 || pid == self)
@@ -137,7 +138,6 @@ void KillRestOfGroup() {
             ::kill(static_cast<pid_t>(pid), SIGKILL);
         }
     }
-    ::closedir(proc);
 }
 
 // The signals that stop a conversion, and SIGCHLD, which ends the wait for LibreOffice.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/kit/render/CFontFaceMap.h"
+#include "platform/win/UniqueFd.h"
 
 namespace SOUI {
 namespace {
@@ -44,10 +45,8 @@ bool SGtkWebFonts::Install() {
     if (system.empty())
         return false;
     gchar* path = nullptr;
-    const int fd = g_file_open_tmp("tvc-fonts-XXXXXX.conf", &path, nullptr);
-    if (fd < 0)
+    if (!CUniqueFd(g_file_open_tmp("tvc-fonts-XXXXXX.conf", &path, nullptr)).IsValid())
         return false;
-    close(fd);
     const std::string file(path);
     g_free(path);
     if (!CFontFaceMap::WriteFontconfigFile(file, system)) {
