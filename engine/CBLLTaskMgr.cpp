@@ -31,6 +31,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
 #include "foundation/StrFormat.h"
+#include "platform/win/UniqueDir.h"
 #include "platform/win/WinMessages.h"
 
 namespace {
@@ -486,17 +487,16 @@ void CBLLTaskMgr::CollectFilesRecursive(const std::wstring& path, PathList& path
     std::wstring folder = path;
     if (folder.size() > 1 && folder.back() == L'/')
         folder.pop_back();
-    DIR* dir = ::opendir(PathToSystem(folder).c_str());
+    const UniqueDir dir(::opendir(PathToSystem(folder).c_str()));
     if (!dir)
         return;
     PathList entries;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
         entries.push_back(folder + L"/" + Utf82Unicode(name));
     }
-    ::closedir(dir);
     for (const std::wstring& entry : entries) {
         struct stat info {};
         if (::lstat(PathToSystem(entry).c_str(), &info) != 0)

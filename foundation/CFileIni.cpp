@@ -12,6 +12,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
 #include "platform/win/PrivateProfile.h"
+#include "platform/win/UniqueFd.h"
 
 namespace {
 
@@ -67,13 +68,12 @@ std::wstring FixedText(double value) {
 void CFileIni::SetFile(const std::wstring& path) {
     m_filePath = path;
     // O_EXCL: a file that appears in the meantime is left alone.
-    const int fd = open(PathToSystem(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const CUniqueFd fd(open(PathToSystem(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd.IsValid())
         return;
     const char bom[] = {'\xFF', '\xFE'};
-    const ssize_t written = write(fd, bom, sizeof bom);
+    const ssize_t written = write(fd.Get(), bom, sizeof bom);
     (void)written;  // an empty file is read and written as UTF-16LE all the same
-    close(fd);
 }
 
 void CFileIni::SetSection(const std::wstring& section) { m_section = section; }

@@ -1,11 +1,11 @@
 #include "foundation/CSysInfo.h"
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <sys/utsname.h>
 
 #include "foundation/StrConvert.h"
+#include "platform/win/ReadWholeFile.h"
 
 namespace {
 
@@ -18,12 +18,8 @@ const OsRelease& CachedOsRelease() {
     static const OsRelease cached = [] {
         OsRelease r;
         for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-            std::ifstream in(path, std::ios::binary);
-            if (!in)
+            if (!ReadWholeFile(path, r.text))
                 continue;
-            std::ostringstream text;
-            text << in.rdbuf();
-            r.text = text.str();
             r.loaded = true;
             break;
         }

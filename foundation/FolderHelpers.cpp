@@ -17,21 +17,18 @@
 #include "foundation/StrConvert.h"
 #include "foundation/StrFormat.h"
 #include "foundation/UserFolders.h"
+#include "platform/win/UniqueDir.h"
+#include "platform/win/UniqueFd.h"
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
 // Deletes what the folder open at dirFd holds; subfolders are emptied the same
 // way and removed when asked. False when anything stays.
-bool EmptyFolderAt(int dirFd, bool removeSubfolders) {
-    std::unique_ptr<DIR, DirCloser> dir(fdopendir(dirFd));
-    if (!dir) {
-        close(dirFd);
+bool EmptyFolderAt(CUniqueFd dirFd, bool removeSubfolders) {
+    UniqueDir dir(fdopendir(dirFd.Get()));
+    if (!dir)
         return false;
-    }
+    dirFd.Release();  // the stream owns it now
     bool all = true;
     while (const dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;
@@ -46,8 +43,8 @@ bool EmptyFolderAt(int dirFd, bool removeSubfolders) {
             all = unlinkat(dirfd(dir.get()), name.c_str(), 0) == 0 && all;
             continue;
         }
-        const int child = openat(dirfd(dir.get()), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (child < 0 || !EmptyFolderAt(child, removeSubfolders)) {
+        CUniqueFd child(openat(dirfd(dir.get()), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!child.IsValid() || !EmptyFolderAt(std::move(child), removeSubfolders)) {
             all = false;
             continue;
         }
@@ -98,10 +95,10 @@ bool DeleteDirectory(const std::wstring& path, bool removeSubfolders) {
     if (path.empty())
         return false;
     const std::string system = PathToSystem(TrimTrailingSlash(path));
-    const int dirFd = open(system.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dirFd < 0)
+    CUniqueFd dirFd(open(system.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dirFd.IsValid())
         return false;
-    EmptyFolderAt(dirFd, removeSubfolders);
+    EmptyFolderAt(std::move(dirFd), removeSubfolders);
     return rmdir(system.c_str()) == 0;
 }
 

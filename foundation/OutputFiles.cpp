@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "foundation/PathHelpers.h"
+#include "platform/win/UniqueFd.h"
 
 namespace {
 
@@ -50,11 +51,8 @@ enum class Reservation { Reserved, Taken, Unavailable };
 
 Reservation Reserve(const std::wstring& candidate) {
     const std::string path = PathToSystem(candidate);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        close(fd);
+    if (CUniqueFd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)).IsValid())
         return Reservation::Reserved;
-    }
     if (errno == EEXIST)
         return Reservation::Taken;
     struct stat info {};

@@ -43,26 +43,6 @@ bool MakeSystemFolders(const std::string& systemPath, unsigned int mode) {
     }
 }
 
-bool ReadWholeFile(const std::string& systemPath, std::string& bytes) {
-    CUniqueFd fd(open(systemPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return false;
-    std::string content;
-    char chunk[16384];
-    for (;;) {
-        const ssize_t got = read(fd.Get(), chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        content.append(chunk, static_cast<size_t>(got));
-    }
-    bytes = std::move(content);
-    return true;
-}
-
 std::wstring TrimTrailingSlash(const std::wstring& path) {
     std::wstring trimmed = path;
     return PathRemoveTrailingSlash(trimmed);

@@ -63,5 +63,3 @@ bool IsSystemFolder(const std::string& systemPath);
 // when the folder exists afterwards (also when another thread or process made
 // a part of it first).
 bool MakeSystemFolders(const std::string& systemPath, unsigned int mode);
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& systemPath, std::string& bytes);

@@ -10,6 +10,7 @@
 #include "foundation/UserFolders.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
+#include "platform/win/UniqueDir.h"
 
 const wchar_t* const kProductFolderName = L"TarvoTextVoiceConverter";
 
@@ -67,7 +68,7 @@ bool DeleteFilesInFolder(const std::wstring& folder) {
         return true;
     if (path.back() != '/')
         path.push_back('/');
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
+    const UniqueDir dir(opendir(path.c_str()));
     if (!dir)
         return true;
     while (const dirent* entry = readdir(dir.get())) {

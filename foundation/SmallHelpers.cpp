@@ -152,10 +152,8 @@ bool IsFolderWritable(const std::wstring& folder) {
                       parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
                       int(now.tv_nsec / 1000000), attempt == 0 ? "" : std::to_string(attempt).c_str());
         const std::string path = PathToSystem(base + Widen(name));
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0)
+        if (!CUniqueFd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)).IsValid())
             continue;
-        close(fd);
         unlink(path.c_str());
         return true;
     }

@@ -12,6 +12,7 @@
 
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
+#include "platform/win/ReadWholeFile.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/UniqueFd.h"
 
@@ -250,7 +251,7 @@ int DetectBom(const std::wstring& path) {
     if (!fd.IsValid())
         return kTextEncodingUnopenable;
     std::string head;
-    if (!ReadUpTo(fd.Get(), 3, head))
+    if (!ReadToEnd(fd.Get(), head, 3))
         return kTextEncodingUnopenable;
     unsigned char mark[3] = {0, 0, 0};
     std::copy_n(head.begin(), std::min<size_t>(3, head.size()), mark);

@@ -12,6 +12,7 @@
 #include "foundation/FileHandle.h"
 #include "foundation/PathHelpers.h"
 #include "media/FileIdentity.h"
+#include "platform/win/UniqueFd.h"
 
 namespace {
 
@@ -61,15 +62,15 @@ public:
         const std::string folder = slash == std::string::npos ? "." : m_target.substr(0, slash);
         const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
         m_temp = folder + "/." + name + ".XXXXXX";
-        const int fd = mkostemp(m_temp.data(), O_CLOEXEC);
-        if (fd < 0) {
+        CUniqueFd fd(mkostemp(m_temp.data(), O_CLOEXEC));
+        if (!fd.IsValid()) {
             m_temp.clear();
             return;
         }
-        fchmod(fd, 0644);
-        m_file.reset(fdopen(fd, "wb"));
-        if (!m_file)
-            close(fd);
+        fchmod(fd.Get(), 0644);
+        m_file.reset(fdopen(fd.Get(), "wb"));
+        if (m_file)
+            fd.Release();  // the stream owns it now
     }
     PendingOutput(const PendingOutput&) = delete;
     PendingOutput& operator=(const PendingOutput&) = delete;

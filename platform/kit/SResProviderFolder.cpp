@@ -1,10 +1,9 @@
 #include "platform/kit/SResProviderFolder.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/kit/SAttrParse.h"
+#include "platform/win/ReadWholeFile.h"
 #include "platform/win/UnicodeCodec.h"
 
 namespace SOUI {
@@ -48,11 +47,8 @@ std::optional<std::string> SResProviderFolder::GetRawBuffer(std::wstring_view ty
     const std::filesystem::path* path = Find(type, name);
     if (!path)
         return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string bytes;
+    if (!ReadWholeFile(path->string(), bytes))
         return std::nullopt;
     return bytes;
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/win/AtomicFileWrite.h"
+#include "platform/win/ReadWholeFile.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/UniqueFd.h"
 
@@ -79,17 +80,8 @@ bool CProfileDocument::Load(const std::string& path) {
         if (S_ISREG(info.st_mode) && info.st_size > 0)
             bytes.reserve(static_cast<size_t>(info.st_size));
     }
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = read(fd.Get(), chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        bytes.append(chunk, static_cast<size_t>(got));
-    }
+    if (!ReadToEnd(fd.Get(), bytes))
+        return false;
     Decode(bytes);
     return true;
 }

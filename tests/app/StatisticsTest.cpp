@@ -187,10 +187,7 @@ TEST(AccountUsageReporterTest, AFailedPageBecomesOneLineOfTheUsageChannel) {
     statistics.ReportLoadWebPageFail(L"https://x.test/");
     account.server[IUsageReporter::kServerStatisticsSwitch] = L"1";
     statistics.ReportLoadWebPageFail(L"https://x.test/");
-    std::ifstream in(folder.File("usage_events.log"));
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(),
+    EXPECT_EQ(ReadFileBytes(folder.File("usage_events.log")),
               "3\t{\"button\":\"\",\"ext_data\":{\"describe\":\"load_web_page_fail\",\"url\":"
               "\"aHR0cHM6Ly94LnRlc3Qv\"},\"type\":\"process\",\"window\":\"\"}\n");
 }

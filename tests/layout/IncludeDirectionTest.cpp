@@ -1,13 +1,21 @@
 // Dependencies between the source folders point one way:
 // platform <- foundation <- {net, media} <- engine <- ui/kit <- ui/main <- app.
+// Inside platform/ the parts keep apart: win at the bottom, nls, account and
+// the kit beside each other above it, the kit's GTK back end above the kit
+// core, and only the program (app/) includes the back end. Cairo and Pango
+// stay inside the kit's render/ folder and its GTK back end.
 // The link graph catches a call upward, but not a header-only include: this
-// test reads every source file's project includes and checks their direction.
+// test reads every source file's includes and checks their direction.
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,11 +44,80 @@ std::optional<Layer> LayerOf(const std::string& path) {
     return std::nullopt;
 }
 
-// Whether code in `from` may include a header of `to`.
-bool MayInclude(const Layer& from, const Layer& to) {
-    if (std::string(from.folder) == to.folder)
+bool StartsWithFolder(const std::string& path, const std::string& folder) {
+    return path.compare(0, folder.size() + 1, folder + "/") == 0;
+}
+
+// A part of platform/ and the other parts its code may include.
+struct Part {
+    const char* folder;
+    std::vector<std::string> mayInclude;
+};
+
+const std::vector<Part>& PlatformParts() {
+    static const std::vector<Part> parts = {
+        {"platform/win", {}},
+        {"platform/win/glib", {"platform/win"}},
+        {"platform/nls", {"platform/win"}},
+        {"platform/account", {"platform/win"}},
+        {"platform/adv", {"platform/win"}},
+        {"platform/catchhelper", {"platform/win"}},
+        {"platform/kit/render", {"platform/win"}},
+        // The kit core: widgets, controls and the headless back end.
+        {"platform/kit", {"platform/kit/render", "platform/win"}},
+        {"platform/kit/gtk", {"platform/kit", "platform/kit/render", "platform/win", "platform/win/glib"}},
+    };
+    return parts;
+}
+
+// The innermost part of platform/ that holds the path; null outside them.
+const Part* PartOf(const std::string& path) {
+    const Part* found = nullptr;
+    for (const Part& part : PlatformParts()) {
+        if (StartsWithFolder(path, part.folder) && (!found || std::strlen(part.folder) > std::strlen(found->folder)))
+            found = &part;
+    }
+    return found;
+}
+
+constexpr const char* kGtkBackEnd = "platform/kit/gtk";
+constexpr const char* kProgram = "app";
+
+// Whether code in file `fromFile` (of layer `from`) may include `toFile` (of layer `to`).
+bool MayInclude(const std::string& fromFile, const Layer& from, const std::string& toFile, const Layer& to) {
+    if (StartsWithFolder(toFile, kGtkBackEnd) && !StartsWithFolder(fromFile, kGtkBackEnd) &&
+        std::string(from.folder) != kProgram)
+        return false;
+    if (std::string(from.folder) != to.folder)
+        return to.rank < from.rank;
+    const Part* fromPart = PartOf(fromFile);
+    const Part* toPart = PartOf(toFile);
+    if (!fromPart || !toPart || fromPart == toPart)
         return true;
-    return to.rank < from.rank;
+    const auto& allowed = fromPart->mayInclude;
+    return std::find(allowed.begin(), allowed.end(), toPart->folder) != allowed.end();
+}
+
+// Whether the file may include a Cairo or Pango header.
+bool MayUseCairo(const std::string& file) {
+    return StartsWithFolder(file, "platform/kit/render") || StartsWithFolder(file, kGtkBackEnd);
+}
+
+// Includes that still run the wrong way, to be moved out: the input-method
+// composition state lives in the GTK back end's folder but the headless back
+// end and the edit use it; the edit and the image helpers draw with Cairo and
+// Pango outside render/. A new entry here needs a reason as good.
+const std::set<std::pair<std::string, std::string>>& KnownExceptions() {
+    static const std::set<std::pair<std::string, std::string>> known = {
+        {"platform/kit/SHeadlessBackend.cpp", "platform/kit/gtk/SImeComposition.h"},
+        {"platform/kit/controls/SEdit.cpp", "platform/kit/gtk/SImeComposition.h"},
+        {"platform/kit/controls/SEdit.cpp", "cairo.h"},
+        {"platform/kit/controls/SEdit.cpp", "pango/pangocairo.h"},
+        {"platform/kit/controls/SEditLayout.cpp", "cairo.h"},
+        {"platform/kit/controls/SEditLayout.cpp", "pango/pangocairo.h"},
+        {"ui/kit/ImageFunctions.cpp", "cairo.h"},
+    };
+    return known;
 }
 
 struct Violation {
@@ -50,6 +127,7 @@ struct Violation {
 
 std::vector<Violation> FindViolations(const fs::path& root) {
     static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    static const std::regex kCairoInclude(R"re(^\s*#\s*include\s*<((cairo|pango)[^>]*)>)re");
     std::vector<Violation> found;
     for (const Layer& layer : kLayers) {
         const fs::path folder = root / layer.folder;
@@ -67,11 +145,16 @@ std::vector<Violation> FindViolations(const fs::path& root) {
             std::string line;
             std::smatch match;
             while (std::getline(in, line)) {
+                if (std::regex_search(line, match, kCairoInclude)) {
+                    if (!MayUseCairo(file))
+                        found.push_back({file, match[1]});
+                    continue;
+                }
                 if (!std::regex_search(line, match, kInclude))
                     continue;
                 const std::string include = match[1];
                 const std::optional<Layer> to = LayerOf(include);
-                if (to && !MayInclude(*from, *to))
+                if (to && !MayInclude(file, *from, include, *to))
                     found.push_back({file, include});
             }
         }
@@ -96,14 +179,43 @@ TEST(IncludeDirection, RuleTable) {
         {"ui/main/A.h", "ui/kit/B.h", true},
         {"app/A.cpp", "ui/main/B.h", true},
         {"media/A.cpp", "media/B.h", true},
+        {"platform/nls/A.cpp", "platform/win/B.h", true},
+        {"platform/win/A.cpp", "platform/nls/B.h", false},
+        {"platform/win/A.cpp", "platform/account/B.h", false},
+        {"platform/win/A.cpp", "platform/kit/B.h", false},
+        {"platform/win/A.cpp", "platform/win/glib/B.h", false},
+        {"platform/win/glib/A.cpp", "platform/win/B.h", true},
+        {"platform/nls/A.cpp", "platform/account/B.h", false},
+        {"platform/account/A.cpp", "platform/nls/B.h", false},
+        {"platform/account/A.cpp", "platform/kit/B.h", false},
+        {"platform/kit/A.cpp", "platform/account/B.h", false},
+        {"platform/kit/A.cpp", "platform/win/B.h", true},
+        {"platform/kit/controls/A.cpp", "platform/kit/render/B.h", true},
+        {"platform/kit/controls/A.cpp", "platform/kit/B.h", true},
+        {"platform/kit/A.cpp", "platform/kit/gtk/B.h", false},
+        {"platform/kit/controls/A.cpp", "platform/kit/gtk/B.h", false},
+        {"platform/kit/render/A.cpp", "platform/kit/B.h", false},
+        {"platform/kit/render/A.cpp", "platform/kit/gtk/B.h", false},
+        {"platform/kit/gtk/A.cpp", "platform/kit/B.h", true},
+        {"platform/kit/gtk/A.cpp", "platform/kit/render/B.h", true},
+        {"platform/kit/gtk/A.cpp", "platform/win/glib/B.h", true},
+        {"platform/kit/gtk/A.cpp", "platform/nls/B.h", false},
+        {"ui/kit/A.cpp", "platform/kit/gtk/B.h", false},
+        {"ui/main/A.cpp", "platform/kit/gtk/B.h", false},
+        {"app/A.cpp", "platform/kit/gtk/B.h", true},
+        {"ui/kit/A.cpp", "platform/kit/B.h", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.from) + " -> " + row.to);
         const auto from = LayerOf(row.from);
         const auto to = LayerOf(row.to);
         ASSERT_TRUE(from && to);
-        EXPECT_EQ(MayInclude(*from, *to), row.allowed);
+        EXPECT_EQ(MayInclude(row.from, *from, row.to, *to), row.allowed);
     }
+    EXPECT_TRUE(MayUseCairo("platform/kit/render/A.cpp"));
+    EXPECT_TRUE(MayUseCairo("platform/kit/gtk/A.cpp"));
+    EXPECT_FALSE(MayUseCairo("platform/kit/controls/A.cpp"));
+    EXPECT_FALSE(MayUseCairo("ui/kit/A.h"));
     EXPECT_FALSE(LayerOf("tests/support/A.h"));
     EXPECT_FALSE(LayerOf("platformer/A.h"));
 }
@@ -111,8 +223,10 @@ TEST(IncludeDirection, RuleTable) {
 TEST(IncludeDirection, SourceFoldersIncludeOnlyDownward) {
     const fs::path root = TVC_SOURCE_DIR;
     ASSERT_TRUE(fs::is_directory(root / "platform"));
-    for (const Violation& v : FindViolations(root))
-        ADD_FAILURE() << v.file << " includes " << v.include;
+    for (const Violation& v : FindViolations(root)) {
+        if (!KnownExceptions().count({v.file, v.include}))
+            ADD_FAILURE() << v.file << " includes " << v.include;
+    }
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
+
+#include "platform/win/ReadWholeFile.h"
 
 CTempFolder::CTempFolder() {
     const char* tmp = std::getenv("TMPDIR");
@@ -32,6 +33,7 @@ bool CTempFolder::WriteFile(const std::string& name, const std::string& bytes) c
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
 }

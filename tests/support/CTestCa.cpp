@@ -10,6 +10,8 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/CTempFolder.h"
+
 extern char** environ;
 
 namespace {
@@ -88,10 +90,7 @@ bool CTestCa::Make() {
                          log) &&
               makeCa(f + "other-ca.key", m_otherCaFile, "Unrelated Test CA");
     if (!ok) {
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        m_error = "openssl failed: " + text.str();
+        m_error = "openssl failed: " + ReadFileBytes(log);
     }
     return ok;
 }

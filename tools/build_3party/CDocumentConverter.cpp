@@ -21,6 +21,8 @@
 
 #include "platform/win/PercentEncode.h"
 #include "platform/win/Process.h"
+#include "platform/win/ReadWholeFile.h"
+#include "platform/win/UniqueDir.h"
 #include "platform/win/UniqueFd.h"
 
 namespace {
@@ -39,14 +41,6 @@ std::string LowerExtension(const std::string& path) {
 
 // A file: URL of an absolute path, every byte outside the unreserved set and '/' escaped.
 std::string FileUrl(const std::string& path) { return "file://" + platform::PercentEncode(path, "/"); }
-
-bool ReadFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 bool StartsWith(const std::string& bytes, std::string_view prefix) {
     return bytes.size() >= prefix.size() && std::string_view(bytes).substr(0, prefix.size()) == prefix;
@@ -121,10 +115,10 @@ private:
 void KillRestOfGroup() {
     const pid_t self = ::getpid();
     const pid_t group = ::getpgrp();
-    DIR* proc = ::opendir("/proc");
+    const UniqueDir proc(::opendir("/proc"));
     if (!proc)
         return;
-    while (dirent* entry = ::readdir(proc)) {
+    while (dirent* entry = ::readdir(proc.get())) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (*end != '\0' || pid <= 0 || pid == self)
@@ -144,7 +138,6 @@ void KillRestOfGroup() {
             ::kill(static_cast<pid_t>(pid), SIGKILL);
         }
     }
-    ::closedir(proc);
 }
 
 // The signals that stop a conversion, and SIGCHLD, which ends the wait for LibreOffice.
@@ -213,7 +206,7 @@ bool CDocumentConverter::Convert(Kind from, const std::string& source, Kind to, 
     }
 
     std::string sourceBytes;
-    if (!ReadFile(source, sourceBytes))
+    if (!ReadWholeFile(source, sourceBytes))
         return Fail("cannot read " + source);
     // The import filter is the one the source's extension names: left to choose,
     // LibreOffice reads what its Word filters refuse as plain text and turns
@@ -250,7 +243,7 @@ bool CDocumentConverter::Convert(Kind from, const std::string& source, Kind to, 
 
     const std::string outputExt = to == Kind::Text ? "txt" : targetExt;
     std::string result;
-    if (!ReadFile(work.Path() + "/out/input." + outputExt, result))
+    if (!ReadWholeFile(work.Path() + "/out/input." + outputExt, result))
         return Fail("LibreOffice wrote no result");
     if (to == Kind::Text) {
         if (StartsWith(result, kUtf8Bom))

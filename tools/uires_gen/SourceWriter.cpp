@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <vector>
 
 #include "CResourceSet.h"
+#include "platform/win/ReadWholeFile.h"
 
 namespace {
 
@@ -55,13 +55,9 @@ std::string WideLiteral(const std::string& text) {
 }
 
 bool WriteIfChanged(const fs::path& path, const std::string& text, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (old == text)
-            return true;
-    }
-    in.close();
+    std::string old;
+    if (ReadWholeFile(path.string(), old) && old == text)
+        return true;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win/ReadWholeFile.h"
 #include "platform/win/UnicodeCodec.h"
+#include "platform/win/UniqueFd.h"
 #include "ui/kit/ImageFunctions.h"
 
 namespace SOUI {
@@ -47,25 +49,14 @@ bool PeekJpegSize(const uint8_t* p, size_t size, int* width, int* height) {
 
 // The whole of a regular file of at most `limit` bytes; false for anything else.
 bool ReadRegularFile(const std::wstring& path, size_t limit, std::string* bytes) {
-    const int fd = ::open(platform::WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const CUniqueFd fd(::open(platform::WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.IsValid())
         return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && size_t(st.st_size) <= limit;
-    if (ok) {
-        bytes->resize(size_t(st.st_size));
-        size_t done = 0;
-        while (done < bytes->size()) {
-            const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-            if (n <= 0)
-                break;
-            done += size_t(n);
-        }
-        bytes->resize(done);
-        ok = done > 0;
-    }
-    ::close(fd);
-    return ok;
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || size_t(st.st_size) > limit)
+        return false;
+    ReadToEnd(fd.Get(), *bytes, size_t(st.st_size));
+    return !bytes->empty();
 }
 
 }  // namespace

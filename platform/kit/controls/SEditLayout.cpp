@@ -10,6 +10,7 @@
 #include "platform/kit/controls/EditWords.h"
 #include "platform/kit/render/CFontFaceMap.h"
 #include "platform/kit/render/CTextLayout.h"
+#include "platform/kit/render/GlibOwners.h"
 #include "platform/kit/render/TextFormat.h"
 
 namespace SOUI {
@@ -447,17 +448,17 @@ void SEditLayout::Paint(cairo_t* cr, const PaintParams& params) {
                 break;
             PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(it.iter);
             if (byteFrom < byteTo) {
-                int* ranges = nullptr;
+                int* rangesBlock = nullptr;
                 int count = 0;
-                pango_layout_line_get_x_ranges(pl, byteFrom, byteTo, &ranges, &count);
+                pango_layout_line_get_x_ranges(pl, byteFrom, byteTo, &rangesBlock, &count);
+                const GlibPtr<int> ranges(rangesBlock);
                 const CColor& c = params.selection;
                 cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
                 for (int r = 0; r < count; ++r) {
-                    const int x0 = ranges[2 * r] / PANGO_SCALE, x1 = ranges[2 * r + 1] / PANGO_SCALE;
+                    const int x0 = ranges.get()[2 * r] / PANGO_SCALE, x1 = ranges.get()[2 * r + 1] / PANGO_SCALE;
                     cairo_rectangle(cr, params.origin.x + x0, lineTop, x1 - x0, lineBottom - lineTop);
                 }
                 cairo_fill(cr);
-                g_free(ranges);
             }
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(it.iter, nullptr, &logical);

@@ -61,7 +61,7 @@ struct SGtkDropDestination::Signals {
     // Asks the source for its list, once per drag; the answer comes to OnData.
     static void RequestList(GtkWidget* w, SGtkDropDestination* d, guint time) {
         if (!std::exchange(d->m_requested, true))
-            gtk_drag_get_data(w, d->m_context, UriListAtom(), time);
+            gtk_drag_get_data(w, d->m_context.get(), UriListAtom(), time);
     }
 
     static gboolean OnMotion(GtkWidget* w, GdkDragContext* context, gint x, gint y, guint time, gpointer data) {
@@ -86,7 +86,7 @@ struct SGtkDropDestination::Signals {
     static void OnData(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint, guint,
                        gpointer data) {
         auto* d = static_cast<SGtkDropDestination*>(data);
-        if (context != d->m_context)
+        if (context != d->m_context.get())
             return;
         const gint length = gtk_selection_data_get_length(selection);
         const guchar* bytes = gtk_selection_data_get_data(selection);
@@ -110,7 +110,7 @@ struct SGtkDropDestination::Signals {
         const bool dropping = event && event->type == GDK_DROP_START;
         if (event)
             gdk_event_free(event);
-        if (!dropping && context == d->m_context)
+        if (!dropping && context == d->m_context.get())
             d->Follow(nullptr);
     }
 
@@ -175,26 +175,22 @@ bool SGtkDropDestination::DeliverDrop(HWND hwnd, const std::vector<std::wstring>
     return !paths.empty() && host->DropFiles(paths, pt);
 }
 
-SGtkDropDestination::~SGtkDropDestination() {
-    // The widget is going: its host, and the host's handler, may be gone already.
-    if (m_context)
-        g_object_unref(m_context);
-}
+// The widget is going: its host, and the host's handler, may be gone already,
+// so only the drag's reference is dropped.
+SGtkDropDestination::~SGtkDropDestination() = default;
 
 void SGtkDropDestination::Follow(GdkDragContext* context) {
-    if (context == m_context)
+    if (context == m_context.get())
         return;
     Leave();
-    if (m_context)
-        g_object_unref(m_context);
-    m_context = context ? static_cast<GdkDragContext*>(g_object_ref(context)) : nullptr;
+    m_context.reset(context ? static_cast<GdkDragContext*>(g_object_ref(context)) : nullptr);
     m_requested = m_haveData = m_motionOwed = m_dropOwed = false;
     m_paths.clear();
     m_answered = KIT_DROPEFFECT_NONE;
 }
 
 DWORD SGtkDropDestination::EffectHere() {
-    const DWORD offered = OfferedEffects(m_context);
+    const DWORD offered = OfferedEffects(m_context.get());
     SHostWnd* host = SHostWnd::FromHwnd(m_hwnd);
     if (!host || !host->IsNativeEnabled()) {
         Leave();
@@ -210,7 +206,7 @@ DWORD SGtkDropDestination::EffectHere() {
 
 void SGtkDropDestination::Answer(DWORD effect, unsigned time) {
     m_answered = effect;
-    gdk_drag_status(m_context, ActionOf(effect), time);
+    gdk_drag_status(m_context.get(), ActionOf(effect), time);
 }
 
 void SGtkDropDestination::Leave() {
@@ -221,12 +217,12 @@ void SGtkDropDestination::Leave() {
 }
 
 void SGtkDropDestination::FinishDrop(unsigned time) {
-    const DWORD offered = OfferedEffects(m_context);
+    const DWORD offered = OfferedEffects(m_context.get());
     const DWORD effect = EffectHere();
     if (effect != m_answered)
         Answer(effect, time);
     // The source hears the end of the drop first: the handler may open a modal box.
-    gtk_drag_finish(m_context, effect != KIT_DROPEFFECT_NONE, FALSE, time);
+    gtk_drag_finish(m_context.get(), effect != KIT_DROPEFFECT_NONE, FALSE, time);
     gdk_display_flush(gtk_widget_get_display(m_widget));
     if (effect != KIT_DROPEFFECT_NONE) {
         m_handlerTold = false;  // the drop ends the drag for the handler

@@ -5,6 +5,7 @@
 
 #include "platform/kit/KitDropEffect.h"
 #include "platform/kit/render/CPoint.h"
+#include "platform/kit/render/GlibOwners.h"
 #include "platform/win/WinTypes.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -55,9 +56,9 @@ private:
 
     GtkWidget* m_widget;
     HWND m_hwnd;
-    GdkDragContext* m_context = nullptr;  // the drag over the window (a reference)
-    bool m_requested = false;             // its uri-list was asked for
-    bool m_haveData = false;              // and arrived
+    GObjectPtr<GdkDragContext> m_context;  // the drag over the window
+    bool m_requested = false;              // its uri-list was asked for
+    bool m_haveData = false;               // and arrived
     std::vector<std::wstring> m_paths;
     bool m_motionOwed = false;  // a motion waits for the data to be answered
     bool m_dropOwed = false;    // a drop waits for the data

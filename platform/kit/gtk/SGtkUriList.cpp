@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "platform/kit/render/GlibOwners.h"
 #include "platform/win/UnicodeCodec.h"
 
 namespace SOUI {
@@ -19,12 +20,11 @@ std::vector<std::wstring> LocalPathsFromUriList(const std::string& uriList) {
             line.pop_back();
         if (line.empty() || line[0] == '#')
             continue;
-        gchar* host = nullptr;
-        gchar* file = g_filename_from_uri(line.c_str(), &host, nullptr);
-        const bool local = file && (!host || g_ascii_strcasecmp(host, "localhost") == 0);
-        std::string path = file ? file : "";
-        g_free(file);
-        g_free(host);
+        gchar* hostName = nullptr;
+        const GlibPtr<gchar> file(g_filename_from_uri(line.c_str(), &hostName, nullptr));
+        const GlibPtr<gchar> host(hostName);
+        const bool local = file && (!host || g_ascii_strcasecmp(host.get(), "localhost") == 0);
+        std::string path = file ? file.get() : "";
         if (!local || path.empty() || path[0] != '/' || !g_utf8_validate(path.data(), path.size(), nullptr))
             continue;
         paths.push_back(platform::Utf8ToWide(path));

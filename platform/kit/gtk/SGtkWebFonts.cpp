@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "platform/kit/render/CFontFaceMap.h"
+#include "platform/kit/render/GlibOwners.h"
+#include "platform/win/UniqueFd.h"
 
 namespace SOUI {
 namespace {
@@ -43,13 +45,12 @@ bool SGtkWebFonts::Install() {
     const std::string system = SystemConfigFile();
     if (system.empty())
         return false;
-    gchar* path = nullptr;
-    const int fd = g_file_open_tmp("tvc-fonts-XXXXXX.conf", &path, nullptr);
-    if (fd < 0)
+    gchar* tempPath = nullptr;
+    const bool made = CUniqueFd(g_file_open_tmp("tvc-fonts-XXXXXX.conf", &tempPath, nullptr)).IsValid();
+    const GlibPtr<gchar> path(tempPath);
+    if (!made)
         return false;
-    close(fd);
-    const std::string file(path);
-    g_free(path);
+    const std::string file(path.get());
     if (!CFontFaceMap::WriteFontconfigFile(file, system)) {
         std::remove(file.c_str());
         return false;

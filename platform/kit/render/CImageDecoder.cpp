@@ -14,6 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/win/ReadWholeFile.h"
 #include "platform/win/UnicodeCodec.h"
 
 // FFmpeg decodes here rather than gdk-pixbuf: its libraries are linked already,
@@ -313,20 +314,6 @@ std::vector<CImageFrame> DecodeGif(const void* data, size_t size) {
     return frames;
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
-        return false;
-    uint8_t chunk[64 * 1024];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        if (bytes->size() + n > CImageDecoder::kMaxFileBytes)
-            return false;
-        bytes->insert(bytes->end(), chunk, chunk + n);
-    }
-    return !std::ferror(file.get());
-}
-
 }  // namespace
 
 CImageDecoder::Format CImageDecoder::Sniff(const void* data, size_t size) {
@@ -363,8 +350,8 @@ BitmapPtr CImageDecoder::Decode(const void* data, size_t size) {
 }
 
 BitmapPtr CImageDecoder::DecodeFile(const std::string& utf8Path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(utf8Path, &bytes))
+    std::string bytes;
+    if (!ReadWholeFile(utf8Path, bytes, kMaxFileBytes))
         return nullptr;
     return Decode(bytes.data(), bytes.size());
 }
@@ -381,8 +368,8 @@ std::vector<CImageFrame> CImageDecoder::DecodeFrames(const void* data, size_t si
 }
 
 std::vector<CImageFrame> CImageDecoder::DecodeFramesFile(const std::string& utf8Path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(utf8Path, &bytes))
+    std::string bytes;
+    if (!ReadWholeFile(utf8Path, bytes, kMaxFileBytes))
         return {};
     return DecodeFrames(bytes.data(), bytes.size());
 }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -18,6 +17,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "tests/support/CTempFolder.h"
 
 extern char** environ;
 
@@ -71,11 +72,7 @@ bool WaitForExit(pid_t pid, int timeoutMs) {
 }
 
 // The first lines of the window manager's own messages.
-std::string ReadLog(const std::string& path) {
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text.substr(0, 400);
-}
+std::string ReadLog(const std::string& path) { return ReadFileBytes(path).substr(0, 400); }
 
 }  // namespace
 
