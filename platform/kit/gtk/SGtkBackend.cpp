@@ -37,15 +37,13 @@ struct SGtkBackend::Native {
     SGtkBackend* backend = nullptr;
     SHostWnd* host = nullptr;
     HWND hwnd = nullptr;
-    GtkWidget* window = nullptr;      // owned: destroyed with the host's native window
-    GtkWidget* children = nullptr;    // the GtkFixed holding the web views, once there is one
-    GtkIMContext* im = nullptr;       // owned reference
-    HWND owner = nullptr;             // the window it is transient for
-    cairo_region_t* shape = nullptr;  // owned: the X shape last given (GDK pixels); null: none
+    GtkWidget* window = nullptr;    // owned: destroyed with the host's native window
+    GtkWidget* children = nullptr;  // the GtkFixed holding the web views, once there is one
+    GtkIMContext* im = nullptr;     // owned reference
+    HWND owner = nullptr;           // the window it is transient for
     uint64_t order = 0;
     bool visible = false;
     bool enabled = true;
-    bool translucent = false;  // the host draws with alpha
     bool alphaVisual = false;
     bool noActivate = false;
     bool inDraw = false;
@@ -135,42 +133,6 @@ const char* CursorName(const std::wstring& name) {
     return nullptr;
 }
 
-// Pixels of a translucent picture that stay on a screen without a compositor: those at least
-// half opaque, and any not fully clear over the pictures below it that the back end paints
-// itself (its owners), so that a soft edge or a shadow blends with them as a compositor would.
-constexpr uint32_t kShapeAlpha = 0x80;
-
-// The shape of a picture (device pixels) in GDK pixels (one per `f` device pixels), as runs
-// per row; `under` holds the parts (device pixels, picture's origin) with a picture below.
-cairo_region_t* ShapeOf(cairo_surface_t* surface, int f, const std::vector<CRect>& under) {
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::vector<cairo_rectangle_int_t> runs;
-    for (int y = 0; y * f < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y * f) * stride);
-        int start = -1;
-        const int columns = (width + f - 1) / f;
-        for (int x = 0; x <= columns; ++x) {
-            bool kept = false;
-            if (x < columns) {
-                const uint32_t alpha = row[x * f] >> 24;
-                kept = alpha >= kShapeAlpha ||
-                       (alpha > 0 && std::any_of(under.begin(), under.end(),
-                                                 [&](const CRect& r) { return r.PtInRect(CPoint(x * f, y * f)); }));
-            }
-            if (kept && start < 0)
-                start = x;
-            if (!kept && start >= 0) {
-                runs.push_back({start, y, x - start, 1});
-                start = -1;
-            }
-        }
-    }
-    return cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
-}
-
 struct PendingText {
     std::weak_ptr<void> shared;
     uint64_t seq = 0;  // 0: a caller's request, answered whatever came since
@@ -200,14 +162,9 @@ struct SGtkBackend::Signals {
         if (n->alphaVisual) {
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         } else {
-            // Without a compositor the same picture, over white and the owners' own pictures
-            // (a mask dims its owner's picture); the window is shaped to what it covers.
+            // Without a compositor the same picture, over white.
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_paint(cr);
-            if (n->translucent) {
-                n->backend->PaintOwners(n, cr, 0);
-                n->backend->UpdateShape(n);
-            }
         }
         cairo_set_source_surface(cr, surface, 0, 0);
         cairo_paint(cr);
@@ -215,10 +172,6 @@ struct SGtkBackend::Signals {
         // The frame goes to the X server at the end of this paint, before any message is served.
         for (UINT msg : std::exchange(n->afterPaint, {}))
             ::PostMessageW(n->hwnd, msg, 0, 0);
-        // Windows that show this one's picture under theirs follow it.
-        for (const auto& [hwnd, other] : n->backend->m_natives)
-            if (other->owner == n->hwnd && other->visible && other->translucent && !other->alphaVisual)
-                gtk_widget_queue_draw(other->window);
         // The web views over the host's picture.
         if (n->children)
             gtk_container_propagate_draw(GTK_CONTAINER(w), n->children, cr);
@@ -572,55 +525,6 @@ bool SGtkBackend::Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return ::TrySendMessageW(hwnd, msg, wParam, lParam);
 }
 
-// ---- pictures without a compositor ----
-
-void SGtkBackend::PaintOwners(Native* n, cairo_t* cr, int depth) {
-    Native* owner = Find(n->owner);
-    if (!owner || !owner->visible || depth > 8)
-        return;
-    CRenderTarget* picture = owner->host->GetBackBuffer();
-    if (!picture)
-        return;
-    const CRect rect = n->host->GetNativeRect();
-    const CRect ownerRect = owner->host->GetNativeRect();
-    cairo_save(cr);
-    cairo_translate(cr, ownerRect.left - rect.left, ownerRect.top - rect.top);
-    if (owner->translucent)
-        PaintOwners(owner, cr, depth + 1);
-    cairo_surface_t* surface = picture->GetSurface();
-    cairo_surface_flush(surface);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-}
-
-void SGtkBackend::UpdateShape(Native* n) {
-    CRenderTarget* picture = n->host->GetBackBuffer();
-    GdkWindow* window = gtk_widget_get_window(n->window);
-    if (!picture || !window)
-        return;
-    // The parts of the picture that its owners' pictures lie under.
-    std::vector<CRect> under;
-    const CRect rect = n->host->GetNativeRect();
-    for (const Native* owner = Find(n->owner); owner && owner->visible && under.size() < 8;
-         owner = Find(owner->owner)) {
-        CRect part = owner->host->GetNativeRect();
-        part.OffsetRect(-rect.left, -rect.top);
-        under.push_back(part);
-    }
-    cairo_surface_t* surface = picture->GetSurface();
-    cairo_surface_flush(surface);
-    cairo_region_t* shape = ShapeOf(surface, ScaleFactor(n->window), under);
-    if (n->shape && cairo_region_equal(n->shape, shape)) {
-        cairo_region_destroy(shape);
-        return;
-    }
-    if (n->shape)
-        cairo_region_destroy(n->shape);
-    n->shape = shape;
-    gdk_window_shape_combine_region(window, shape, 0, 0);
-}
-
 // ---- windows ----
 
 bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWindowParams& params) {
@@ -633,7 +537,6 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
     n->hwnd = hwnd;
     n->order = m_nextOrder++;
     n->scale = host->GetScale();
-    n->translucent = params.translucent;
     GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     n->window = w;
     gtk_window_set_decorated(GTK_WINDOW(w), FALSE);
@@ -708,8 +611,6 @@ void SGtkBackend::DestroyNativeWindow(HWND hwnd) {
     g_object_unref(n->im);
     g_signal_handlers_disconnect_by_data(n->window, n.get());
     gtk_widget_destroy(n->window);
-    if (n->shape)
-        cairo_region_destroy(n->shape);
     // Web views still open keep their own reference on the container.
     if (auto web = m_webContainers.find(hwnd); web != m_webContainers.end()) {
         g_object_unref(web->second);
@@ -730,11 +631,6 @@ void SGtkBackend::ShowNativeWindow(HWND hwnd, bool show, bool activate) {
     // GTK forgets the position of a hidden window.
     MoveNativeWindow(hwnd, n->host->GetNativeRect());
     activate = activate && !n->noActivate;
-    // Shaped before it is mapped: no square corners flash by.
-    if (n->translucent && !n->alphaVisual) {
-        n->host->Paint();
-        UpdateShape(n);
-    }
     gtk_window_set_focus_on_map(window, activate);
     gtk_widget_show(n->window);
     n->visible = true;

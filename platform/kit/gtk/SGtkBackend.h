@@ -160,12 +160,6 @@ private:
     void CheckScale(Native* native);
     // Puts the host's web-view container (if any) into its window.
     void AttachWebContainer(Native* native);
-    // Without a compositor: paints the pictures of the window's owners (their owners first)
-    // where they lie under it, in its device pixels.
-    void PaintOwners(Native* native, cairo_t* cr, int depth);
-    // Without a compositor: shapes the window (X shape extension) to the pixels of its picture
-    // that show; given again only when it changed.
-    void UpdateShape(Native* native);
 
     struct Signals;  // GTK's entry points, in the .cpp
     struct Shared;   // what outlives this object in pending GTK callbacks

@@ -16,11 +16,9 @@
 // rendering of the same windows to compare them with.
 namespace SOUI {
 
-// What windows show on a screen without a compositor, in the frame of `frame`: an opaque
-// window's picture over white; a translucent one shaped to the pixels at least half opaque and
-// those not fully clear over a window before it in `windows` (its owners, in order), those
-// blended over the owners' pictures, or over white where no owner lies under them. What lies
-// outside every shape is `background` (the screen there before the windows came; null: white).
+// What windows show on a screen without a compositor, in the frame of `frame`: a translucent
+// window's picture over white (the back end paints it so), an opaque one as is. What lies outside
+// every window is `background` (the screen there before the windows came; null: white).
 inline BitmapPtr ComposeAsShown(SHeadlessBackend& backend, HWND frame, const std::vector<HWND>& windows,
                                 const CKitBitmap* background = nullptr) {
     const CRect area = backend.GetRect(frame);
@@ -30,40 +28,15 @@ inline BitmapPtr ComposeAsShown(SHeadlessBackend& backend, HWND frame, const std
         rt->DrawBitmap(CPoint(0, 0), background);
     else
         rt->FillSolidRect(CRect(0, 0, area.Width(), area.Height()), CColor(0xFF, 0xFF, 0xFF));
-    std::vector<CRect> owners;
     for (HWND hwnd : windows) {
         SHostWnd* host = SHostWnd::FromHwnd(hwnd);
         host->Paint();
         BitmapPtr picture = backend.Capture(hwnd);
         CRect rect = backend.GetRect(hwnd);
         rect.OffsetRect(-area.left, -area.top);
-        if (!host->IsTranslucent()) {
+        if (host->IsTranslucent())
             rt->FillSolidRect(rect, CColor(0xFF, 0xFF, 0xFF));
-            rt->DrawBitmap(rect.TopLeft(), picture.get());
-        } else {
-            std::vector<uint32_t> shown(static_cast<size_t>(picture->GetWidth()) * picture->GetHeight(), 0);
-            for (int y = 0; y < picture->GetHeight(); ++y)
-                for (int x = 0; x < picture->GetWidth(); ++x) {
-                    const uint32_t pixel = picture->GetPixel(x, y);
-                    const uint32_t alpha = pixel >> 24;
-                    const CPoint at(rect.left + x, rect.top + y);
-                    const bool overOwner = std::any_of(owners.begin(), owners.end(),
-                                                       [&](const CRect& owner) { return owner.PtInRect(at); });
-                    if (alpha < 0x80 && !(alpha > 0 && overOwner))
-                        continue;
-                    uint32_t& out = shown[static_cast<size_t>(y) * picture->GetWidth() + x];
-                    out = pixel;
-                    if (!overOwner) {
-                        // Premultiplied: white shows through by what the pixel leaves clear.
-                        const uint32_t clear = 0xFF - alpha;
-                        out = 0xFF000000u | (((pixel >> 16 & 0xFF) + clear) << 16) |
-                              (((pixel >> 8 & 0xFF) + clear) << 8) | ((pixel & 0xFF) + clear);
-                    }
-                }
-            BitmapPtr blended = CKitBitmap::CreateFromBits(shown.data(), picture->GetWidth(), picture->GetHeight());
-            rt->DrawBitmap(rect.TopLeft(), blended.get());
-        }
-        owners.push_back(rect);
+        rt->DrawBitmap(rect.TopLeft(), picture.get());
     }
     rt.reset();
     return canvas;

@@ -321,7 +321,8 @@ TEST_F(DlgLoadingFilesTest, TheCloseButtonEscAndTheDialogStackStop) {
             if (r.way == Way::Stack) {
                 EXPECT_EQ(CDlgStackMgr::Instance()->CloseAll(), 101);
             } else if (r.way == Way::Escape) {
-                EXPECT_TRUE(m_backend.PressKey(d.GetHwnd(), VK_ESCAPE));
+                // Esc ends the dialog on its press: the release finds no window of it any more.
+                EXPECT_TRUE(m_backend.KeyDown(d.GetHwnd(), VK_ESCAPE));
             } else {
                 SWindow* close = d.FindChildByName(L"btn_close");
                 ASSERT_NE(close, nullptr);
