@@ -7,6 +7,7 @@ packages=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config git ca-certificates
   lld  # a faster linker for the large sanitizer test programs
+  clang-14 libclang-rt-14-dev  # the sanitizer builds: Clang compiles them more than twice as fast as GCC
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-format  # the test command checks the sources' layout
   locales  # locale sources: a test builds a decimal-comma locale with localedef

@@ -2,7 +2,7 @@
 # The suites that hand buffers to FFmpeg, in a plain build (no sanitizer) under glibc's heap checks.
 # FFmpeg's libraries are not instrumented, so AddressSanitizer does not see their writes past the
 # end of a buffer; glibc's checks at every allocation and free do.
-#  - build/heap: -O0 with line tables, the heap suite and the image control's picture suite only;
+#  - build/heap: Clang, -O0 with line tables, the heap suite and the image control's picture suite only;
 #  - MALLOC_CHECK_=3 aborts at the first damaged chunk, MALLOC_PERTURB_ fills allocated and freed
 #    memory with a pattern, so that reads of uninitialised or freed bytes show. Debian 12's glibc
 #    (2.36) honours MALLOC_CHECK_ only with its debugging allocator preloaded.
@@ -16,7 +16,7 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
   -DTVC_SANITIZE= "${launcher[@]}" >/dev/null
 cmake --build "$build" --target heap_tests ui_kit_image_tests -j "$jobs"

@@ -27,7 +27,7 @@ constexpr int kHangLimitMs = 30000;
 class CrashReportProgramTest : public testing::Test {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
+#if defined(TVC_THREAD_SANITIZER)
         // ThreadSanitizer stops a report inside a signal handler (it calls what a handler may
         // not) and holds back the alarm that would end it.
         GTEST_SKIP() << "crash reports cannot run under ThreadSanitizer";

@@ -74,8 +74,8 @@ TEST(EngineWindowFakesTest, WaitBoxEndsOnTheOkCommand) {
 }
 
 TEST(EngineWindowFakesTest, MainWindowRecordsAndHandlesMessages) {
+    int handled = 0;  // outlives the window, whose destruction still reaches the handler
     CFakeMainWindow mainWindow;
-    int handled = 0;
     mainWindow.SetHandler([&handled](UINT message, WPARAM, LPARAM) -> LRESULT {
         handled += message == WM_TASK_DONE;
         return 7;

@@ -121,7 +121,8 @@ void CListAnchorsAdapter::Subscribe(SWindow* panel) {
         {kChangeVoice, &CListAnchorsAdapter::OnChangeVoice}};
     for (const auto& [name, handler] : buttons)
         if (SWindow* button = panel->FindChildByName(name))
-            button->SubscribeEvent(EVT_CMD, [this, handler](EventArgs* evt) { return (this->*handler)(Row(evt)); });
+            button->SubscribeEvent(EVT_CMD,
+                                   [this, handler = handler](EventArgs* evt) { return (this->*handler)(Row(evt)); });
 }
 
 std::vector<CAnchorParam> CListAnchorsAdapter::GetRoles() const {

@@ -83,13 +83,13 @@ struct FontMapUnref {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TVC_ADDRESS_SANITIZER)
 // fontconfig keeps the parts of a loaded configuration behind encoded offsets
 // that LeakSanitizer cannot follow, so the memory of every configuration still
 // in use (ours, and the default one cairo loads) is reported as leaked at exit.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
-#if defined(__SANITIZE_THREAD__)
+#if defined(TVC_THREAD_SANITIZER)
 // GLib locks with futexes and fontconfig with atomics of its own, neither of
 // which ThreadSanitizer sees in the uninstrumented libraries; Pango loads its
 // configuration on a GLib worker thread even for a single caller, so every text
