@@ -40,13 +40,14 @@ function(tvc_library name)
   endif()
 endfunction()
 
-# tvc_test_suite(NAME DIR [CONCURRENCY] [LIBS ...] [PROGRAMS ...])
+# tvc_test_suite(NAME DIR [CONCURRENCY] [LIBS ...] [PROGRAMS ...] [ISOLATED fixtures...])
 # One GoogleTest executable from every .cpp below tests/DIR, linked with the
 # test support library. CONCURRENCY suites also run in the ThreadSanitizer build.
 # PROGRAMS are the executables the suite starts (shipped tools, test helpers):
-# they are built whenever the suite is.
+# they are built whenever the suite is. Each fixture is one CTest test, its tests in one
+# process, except the ISOLATED fixtures, whose tests each get a process of their own.
 function(tvc_test_suite name dir)
-  cmake_parse_arguments(ARG "CONCURRENCY" "" "LIBS;PROGRAMS" ${ARGN})
+  cmake_parse_arguments(ARG "CONCURRENCY" "" "LIBS;PROGRAMS;ISOLATED" ${ARGN})
   if(TVC_CONCURRENCY_ONLY AND NOT ARG_CONCURRENCY)
     return()
   endif()
@@ -73,17 +74,21 @@ function(tvc_test_suite name dir)
   # Every test gets a private, empty home: nothing may touch the real one.
   set(home ${CMAKE_BINARY_DIR}/testhome/${name})
   file(MAKE_DIRECTORY ${home})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT 300)
-  # gtest_discover_tests splits a list-valued property into separate words
-  # (CMake 3.25), so the labels and the environment are set by a script that
-  # CTest runs after the discovered tests were added.
-  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-  file(WRITE ${env_script}
-    "foreach(t IN LISTS ${name}_TESTS)\n"
-    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config;TVC_TEST_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}\")\n"
-    "endforeach()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
+  # One CTest test per fixture, listed once the program is linked (through its emulator).
+  set(fixture_tests ${CMAKE_CURRENT_BINARY_DIR}/${name}_fixtures.cmake)
+  get_target_property(emulator ${name} CROSSCOMPILING_EMULATOR)
+  if(NOT emulator)
+    set(emulator "")
+  endif()
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${name}> -D EMULATOR=${emulator}
+      -D OUTPUT=${fixture_tests} "-D LABELS=${labels}"
+      "-D ENVIRONMENT=HOME=${home};XDG_DATA_HOME=${home}/.local/share;XDG_CONFIG_HOME=${home}/.config;TVC_TEST_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+      "-D ISOLATED=${ARG_ISOLATED}" -D TIMEOUT=1500 -P ${CMAKE_SOURCE_DIR}/cmake/TvcFixtureTests.cmake
+    BYPRODUCTS ${fixture_tests} VERBATIM)
+  # A program not built yet shows as a test that cannot run.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file} "if(EXISTS [==[${fixture_tests}]==])\n  include([==[${fixture_tests}]==])\n"
+    "else()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

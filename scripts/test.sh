@@ -32,9 +32,10 @@ stage_done "source layout"
 
 configure_and_build() {
   local dir=$1 target=$2; shift 2
-  # -O0 with line tables: the sanitizers see the same faults, and a Beast or GTK source compiles
-  # about three times faster than at -O1, which is what a two-core machine waits on.
-  cmake -S "$root" -B "$root/build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # Clang with -O0 and line tables: the sanitizers see the same faults, and a Beast or GTK source
+  # compiles more than twice as fast as with GCC, and about three times faster than at -O1, which is
+  # what a two-core machine waits on.
+  CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$root/build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" "$@" >/dev/null
   cmake --build "$root/build/$dir" --target "$target" -j "$jobs"
 }
@@ -48,7 +49,10 @@ stage_done "ThreadSanitizer build"
 # ThreadSanitizer cannot map its shadow memory under every address-space randomisation setting.
 norandom=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
-(cd "$root/build/tsan" && "${norandom[@]}" ctest -L concurrency -j "$jobs" --no-tests=error --output-on-failure)
+# Each CTest test is one fixture of a suite (cmake/TvcFixtureTests.cmake). Many tests wait on
+# stand-in servers, programs they start or time-outs, so two run per core.
+test_jobs=$((jobs * 2))
+(cd "$root/build/tsan" && "${norandom[@]}" ctest -L concurrency -j "$test_jobs" --no-tests=error --output-on-failure)
 stage_done "ThreadSanitizer tests"
 
 configure_and_build asan tvc_all_tests -DTVC_SANITIZE=address
@@ -57,7 +61,7 @@ stage_done "AddressSanitizer build"
 # (tests/support/run-on-own-display.sh), so every suite runs in one parallel pass. Pictures of a
 # failed comparison go to build/asan/test-output/<test>/.
 export TVC_TEST_OUTPUT_DIR="$root/build/asan/test-output"
-(cd "$root/build/asan" && ctest -j "$jobs" --no-tests=error --output-on-failure)
+(cd "$root/build/asan" && ctest -j "$test_jobs" --no-tests=error --output-on-failure)
 stage_done "AddressSanitizer tests"
 
 bash "$root/scripts/test-heap.sh"
