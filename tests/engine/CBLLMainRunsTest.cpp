@@ -33,6 +33,7 @@
 #include "tests/support/CSynthesisGatewayStandIn.h"
 #include "tests/support/CTempFolder.h"
 #include "tests/support/CTokenHostStandIn.h"
+#include "tests/support/DocumentStandIn.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ protected:
 
         const char* bin = std::getenv("TVC_TEST_BIN_DIR");
         ASSERT_NE(bin, nullptr);
-        SetMediaProgramFolder(W(bin));
+        SetMediaProgramFolder(W(DocumentStandInFolder()));
         ASSERT_TRUE(m_home.WriteFile("asound.conf", "pcm.!default {\n  type file\n  slave.pcm \"null\"\n  file \"" +
                                                         m_home.File("played.raw") +
                                                         "\"\n  format \"raw\"\n}\npcm.null {\n  type null\n}\n"));

@@ -30,6 +30,7 @@
 #include "tests/support/CStandInServer.h"
 #include "tests/support/CTempFolder.h"
 #include "tests/support/StandInSettings.h"
+#include "tests/support/DocumentStandIn.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ protected:
         m_dataHome.Set(m_dir.File("data"));
         const char* bin = std::getenv("TVC_TEST_BIN_DIR");
         ASSERT_NE(bin, nullptr);
-        SetMediaProgramFolder(Utf82Unicode(bin));
+        SetMediaProgramFolder(Utf82Unicode(DocumentStandInFolder()));
 
         std::string error;
         m_server = CStandInServer::Start(StandInScheme::Http, &error);

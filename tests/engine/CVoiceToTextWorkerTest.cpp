@@ -29,6 +29,7 @@
 #include "tests/support/CTempFolder.h"
 #include "tests/support/CTokenHostStandIn.h"
 #include "tests/support/StandInSettings.h"
+#include "tests/support/DocumentStandIn.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ protected:
 
         const char* bin = std::getenv("TVC_TEST_BIN_DIR");
         ASSERT_NE(bin, nullptr);
-        SetMediaProgramFolder(W(bin));
+        SetMediaProgramFolder(W(DocumentStandInFolder()));
     }
     void TearDown() override { SetMediaProgramFolder(L""); }
 

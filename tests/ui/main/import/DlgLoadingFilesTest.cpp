@@ -1,7 +1,8 @@
 // The import dialog of the program's resources on the headless back end, over
 // an engine made as its own tests make it (data folder in a temporary home),
-// with the real converters: Debian's ffmpeg libraries for durations and
-// LibreOffice behind build_3party for documents.
+// with Debian's ffmpeg libraries for durations and the document converter's
+// stand-in for documents (the converter itself is tested with LibreOffice in
+// the media suite).
 #include "ui/main/SDlgLoadingFiles.h"
 
 #include <sys/stat.h>
@@ -31,6 +32,7 @@
 #include "tests/support/BoundedLoop.h"
 #include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
+#include "tests/support/DocumentStandIn.h"
 #include "tests/ui/kit/ProgramResourcesFixture.h"
 #include "tests/ui/kit/ReferencePictures.h"
 #include "tests/ui/kit/UiKitTestFixture.h"
@@ -119,7 +121,7 @@ protected:
 
         const char* bin = std::getenv("TVC_TEST_BIN_DIR");
         EXPECT_NE(bin, nullptr);
-        SetMediaProgramFolder(Utf82Unicode(bin ? bin : ""));
+        SetMediaProgramFolder(Utf82Unicode(DocumentStandInFolder()));
 
         CBLLMain::Services services;
         services.dialogs = &m_dialogs;
@@ -266,6 +268,8 @@ TEST_F(DlgLoadingFilesTest, DocumentsAreConvertedAndABrokenOneIsRefused) {
 TEST_F(DlgLoadingFilesTest, AStopDuringADocumentEndsTheImportAtOnce) {
     Write("source.txt", "\xEF\xBB\xBF要转换的文档。");
     ASSERT_TRUE(ConvertDocument(In("source.txt"), In("third.docx")));
+    // The document's conversion lasts until it is ended.
+    const CScopedEnv hold("TVC_DOCUMENT_STANDIN_HOLD_SECONDS", "300");
     std::vector<std::wstring> paths = {In("first.txt"), In("second.wav"), In("third.docx")};
     Write("first.txt", "one");
     Write("second.wav", "not a text");
@@ -285,7 +289,7 @@ TEST_F(DlgLoadingFilesTest, AStopDuringADocumentEndsTheImportAtOnce) {
     });
     EXPECT_EQ(result, SDlgLoadingFiles::kResult);
     EXPECT_EQ(reachedIndex, 2);
-    // The converter was ended, not waited for: LibreOffice alone takes longer to start.
+    // The converter was ended, not waited for.
     EXPECT_LT(stopTook, 1s);
 
     ASSERT_TRUE(RunLoopUntil([&] { return m_receiver.received > 0; }));
