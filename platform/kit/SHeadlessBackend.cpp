@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "platform/kit/SHostWnd.h"
+#include "platform/kit/SImeComposition.h"
 #include "platform/kit/SMessageLoop.h"
 #include "platform/kit/render/CPngWriter.h"
-#include "platform/kit/gtk/SImeComposition.h"
 #include "platform/win/WinMessages.h"
 
 namespace SOUI {

@@ -103,14 +103,11 @@ bool MayUseCairo(const std::string& file) {
     return StartsWithFolder(file, "platform/kit/render") || StartsWithFolder(file, kGtkBackEnd);
 }
 
-// Includes that still run the wrong way, to be moved out: the input-method
-// composition state lives in the GTK back end's folder but the headless back
-// end and the edit use it; the edit and the image helpers draw with Cairo and
-// Pango outside render/. A new entry here needs a reason as good.
+// Includes that still run the wrong way, to be moved out: the edit and the
+// image helpers draw with Cairo and Pango outside render/. A new entry here
+// needs a reason as good.
 const std::set<std::pair<std::string, std::string>>& KnownExceptions() {
     static const std::set<std::pair<std::string, std::string>> known = {
-        {"platform/kit/SHeadlessBackend.cpp", "platform/kit/gtk/SImeComposition.h"},
-        {"platform/kit/controls/SEdit.cpp", "platform/kit/gtk/SImeComposition.h"},
         {"platform/kit/controls/SEdit.cpp", "cairo.h"},
         {"platform/kit/controls/SEdit.cpp", "pango/pangocairo.h"},
         {"platform/kit/controls/SEditLayout.cpp", "cairo.h"},
