@@ -221,6 +221,8 @@ bool SHeadlessBackend::IsNoActivate(HWND hwnd) const {
     return w && w->noActivate;
 }
 
+void SHeadlessBackend::PostWhenPainted(HWND hwnd, UINT msg) { ::PostMessageW(hwnd, msg, 0, 0); }
+
 HWND SHeadlessBackend::GetNativeOwner(HWND hwnd) const {
     const Window* w = Find(hwnd);
     return w ? w->owner : nullptr;

@@ -44,6 +44,8 @@ public:
     void SetNativeTopMost(HWND hwnd, bool topMost) override;
     void SetNativeMinSize(HWND hwnd, const CSize& minSize) override;
     void InvalidateNative(HWND hwnd, const CRect& dirty) override;
+    // Input is synthesised for the window it names, so there is no pointer to grab.
+    void SetNativeCapture(HWND hwnd, bool capture) override {}
     int GetScale(HWND hwnd) const override { return m_scale; }
     HWND GetActiveNative() const override { return m_active; }
     CRect GetWorkArea(HWND hwnd) const override { return m_workArea; }
@@ -61,6 +63,8 @@ public:
     bool BeginNativeResize(HWND hwnd, ResizeEdge edge) override;
     void SetCursor(HWND hwnd, const std::wstring& name) override;
     bool PresentNative(HWND hwnd) override;
+    // Nothing reaches a screen: the message is posted at once.
+    void PostWhenPainted(HWND hwnd, UINT msg) override;
     HWND GetNativeOwner(HWND hwnd) const override;
     bool SetNativeOwner(HWND hwnd, HWND owner) override;
     bool HasNativeTaskbarButton(HWND hwnd) const override;
@@ -87,6 +91,7 @@ public:
     // Windows in order of creation.
     std::vector<HWND> GetWindows() const;
     void SetScale(int percent) { m_scale = percent; }
+    // The work area of every window (default: 1920 x 1040 at 0,0).
     void SetWorkArea(const CRect& area) { m_workArea = area; }
     // The monitors' work areas, the primary one first (empty: the one work area).
     void SetMonitorWorkAreas(std::vector<CRect> areas) { m_monitorWorkAreas = std::move(areas); }
@@ -155,6 +160,8 @@ public:
     // Answers the deferred requests with the clipboard as it is now; answers how many.
     size_t AnswerClipboardRequests();
     bool RegisterDropTarget(HWND hwnd) override;
+    // There is no input method window to place.
+    void SetImeCursorRect(HWND hwnd, const CRect& rect) override {}
     // Runs the handler (no handler: cancelled): its true is the user's pick,
     // false a cancel. A CancelFileChooser while it runs makes the answer
     // cancelled whatever the handler chose. ChooseFiles counts a pick of no

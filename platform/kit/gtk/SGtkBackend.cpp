@@ -68,6 +68,10 @@ namespace {
 
 int ScaleFactor(GtkWidget* w) { return std::max(1, gtk_widget_get_scale_factor(w)); }
 
+// The screen assumed when the display names no monitor (screen pixels).
+CRect NoMonitorRect() { return CRect(0, 0, 1920, 1080); }
+CRect NoMonitorWorkArea() { return CRect(0, 0, 1920, 1040); }
+
 WPARAM MouseKeys(guint state) {
     WPARAM keys = 0;
     if (state & GDK_BUTTON1_MASK)
@@ -734,14 +738,14 @@ CRect SGtkBackend::GetWorkArea(HWND hwnd) const {
     const Native* n = Find(hwnd);
     GdkMonitor* monitor = MonitorOf(n ? n->window : nullptr);
     if (!monitor)
-        return IKitBackend::GetWorkArea(hwnd);
+        return NoMonitorWorkArea();
     return WorkAreaOf(monitor);
 }
 
 std::vector<CRect> SGtkBackend::GetMonitorWorkAreas() const {
     GdkDisplay* display = gdk_display_get_default();
     if (!display)
-        return IKitBackend::GetMonitorWorkAreas();
+        return std::vector<CRect>{GetWorkArea(nullptr)};
     std::vector<CRect> areas;
     GdkMonitor* primary = gdk_display_get_primary_monitor(display);
     const int count = gdk_display_get_n_monitors(display);
@@ -755,7 +759,7 @@ std::vector<CRect> SGtkBackend::GetMonitorWorkAreas() const {
         else
             areas.push_back(rect);
     }
-    return areas.empty() ? IKitBackend::GetMonitorWorkAreas() : areas;
+    return areas.empty() ? std::vector<CRect>{GetWorkArea(nullptr)} : areas;
 }
 
 bool SGtkBackend::IsScreenComposited() const {
@@ -936,7 +940,7 @@ CRect SGtkBackend::GetMonitorRect(CPoint pt) const {
         for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
             if (GdkMonitor* monitor = gdk_display_get_monitor(display, i))
                 monitors.push_back(ScreenRectOf(monitor, false));
-    return monitors.empty() ? IKitBackend::GetMonitorRect(pt) : NearestMonitor(monitors, pt);
+    return monitors.empty() ? NoMonitorRect() : NearestMonitor(monitors, pt);
 }
 
 // ---- clipboard ----
