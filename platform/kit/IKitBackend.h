@@ -116,6 +116,8 @@ public:
     virtual bool HasNativeTaskbarButton(HWND hwnd) const = 0;
     // Adds or removes the window's taskbar button. False when it is no window of this back end.
     virtual bool SetNativeTaskbarButton(HWND hwnd, bool shown) = 0;
+    // The hosts' windows of this back end, in order of creation.
+    virtual std::vector<HWND> GetWindows() const = 0;
 
     // ---- clock and timers ----
     // Deliberate defaults: a back end on a real clock keeps the message

@@ -89,7 +89,7 @@ public:
     // The cursor the window shows (as the kit names it; empty: the default).
     std::wstring GetCursor(HWND hwnd) const;
     // Windows in order of creation.
-    std::vector<HWND> GetWindows() const;
+    std::vector<HWND> GetWindows() const override;
     void SetScale(int percent) { m_scale = percent; }
     // The work area of every window (default: 1920 x 1040 at 0,0).
     void SetWorkArea(const CRect& area) { m_workArea = area; }

@@ -147,7 +147,7 @@ public:
     // The window's GtkIMContext, or null.
     void* GetImContext(HWND hwnd) const;
     // Hosts in order of creation.
-    std::vector<HWND> GetWindows() const;
+    std::vector<HWND> GetWindows() const override;
 
     struct Native;  // one per host window, in the .cpp
 
