@@ -9,6 +9,7 @@
 
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SHeadlessWebView.h"
+#include "platform/kit/SNativeWindowTable.h"
 #include "platform/kit/render/CKitBitmap.h"
 
 namespace SOUI {
@@ -70,7 +71,7 @@ public:
     bool HasNativeTaskbarButton(HWND hwnd) const override;
     bool SetNativeTaskbarButton(HWND hwnd, bool shown) override;
 
-    bool HasWindow(HWND hwnd) const { return m_windows.count(hwnd) > 0; }
+    bool HasWindow(HWND hwnd) const { return m_windows.Contains(hwnd); }
     bool IsVisible(HWND hwnd) const;
     bool IsEnabled(HWND hwnd) const;
     CRect GetRect(HWND hwnd) const;
@@ -196,31 +197,22 @@ public:
     const std::vector<SHeadlessWebView*>& GetWebViews() const { return m_webViews; }
 
 private:
-    struct Window {
-        SHostWnd* host = nullptr;
+    struct Window : SNativeWindowRecord {
         CRect rect;
         std::wstring title;
-        HWND owner = nullptr;
-        bool visible = false;
-        bool enabled = true;
         bool topMost = false;
-        bool noActivate = false;
         bool taskbarButton = true;
         bool dropTarget = false;
-        bool minimized = false;
-        bool maximized = false;
         bool leftDown = false;
         bool pressTaken = false;  // a move or resize took the held press: its release is the window manager's
         bool composing = false;
         CRect restoreRect;  // the place before maximising
-        CSize minSize;
         int moves = 0;
         int resizes = 0;
         ResizeEdge lastResize = ResizeEdge::None;
         std::wstring cursor;
         int presents = 0;
         int invalidates = 0;
-        uint64_t order = 0;
     };
     struct Timer {
         int64_t due;
@@ -235,8 +227,7 @@ private:
     // The window with the left button held on it, which gives the press up; null when none.
     Window* TakePress(HWND hwnd);
 
-    std::map<HWND, Window> m_windows;
-    uint64_t m_nextOrder = 0;
+    SNativeWindowTable<Window> m_windows;
     HWND m_active = nullptr;
     std::map<std::pair<HWND, UINT_PTR>, Timer> m_timers;
     int64_t m_now = 0;
