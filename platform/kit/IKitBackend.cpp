@@ -20,18 +20,9 @@ bool IKitBackend::SetTimer(HWND hwnd, UINT_PTR id, UINT elapse) { return ::SetTi
 
 void IKitBackend::KillTimer(HWND hwnd, UINT_PTR id) { ::KillTimer(hwnd, id); }
 
-void IKitBackend::PostWhenPainted(HWND hwnd, UINT msg) { ::PostMessageW(hwnd, msg, 0, 0); }
-
 int64_t IKitBackend::GetTickMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-void IKitBackend::RequestClipboardText(std::function<void(bool, const std::wstring&)> done) {
-    std::wstring text;
-    const bool ok = GetClipboardText(&text);
-    if (done)
-        done(ok, text);
 }
 
 CRect NearestMonitor(const std::vector<CRect>& monitors, CPoint pt) {
@@ -48,10 +39,6 @@ CRect NearestMonitor(const std::vector<CRect>& monitors, CPoint pt) {
         }
     }
     return nearest;
-}
-
-FileChooserAnswer IKitBackend::RunFileChooser(const FileChooserRequest& request, std::vector<std::wstring>* paths) {
-    return ChooseFiles(request, paths) ? FileChooserAnswer::Picked : FileChooserAnswer::Cancelled;
 }
 
 IKitBackend* GetThreadBackend() { return ThreadBackend(); }

@@ -18,6 +18,9 @@
 // method, the tray and web views. The headless back end (SHeadlessBackend)
 // is a full peer of the display one: windows are images, input is synthesised
 // and the clock is virtual. A back end serves the thread that installed it.
+//
+// Every member is pure, so a back end that misses one does not compile,
+// except the clock and timers, whose defaults are marked where they stand.
 namespace SOUI {
 
 class SHostWnd;
@@ -63,102 +66,103 @@ public:
     virtual void MoveNativeWindow(HWND hwnd, const CRect& rect) = 0;
     virtual void SetNativeTitle(HWND hwnd, const std::wstring& title) = 0;
     virtual void EnableNativeWindow(HWND hwnd, bool enable) = 0;
-    virtual void SetNativeTopMost(HWND hwnd, bool topMost) {}
+    virtual void SetNativeTopMost(HWND hwnd, bool topMost) = 0;
     // The smallest size (screen pixels) the user may give the window; 0 for none.
-    virtual void SetNativeMinSize(HWND hwnd, const CSize& minSize) {}
+    virtual void SetNativeMinSize(HWND hwnd, const CSize& minSize) = 0;
     // The host's back buffer changed in `dirty`: paint soon (or now).
     virtual void InvalidateNative(HWND hwnd, const CRect& dirty) = 0;
-    virtual void SetNativeCapture(HWND hwnd, bool capture) {}
-    virtual void SetCursor(HWND hwnd, const std::wstring& name) {}
-    virtual int GetScale(HWND hwnd) const { return 100; }
+    virtual void SetNativeCapture(HWND hwnd, bool capture) = 0;
+    virtual void SetCursor(HWND hwnd, const std::wstring& name) = 0;
+    virtual int GetScale(HWND hwnd) const = 0;
     // The window that has the keyboard (null when none of this thread's).
-    virtual HWND GetActiveNative() const { return nullptr; }
+    virtual HWND GetActiveNative() const = 0;
     // The work area of the monitor the window is on (or the primary one).
-    virtual CRect GetWorkArea(HWND hwnd) const { return CRect(0, 0, 1920, 1040); }
+    virtual CRect GetWorkArea(HWND hwnd) const = 0;
     // The work areas of all monitors (screen pixels), the primary one first.
-    virtual std::vector<CRect> GetMonitorWorkAreas() const { return {GetWorkArea(nullptr)}; }
+    virtual std::vector<CRect> GetMonitorWorkAreas() const = 0;
     // Whether a compositor blends windows: without one a translucent window
     // shows opaque, so a caller may choose an opaque look of its own.
-    virtual bool IsScreenComposited() const { return false; }
+    virtual bool IsScreenComposited() const = 0;
     // The full rectangle of the monitor nearest to the point (screen pixels,
     // panels and taskbars included).
-    virtual CRect GetMonitorRect(CPoint pt) const { return CRect(0, 0, 1920, 1080); }
+    virtual CRect GetMonitorRect(CPoint pt) const = 0;
 
     // ---- window states (a caption's buttons and gestures) ----
-    virtual void MinimizeNative(HWND hwnd) {}
+    virtual void MinimizeNative(HWND hwnd) = 0;
     // The window fills the work area; RestoreNative gives back its old place.
-    virtual void MaximizeNative(HWND hwnd) {}
+    virtual void MaximizeNative(HWND hwnd) = 0;
     // Ends minimised and maximised.
-    virtual void RestoreNative(HWND hwnd) {}
-    virtual bool IsNativeMinimized(HWND hwnd) const { return false; }
-    virtual bool IsNativeMaximized(HWND hwnd) const { return false; }
+    virtual void RestoreNative(HWND hwnd) = 0;
+    virtual bool IsNativeMinimized(HWND hwnd) const = 0;
+    virtual bool IsNativeMaximized(HWND hwnd) const = 0;
     // Hands the window to the window manager's move, from the last button
     // press on it; the kit sees no release of that press. False when the
     // window cannot be moved now (hidden, no press).
-    virtual bool BeginNativeMove(HWND hwnd) { return false; }
+    virtual bool BeginNativeMove(HWND hwnd) = 0;
     // The same for the window manager's resize by the edge or corner.
-    virtual bool BeginNativeResize(HWND hwnd, ResizeEdge edge) { return false; }
+    virtual bool BeginNativeResize(HWND hwnd, ResizeEdge edge) = 0;
     // Shows the window (restoring it when minimised), raises it above the
     // others and gives it the keyboard. False when it is no window of this back end.
-    virtual bool PresentNative(HWND hwnd) { return false; }
+    virtual bool PresentNative(HWND hwnd) = 0;
     // Posts `msg` to the window once its next frame is on the screen (a hidden window: once it
-    // is shown and drawn). The default, where nothing reaches a screen, posts it at once.
-    virtual void PostWhenPainted(HWND hwnd, UINT msg);
+    // is shown and drawn).
+    virtual void PostWhenPainted(HWND hwnd, UINT msg) = 0;
     // The window the window stays above and with (its owner; null: none).
-    virtual HWND GetNativeOwner(HWND hwnd) const { return nullptr; }
+    virtual HWND GetNativeOwner(HWND hwnd) const = 0;
     // Gives the window another owner (null: none). False when it is no window
     // of this back end or the owner is none of its windows.
-    virtual bool SetNativeOwner(HWND hwnd, HWND owner) { return false; }
+    virtual bool SetNativeOwner(HWND hwnd, HWND owner) = 0;
     // Whether the window has a button in the taskbar (a tool window has none).
-    virtual bool HasNativeTaskbarButton(HWND hwnd) const { return false; }
+    virtual bool HasNativeTaskbarButton(HWND hwnd) const = 0;
     // Adds or removes the window's taskbar button. False when it is no window of this back end.
-    virtual bool SetNativeTaskbarButton(HWND hwnd, bool shown) { return false; }
+    virtual bool SetNativeTaskbarButton(HWND hwnd, bool shown) = 0;
+    // The hosts' windows of this back end, in order of creation.
+    virtual std::vector<HWND> GetWindows() const = 0;
 
     // ---- clock and timers ----
+    // Deliberate defaults: a back end on a real clock keeps the message
+    // layer's timers and the monotonic clock; one with a clock of its own
+    // (the headless back end's virtual clock) overrides all three together.
     // WM_TIMER (wParam = id) to the window every `elapse` ms until killed.
-    // The default uses the message layer's timers.
     virtual bool SetTimer(HWND hwnd, UINT_PTR id, UINT elapse);
     virtual void KillTimer(HWND hwnd, UINT_PTR id);
     // Milliseconds of a monotonic clock.
     virtual int64_t GetTickMs() const;
 
     // ---- services ----
-    virtual bool SetClipboardText(const std::wstring& text) { return false; }
-    virtual bool GetClipboardText(std::wstring* text) { return false; }
+    virtual bool SetClipboardText(const std::wstring& text) = 0;
+    virtual bool GetClipboardText(std::wstring* text) = 0;
     // The clipboard's text without waiting: `done` runs later on this thread
-    // (ok false when the clipboard holds no text). The default answers at
-    // once from GetClipboardText.
-    virtual void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done);
+    // (ok false when the clipboard holds no text).
+    virtual void RequestClipboardText(std::function<void(bool ok, const std::wstring& text)> done) = 0;
     // Whether the clipboard held text when the back end last saw it; never waits.
-    virtual bool HasClipboardText() const { return false; }
+    virtual bool HasClipboardText() const = 0;
     // Files dropped on the window arrive through SHostWnd::OnDropFiles.
-    virtual bool RegisterDropTarget(HWND hwnd) { return false; }
+    virtual bool RegisterDropTarget(HWND hwnd) = 0;
     // Blocks in a nested loop until the user chose; false when cancelled.
-    virtual bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) { return false; }
+    virtual bool ChooseFiles(const FileChooserRequest& request, std::vector<std::wstring>* paths) = 0;
     // The same, telling a pick that kept no path (Picked, empty) from a
-    // cancel. The default answers from ChooseFiles.
-    virtual FileChooserAnswer RunFileChooser(const FileChooserRequest& request, std::vector<std::wstring>* paths);
+    // cancel.
+    virtual FileChooserAnswer RunFileChooser(const FileChooserRequest& request, std::vector<std::wstring>* paths) = 0;
     // Ends an open file chooser as cancelled; false when none is open.
-    virtual bool CancelFileChooser() { return false; }
-    virtual void SetImeCursorRect(HWND hwnd, const CRect& rect) {}
+    virtual bool CancelFileChooser() = 0;
+    virtual void SetImeCursorRect(HWND hwnd, const CRect& rect) = 0;
     // The tray icon of this id, made or changed: the tray's clicks are posted
     // to callbackWnd as callbackMsg with wParam the id and lParam the mouse
     // message (WM_LBUTTONDOWN and WM_LBUTTONUP for a click, WM_RBUTTONDOWN and
     // WM_RBUTTONUP for the context-menu click). False when no icon can be offered.
     virtual bool SetTrayIcon(UINT id, HWND callbackWnd, UINT callbackMsg, const std::wstring& tip,
-                             const BitmapPtr& icon) {
-        return false;
-    }
+                             const BitmapPtr& icon) = 0;
     // False when there is no icon of this id.
-    virtual bool RemoveTrayIcon(UINT id) { return false; }
+    virtual bool RemoveTrayIcon(UINT id) = 0;
 
     // ---- web views ----
     // A web view in the host window, reporting to events (which outlives
     // it); null when this back end shows no web pages.
-    virtual std::unique_ptr<IWebView> CreateWebView(HWND host, IWebViewEvents* events) { return nullptr; }
+    virtual std::unique_ptr<IWebView> CreateWebView(HWND host, IWebViewEvents* events) = 0;
     // Where all web views keep their cookies (a file) and local storage (a
     // folder); empty texts: nothing is kept beyond the views' lives.
-    virtual void SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) {}
+    virtual void SetWebStorage(const std::wstring& cookieFile, const std::wstring& storageFolder) = 0;
 };
 
 // The monitor of `monitors` that holds the point, else the one nearest to it;

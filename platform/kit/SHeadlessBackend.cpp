@@ -4,30 +4,30 @@
 #include <utility>
 
 #include "platform/kit/SHostWnd.h"
+#include "platform/kit/SImeComposition.h"
 #include "platform/kit/SMessageLoop.h"
 #include "platform/kit/render/CPngWriter.h"
-#include "platform/kit/gtk/SImeComposition.h"
 #include "platform/win/WinMessages.h"
 
 namespace SOUI {
 
 bool SHeadlessBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWindowParams& params) {
-    Window w;
-    w.host = host;
-    w.rect = params.rect;
-    w.title = params.title;
-    w.owner = params.owner;
-    w.topMost = params.topMost;
-    w.noActivate = params.noActivate;
-    w.taskbarButton = !params.toolWindow;
-    w.minSize = params.minSize;
-    w.order = m_nextOrder++;
-    m_windows[hwnd] = w;
+    auto w = std::make_unique<Window>();
+    w->host = host;
+    w->rect = params.rect;
+    w->title = params.title;
+    w->owner = params.owner;
+    w->topMost = params.topMost;
+    w->noActivate = params.noActivate;
+    w->taskbarButton = !params.toolWindow;
+    w->minSize = params.minSize;
+    m_windows.Remove(hwnd);
+    m_windows.Add(hwnd, std::move(w));
     return true;
 }
 
 void SHeadlessBackend::DestroyNativeWindow(HWND hwnd) {
-    m_windows.erase(hwnd);
+    m_windows.Remove(hwnd);
     for (auto it = m_timers.begin(); it != m_timers.end();)
         it = it->first.first == hwnd ? m_timers.erase(it) : std::next(it);
     if (m_active == hwnd)
@@ -35,38 +35,34 @@ void SHeadlessBackend::DestroyNativeWindow(HWND hwnd) {
 }
 
 void SHeadlessBackend::ShowNativeWindow(HWND hwnd, bool show, bool activate) {
-    auto it = m_windows.find(hwnd);
-    if (it == m_windows.end())
+    Window* w = Find(hwnd);
+    if (!w)
         return;
-    it->second.visible = show;
-    if (show && activate && !it->second.noActivate)
+    w->visible = show;
+    if (show && activate && !w->noActivate)
         m_active = hwnd;
     if (!show && m_active == hwnd)
-        m_active = it->second.owner;
+        m_active = w->owner;
 }
 
 void SHeadlessBackend::MoveNativeWindow(HWND hwnd, const CRect& rect) {
-    auto it = m_windows.find(hwnd);
-    if (it != m_windows.end())
-        it->second.rect = rect;
+    if (Window* w = Find(hwnd))
+        w->rect = rect;
 }
 
 void SHeadlessBackend::SetNativeTitle(HWND hwnd, const std::wstring& title) {
-    auto it = m_windows.find(hwnd);
-    if (it != m_windows.end())
-        it->second.title = title;
+    if (Window* w = Find(hwnd))
+        w->title = title;
 }
 
 void SHeadlessBackend::EnableNativeWindow(HWND hwnd, bool enable) {
-    auto it = m_windows.find(hwnd);
-    if (it != m_windows.end())
-        it->second.enabled = enable;
+    if (Window* w = Find(hwnd))
+        w->enabled = enable;
 }
 
 void SHeadlessBackend::SetNativeTopMost(HWND hwnd, bool topMost) {
-    auto it = m_windows.find(hwnd);
-    if (it != m_windows.end())
-        it->second.topMost = topMost;
+    if (Window* w = Find(hwnd))
+        w->topMost = topMost;
 }
 
 void SHeadlessBackend::SetNativeMinSize(HWND hwnd, const CSize& minSize) {
@@ -75,20 +71,13 @@ void SHeadlessBackend::SetNativeMinSize(HWND hwnd, const CSize& minSize) {
 }
 
 void SHeadlessBackend::InvalidateNative(HWND hwnd, const CRect& dirty) {
-    auto it = m_windows.find(hwnd);
-    if (it != m_windows.end())
-        ++it->second.invalidates;
+    if (Window* w = Find(hwnd))
+        ++w->invalidates;
 }
 
-const SHeadlessBackend::Window* SHeadlessBackend::Find(HWND hwnd) const {
-    auto it = m_windows.find(hwnd);
-    return it == m_windows.end() ? nullptr : &it->second;
-}
+const SHeadlessBackend::Window* SHeadlessBackend::Find(HWND hwnd) const { return m_windows.Find(hwnd); }
 
-SHeadlessBackend::Window* SHeadlessBackend::Find(HWND hwnd) {
-    auto it = m_windows.find(hwnd);
-    return it == m_windows.end() ? nullptr : &it->second;
-}
+SHeadlessBackend::Window* SHeadlessBackend::Find(HWND hwnd) { return m_windows.Find(hwnd); }
 
 // ---- window states ----
 
@@ -144,13 +133,11 @@ void SHeadlessBackend::SendSizeKind(HWND hwnd, WPARAM kind) {
 }
 
 bool SHeadlessBackend::IsNativeMinimized(HWND hwnd) const {
-    const Window* w = Find(hwnd);
-    return w && w->minimized;
+    return m_windows.Get(hwnd, &SNativeWindowRecord::minimized);
 }
 
 bool SHeadlessBackend::IsNativeMaximized(HWND hwnd) const {
-    const Window* w = Find(hwnd);
-    return w && w->maximized;
+    return m_windows.Get(hwnd, &SNativeWindowRecord::maximized);
 }
 
 bool SHeadlessBackend::BeginNativeMove(HWND hwnd) {
@@ -216,15 +203,11 @@ std::vector<CRect> SHeadlessBackend::GetMonitorWorkAreas() const {
     return m_monitorWorkAreas.empty() ? std::vector<CRect>{m_workArea} : m_monitorWorkAreas;
 }
 
-bool SHeadlessBackend::IsNoActivate(HWND hwnd) const {
-    const Window* w = Find(hwnd);
-    return w && w->noActivate;
-}
+bool SHeadlessBackend::IsNoActivate(HWND hwnd) const { return m_windows.Get(hwnd, &SNativeWindowRecord::noActivate); }
 
-HWND SHeadlessBackend::GetNativeOwner(HWND hwnd) const {
-    const Window* w = Find(hwnd);
-    return w ? w->owner : nullptr;
-}
+void SHeadlessBackend::PostWhenPainted(HWND hwnd, UINT msg) { ::PostMessageW(hwnd, msg, 0, 0); }
+
+HWND SHeadlessBackend::GetNativeOwner(HWND hwnd) const { return m_windows.Get(hwnd, &SNativeWindowRecord::owner); }
 
 bool SHeadlessBackend::SetNativeOwner(HWND hwnd, HWND owner) {
     Window* w = Find(hwnd);
@@ -252,10 +235,7 @@ bool SHeadlessBackend::IsTopMost(HWND hwnd) const {
     return w && w->topMost;
 }
 
-CSize SHeadlessBackend::GetMinSize(HWND hwnd) const {
-    const Window* w = Find(hwnd);
-    return w ? w->minSize : CSize();
-}
+CSize SHeadlessBackend::GetMinSize(HWND hwnd) const { return m_windows.Get(hwnd, &SNativeWindowRecord::minSize); }
 
 int SHeadlessBackend::GetMoveCount(HWND hwnd) const {
     const Window* w = Find(hwnd);
@@ -267,15 +247,9 @@ int SHeadlessBackend::GetPresentCount(HWND hwnd) const {
     return w ? w->presents : 0;
 }
 
-bool SHeadlessBackend::IsVisible(HWND hwnd) const {
-    const Window* w = Find(hwnd);
-    return w && w->visible;
-}
+bool SHeadlessBackend::IsVisible(HWND hwnd) const { return m_windows.Get(hwnd, &SNativeWindowRecord::visible); }
 
-bool SHeadlessBackend::IsEnabled(HWND hwnd) const {
-    const Window* w = Find(hwnd);
-    return w && w->enabled;
-}
+bool SHeadlessBackend::IsEnabled(HWND hwnd) const { return m_windows.Get(hwnd, &SNativeWindowRecord::enabled); }
 
 CRect SHeadlessBackend::GetRect(HWND hwnd) const {
     const Window* w = Find(hwnd);
@@ -287,16 +261,7 @@ std::wstring SHeadlessBackend::GetTitle(HWND hwnd) const {
     return w ? w->title : std::wstring();
 }
 
-std::vector<HWND> SHeadlessBackend::GetWindows() const {
-    std::vector<std::pair<uint64_t, HWND>> ordered;
-    for (const auto& [hwnd, w] : m_windows)
-        ordered.emplace_back(w.order, hwnd);
-    std::sort(ordered.begin(), ordered.end());
-    std::vector<HWND> out;
-    for (const auto& [order, hwnd] : ordered)
-        out.push_back(hwnd);
-    return out;
-}
+std::vector<HWND> SHeadlessBackend::GetWindows() const { return m_windows.GetWindows(); }
 
 // ---- input ----
 
@@ -492,10 +457,10 @@ bool SHeadlessBackend::ClickTrayIcon(UINT id, bool contextMenu) {
 }
 
 bool SHeadlessBackend::RegisterDropTarget(HWND hwnd) {
-    auto it = m_windows.find(hwnd);
-    if (it == m_windows.end())
+    Window* w = Find(hwnd);
+    if (!w)
         return false;
-    it->second.dropTarget = true;
+    w->dropTarget = true;
     return true;
 }
 
@@ -555,10 +520,8 @@ bool SHeadlessBackend::SaveScreenshot(HWND hwnd, const std::string& utf8Path) {
 }
 
 int SHeadlessBackend::TakeInvalidateCount(HWND hwnd) {
-    auto it = m_windows.find(hwnd);
-    if (it == m_windows.end())
-        return 0;
-    return std::exchange(it->second.invalidates, 0);
+    Window* w = Find(hwnd);
+    return w ? std::exchange(w->invalidates, 0) : 0;
 }
 
 }  // namespace SOUI

@@ -9,6 +9,7 @@
 
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SHeadlessWebView.h"
+#include "platform/kit/SNativeWindowTable.h"
 #include "platform/kit/render/CKitBitmap.h"
 
 namespace SOUI {
@@ -44,6 +45,8 @@ public:
     void SetNativeTopMost(HWND hwnd, bool topMost) override;
     void SetNativeMinSize(HWND hwnd, const CSize& minSize) override;
     void InvalidateNative(HWND hwnd, const CRect& dirty) override;
+    // Input is synthesised for the window it names, so there is no pointer to grab.
+    void SetNativeCapture(HWND hwnd, bool capture) override {}
     int GetScale(HWND hwnd) const override { return m_scale; }
     HWND GetActiveNative() const override { return m_active; }
     CRect GetWorkArea(HWND hwnd) const override { return m_workArea; }
@@ -61,12 +64,14 @@ public:
     bool BeginNativeResize(HWND hwnd, ResizeEdge edge) override;
     void SetCursor(HWND hwnd, const std::wstring& name) override;
     bool PresentNative(HWND hwnd) override;
+    // Nothing reaches a screen: the message is posted at once.
+    void PostWhenPainted(HWND hwnd, UINT msg) override;
     HWND GetNativeOwner(HWND hwnd) const override;
     bool SetNativeOwner(HWND hwnd, HWND owner) override;
     bool HasNativeTaskbarButton(HWND hwnd) const override;
     bool SetNativeTaskbarButton(HWND hwnd, bool shown) override;
 
-    bool HasWindow(HWND hwnd) const { return m_windows.count(hwnd) > 0; }
+    bool HasWindow(HWND hwnd) const { return m_windows.Contains(hwnd); }
     bool IsVisible(HWND hwnd) const;
     bool IsEnabled(HWND hwnd) const;
     CRect GetRect(HWND hwnd) const;
@@ -85,8 +90,9 @@ public:
     // The cursor the window shows (as the kit names it; empty: the default).
     std::wstring GetCursor(HWND hwnd) const;
     // Windows in order of creation.
-    std::vector<HWND> GetWindows() const;
+    std::vector<HWND> GetWindows() const override;
     void SetScale(int percent) { m_scale = percent; }
+    // The work area of every window (default: 1920 x 1040 at 0,0).
     void SetWorkArea(const CRect& area) { m_workArea = area; }
     // The monitors' work areas, the primary one first (empty: the one work area).
     void SetMonitorWorkAreas(std::vector<CRect> areas) { m_monitorWorkAreas = std::move(areas); }
@@ -155,6 +161,8 @@ public:
     // Answers the deferred requests with the clipboard as it is now; answers how many.
     size_t AnswerClipboardRequests();
     bool RegisterDropTarget(HWND hwnd) override;
+    // There is no input method window to place.
+    void SetImeCursorRect(HWND hwnd, const CRect& rect) override {}
     // Runs the handler (no handler: cancelled): its true is the user's pick,
     // false a cancel. A CancelFileChooser while it runs makes the answer
     // cancelled whatever the handler chose. ChooseFiles counts a pick of no
@@ -189,31 +197,22 @@ public:
     const std::vector<SHeadlessWebView*>& GetWebViews() const { return m_webViews; }
 
 private:
-    struct Window {
-        SHostWnd* host = nullptr;
+    struct Window : SNativeWindowRecord {
         CRect rect;
         std::wstring title;
-        HWND owner = nullptr;
-        bool visible = false;
-        bool enabled = true;
         bool topMost = false;
-        bool noActivate = false;
         bool taskbarButton = true;
         bool dropTarget = false;
-        bool minimized = false;
-        bool maximized = false;
         bool leftDown = false;
         bool pressTaken = false;  // a move or resize took the held press: its release is the window manager's
         bool composing = false;
         CRect restoreRect;  // the place before maximising
-        CSize minSize;
         int moves = 0;
         int resizes = 0;
         ResizeEdge lastResize = ResizeEdge::None;
         std::wstring cursor;
         int presents = 0;
         int invalidates = 0;
-        uint64_t order = 0;
     };
     struct Timer {
         int64_t due;
@@ -228,8 +227,7 @@ private:
     // The window with the left button held on it, which gives the press up; null when none.
     Window* TakePress(HWND hwnd);
 
-    std::map<HWND, Window> m_windows;
-    uint64_t m_nextOrder = 0;
+    SNativeWindowTable<Window> m_windows;
     HWND m_active = nullptr;
     std::map<std::pair<HWND, UINT_PTR>, Timer> m_timers;
     int64_t m_now = 0;

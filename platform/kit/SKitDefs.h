@@ -67,7 +67,7 @@ inline constexpr WPARAM SIZE_MAXIMIZED = 2;
 // The input method's pre-edit (the text being composed before it is
 // committed), sent to the host's HWND on its own thread by both back ends:
 // WM_IME_STARTCOMPOSITION, then one WM_IME_COMPOSITION per change (lParam
-// points to an SImeComposition, see gtk/SImeComposition.h, that lives only
+// points to an SImeComposition, see SImeComposition.h, that lives only
 // during the call; an empty text clears the composition), then
 // WM_IME_ENDCOMPOSITION. Committed text arrives as WM_CHAR, one per
 // character; WM_IME_CHAR is never sent by the kit and is kept for the

@@ -14,6 +14,7 @@
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SMessageBox.h"
+#include "platform/kit/SWindow.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/WinMessages.h"
 
@@ -65,6 +66,12 @@ SHostWnd* RestoreAndShow(HWND hwnd, IKitBackend** backend) {
     return host;
 }
 
+bool RegisterWithHost(SWindow* window) {
+    ISwndContainer* container = window->GetContainer();
+    IKitBackend* backend = GetThreadBackend();
+    return container && backend && container->GetHostHwnd() && backend->RegisterDropTarget(container->GetHostHwnd());
+}
+
 }  // namespace
 
 BOOL ActivateWindow(HWND hwnd) {
@@ -98,6 +105,61 @@ BOOL MinimizeAndHide(HWND hwnd) {
     backend->MinimizeNative(hwnd);
     host->ShowWindow(SW_HIDE);
     return 1;
+}
+
+HWND FindWindowByName(const std::wstring& className, const std::wstring& title) {
+    IKitBackend* backend = GetThreadBackend();
+    if (!backend)
+        return nullptr;
+    SApplication* app = SApplication::getSingletonPtr();
+    if (!className.empty() && (!app || app->GetHostClassName() != className))
+        return nullptr;
+    for (HWND hwnd : backend->GetWindows()) {
+        SHostWnd* host = SHostWnd::FromHwnd(hwnd);
+        if (host && (title.empty() || host->GetTitle() == title))
+            return hwnd;
+    }
+    return nullptr;
+}
+
+HWND WaitForWindow(const std::wstring& className, const std::wstring& title, UINT ms) {
+    HWND found = FindWindowByName(className, title);
+    ServeUntil(
+        [&] {
+            found = found ? found : FindWindowByName(className, title);
+            return found != nullptr;
+        },
+        ms);
+    return found;
+}
+
+BOOL ForceForegroundWindow(HWND hwnd) {
+    IKitBackend* backend = nullptr;
+    SHostWnd* host = HostOf(hwnd, &backend);
+    return host && host->BringToFront() ? 1 : 0;
+}
+
+BOOL BringWindowToFront(HWND hwnd, HWND) { return ForceForegroundWindow(hwnd); }
+
+BOOL ActivateWindowByName(const std::wstring& className, const std::wstring& title, UINT ms) {
+    const HWND found = WaitForWindow(className, title, ms);
+    if (!found)
+        return 0;
+    ForceForegroundWindow(found);
+    return 1;
+}
+
+BOOL RegisterDropTargetTree(SWindow* window) {
+    if (!window)
+        return 0;
+    for (size_t i = 0; i < window->GetChildrenCount(); ++i) {
+        SWindow* child = window->GetChild(i);
+        if (child->GetChildrenCount() > 0)
+            RegisterDropTargetTree(child);
+        else
+            RegisterWithHost(child);
+    }
+    return RegisterWithHost(window) ? 1 : 0;
 }
 
 std::wstring GetWindowTitleText(HWND hwnd) {

@@ -9,6 +9,8 @@
 
 namespace SOUI {
 
+class SWindow;
+
 // The general window helpers that work on any back end of the kit: the
 // windows are the kit's hosts of the calling thread, reached through the
 // thread's back end. Each one that is handed no host of this thread (or runs
@@ -33,6 +35,38 @@ BOOL ShowAndWaitForeground(HWND hwnd, ForegroundWait wait, UINT ms, const std::a
 
 // Minimises the window, then hides it.
 BOOL MinimizeAndHide(HWND hwnd);
+
+// Windows are found among the kit's hosts of this thread: a running instance
+// of the program is reached through its single-instance activation request,
+// never by searching another process's windows.
+
+// The first host (in order of creation) whose class (the application's host
+// class name) and title match; an empty text matches any. Null when none.
+HWND FindWindowByName(const std::wstring& className, const std::wstring& title);
+
+// FindWindowByName at once, then again while the thread's messages are
+// served, until a host matches or `ms` have passed (or WM_QUIT arrives).
+// 0 ms tries exactly once.
+HWND WaitForWindow(const std::wstring& className, const std::wstring& title, UINT ms);
+
+// Shows the window (restoring it when minimised), raises it and gives it the
+// keyboard. 1 done, 0 when it is no host of this thread.
+BOOL ForceForegroundWindow(HWND hwnd);
+
+// WaitForWindow, then ForceForegroundWindow on what it found; 1 when a
+// window was found.
+BOOL ActivateWindowByName(const std::wstring& className, const std::wstring& title, UINT ms);
+
+// ForceForegroundWindow, then to the top of the stacking order (the only
+// place every caller asks for; `insertAfter` is accepted for them).
+BOOL BringWindowToFront(HWND hwnd, HWND insertAfter = nullptr);
+
+// Registers the window's tree for file drops: children with children of
+// their own first (depth first, in order), each leaf with its host, then the
+// window itself. The kit's host window is one native drop target that hands
+// each drop to the control under the pointer. Returns the last registration's
+// result.
+BOOL RegisterDropTargetTree(SWindow* window);
 
 // A window's title and class name (the application's host class), at most
 // 259 characters each; empty for a null handle or no host. The narrow forms

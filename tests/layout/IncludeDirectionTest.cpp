@@ -103,19 +103,25 @@ bool MayUseCairo(const std::string& file) {
     return StartsWithFolder(file, "platform/kit/render") || StartsWithFolder(file, kGtkBackEnd);
 }
 
-// Includes that still run the wrong way, to be moved out: the input-method
-// composition state lives in the GTK back end's folder but the headless back
-// end and the edit use it; the edit and the image helpers draw with Cairo and
-// Pango outside render/. A new entry here needs a reason as good.
+// The first Cairo or Pango type the line's code names (a forward declaration
+// too), or nothing.
+std::string CairoTypeIn(const std::string& line) {
+    static const std::regex kCairoType(R"re(\b(cairo_\w*t|Pango[A-Z]\w*)\b)re");
+    const std::string code = line.substr(0, line.find("//"));
+    std::smatch match;
+    return std::regex_search(code, match, kCairoType) ? match[1].str() : std::string();
+}
+
+// Includes and types that still run the wrong way, to be moved out: the edit
+// and its layout draw with Cairo and Pango outside render/, and the layout's
+// header takes the edit's Cairo context. A new entry here needs a reason as good.
 const std::set<std::pair<std::string, std::string>>& KnownExceptions() {
     static const std::set<std::pair<std::string, std::string>> known = {
-        {"platform/kit/SHeadlessBackend.cpp", "platform/kit/gtk/SImeComposition.h"},
-        {"platform/kit/controls/SEdit.cpp", "platform/kit/gtk/SImeComposition.h"},
         {"platform/kit/controls/SEdit.cpp", "cairo.h"},
         {"platform/kit/controls/SEdit.cpp", "pango/pangocairo.h"},
         {"platform/kit/controls/SEditLayout.cpp", "cairo.h"},
         {"platform/kit/controls/SEditLayout.cpp", "pango/pangocairo.h"},
-        {"ui/kit/ImageFunctions.cpp", "cairo.h"},
+        {"platform/kit/controls/SEditLayout.h", "cairo_t"},
     };
     return known;
 }
@@ -141,10 +147,17 @@ std::vector<Violation> FindViolations(const fs::path& root) {
             const std::optional<Layer> from = LayerOf(file);
             if (!from)
                 continue;
+            const bool header = ext == ".h";
             std::ifstream in(entry.path());
             std::string line;
             std::smatch match;
+            std::set<std::string> namedTypes;
             while (std::getline(in, line)) {
+                if (header && !MayUseCairo(file)) {
+                    const std::string type = CairoTypeIn(line);
+                    if (!type.empty() && namedTypes.insert(type).second)
+                        found.push_back({file, type});
+                }
                 if (std::regex_search(line, match, kCairoInclude)) {
                     if (!MayUseCairo(file))
                         found.push_back({file, match[1]});
@@ -216,6 +229,19 @@ TEST(IncludeDirection, RuleTable) {
     EXPECT_TRUE(MayUseCairo("platform/kit/gtk/A.cpp"));
     EXPECT_FALSE(MayUseCairo("platform/kit/controls/A.cpp"));
     EXPECT_FALSE(MayUseCairo("ui/kit/A.h"));
+    struct TypeRow {
+        const char* line;
+        const char* type;
+    } typeRows[] = {
+        {"typedef struct _cairo cairo_t;", "cairo_t"},
+        {"    void Paint(cairo_surface_t* s);", "cairo_surface_t"},
+        {"PangoLayout* Get() const;", "PangoLayout"},
+        {"    cairo_set_source_rgba(cr, 0, 0, 0, 1);", ""},
+        {"// drawn on a cairo_t, laid out by PangoLayout", ""},
+        {"int kPangoScale = 1024;", ""},
+    };
+    for (const TypeRow& row : typeRows)
+        EXPECT_EQ(CairoTypeIn(row.line), row.type) << row.line;
     EXPECT_FALSE(LayerOf("tests/support/A.h"));
     EXPECT_FALSE(LayerOf("platformer/A.h"));
 }

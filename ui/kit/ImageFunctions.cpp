@@ -3,51 +3,18 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include <cairo.h>
 #include <jpeglib.h>
 
 #include "platform/kit/render/CImageDecoder.h"
 #include "platform/kit/render/CPngWriter.h"
+#include "platform/kit/render/EllipseCut.h"
 #include "platform/win/UnicodeCodec.h"
 
 namespace SOUI {
 namespace {
-
-bool IsImage(cairo_surface_t* image) {
-    return image && cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
-           cairo_surface_get_type(image) == CAIRO_SURFACE_TYPE_IMAGE &&
-           cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32 && cairo_image_surface_get_width(image) > 0 &&
-           cairo_image_surface_get_height(image) > 0;
-}
-
-ImageSurfacePtr NewSurface(int width, int height) {
-    if (width <= 0 || height <= 0 || width > CKitBitmap::kMaxSide || height > CKitBitmap::kMaxSide ||
-        int64_t(width) * height > CKitBitmap::kMaxPixels)
-        return nullptr;
-    ImageSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return nullptr;
-    return surface;
-}
-
-// Copies width x 4 bytes a row from src (srcStride apart) into the surface.
-ImageSurfacePtr SurfaceFromRows(const void* bits, int width, int height, int srcStride) {
-    ImageSurfacePtr surface = NewSurface(width, height);
-    if (!surface || !bits)
-        return nullptr;
-    cairo_surface_flush(surface.get());
-    unsigned char* dst = cairo_image_surface_get_data(surface.get());
-    const int dstStride = cairo_image_surface_get_stride(surface.get());
-    const auto* src = static_cast<const unsigned char*>(bits);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(dst + size_t(y) * dstStride, src + size_t(y) * srcStride, size_t(width) * 4);
-    cairo_surface_mark_dirty(surface.get());
-    return surface;
-}
 
 uint32_t Unpremultiply(uint32_t pixel) {
     const uint32_t a = pixel >> 24;
@@ -67,12 +34,11 @@ struct JpegError {
 [[noreturn]] void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 
 // Writes the straight colour of each pixel as RGB (JPEG holds no alpha).
-bool WriteJpeg(std::FILE* file, cairo_surface_t* image, int quality) {
-    cairo_surface_flush(image);
-    const int width = cairo_image_surface_get_width(image);
-    const int height = cairo_image_surface_get_height(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    const unsigned char* data = cairo_image_surface_get_data(image);
+bool WriteJpeg(std::FILE* file, const CKitBitmap& image, int quality) {
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const int stride = image.GetStride();
+    const auto* data = reinterpret_cast<const unsigned char*>(image.GetBits());
     std::vector<JSAMPLE> row(size_t(width) * 3);
     jpeg_compress_struct info{};
     JpegError error{};
@@ -107,7 +73,7 @@ bool WriteJpeg(std::FILE* file, cairo_surface_t* image, int quality) {
     return true;
 }
 
-bool SaveJpeg(cairo_surface_t* image, const std::string& utf8Path, int quality) {
+bool SaveJpeg(const CKitBitmap& image, const std::string& utf8Path, int quality) {
     std::FILE* file = std::fopen(utf8Path.c_str(), "wbe");
     if (!file)
         return false;
@@ -120,45 +86,11 @@ bool SaveJpeg(cairo_surface_t* image, const std::string& utf8Path, int quality) 
 
 }  // namespace
 
-void CairoSurfaceDeleter::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+ImageSurfacePtr CreateCircleImage(const CKitBitmap* image) { return CutToEllipse(image); }
 
-ImageSurfacePtr CreateCircleImage(cairo_surface_t* image) {
-    if (!IsImage(image))
-        return nullptr;
-    const int width = cairo_image_surface_get_width(image);
-    const int height = cairo_image_surface_get_height(image);
-    ImageSurfacePtr circle = NewSurface(width, height);
-    if (!circle)
-        return nullptr;
-    cairo_t* cr = cairo_create(circle.get());
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    cairo_save(cr);
-    cairo_translate(cr, width / 2.0, height / 2.0);
-    cairo_scale(cr, width / 2.0, height / 2.0);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979323846);
-    cairo_restore(cr);
-    // Over a transparent surface, a pixel wholly inside the ellipse is the
-    // source pixel itself: translucent pictures keep their values.
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(circle.get());
-    return circle;
-}
+ImageSurfacePtr SouiBitmapToGdiplus(const BitmapPtr& bitmap) { return bitmap ? bitmap->Clone() : nullptr; }
 
-ImageSurfacePtr SouiBitmapToGdiplus(const BitmapPtr& bitmap) {
-    if (!bitmap)
-        return nullptr;
-    return SurfaceFromRows(bitmap->GetBits(), bitmap->GetWidth(), bitmap->GetHeight(), bitmap->GetStride());
-}
-
-BitmapPtr GdiplusToSouiBitmap(cairo_surface_t* image) {
-    if (!IsImage(image))
-        return nullptr;
-    cairo_surface_flush(image);
-    return CKitBitmap::CreateFromBits(cairo_image_surface_get_data(image), cairo_image_surface_get_width(image),
-                                      cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image));
-}
+BitmapPtr GdiplusToSouiBitmap(const CKitBitmap* image) { return image ? image->Clone() : nullptr; }
 
 ImageSurfacePtr LoadImageFromMemory(const void* bytes, size_t length) {
     if (!bytes || length == 0)
@@ -175,17 +107,16 @@ ImageSurfacePtr CreateBitmapFromBits(const void* bits, int width, int height, Im
     if (!bits)
         return nullptr;
     if (format == ImagePixelFormat::PArgb32)
-        return SurfaceFromRows(bits, width, height, width * 4);
-    BitmapPtr premultiplied = CKitBitmap::CreateFromStraightBits(bits, width, height);
-    return SouiBitmapToGdiplus(premultiplied);
+        return CKitBitmap::CreateFromBits(bits, width, height);
+    return CKitBitmap::CreateFromStraightBits(bits, width, height);
 }
 
 BitmapPtr CreateSouiBitmap(const void* bits, int width, int height) {
     return CKitBitmap::CreateFromBits(bits, width, height);
 }
 
-bool SaveImageToFile(cairo_surface_t* image, const std::wstring& path, int quality) {
-    if (!IsImage(image))
+bool SaveImageToFile(const CKitBitmap* image, const std::wstring& path, int quality) {
+    if (!image)
         return false;
     wchar_t mime[50] = {};
     if (!GetMimeTypeByPath(path, mime, 50))
@@ -195,13 +126,12 @@ bool SaveImageToFile(cairo_surface_t* image, const std::wstring& path, int quali
         return false;
     const std::string utf8Path = platform::WideToUtf8(path);
     if (encoder == ImageEncoder::Png)
-        return CPngWriter::WriteFile(image, utf8Path);
-    return SaveJpeg(image, utf8Path, quality);
+        return CPngWriter::WriteFile(*image, utf8Path);
+    return SaveJpeg(*image, utf8Path, quality);
 }
 
 bool SaveBitmapToFile(const BitmapPtr& bitmap, const std::wstring& path, int quality) {
-    ImageSurfacePtr image = SouiBitmapToGdiplus(bitmap);
-    return image && SaveImageToFile(image.get(), path, quality);
+    return SaveImageToFile(bitmap.get(), path, quality);
 }
 
 bool GetEncoderClsid(const std::wstring& mimeType, ImageEncoder* encoder) {

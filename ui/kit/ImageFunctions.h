@@ -6,24 +6,19 @@
 
 #include "platform/kit/render/CKitBitmap.h"
 
-typedef struct _cairo_surface cairo_surface_t;
-
 namespace SOUI {
 
 // Free functions between decoded images and kit bitmaps: decoding from
 // memory, the circular cut of avatars, making images from raw pixel bits and
 // saving them as PNG or JPEG.
 //
-// An "image" here is a cairo ARGB32 image surface owned by the caller
-// (ImageSurfacePtr); its pixels are premultiplied, exactly as a kit bitmap's,
-// so converting between the two is a copy and a translucent picture keeps
-// every pixel through any number of conversions. Safe on any thread for
-// different images; a null or failed input gives null / false, never a crash.
+// An "image" here is a kit bitmap of its own (ImageSurfacePtr), never shared
+// with the bitmap it was made from: converting between the two is a copy, and
+// a translucent picture keeps every pixel through any number of conversions.
+// Safe on any thread for different images; a null or failed input gives
+// null / false, never a crash.
 
-struct CairoSurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const;
-};
-using ImageSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
+using ImageSurfacePtr = BitmapPtr;
 
 // Pixel layouts CreateBitmapFromBits accepts (32 bits a pixel, 0xAARRGGBB).
 enum class ImagePixelFormat {
@@ -36,11 +31,11 @@ enum class ImageEncoder { None, Png, Jpeg };
 
 // A new image of the same size, transparent outside the ellipse inscribed in
 // it (smooth edge) and equal to the image inside; null for a null image.
-ImageSurfacePtr CreateCircleImage(cairo_surface_t* image);
+ImageSurfacePtr CreateCircleImage(const CKitBitmap* image);
 // A copy of the kit bitmap as an image; null for a null bitmap.
 ImageSurfacePtr SouiBitmapToGdiplus(const BitmapPtr& bitmap);
 // A copy of the image as a kit bitmap; null for a null image.
-BitmapPtr GdiplusToSouiBitmap(cairo_surface_t* image);
+BitmapPtr GdiplusToSouiBitmap(const CKitBitmap* image);
 // The first frame of PNG, JPEG, GIF or BMP bytes; null when they decode to nothing.
 ImageSurfacePtr LoadImageFromMemory(const void* bytes, size_t length);
 BitmapPtr LoadSouiBitmapFromMemory(const void* bytes, size_t length);
@@ -52,7 +47,7 @@ BitmapPtr CreateSouiBitmap(const void* bits, int width, int height);
 // Writes the image with the encoder the path's extension names (".png",
 // ".jpg", ".jpeg"); quality 0..100 is the JPEG quality. False for a null
 // image, an unknown extension or a failed write.
-bool SaveImageToFile(cairo_surface_t* image, const std::wstring& path, int quality);
+bool SaveImageToFile(const CKitBitmap* image, const std::wstring& path, int quality);
 bool SaveBitmapToFile(const BitmapPtr& bitmap, const std::wstring& path, int quality);
 // The encoder of a MIME type ("image/png", "image/jpeg"; exact case); false
 // and ImageEncoder::None for any other.

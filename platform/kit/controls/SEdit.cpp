@@ -8,11 +8,11 @@
 
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SEventArgs.h"
+#include "platform/kit/SImeComposition.h"
 #include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/controls/EditWords.h"
 #include "platform/kit/controls/SControlColors.h"
 #include "platform/kit/controls/SEditLayout.h"
-#include "platform/kit/gtk/SImeComposition.h"
 #include "platform/kit/render/CRenderTarget.h"
 #include "platform/kit/render/CTextLayout.h"
 #include "platform/kit/render/TextFormat.h"

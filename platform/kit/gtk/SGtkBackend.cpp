@@ -12,13 +12,13 @@
 
 #include "platform/kit/FileChooserPatterns.h"
 #include "platform/kit/SHostWnd.h"
+#include "platform/kit/SImeComposition.h"
 #include "platform/kit/SKitDefs.h"
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/SMessageLoop.h"
 #include "platform/kit/gtk/SGtkDropDestination.h"
 #include "platform/kit/gtk/SGtkKeyMap.h"
 #include "platform/kit/gtk/SGtkUriList.h"
-#include "platform/kit/gtk/SImeComposition.h"
 #include "platform/kit/gtk/SGtkTrayIcon.h"
 #include "platform/kit/gtk/IGtkWebEngine.h"
 #include "platform/kit/gtk/SGtkWebView.h"
@@ -33,27 +33,17 @@ struct SGtkBackend::Shared {
     uint64_t clipboardSeq = 0;    // the newest clipboard request or write
 };
 
-struct SGtkBackend::Native {
+struct SGtkBackend::Native : SNativeWindowRecord {
     SGtkBackend* backend = nullptr;
-    SHostWnd* host = nullptr;
-    HWND hwnd = nullptr;
     GtkWidget* window = nullptr;    // owned: destroyed with the host's native window
     GtkWidget* children = nullptr;  // the GtkFixed holding the web views, once there is one
     GtkIMContext* im = nullptr;     // owned reference
-    HWND owner = nullptr;           // the window it is transient for
-    uint64_t order = 0;
-    bool visible = false;
-    bool enabled = true;
     bool alphaVisual = false;
-    bool noActivate = false;
     bool inDraw = false;
     bool inConfigure = false;
     bool captured = false;
     bool preediting = false;
-    bool minimized = false;
-    bool maximized = false;
     int scale = 100;  // percent the host was last told
-    CSize minSize;    // screen pixels
     int draws = 0;
     std::vector<UINT> afterPaint;  // messages posted to the host after its next draw
     // The last button press, for double clicks and the window manager's move.
@@ -67,6 +57,10 @@ struct SGtkBackend::Native {
 namespace {
 
 int ScaleFactor(GtkWidget* w) { return std::max(1, gtk_widget_get_scale_factor(w)); }
+
+// The screen assumed when the display names no monitor (screen pixels).
+CRect NoMonitorRect() { return CRect(0, 0, 1920, 1080); }
+CRect NoMonitorWorkArea() { return CRect(0, 0, 1920, 1040); }
 
 WPARAM MouseKeys(guint state) {
     WPARAM keys = 0;
@@ -509,10 +503,7 @@ SGtkBackend::~SGtkBackend() {
     InstallMessagePump(m_previousPump);
 }
 
-SGtkBackend::Native* SGtkBackend::Find(HWND hwnd) const {
-    auto it = m_natives.find(hwnd);
-    return it == m_natives.end() ? nullptr : it->second.get();
-}
+SGtkBackend::Native* SGtkBackend::Find(HWND hwnd) const { return m_natives.Find(hwnd); }
 
 bool SGtkBackend::Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const Native* n = Find(hwnd);
@@ -528,14 +519,13 @@ bool SGtkBackend::Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---- windows ----
 
 bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWindowParams& params) {
-    if (!host || m_natives.count(hwnd))
+    if (!host || m_natives.Contains(hwnd))
         return false;
     auto native = std::make_unique<Native>();
     Native* n = native.get();
     n->backend = this;
     n->host = host;
     n->hwnd = hwnd;
-    n->order = m_nextOrder++;
     n->scale = host->GetScale();
     GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     n->window = w;
@@ -591,7 +581,7 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
     g_signal_connect(n->im, "preedit-start", G_CALLBACK(&Signals::OnPreeditStart), n);
     g_signal_connect(n->im, "preedit-changed", G_CALLBACK(&Signals::OnPreeditChanged), n);
     g_signal_connect(n->im, "preedit-end", G_CALLBACK(&Signals::OnPreeditEnd), n);
-    m_natives[hwnd] = std::move(native);
+    m_natives.Add(hwnd, std::move(native));
     AttachWebContainer(n);
     SetNativeMinSize(hwnd, params.minSize);
     MoveNativeWindow(hwnd, params.rect);
@@ -599,11 +589,9 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
 }
 
 void SGtkBackend::DestroyNativeWindow(HWND hwnd) {
-    auto it = m_natives.find(hwnd);
-    if (it == m_natives.end())
+    std::unique_ptr<Native> n = m_natives.Remove(hwnd);
+    if (!n)
         return;
-    std::unique_ptr<Native> n = std::move(it->second);
-    m_natives.erase(it);
     if (n->captured)
         gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
     g_signal_handlers_disconnect_by_data(n->im, n.get());
@@ -674,10 +662,7 @@ void SGtkBackend::SetNativeMinSize(HWND hwnd, const CSize& minSize) {
     gtk_window_set_geometry_hints(GTK_WINDOW(n->window), nullptr, &hints, GDK_HINT_MIN_SIZE);
 }
 
-CSize SGtkBackend::GetNativeMinSize(HWND hwnd) const {
-    const Native* n = Find(hwnd);
-    return n ? n->minSize : CSize();
-}
+CSize SGtkBackend::GetNativeMinSize(HWND hwnd) const { return m_natives.Get(hwnd, &SNativeWindowRecord::minSize); }
 
 void SGtkBackend::InvalidateNative(HWND hwnd, const CRect& dirty) {
     Native* n = Find(hwnd);
@@ -734,14 +719,14 @@ CRect SGtkBackend::GetWorkArea(HWND hwnd) const {
     const Native* n = Find(hwnd);
     GdkMonitor* monitor = MonitorOf(n ? n->window : nullptr);
     if (!monitor)
-        return IKitBackend::GetWorkArea(hwnd);
+        return NoMonitorWorkArea();
     return WorkAreaOf(monitor);
 }
 
 std::vector<CRect> SGtkBackend::GetMonitorWorkAreas() const {
     GdkDisplay* display = gdk_display_get_default();
     if (!display)
-        return IKitBackend::GetMonitorWorkAreas();
+        return std::vector<CRect>{GetWorkArea(nullptr)};
     std::vector<CRect> areas;
     GdkMonitor* primary = gdk_display_get_primary_monitor(display);
     const int count = gdk_display_get_n_monitors(display);
@@ -755,7 +740,7 @@ std::vector<CRect> SGtkBackend::GetMonitorWorkAreas() const {
         else
             areas.push_back(rect);
     }
-    return areas.empty() ? IKitBackend::GetMonitorWorkAreas() : areas;
+    return areas.empty() ? std::vector<CRect>{GetWorkArea(nullptr)} : areas;
 }
 
 bool SGtkBackend::IsScreenComposited() const {
@@ -804,15 +789,9 @@ void SGtkBackend::RestoreNative(HWND hwnd) {
         gtk_window_unmaximize(GTK_WINDOW(n->window));
 }
 
-bool SGtkBackend::IsNativeMinimized(HWND hwnd) const {
-    const Native* n = Find(hwnd);
-    return n && n->minimized;
-}
+bool SGtkBackend::IsNativeMinimized(HWND hwnd) const { return m_natives.Get(hwnd, &SNativeWindowRecord::minimized); }
 
-bool SGtkBackend::IsNativeMaximized(HWND hwnd) const {
-    const Native* n = Find(hwnd);
-    return n && n->maximized;
-}
+bool SGtkBackend::IsNativeMaximized(HWND hwnd) const { return m_natives.Get(hwnd, &SNativeWindowRecord::maximized); }
 
 SGtkBackend::Native* SGtkBackend::TakePress(HWND hwnd) {
     Native* n = Find(hwnd);
@@ -936,7 +915,7 @@ CRect SGtkBackend::GetMonitorRect(CPoint pt) const {
         for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
             if (GdkMonitor* monitor = gdk_display_get_monitor(display, i))
                 monitors.push_back(ScreenRectOf(monitor, false));
-    return monitors.empty() ? IKitBackend::GetMonitorRect(pt) : NearestMonitor(monitors, pt);
+    return monitors.empty() ? NoMonitorRect() : NearestMonitor(monitors, pt);
 }
 
 // ---- clipboard ----
@@ -1133,12 +1112,9 @@ bool SGtkBackend::IsFileChooserOpen() const { return m_chooser != nullptr; }
 
 // ---- inspection ----
 
-bool SGtkBackend::HasWindow(HWND hwnd) const { return Find(hwnd) != nullptr; }
+bool SGtkBackend::HasWindow(HWND hwnd) const { return m_natives.Contains(hwnd); }
 
-bool SGtkBackend::IsNativeVisible(HWND hwnd) const {
-    const Native* n = Find(hwnd);
-    return n && n->visible;
-}
+bool SGtkBackend::IsNativeVisible(HWND hwnd) const { return m_natives.Get(hwnd, &SNativeWindowRecord::visible); }
 
 bool SGtkBackend::IsComposited(HWND hwnd) const {
     const Native* n = Find(hwnd);
@@ -1160,16 +1136,7 @@ void* SGtkBackend::GetImContext(HWND hwnd) const {
     return n ? n->im : nullptr;
 }
 
-std::vector<HWND> SGtkBackend::GetWindows() const {
-    std::vector<std::pair<uint64_t, HWND>> ordered;
-    for (const auto& [hwnd, n] : m_natives)
-        ordered.emplace_back(n->order, hwnd);
-    std::sort(ordered.begin(), ordered.end());
-    std::vector<HWND> out;
-    for (const auto& [order, hwnd] : ordered)
-        out.push_back(hwnd);
-    return out;
-}
+std::vector<HWND> SGtkBackend::GetWindows() const { return m_natives.GetWindows(); }
 
 // ---- web views ----
 

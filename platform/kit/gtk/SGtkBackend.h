@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/kit/IKitBackend.h"
+#include "platform/kit/SNativeWindowTable.h"
 #include "platform/kit/gtk/SGtkWebView.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -147,7 +148,7 @@ public:
     // The window's GtkIMContext, or null.
     void* GetImContext(HWND hwnd) const;
     // Hosts in order of creation.
-    std::vector<HWND> GetWindows() const;
+    std::vector<HWND> GetWindows() const override;
 
     struct Native;  // one per host window, in the .cpp
 
@@ -167,11 +168,10 @@ private:
     std::shared_ptr<CGlibMessagePump> m_pump;
     std::shared_ptr<::IMessagePump> m_previousPump;
     IKitBackend* m_previousBackend = nullptr;
-    std::map<HWND, std::unique_ptr<Native>> m_natives;
+    SNativeWindowTable<Native> m_natives;
     std::map<UINT, std::unique_ptr<SGtkTrayIcon>> m_trayIcons;
     std::shared_ptr<SGtkWebSessionShare> m_webSessions = std::make_shared<SGtkWebSessionShare>();
     std::map<HWND, GtkWidget*> m_webContainers;  // GtkFixed per host, owned references
-    uint64_t m_nextOrder = 0;
     std::wstring m_clipboardText;
     bool m_clipboardKnown = false;  // a text was written or fetched
     unsigned long m_ownerChangeHandler = 0;

@@ -1,4 +1,4 @@
-#include "platform/kit/gtk/SImeComposition.h"
+#include "platform/kit/SImeComposition.h"
 #include "tests/platform/kit/KitTestFixture.h"
 
 #include <functional>

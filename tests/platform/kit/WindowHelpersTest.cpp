@@ -105,6 +105,71 @@ TEST_F(WindowHelpersTest, MinimiseAndHideLeavesTheWindowMinimisedAndHidden) {
     EXPECT_FALSE(MinimizeAndHide(kNoWindow));
 }
 
+TEST_F(WindowHelpersTest, HostsAreFoundByClassAndTitle) {
+    const HWND a = MakeHost(L"甲").GetHwnd();
+    const HWND b = MakeHost(L"乙").GetHwnd();
+    struct Row {
+        const wchar_t* cls;
+        const wchar_t* title;
+        HWND want;
+    } rows[] = {
+        {L"", L"乙", b},
+        {L"KitTestHost", L"甲", a},
+        {L"", L"", a},
+        {L"OtherClass", L"甲", nullptr},
+        {L"KitTestHost", L"丙", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(platform::WideToUtf8(std::wstring(r.cls) + L"/" + r.title));
+        EXPECT_EQ(FindWindowByName(r.cls, r.title), r.want);
+        EXPECT_EQ(WaitForWindow(r.cls, r.title, 0), r.want);
+    }
+}
+
+TEST_F(WindowHelpersTest, WaitingServesTheThreadUntilTheWindowIsMade) {
+    constexpr UINT kMakeHost = 0x8001;
+    const HWND maker = CreateMessageWindow([this](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == kMakeHost)
+            MakeHost(L"later");
+        return 0;
+    });
+    ASSERT_NE(maker, nullptr);
+    PostMessageW(maker, kMakeHost, 0, 0);
+    EXPECT_EQ(FindWindowByName(L"", L"later"), nullptr);
+    const HWND found = WaitForWindow(L"KitTestHost", L"later", 5000);
+    ASSERT_EQ(m_hosts.size(), 1u);
+    EXPECT_EQ(found, m_hosts.back()->GetHwnd());
+    DestroyWindow(maker);
+}
+
+TEST_F(WindowHelpersTest, ForegroundByHandleOrByNameShowsAndPresents) {
+    const HWND a = MakeHost(L"甲").GetHwnd();
+    const HWND b = MakeHost(L"乙").GetHwnd();
+    ASSERT_TRUE(MinimizeAndHide(a));
+    EXPECT_EQ(ActivateWindowByName(L"", L"丙", 0), 0);
+    EXPECT_FALSE(m_backend.IsVisible(a));
+    EXPECT_EQ(ActivateWindowByName(L"KitTestHost", L"甲", 0), 1);
+    EXPECT_TRUE(m_backend.IsVisible(a));
+    EXPECT_FALSE(m_backend.IsNativeMinimized(a));
+    EXPECT_EQ(m_backend.GetPresentCount(a), 1);
+    EXPECT_EQ(BringWindowToFront(b), 1);
+    EXPECT_EQ(m_backend.GetPresentCount(b), 1);
+    EXPECT_EQ(ForceForegroundWindow(nullptr), 0);
+    EXPECT_EQ(ForceForegroundWindow(kNoWindow), 0);
+}
+
+TEST_F(WindowHelpersTest, DropTargetsAreRegisteredThroughTheHost) {
+    AddResource(L"LAYOUT", L"tree", R"(<SOUI size="120,60"><root>
+        <window name="box" pos="0,0,60,60"><window name="leaf" pos="0,0,20,20"/></window>
+      </root></SOUI>)");
+    SHostWnd host(L"LAYOUT:tree");
+    ASSERT_NE(host.Create(), nullptr);
+    EXPECT_EQ(RegisterDropTargetTree(&host), 1);
+    EXPECT_EQ(RegisterDropTargetTree(nullptr), 0);
+    SWindow loose;
+    EXPECT_EQ(RegisterDropTargetTree(&loose), 0);
+}
+
 TEST_F(WindowHelpersTest, WindowTextsOfHostsAndOfOtherWindows) {
     const std::wstring longTitle(300, L'长');
     struct Row {

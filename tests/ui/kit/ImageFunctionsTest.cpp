@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "platform/kit/render/CPngWriter.h"
@@ -24,19 +23,15 @@ BitmapPtr MakeBitmap(int w, int h, Fill fill) {
     return CKitBitmap::CreateFromStraightBits(px.data(), w, h);
 }
 
-uint32_t SurfacePixel(cairo_surface_t* s, int x, int y) {
-    cairo_surface_flush(s);
-    const unsigned char* row = cairo_image_surface_get_data(s) + size_t(y) * cairo_image_surface_get_stride(s);
-    return reinterpret_cast<const uint32_t*>(row)[x];
-}
+uint32_t SurfacePixel(const CKitBitmap* s, int x, int y) { return s->GetPixel(x, y); }
 
 TEST(ImageFunctionsTest, CircleOfASquareIsTransparentInTheCornersAndEqualInTheCentre) {
     BitmapPtr square = MakeBitmap(64, 64, [](int x, int y) { return 0xFF000000u | uint32_t(x * 4) << 16 | y * 4; });
     ImageSurfacePtr image = SouiBitmapToGdiplus(square);
     ImageSurfacePtr circle = CreateCircleImage(image.get());
     ASSERT_TRUE(circle);
-    EXPECT_EQ(cairo_image_surface_get_width(circle.get()), 64);
-    EXPECT_EQ(cairo_image_surface_get_height(circle.get()), 64);
+    EXPECT_EQ(circle->GetWidth(), 64);
+    EXPECT_EQ(circle->GetHeight(), 64);
     for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}}) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         EXPECT_EQ(SurfacePixel(circle.get(), x, y) >> 24, 0u);

@@ -1,6 +1,6 @@
+#include "platform/kit/SImeComposition.h"
 #include "platform/kit/controls/EditWords.h"
 #include "platform/kit/controls/SEdit.h"
-#include "platform/kit/gtk/SImeComposition.h"
 #include "tests/platform/kit/controls/ControlTestFixture.h"
 
 namespace SOUI {

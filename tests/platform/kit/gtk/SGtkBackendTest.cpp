@@ -7,9 +7,9 @@
 #include <gtk/gtk.h>
 
 #include "platform/kit/SHeadlessBackend.h"
+#include "platform/kit/SImeComposition.h"
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/gtk/SGtkUriList.h"
-#include "platform/kit/gtk/SImeComposition.h"
 #include "platform/kit/render/CKitBitmap.h"
 #include "tests/platform/kit/SScriptedDialog.h"
 #include "tests/platform/kit/gtk/GtkKitFixture.h"

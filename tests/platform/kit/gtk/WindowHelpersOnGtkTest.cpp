@@ -1,13 +1,13 @@
 #include <gtk/gtk.h>
 
-#include "platform/kit/gtk/SGtkWindowHelpers.h"
+#include "platform/kit/SWindowHelpers.h"
 #include "platform/win/UnicodeCodec.h"
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
 
 namespace SOUI {
 namespace {
 
-class SGtkWindowHelpersTest : public GtkKitTest {
+class WindowHelpersOnGtkTest : public GtkKitTest {
 protected:
     void SetUp() override {
         GtkKitTest::SetUp();
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(SGtkWindowHelpersTest, FindsHostsByClassAndTitle) {
+TEST_F(WindowHelpersOnGtkTest, FindsHostsByClassAndTitle) {
     SHostWnd a(L"LAYOUT:a"), b(L"LAYOUT:b");
     ASSERT_NE(a.Create(), nullptr);
     ASSERT_NE(b.Create(), nullptr);
@@ -39,7 +39,7 @@ TEST_F(SGtkWindowHelpersTest, FindsHostsByClassAndTitle) {
     EXPECT_EQ(WaitForWindow(L"", L"丙", 0), nullptr);
 }
 
-TEST_F(SGtkWindowHelpersTest, WaitForWindowSeesAWindowMadeWhileItWaits) {
+TEST_F(WindowHelpersOnGtkTest, WaitForWindowSeesAWindowMadeWhileItWaits) {
     std::unique_ptr<SHostWnd> later;
     g_timeout_add(
         150,
@@ -55,7 +55,7 @@ TEST_F(SGtkWindowHelpersTest, WaitForWindowSeesAWindowMadeWhileItWaits) {
     EXPECT_EQ(found, later->GetHwnd());
 }
 
-TEST_F(SGtkWindowHelpersTest, ActivationByNameShowsTheWindowItFinds) {
+TEST_F(WindowHelpersOnGtkTest, ActivationByNameShowsTheWindowItFinds) {
     SHostWnd a(L"LAYOUT:a");
     ASSERT_NE(a.Create(), nullptr);
     EXPECT_EQ(ActivateWindowByName(L"", L"丙", 0), 0);
@@ -64,7 +64,7 @@ TEST_F(SGtkWindowHelpersTest, ActivationByNameShowsTheWindowItFinds) {
     EXPECT_TRUE(a.IsWindowVisible());
 }
 
-TEST_F(SGtkWindowHelpersTest, OwnerAndTaskbarButtonReachTheGtkWindow) {
+TEST_F(WindowHelpersOnGtkTest, OwnerAndTaskbarButtonReachTheGtkWindow) {
     SHostWnd a(L"LAYOUT:a"), b(L"LAYOUT:b");
     ASSERT_NE(a.Create(), nullptr);
     ASSERT_NE(b.Create(), nullptr);
@@ -83,7 +83,7 @@ TEST_F(SGtkWindowHelpersTest, OwnerAndTaskbarButtonReachTheGtkWindow) {
     EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(GTK_WINDOW(wa)));
 }
 
-TEST_F(SGtkWindowHelpersTest, ForegroundShowsRaisesAndStatesFollowTheWindow) {
+TEST_F(WindowHelpersOnGtkTest, ForegroundShowsRaisesAndStatesFollowTheWindow) {
     SHostWnd a(L"LAYOUT:a"), b(L"LAYOUT:b");
     ASSERT_NE(a.Create(nullptr, 20, 20), nullptr);
     ASSERT_NE(b.Create(a.GetHwnd()), nullptr);
