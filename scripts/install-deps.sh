@@ -27,6 +27,7 @@ packages=(
   librsvg2-bin  # rsvg-convert: the resource images are drawn as SVG and rasterised at build time
   xvfb xauth libxtst-dev  # its tests: a private X display and synthetic input
   openbox  # a window manager of their own for the tests of window states and the caption move
+  xcompmgr  # a compositing manager for the tests of translucent windows with one
   dbus-daemon  # a private session bus for the tray icon's tests
   # programs the program starts
   ffmpeg libreoffice-writer-nogui

@@ -18,6 +18,7 @@
 #include "platform/kit/SMessageLoop.h"
 #include "platform/kit/gtk/SGtkDropDestination.h"
 #include "platform/kit/gtk/SGtkKeyMap.h"
+#include "platform/kit/gtk/SGtkPlainShape.h"
 #include "platform/kit/gtk/SGtkUriList.h"
 #include "platform/kit/gtk/SGtkTrayIcon.h"
 #include "platform/kit/gtk/IGtkWebEngine.h"
@@ -52,6 +53,15 @@ struct SGtkBackend::Native : SNativeWindowRecord {
     double pressX = 0, pressY = 0;
     double pressRootX = 0, pressRootY = 0;
     bool pressWasDouble = false;
+    // A translucent host that the user cannot size; without an alpha visual its window is
+    // shaped (GDK pixels, owned; null: not shaped yet) to its picture's `shape` and the web
+    // views over it: `given`. A translucent window the user sizes keeps its rectangle (the
+    // window manager places and sizes it, and its corners are square) and is painted over white.
+    bool translucent = false;
+    cairo_region_t* shape = nullptr;
+    cairo_region_t* given = nullptr;
+    cairo_region_t* shapeUnder = nullptr;  // owned: where its owners showed when `shape` was made
+    CSize shapeSize;                       // the picture's size then
 };
 
 namespace {
@@ -149,6 +159,9 @@ struct SGtkBackend::Signals {
             return TRUE;
         cairo_surface_t* surface = target->GetSurface();
         cairo_surface_flush(surface);
+        GdkRectangle clip{};
+        const bool clipped = gdk_cairo_get_clip_rectangle(cr, &clip);
+        const CRect drawn(clip.x, clip.y, clip.x + clip.width, clip.y + clip.height);
         cairo_save(cr);
         const int f = ScaleFactor(w);
         if (f > 1)
@@ -156,9 +169,15 @@ struct SGtkBackend::Signals {
         if (n->alphaVisual) {
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         } else {
-            // Without a compositor the same picture, over white.
+            // Without a compositor the same picture, over white and over the owners' pictures
+            // that lie under it (a mask dims its owner's picture); the window is shaped to what
+            // stays of it.
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_paint(cr);
+            if (n->translucent) {
+                n->backend->PaintOwners(n, cr, 0);
+                n->backend->UpdateShape(n, clipped ? &drawn : nullptr);
+            }
         }
         cairo_set_source_surface(cr, surface, 0, 0);
         cairo_paint(cr);
@@ -166,6 +185,7 @@ struct SGtkBackend::Signals {
         // The frame goes to the X server at the end of this paint, before any message is served.
         for (UINT msg : std::exchange(n->afterPaint, {}))
             ::PostMessageW(n->hwnd, msg, 0, 0);
+        n->backend->RepaintPlainDependents(n);
         // The web views over the host's picture.
         if (n->children)
             gtk_container_propagate_draw(GTK_CONTAINER(w), n->children, cr);
@@ -341,14 +361,21 @@ struct SGtkBackend::Signals {
         const int f = ScaleFactor(w);
         const CRect rect(e->x * f, e->y * f, (e->x + e->width) * f, (e->y + e->height) * f);
         const HWND hwnd = n->hwnd;
+        const bool moved = rect.TopLeft() != n->host->GetNativeRect().TopLeft();
         if (rect != n->host->GetNativeRect()) {
             // The window manager moved or sized the window: the host follows.
             n->inConfigure = true;
             n->host->MoveWindow(rect);
             n->inConfigure = false;
         }
-        if (Native* alive = n->backend->Find(hwnd))
+        if (Native* alive = n->backend->Find(hwnd)) {
             alive->backend->CheckScale(alive);
+            // Pictures of owners painted under a window change with its place.
+            if (moved && alive->translucent && !alive->alphaVisual)
+                gtk_widget_queue_draw(alive->window);
+            if (moved)
+                alive->backend->RepaintPlainDependents(alive);
+        }
         return FALSE;
     }
 
@@ -516,6 +543,111 @@ bool SGtkBackend::Deliver(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return ::TrySendMessageW(hwnd, msg, wParam, lParam);
 }
 
+// ---- translucent windows without a compositor ----
+
+void SGtkBackend::PaintOwners(Native* n, cairo_t* cr, int depth) {
+    Native* owner = Find(n->owner);
+    if (!owner || !owner->visible || depth > 8)
+        return;
+    CRenderTarget* picture = owner->host->GetBackBuffer();
+    if (!picture)
+        return;
+    const CRect rect = n->host->GetNativeRect();
+    const CRect ownerRect = owner->host->GetNativeRect();
+    cairo_save(cr);
+    cairo_translate(cr, ownerRect.left - rect.left, ownerRect.top - rect.top);
+    if (owner->translucent && !owner->alphaVisual)
+        PaintOwners(owner, cr, depth + 1);
+    cairo_surface_t* surface = picture->GetSurface();
+    cairo_surface_flush(surface);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void SGtkBackend::UpdateShape(Native* n, const CRect* part) {
+    CRenderTarget* picture = n->host->GetBackBuffer();
+    GdkWindow* window = gtk_widget_get_window(n->window);
+    if (!picture || !window)
+        return;
+    // Where its owners' windows show (GDK pixels, from its origin): it keeps those pixels and
+    // paints the owners' pictures there itself.
+    const int f = ScaleFactor(n->window);
+    const CRect rect = n->host->GetNativeRect();
+    cairo_region_t* under = cairo_region_create();
+    int depth = 0;
+    for (const Native* owner = Find(n->owner); owner && owner->visible && depth <= 8;
+         owner = Find(owner->owner), ++depth) {
+        const CRect ownerRect = owner->host->GetNativeRect();
+        const int dx = (ownerRect.left - rect.left) / f, dy = (ownerRect.top - rect.top) / f;
+        if (owner->given) {
+            cairo_region_t* shown = cairo_region_copy(owner->given);
+            cairo_region_translate(shown, dx, dy);
+            cairo_region_union(under, shown);
+            cairo_region_destroy(shown);
+        } else if (!owner->translucent || owner->alphaVisual) {
+            const cairo_rectangle_int_t whole{dx, dy, ownerRect.Width() / f, ownerRect.Height() / f};
+            cairo_region_union_rectangle(under, &whole);
+        }
+    }
+    const CSize size = picture->GetSize();
+    const cairo_rectangle_int_t own{0, 0, (size.cx + f - 1) / f, (size.cy + f - 1) / f};
+    cairo_region_intersect_rectangle(under, &own);
+    if (!n->shape || !n->shapeUnder || !cairo_region_equal(under, n->shapeUnder) || size != n->shapeSize)
+        part = nullptr;
+    cairo_region_t* shape = PlainScreenShape(picture->GetSurface(), f, part);
+    if (part) {
+        // The rest of the window keeps the shape it had.
+        cairo_region_t* whole = cairo_region_copy(n->shape);
+        const cairo_rectangle_int_t area{part->left, part->top, part->Width(), part->Height()};
+        cairo_region_subtract_rectangle(whole, &area);
+        cairo_region_union(whole, shape);
+        cairo_region_destroy(shape);
+        shape = whole;
+    }
+    if (n->shapeUnder)
+        cairo_region_destroy(n->shapeUnder);
+    n->shapeUnder = under;
+    n->shapeSize = size;
+    if (n->shape)
+        cairo_region_destroy(n->shape);
+    n->shape = shape;
+    // The web views paint over the picture: their rectangles stay whole.
+    cairo_region_t* given = cairo_region_copy(shape);
+    cairo_region_union(given, n->shapeUnder);
+    if (n->children)
+        gtk_container_foreach(
+            GTK_CONTAINER(n->children),
+            [](GtkWidget* child, gpointer region) {
+                GtkAllocation a{};
+                gtk_widget_get_allocation(child, &a);
+                if (gtk_widget_get_visible(child))
+                    cairo_region_union_rectangle(static_cast<cairo_region_t*>(region), &a);
+            },
+            given);
+    if (n->given && cairo_region_equal(n->given, given)) {
+        cairo_region_destroy(given);
+        return;
+    }
+    // What the shape gains is drawn anew: X keeps there whatever the screen showed before.
+    cairo_region_t* gained = cairo_region_copy(given);
+    if (n->given) {
+        cairo_region_subtract(gained, n->given);
+        cairo_region_destroy(n->given);
+    }
+    n->given = given;
+    gdk_window_shape_combine_region(window, given, 0, 0);
+    if (!cairo_region_is_empty(gained))
+        gtk_widget_queue_draw_region(n->window, gained);
+    cairo_region_destroy(gained);
+}
+
+void SGtkBackend::RepaintPlainDependents(Native* n) {
+    for (const auto& [hwnd, other] : m_natives)
+        if (other->owner == n->hwnd && other->visible && other->translucent && !other->alphaVisual)
+            gtk_widget_queue_draw(other->window);
+}
+
 // ---- windows ----
 
 bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWindowParams& params) {
@@ -527,6 +659,7 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
     n->host = host;
     n->hwnd = hwnd;
     n->scale = host->GetScale();
+    n->translucent = params.translucent && !host->IsResizable();
     GtkWidget* w = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     n->window = w;
     gtk_window_set_decorated(GTK_WINDOW(w), FALSE);
@@ -599,6 +732,12 @@ void SGtkBackend::DestroyNativeWindow(HWND hwnd) {
     g_object_unref(n->im);
     g_signal_handlers_disconnect_by_data(n->window, n.get());
     gtk_widget_destroy(n->window);
+    if (n->shape)
+        cairo_region_destroy(n->shape);
+    if (n->given)
+        cairo_region_destroy(n->given);
+    if (n->shapeUnder)
+        cairo_region_destroy(n->shapeUnder);
     // Web views still open keep their own reference on the container.
     if (auto web = m_webContainers.find(hwnd); web != m_webContainers.end()) {
         g_object_unref(web->second);
@@ -619,9 +758,17 @@ void SGtkBackend::ShowNativeWindow(HWND hwnd, bool show, bool activate) {
     // GTK forgets the position of a hidden window.
     MoveNativeWindow(hwnd, n->host->GetNativeRect());
     activate = activate && !n->noActivate;
+    // Shaped before it is mapped: no square corners flash by.
+    if (n->translucent && !n->alphaVisual) {
+        n->host->Paint();
+        UpdateShape(n);
+    }
     gtk_window_set_focus_on_map(window, activate);
     gtk_widget_show(n->window);
     n->visible = true;
+    // The first frame covers the whole shape, not only the part the host last invalidated.
+    if (n->translucent && !n->alphaVisual)
+        gtk_widget_queue_draw(n->window);
     if (activate)
         gtk_window_present(window);
 }
@@ -882,6 +1029,7 @@ bool SGtkBackend::SetNativeOwner(HWND hwnd, HWND owner) {
     if (!n || owner == hwnd || (owner && !o))
         return false;
     gtk_window_set_transient_for(GTK_WINDOW(n->window), o ? GTK_WINDOW(o->window) : nullptr);
+    n->owner = o ? owner : nullptr;
     return true;
 }
 

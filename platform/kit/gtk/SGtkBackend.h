@@ -30,7 +30,8 @@ namespace SOUI {
 // is composited. Else a translucent host is painted over white and over the
 // pictures of its owners (a modal mask shows its owner's picture dimmed), and
 // its window is shaped through the X shape extension to the pixels that show:
-// those at least half opaque, and any not fully clear over an owner's picture. Input becomes the kit's messages to
+// those at least half opaque, and every one over an owner's window. A
+// translucent host the user can size keeps its rectangle, over white. Input becomes the kit's messages to
 // the host's HWND, through the innermost loop's message filters, in client
 // pixels of the back buffer; input to a disabled window is dropped. Text
 // comes through a GtkIMContext per window: committed text as WM_CHAR, the
@@ -161,6 +162,15 @@ private:
     void CheckScale(Native* native);
     // Puts the host's web-view container (if any) into its window.
     void AttachWebContainer(Native* native);
+    // Without a compositor: paints the pictures of the window's owners (their owners first)
+    // where they lie under it, in its device pixels.
+    void PaintOwners(Native* native, cairo_t* cr, int depth);
+    // Without a compositor: shapes the window (X shape extension) to the pixels of its picture
+    // that stay (SGtkPlainShape.h); given again only when it changed. With `part` (GDK pixels),
+    // only that part of the picture was drawn anew.
+    void UpdateShape(Native* native, const CRect* part = nullptr);
+    // Queues a draw of the visible windows that paint this one's picture under theirs.
+    void RepaintPlainDependents(Native* native);
 
     struct Signals;  // GTK's entry points, in the .cpp
     struct Shared;   // what outlives this object in pending GTK callbacks

@@ -22,19 +22,33 @@
 
 extern char** environ;
 
+bool XSelectionIsOwned(const char* display, const char* selection) {
+    Display* dpy = XOpenDisplay(display);
+    if (!dpy)
+        return false;
+    const Window owner = XGetSelectionOwner(dpy, XInternAtom(dpy, selection, False));
+    XCloseDisplay(dpy);
+    return owner != None;
+}
+
+bool WaitForExit(pid_t pid, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid || r < 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
 namespace {
 
 constexpr const char* kWindowManager = "/usr/bin/openbox";
 
 // Whether a window manager owns screen 0 of the display (ICCCM's WM_S0 selection).
-bool ScreenHasWindowManager(const char* display) {
-    Display* dpy = XOpenDisplay(display);
-    if (!dpy)
-        return false;
-    const Window owner = XGetSelectionOwner(dpy, XInternAtom(dpy, "WM_S0", False));
-    XCloseDisplay(dpy);
-    return owner != None;
-}
+bool ScreenHasWindowManager(const char* display) { return XSelectionIsOwned(display, "WM_S0"); }
 
 // Whether the window manager has announced itself the EWMH way: openbox takes WM_S0 first and
 // sets the supporting-check window and the work area a little later, and the tests read both.
@@ -56,19 +70,6 @@ bool WindowManagerAnnounced(const char* display) {
     }
     XCloseDisplay(dpy);
     return announced;
-}
-
-// Whether the child ended within `timeoutMs` (reaped then).
-bool WaitForExit(pid_t pid, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-        int status = 0;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid || r < 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
 }
 
 // The first lines of the window manager's own messages.

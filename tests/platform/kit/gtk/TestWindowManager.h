@@ -39,3 +39,8 @@ private:
     pid_t m_pid = -1;
     std::string m_home;  // the temporary folder
 };
+
+// Whether a client owns the X selection of that name (as "WM_S0") on the display.
+bool XSelectionIsOwned(const char* display, const char* selection);
+// Whether the child ended within `timeoutMs` (reaped then).
+bool WaitForExit(pid_t pid, int timeoutMs);

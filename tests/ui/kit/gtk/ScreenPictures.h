@@ -8,6 +8,7 @@
 
 #include "platform/kit/SHeadlessBackend.h"
 #include "platform/kit/SHostWnd.h"
+#include "platform/kit/gtk/SGtkPlainShape.h"
 #include "platform/kit/render/CKitBitmap.h"
 #include "platform/kit/render/CRenderTarget.h"
 #include "tests/ui/kit/ReferencePictures.h"
@@ -16,11 +17,82 @@
 // rendering of the same windows to compare them with.
 namespace SOUI {
 
-// What windows show on a screen without a compositor, in the frame of `frame`: a translucent
-// window's picture over white (the back end paints it so), an opaque one as is. What lies outside
-// every window is `background` (the screen there before the windows came; null: white).
+// Whether the GTK back end shapes the window on a screen without a compositor: a translucent one
+// the user cannot size (one the user sizes keeps its rectangle, its picture over white).
+inline bool IsShapedOnPlainScreen(const SHostWnd& host) { return host.IsTranslucent() && !host.IsResizable(); }
+
+// Which pixels of a window (its rectangle, rows top first) stay on a screen without a
+// compositor, as the GTK back end shapes it: every one of a window it does not shape; of a
+// shaped one those at least half opaque and every one where one of its visible owners' windows
+// shows (SGtkPlainShape.h).
+inline std::vector<bool> ShapeOnPlainScreen(SHeadlessBackend& backend, HWND hwnd) {
+    SHostWnd* host = SHostWnd::FromHwnd(hwnd);
+    const CRect rect = backend.GetRect(hwnd);
+    std::vector<bool> shape(static_cast<size_t>(rect.Width()) * rect.Height(), !IsShapedOnPlainScreen(*host));
+    if (!IsShapedOnPlainScreen(*host))
+        return shape;
+    host->Paint();
+    const BitmapPtr picture = backend.Capture(hwnd);
+    for (int y = 0; y < rect.Height(); ++y)
+        for (int x = 0; x < rect.Width(); ++x)
+            shape[static_cast<size_t>(y) * rect.Width() + x] = StaysOnPlainScreen(picture->GetPixel(x, y) >> 24, false);
+    int depth = 0;
+    for (HWND owner = backend.GetNativeOwner(hwnd); owner && depth <= 8;
+         owner = backend.GetNativeOwner(owner), ++depth) {
+        const SHostWnd* ownerHost = SHostWnd::FromHwnd(owner);
+        if (!ownerHost || !ownerHost->IsWindowVisible())
+            break;
+        const CRect ownerRect = backend.GetRect(owner);
+        const std::vector<bool> ownerShape = ShapeOnPlainScreen(backend, owner);
+        for (int y = 0; y < rect.Height(); ++y)
+            for (int x = 0; x < rect.Width(); ++x) {
+                const CPoint at(rect.left + x, rect.top + y);
+                if (ownerRect.PtInRect(at) &&
+                    ownerShape[static_cast<size_t>(at.y - ownerRect.top) * ownerRect.Width() + at.x - ownerRect.left])
+                    shape[static_cast<size_t>(y) * rect.Width() + x] = true;
+            }
+    }
+    return shape;
+}
+
+// What a translucent window paints on a screen without a compositor, as the GTK back end does:
+// white, the pictures of its visible owners (their owners first, while an owner is itself
+// shaped) where they lie under it, then its own picture.
+inline BitmapPtr PaintedOnPlainScreen(SHeadlessBackend& backend, HWND hwnd) {
+    const CRect rect = backend.GetRect(hwnd);
+    BitmapPtr painted = CKitBitmap::Create(rect.Width(), rect.Height());
+    RenderTargetPtr rt = CRenderTarget::CreateForBitmap(painted);
+    rt->FillSolidRect(CRect(0, 0, rect.Width(), rect.Height()), CColor(0xFF, 0xFF, 0xFF));
+    std::vector<HWND> owners;  // the nearest first, up to the first opaque one
+    for (HWND owner = backend.GetNativeOwner(hwnd); owner && owners.size() <= 8;
+         owner = backend.GetNativeOwner(owner)) {
+        const SHostWnd* ownerHost = SHostWnd::FromHwnd(owner);
+        if (!ownerHost || !ownerHost->IsWindowVisible())
+            break;
+        owners.push_back(owner);
+        if (!IsShapedOnPlainScreen(*ownerHost))
+            break;
+    }
+    for (size_t i = owners.size(); i-- > 0;) {
+        SHostWnd::FromHwnd(owners[i])->Paint();
+        const CRect ownerRect = backend.GetRect(owners[i]);
+        rt->DrawBitmap(CPoint(ownerRect.left - rect.left, ownerRect.top - rect.top), backend.Capture(owners[i]).get());
+    }
+    SHostWnd::FromHwnd(hwnd)->Paint();
+    rt->DrawBitmap(CPoint(0, 0), backend.Capture(hwnd).get());
+    rt.reset();
+    return painted;
+}
+
+// What windows show on the screen, in the frame of `frame`, as the GTK back end puts them there,
+// the windows in the order they lie on the screen (the lowest first). On a composited screen a
+// translucent picture blends over what lies below; without a compositor a shaped one is painted
+// as PaintedOnPlainScreen says, cut to ShapeOnPlainScreen, and another translucent one over
+// white. An opaque window's picture shows as is. What lies under
+// the windows is `background` (the screen there before the windows came; null: white).
 inline BitmapPtr ComposeAsShown(SHeadlessBackend& backend, HWND frame, const std::vector<HWND>& windows,
-                                const CKitBitmap* background = nullptr) {
+                                const CKitBitmap* background = nullptr,
+                                bool composited = gdk_screen_is_composited(gdk_screen_get_default())) {
     const CRect area = backend.GetRect(frame);
     BitmapPtr canvas = CKitBitmap::Create(area.Width(), area.Height());
     RenderTargetPtr rt = CRenderTarget::CreateForBitmap(canvas);
@@ -30,13 +102,26 @@ inline BitmapPtr ComposeAsShown(SHeadlessBackend& backend, HWND frame, const std
         rt->FillSolidRect(CRect(0, 0, area.Width(), area.Height()), CColor(0xFF, 0xFF, 0xFF));
     for (HWND hwnd : windows) {
         SHostWnd* host = SHostWnd::FromHwnd(hwnd);
-        host->Paint();
-        BitmapPtr picture = backend.Capture(hwnd);
         CRect rect = backend.GetRect(hwnd);
         rect.OffsetRect(-area.left, -area.top);
-        if (host->IsTranslucent())
-            rt->FillSolidRect(rect, CColor(0xFF, 0xFF, 0xFF));
-        rt->DrawBitmap(rect.TopLeft(), picture.get());
+        if (composited || !IsShapedOnPlainScreen(*host)) {
+            host->Paint();
+            if (!composited && host->IsTranslucent())
+                rt->FillSolidRect(rect, CColor(0xFF, 0xFF, 0xFF));
+            rt->DrawBitmap(rect.TopLeft(), backend.Capture(hwnd).get());
+            continue;
+        }
+        const std::vector<bool> shape = ShapeOnPlainScreen(backend, hwnd);
+        const BitmapPtr painted = PaintedOnPlainScreen(backend, hwnd);
+        std::vector<uint32_t> shown(shape.size(), 0);
+        for (int y = 0; y < painted->GetHeight(); ++y)
+            for (int x = 0; x < painted->GetWidth(); ++x) {
+                const size_t i = static_cast<size_t>(y) * painted->GetWidth() + x;
+                if (shape[i])
+                    shown[i] = painted->GetPixel(x, y);
+            }
+        BitmapPtr cut = CKitBitmap::CreateFromBits(shown.data(), painted->GetWidth(), painted->GetHeight());
+        rt->DrawBitmap(rect.TopLeft(), cut.get());
     }
     rt.reset();
     return canvas;

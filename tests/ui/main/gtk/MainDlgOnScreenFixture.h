@@ -150,13 +150,21 @@ protected:
             BitmapPtr want;
             CRect wantRect;
             WithHeadlessProgram(scale, [&](SHeadlessBackend& headless, Program& program) {
+                // The main window is up before the dialog opens, as on the screen: the dialog is
+                // masked over it.
+                for (int i = 0; i < 8 && DispatchPendingMessages(); ++i) {
+                }
+                ASSERT_TRUE(program.dlg->IsWindowVisible());
                 open(program, [&](SHostWnd& dialog, const std::function<bool()>& ready) {
                     EXPECT_TRUE(RunHeadlessUntil(headless, ready));
                     wantRect = headless.GetRect(dialog.GetHwnd());
-                    // The dialog over its owner, the main window, over what the X display shows there.
+                    // The dialog over its mask (if it has one) and the main window, over what the X
+                    // display shows there.
                     const BitmapPtr under = ScreenUnder(CRect(CPoint(0, 0), wantRect.Size()));
-                    want = ComposeAsShown(headless, dialog.GetHwnd(), {program.dlg->GetHwnd(), dialog.GetHwnd()},
-                                          under.get());
+                    std::vector<HWND> chain{program.dlg->GetHwnd(), dialog.GetHwnd()};
+                    if (auto* masked = dynamic_cast<SDlgBase*>(&dialog); masked && masked->GetMaskWnd())
+                        chain.insert(chain.begin() + 1, masked->GetMaskWnd()->GetHwnd());
+                    want = ComposeAsShown(headless, dialog.GetHwnd(), chain, under.get());
                 });
             });
             ASSERT_TRUE(want);

@@ -1,0 +1,137 @@
+// The main window alone, the main window masked under a modal tip box, and the tip box, as the
+// X display shows them at 100 and 150 percent, without a compositing manager and with one:
+// each matches the headless rendering as that screen composes it. With TVC_TEST_OUTPUT_DIR set,
+// every shot is also written to the test's picture folder as shot-<what>-<scale>.png, for a
+// person to look at.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include "platform/kit/render/CPngWriter.h"
+#include "tests/platform/kit/gtk/TestCompositor.h"
+#include "tests/support/pictures/PictureComparison.h"
+#include "tests/ui/kit/Scripted.h"
+#include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
+#include "ui/kit/SDlgTipChina.h"
+
+namespace SOUI {
+namespace {
+
+struct Shots {
+    BitmapPtr main, masked, tip;
+    CRect mainRect, maskRect, tipRect;
+};
+
+class ScreenshotsOnScreenTest : public MainDlgOnScreenTest {
+protected:
+    void TearDown() override {
+        MainDlgOnScreenTest::TearDown();
+        m_compositor.Stop();
+    }
+
+    // The headless pictures of the three at the scale, composed as this screen shows them.
+    Shots Expected(int scale) {
+        Shots want;
+        WithHeadlessProgram(scale, [&](SHeadlessBackend& headless, Program& program) {
+            for (int i = 0; i < 8 && DispatchPendingMessages(); ++i) {
+            }
+            const HWND main = program.dlg->GetHwnd();
+            want.mainRect = headless.GetRect(main);
+            // Nothing of the test is on the X display yet: its bare screen lies under the windows.
+            auto under = [](const CRect& rect) { return ScreenUnder(CRect(CPoint(0, 0), rect.Size())); };
+            want.main = ComposeAsShown(headless, main, {main}, under(want.mainRect).get());
+            Scripted<SDlgTipChina> tip(kTitle, kText, kNote, L"skin_img_fail", L"确定", L"取消");
+            tip.script = [&](Scripted<SDlgTipChina>& t) {
+                SDlgBaseWnd* mask = t.GetMaskWnd();
+                ASSERT_NE(mask, nullptr);
+                const std::vector<HWND> chain{main, mask->GetHwnd(), t.GetHwnd()};
+                want.maskRect = headless.GetRect(mask->GetHwnd());
+                want.tipRect = headless.GetRect(t.GetHwnd());
+                want.masked = ComposeAsShown(headless, mask->GetHwnd(), chain, under(want.maskRect).get());
+                want.tip = ComposeAsShown(headless, t.GetHwnd(), chain, under(want.tipRect).get());
+                t.EndDialog(1);
+            };
+            EXPECT_EQ(tip.DoModal(main), 1);
+        });
+        return want;
+    }
+
+    // The three on the screen at the scale, each shot cut to the part on the screen (and the
+    // expected picture with it).
+    Shots Shown(int scale, Shots* want) {
+        Shots got;
+        Program program;
+        StartOnScreen(program, scale);
+        if (HasFatalFailure())
+            return got;
+        const HWND main = program.dlg->GetHwnd();
+        EXPECT_TRUE(WaitOnScreen(main, [&] { return program.dlg->IsWindowVisible(); }));
+        got.mainRect = program.dlg->GetNativeRect();
+        got.main = CaptureShownPart(got.mainRect, &want->main);
+        Scripted<SDlgTipChina> tip(kTitle, kText, kNote, L"skin_img_fail", L"确定", L"取消");
+        tip.script = [&](Scripted<SDlgTipChina>& t) {
+            SDlgBaseWnd* mask = t.GetMaskWnd();
+            ASSERT_NE(mask, nullptr);
+            EXPECT_TRUE(WaitOnScreen(mask->GetHwnd(), [] { return true; }));
+            EXPECT_TRUE(WaitOnScreen(t.GetHwnd(), [] { return true; }));
+            got.maskRect = mask->GetNativeRect();
+            got.tipRect = t.GetNativeRect();
+            got.masked = CaptureShownPart(got.maskRect, &want->masked);
+            got.tip = CaptureShownPart(got.tipRect, &want->tip);
+            t.EndDialog(1);
+        };
+        EXPECT_EQ(tip.DoModal(main), 1);
+        return got;
+    }
+
+    // Every shot against its headless picture at 100 and 150 percent; `screen` names the screen.
+    void CompareShots(const std::string& screen) {
+        for (int scale : {100, 150}) {
+            SCOPED_TRACE(scale);
+            Shots want = Expected(scale);
+            ASSERT_TRUE(want.main && want.masked && want.tip);
+            const Shots got = Shown(scale, &want);
+            ASSERT_TRUE(got.main && got.masked && got.tip);
+            EXPECT_EQ(got.mainRect.Size(), want.mainRect.Size());
+            EXPECT_EQ(got.maskRect.Size(), want.maskRect.Size());
+            EXPECT_EQ(got.tipRect.Size(), want.tipRect.Size());
+            const std::string suffix = screen + "-" + std::to_string(scale);
+            const struct {
+                const char* what;
+                const BitmapPtr& got;
+                const BitmapPtr& want;
+            } pairs[] = {
+                {"main", got.main, want.main}, {"masked", got.masked, want.masked}, {"tip", got.tip, want.tip}};
+            for (const auto& p : pairs) {
+                const std::string name = std::string(p.what) + "-" + suffix;
+                EXPECT_TRUE(PicturesMatch(*p.got, *p.want, name));
+                if (std::getenv("TVC_TEST_OUTPUT_DIR"))
+                    CPngWriter::WriteFile(*p.got, TestPictureFolder() + "/shot-" + name + ".png");
+            }
+        }
+    }
+
+    static constexpr const wchar_t* kTitle = L"提示";
+    static constexpr const wchar_t* kText = L"转换失败，请检查网络后重试。";
+    static constexpr const wchar_t* kNote = L"失败的文件已保存在列表中。";
+    CTestCompositor m_compositor;
+};
+
+TEST_F(ScreenshotsOnScreenTest, WithoutACompositorTheWindowsMatchTheHeadlessRendering) {
+    ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default()));  // Xvfb alone composites nothing
+    CompareShots("plain");
+}
+
+TEST_F(ScreenshotsOnScreenTest, WithACompositorTheWindowsMatchTheHeadlessRendering) {
+    if (!CTestCompositor::IsInstalled())
+        GTEST_SKIP() << "no compositing manager (xcompmgr) to start";
+    std::string error;
+    ASSERT_TRUE(m_compositor.Start(&error)) << error;
+    ASSERT_TRUE(PumpUntil([] { return gdk_screen_is_composited(gdk_screen_get_default()) != FALSE; }));
+    CompareShots("composited");
+}
+
+}  // namespace
+}  // namespace SOUI
