@@ -686,7 +686,7 @@ TEST_F(TextPageGtkTest, ATrialWithoutAnAudioOutputDeviceEndsAtOnceWithATip) {
     XTestInput::MovePointer(0, 0);
 }
 
-TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewWithTheCaretInItsText) {
+TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewAndTakesTheKeyboard) {
     CTextRunStandIns run(m_standIns, m_home);
     Program program;
     StartAt(100, program);
@@ -756,6 +756,12 @@ TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewWithTheCa
         EXPECT_EQ(last, end);
         EXPECT_EQ(program.engine->GetCaretRole(), row);
         EXPECT_EQ(program.engine->GetCaretPosition(), end);
+
+        // The keyboard is the new role's: what is typed next goes into its text.
+        const std::wstring text = edit->GetText();
+        TypeKeys("ok");
+        EXPECT_TRUE(PumpUntil([&] { return edit->GetText() == text + L"ok"; }))
+            << "the new role's text: " << platform::WideToUtf8(edit->GetText());
     }
     const CRect frame = dlg->GetNativeRect();
     const CRect box = list->GetWindowRect();
