@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include <pugixml.hpp>
 
@@ -346,8 +347,15 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         // Keys and the input method's text go to the focused control.
         return DispatchKey(msg, wParam, lParam) ? 1 : 0;
     case WM_SETFOCUS:
+        // As a dialog does on activation, the control that had the keyboard gets it back, unless
+        // another one was given it meanwhile.
+        if (SWindow* last = FromSwnd(std::exchange(m_focusToRestore, 0));
+            last && !m_focus && last->IsVisible(true) && !last->IsDisabled(true))
+            OnSetSwndFocus(last->GetSwnd());
         return 1;
     case WM_KILLFOCUS:
+        if (m_focus)
+            m_focusToRestore = m_focus;
         OnSetSwndFocus(0);
         return 1;
     case UM_BRINGTOFRONT:
@@ -711,6 +719,8 @@ void SHostWnd::OnWindowDetached(SWindow* window) {
     const SWND swnd = window->GetSwnd();
     if (m_focus == swnd)
         m_focus = 0;
+    if (m_focusToRestore == swnd)
+        m_focusToRestore = 0;
     if (m_capture == swnd)
         OnReleaseSwndCapture();
     if (m_hover == swnd)

@@ -196,6 +196,7 @@ private:
     bool m_ownStylesPushed = false;
 
     SWND m_focus = 0;
+    SWND m_focusToRestore = 0;  // the control that had the keyboard when the window lost it
     SWND m_capture = 0;
     SWND m_hover = 0;
     std::wstring m_cursorShown;  // what the native window was told last

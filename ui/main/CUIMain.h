@@ -211,8 +211,9 @@ protected:
     void SetTipBox(ITipBox* tipBox) { m_tipBox = tipBox; }
     // Whether a trial can be heard; empty: the default output device asked through PortAudio.
     void SetAudioOutputCheck(std::function<bool()> check) { m_audioOutputCheck = std::move(check); }
-    // Whether a trial can be heard; without an output device tells the user so and answers false.
-    bool AudioOutputReady();
+    // Whether a trial can be heard; without an output device tells the user so (over `tipOwner`,
+    // else the main window) and answers false.
+    bool AudioOutputReady(HWND tipOwner = nullptr);
     // Checks exactly one left-bar button.
     void CheckLeftBar(const wchar_t* name);
     bool IsLeftBarChecked(const wchar_t* name) const;

@@ -103,6 +103,7 @@ int CUIMain::RunVoicePicker(int mode, int row) {
     m_voicePicker = std::make_unique<SDlgAnchors>(m_engine);
     m_voicePicker->SetRoleIndex(row);
     m_voicePicker->SetMode(mode);
+    m_voicePicker->SetAudioOutputCheck([this](HWND picker) { return AudioOutputReady(picker); });
     Engine().SetVoicePickerOpen(1);
     const auto result = static_cast<int>(m_voicePicker->DoModal(m_owner));
     Engine().SetVoicePickerOpen(0);

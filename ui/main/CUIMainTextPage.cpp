@@ -193,11 +193,12 @@ void CUIMain::OnTryListen() {
         Engine().TryListenText();
 }
 
-bool CUIMain::AudioOutputReady() {
+bool CUIMain::AudioOutputReady(HWND tipOwner) {
     if (m_audioOutputCheck ? m_audioOutputCheck() : CPlayPcm::HasOutputDevice())
         return true;
     if (m_tipBox)
-        m_tipBox->ShowTip(m_owner, L"提示", L"没有可用的音频输出设备，无法试听", L"", L"", L"确定", L"");
+        m_tipBox->ShowTip(tipOwner ? tipOwner : m_owner, L"提示", L"没有可用的音频输出设备，无法试听", L"", L"",
+                          L"确定", L"");
     return false;
 }
 

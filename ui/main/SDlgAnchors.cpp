@@ -245,8 +245,7 @@ bool SDlgAnchors::OnTryListen(int tile, bool play) {
         m_thumAdapter->SelectTile(tile);  // reports OnSelectVoice
     if (!play)
         return true;
-    const int emotion = m_emotionAdapter->GetSelected();
-    TryListenAnchor(TrialId(tile, emotion), kTrialSourceTile, MakeTrialRole(tile, emotion));
+    StartTrial(tile, m_emotionAdapter->GetSelected(), kTrialSourceTile);
     return true;
 }
 
@@ -255,9 +254,15 @@ bool SDlgAnchors::OnEmotionClick(int emotion, bool play) {
     m_selectedEmotion = emotion;
     if (!play)
         return true;
-    const int tile = m_thumAdapter->GetSelected();
-    TryListenAnchor(TrialId(tile, emotion), kTrialSourceEmotion, MakeTrialRole(tile, emotion));
+    StartTrial(m_thumAdapter->GetSelected(), emotion, kTrialSourceEmotion);
     return true;
+}
+
+void SDlgAnchors::StartTrial(int tile, int emotion, int source) {
+    // Without a device the buttons stay idle: the engine never hears of the trial.
+    if (m_audioOutputCheck && !m_audioOutputCheck(GetHwnd()))
+        return;
+    TryListenAnchor(TrialId(tile, emotion), source, MakeTrialRole(tile, emotion));
 }
 
 bool SDlgAnchors::OnUseVoice(int tile) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,9 @@ public:
 
     void SetMode(int mode) { m_mode = mode; }
     void SetRoleIndex(int row) { m_roleRow = row; }
+    // Asked before each trial with the picker's window: whether it can be heard; when not, the
+    // check has told the user (over that window) and no trial starts. Empty: every trial starts.
+    void SetAudioOutputCheck(std::function<bool(HWND picker)> check) { m_audioOutputCheck = std::move(check); }
     // A trial listening of the picker started (reset false) for a tile and
     // emotion, or ended (reset true).
     void SetListenState(int tile, int emotion, bool reset);
@@ -89,6 +93,8 @@ private:
     void OnGenderClick(SWindow* box);
     void HideEmotions();
     CAnchorParam MakeTrialRole(int tile, int emotion) const;
+    // Starts the trial of the tile's voice in the emotion, when it can be heard.
+    void StartTrial(int tile, int emotion, int source);
     void CloseDialog();
 
     std::unique_ptr<CAdapterThumGrid> m_thumAdapter;
@@ -106,6 +112,7 @@ private:
     int m_category = 1;
     int m_genderMask = 3;
     CBLLMain* m_engine = nullptr;
+    std::function<bool(HWND)> m_audioOutputCheck;
 };
 
 }  // namespace SOUI

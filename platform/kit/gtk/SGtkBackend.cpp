@@ -1176,6 +1176,9 @@ FileChooserAnswer SGtkBackend::RunFileChooser(const FileChooserRequest& request,
         platform::WideToUtf8(title).c_str(), owner ? GTK_WINDOW(owner->window) : nullptr,
         request.pickFolders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
         GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    // Escape and the window manager's close destroy a GtkDialog themselves: the reference keeps
+    // the object alive until the answer was read.
+    g_object_ref(dialog);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_file_chooser_set_local_only(chooser, request.localOnly);
@@ -1233,6 +1236,7 @@ FileChooserAnswer SGtkBackend::RunFileChooser(const FileChooserRequest& request,
     }
     m_chooserAnswer.reset();
     gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
     if (ownerWasEnabled)
         if (SHostWnd* o = SHostWnd::FromHwnd(request.owner))
             o->EnableNativeWindow(true);

@@ -86,6 +86,39 @@ TEST_F(KitHostTest, LayoutAttributesOfTheHost) {
     EXPECT_TRUE(m_backend.IsVisible(host.GetHwnd()));
 }
 
+// As a dialog on activation: the control that had the keyboard when the window lost it gets it
+// back with the window, unless another was given it meanwhile or it can no longer take it.
+TEST_F(KitHostTest, TheKeyboardComesBackToTheControlThatHadIt) {
+    const struct {
+        const char* name;
+        const wchar_t* meanwhile;  // given the focus while the window is without the keyboard
+        bool hide;                 // the control is hidden meanwhile
+        const wchar_t* back;       // the focused control once the window has the keyboard again
+    } cases[] = {
+        {"nothing meanwhile", nullptr, false, L"b"},
+        {"another given it", L"inside", false, L"inside"},
+        {"hidden meanwhile", nullptr, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SHostWnd host(L"LAYOUT:h");
+        ASSERT_NE(host.Create(), nullptr);
+        SWindow* button = host.FindChildByName(L"b");
+        button->SetFocus();
+        ::SendMessageW(host.GetHwnd(), WM_KILLFOCUS, 0, 0);
+        EXPECT_FALSE(button->IsFocused());
+        if (c.meanwhile) {
+            host.FindChildByName(c.meanwhile)->SetFocus();
+            ::SendMessageW(host.GetHwnd(), WM_KILLFOCUS, 0, 0);  // as the window manager's late word
+        }
+        if (c.hide)
+            button->SetVisible(false, true);
+        ::SendMessageW(host.GetHwnd(), WM_SETFOCUS, 0, 0);
+        SWindow* focused = SWindow::FromSwnd(host.GetFocus());
+        EXPECT_EQ(focused, c.back ? host.FindChildByName(c.back) : nullptr);
+    }
+}
+
 TEST_F(KitHostTest, FiltersOfTheRunningLoopSeeInputFirst) {
     SHostWnd host(L"LAYOUT:h");
     ASSERT_NE(host.Create(), nullptr);

@@ -1,14 +1,47 @@
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 #include <gtk/gtk.h>
 
 #include "platform/kit/gtk/SGtkStartup.h"
 
 namespace SOUI {
+namespace {
+
+// The criticals logged in this process; guarded by CriticalsLock(). GLib logs from any thread
+// (GDBus, WebKit's own).
+std::mutex& CriticalsLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::vector<std::string>& Criticals() {
+    static std::vector<std::string> criticals;
+    return criticals;
+}
+
+// GLib's g_return_if_fail and g_critical reach this as the default handler of every domain;
+// the message still goes to standard error as before.
+void RecordCritical(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    if (level & G_LOG_LEVEL_CRITICAL) {
+        const std::lock_guard<std::mutex> hold(CriticalsLock());
+        Criticals().push_back(std::string(domain ? domain : "") + ": " + (message ? message : ""));
+    }
+    g_log_default_handler(domain, level, message, nullptr);
+}
+
+}  // namespace
+
+std::vector<std::string> GtkKitTest::TakeCriticals() {
+    const std::lock_guard<std::mutex> hold(CriticalsLock());
+    return std::exchange(Criticals(), {});
+}
 
 void GtkKitTest::SetUp() {
+    g_log_set_default_handler(&RecordCritical, nullptr);
+    TakeCriticals();
     // GTK's settings (the file chooser writes some) stay in memory.
     setenv("GSETTINGS_BACKEND", "memory", 1);
     if (!std::getenv("DISPLAY") || !SGtkStartup::Init())
@@ -26,6 +59,8 @@ void GtkKitTest::TearDown() {
     m_app.reset();
     m_backend.reset();
     SetThreadBackend(nullptr);
+    for (const std::string& critical : TakeCriticals())
+        ADD_FAILURE() << "logged during the test: " << critical;
 }
 
 bool GtkKitTest::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -56,11 +56,16 @@ public:
 };
 
 // A GTK application on the X display of the test run (xvfb-run); the tests
-// skip where there is none. Resources live in memory.
+// skip where there is none. Resources live in memory. A critical that GLib,
+// GDK or GTK logs during the test (a widget misused, such as an event sent to
+// one not realised) fails the test at its end.
 class GtkKitTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The criticals logged since the test began or the last call ("domain: message"), taken.
+    static std::vector<std::string> TakeCriticals();
 
     void AddResource(const std::wstring& type, const std::wstring& name, const std::string& bytes) {
         m_resources->Add(type, name, bytes);

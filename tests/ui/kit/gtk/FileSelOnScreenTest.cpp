@@ -1,6 +1,7 @@
 // The file dialog on the GTK back end: a GtkFileChooserDialog on the X
 // display, answered or ended from a GLib timeout as a person or the dialog
 // stack would.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -166,6 +167,32 @@ TEST_F(FileSelOnScreenTest, ClosingTheDialogStackEndsTheChooser) {
     EXPECT_EQ(FindChooser(), nullptr);
     EXPECT_FALSE(m_backend->IsFileChooserOpen());
     EXPECT_TRUE(CDlgStackMgr::Instance()->IsEmpty());
+}
+
+// Escape and the window manager's close button end GTK's dialog by destroying it: the chooser
+// ends as cancelled, and nothing of it is touched afterwards (the fixture fails a test on any
+// critical GLib logs, such as one of a widget already destroyed).
+TEST_F(FileSelOnScreenTest, EscapeAndTheWindowManagersCloseCancelTheChooser) {
+    const struct {
+        const char* name;
+        void (*close)(GtkWidget* chooser);
+    } cases[] = {
+        {"Escape", [](GtkWidget* chooser) { g_signal_emit_by_name(chooser, "close"); }},
+        {"the window manager's close", [](GtkWidget* chooser) { gtk_window_close(GTK_WINDOW(chooser)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDlgFileSel dialog;
+        dialog.SetPickFolders(0);
+        EXPECT_EQ(ShowWith(dialog, c.close), CDlgFileSel::kResultNone);
+        EXPECT_TRUE(dialog.GetPaths().empty());
+        EXPECT_EQ(FindChooser(), nullptr);
+        EXPECT_FALSE(m_backend->IsFileChooserOpen());
+        EXPECT_TRUE(m_owner.IsNativeEnabled());
+        EXPECT_TRUE(CDlgStackMgr::Instance()->IsEmpty());
+        PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+        EXPECT_EQ(TakeCriticals(), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

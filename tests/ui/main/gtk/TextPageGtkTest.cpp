@@ -4,10 +4,11 @@
 // on hover and its "1s", the count; the page read back from the screen and
 // compared with its reference pictures. Then what a person meets next: the
 // polyphone marker typed into, the editor's scroll bar, the format list as a
-// pop-up, a trial without an audio output device, and a role added on the
-// multi-voice page.
+// pop-up, a trial without an audio output device (the page's and the voice
+// picker's), and a role added on the multi-voice page.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <portaudio.h>
 
@@ -35,6 +36,7 @@
 #include "tests/platform/kit/gtk/XTestInput.h"
 #include "tests/ui/kit/gtk/ScreenPictures.h"
 #include "tests/ui/main/CTextRunStandIns.h"
+#include "tests/ui/main/PickerTiles.h"
 #include "tests/ui/main/RepeatedText.h"
 #include "ui/kit/CDlgFileSel.h"
 #include "ui/kit/CDlgStackMgr.h"
@@ -203,6 +205,100 @@ protected:
         for (const auto& tip : m_dialogs.tipBox.GetShown())
             n += tip.firstLine == line ? 1 : 0;
         return n;
+    }
+    // Opens the voice picker over the single-voice page and clicks its first tile's "试听": played
+    // into the ALSA file, the button shows "暂停" and comes back; else a tip over the picker says
+    // there is no device, and the button never leaves "试听".
+    void ListenInThePicker(CMainDlg& dlg, CBLLMain& engine, const std::wstring& noDevice, bool plays) {
+        enum class Stage { Opening, Choosing, Listening, Ended, GivenUp };
+        struct Listen {
+            TextPageGtkTest* test;
+            CBLLMain* engine;
+            std::wstring noDevice;
+            bool plays;
+            size_t tips = 0;
+            std::string played;
+            Stage stage = Stage::Opening;
+            int ticks = 0;
+            int tiles = 0;
+            HWND picker = nullptr;
+            bool paused = false;  // the button showed "暂停"
+            bool idleAgain = false;
+            bool noTask = true;
+        } listen{this, &engine, noDevice, plays, TipsSaying(noDevice), m_home.File("played.raw")};
+        ::unlink(listen.played.c_str());
+        const guint source = g_timeout_add(
+            30,
+            [](gpointer data) -> gboolean {
+                auto* l = static_cast<Listen*>(data);
+                auto* picker = dynamic_cast<SDlgAnchors*>(SHostWnd::FromHwnd(CDlgStackMgr::Instance()->BestOwner()));
+                if (!picker || !picker->IsWindowVisible() || l->test->m_backend->GetDrawCount(picker->GetHwnd()) == 0)
+                    return G_SOURCE_CONTINUE;
+                l->picker = picker->GetHwnd();
+                // The picker's own loop runs this: a trial that never ends closes it after 30 s.
+                if (++l->ticks > 1000) {
+                    picker->EndDialog(SDlgAnchors::kResult);
+                    l->stage = Stage::GivenUp;
+                    return G_SOURCE_REMOVE;
+                }
+                const auto click = [picker](SWindow* control) {
+                    const CPoint middle = control->GetWindowRect().CenterPoint();
+                    const CRect frame = picker->GetNativeRect();
+                    XTestInput::MovePointer(frame.left + middle.x, frame.top + middle.y);
+                    XTestInput::Button(1, true);
+                    XTestInput::Button(1, false);
+                };
+                if (l->stage == Stage::Opening) {
+                    // "通用", the category of the run's voices.
+                    if (SWindow* category = picker->FindChildByID(SDlgAnchors::kFirstCategoryId + 4)) {
+                        click(category);
+                        l->stage = Stage::Choosing;
+                    }
+                    return G_SOURCE_CONTINUE;
+                }
+                l->tiles = picker->GetThumAdapter()->getCount();
+                if (l->tiles == 0)
+                    return G_SOURCE_CONTINUE;
+                picker->UpdateLayout();
+                SWindow* button = PickerTileChild(*picker, 0, L"btn_try");
+                if (!button)
+                    return G_SOURCE_CONTINUE;
+                if (l->stage == Stage::Choosing) {
+                    click(button);
+                    l->stage = Stage::Listening;
+                    return G_SOURCE_CONTINUE;
+                }
+                l->paused = l->paused || button->GetWindowText() == L"暂停";
+                struct stat played {};
+                const bool ended = l->plays ? l->paused && button->GetWindowText() == L"试听" &&
+                                                  l->engine->GetTaskMgr().GetTaskIds().empty() &&
+                                                  ::stat(l->played.c_str(), &played) == 0 && played.st_size > 0
+                                            : l->test->TipsSaying(l->noDevice) > l->tips;
+                if (!ended)
+                    return G_SOURCE_CONTINUE;
+                l->idleAgain = button->GetWindowText() == L"试听";
+                l->noTask = l->engine->GetTaskMgr().GetTaskIds().empty();
+                picker->EndDialog(SDlgAnchors::kResult);
+                l->stage = Stage::Ended;
+                return G_SOURCE_REMOVE;
+            },
+            &listen);
+        ClickOn(dlg, L"btn_replace");
+        const bool closed = PumpUntil([&] { return listen.stage >= Stage::Ended; }, std::chrono::seconds(60));
+        if (!closed)
+            g_source_remove(source);
+        ASSERT_EQ(listen.stage, Stage::Ended)
+            << "the picker's trial never ended; tiles " << listen.tiles << ", shown \"暂停\" " << listen.paused
+            << ", tips " << TipsSaying(noDevice) - listen.tips;
+        EXPECT_TRUE(listen.idleAgain);
+        EXPECT_TRUE(listen.noTask);
+        if (plays) {
+            EXPECT_EQ(TipsSaying(noDevice), listen.tips);
+            return;
+        }
+        EXPECT_FALSE(listen.paused);
+        ASSERT_EQ(TipsSaying(noDevice), listen.tips + 1);
+        EXPECT_EQ(m_dialogs.tipBox.GetShown().back().owner, listen.picker) << "the tip is not over the picker";
     }
     // Writes the picture to TVC_GTK_SHOT_DIR as `name`.png when it is set.
     static void KeepShot(const CKitBitmap& picture, const std::string& name) {
@@ -537,6 +633,8 @@ TEST_F(TextPageGtkTest, TheFormatListIsAPopUpShownWholeOverThePanel) {
 TEST_F(TextPageGtkTest, ATrialWithoutAnAudioOutputDeviceEndsAtOnceWithATip) {
     CTextRunStandIns run(m_standIns, m_home);
     ASSERT_TRUE(run.gateway);
+    // The run's voices as the voice picker's tiles.
+    m_standIns.WebService().SetTypes(R"J([{"vc_id":1,"vc_group":1,"voice_name":"通用"}])J");
     const std::wstring kNoDevice = L"没有可用的音频输出设备，无法试听";
     struct Row {
         const char* name;
@@ -581,13 +679,14 @@ TEST_F(TextPageGtkTest, ATrialWithoutAnAudioOutputDeviceEndsAtOnceWithATip) {
                     std::chrono::seconds(60)));
                 EXPECT_EQ(TipsSaying(kNoDevice), tips);
             }
+            ListenInThePicker(*dlg, *program.engine, kNoDevice, row.plays);
         }
         Pa_Terminate();
     }
     XTestInput::MovePointer(0, 0);
 }
 
-TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewWithTheCaretInItsText) {
+TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewAndTakesTheKeyboard) {
     CTextRunStandIns run(m_standIns, m_home);
     Program program;
     StartAt(100, program);
@@ -657,6 +756,12 @@ TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewWithTheCa
         EXPECT_EQ(last, end);
         EXPECT_EQ(program.engine->GetCaretRole(), row);
         EXPECT_EQ(program.engine->GetCaretPosition(), end);
+
+        // The keyboard is the new role's: what is typed next goes into its text.
+        const std::wstring text = edit->GetText();
+        TypeKeys("ok");
+        EXPECT_TRUE(PumpUntil([&] { return edit->GetText() == text + L"ok"; }))
+            << "the new role's text: " << platform::WideToUtf8(edit->GetText());
     }
     const CRect frame = dlg->GetNativeRect();
     const CRect box = list->GetWindowRect();
