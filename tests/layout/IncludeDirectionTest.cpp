@@ -110,9 +110,9 @@ bool MayUseCairo(const std::string& file) {
 const std::set<std::pair<std::string, std::string>>& KnownExceptions() {
     static const std::set<std::pair<std::string, std::string>> known = {
         {"platform/kit/SHeadlessBackend.cpp", "platform/kit/gtk/SImeComposition.h"},
-        {"platform/kit/controls/SEdit.cpp", "platform/kit/gtk/SImeComposition.h"},
-        {"platform/kit/controls/SEdit.cpp", "cairo.h"},
-        {"platform/kit/controls/SEdit.cpp", "pango/pangocairo.h"},
+        {"platform/kit/controls/SEditMessages.cpp", "platform/kit/gtk/SImeComposition.h"},
+        {"platform/kit/controls/SEditView.cpp", "cairo.h"},
+        {"platform/kit/controls/SEditView.cpp", "pango/pangocairo.h"},
         {"platform/kit/controls/SEditLayout.cpp", "cairo.h"},
         {"platform/kit/controls/SEditLayout.cpp", "pango/pangocairo.h"},
         {"ui/kit/ImageFunctions.cpp", "cairo.h"},
