@@ -25,8 +25,9 @@ inline void ExpectAttrRows(SObject& object, std::span<const AttrRow> rows) {
     for (const AttrRow& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.name)));
         EXPECT_EQ(object.SetAttribute(row.name, row.good), row.goodHr);
-        if (row.bad)
+        if (row.bad) {
             EXPECT_EQ(object.SetAttribute(row.name, row.bad), E_FAIL) << testing::PrintToString(std::wstring(row.bad));
+        }
     }
 }
 
