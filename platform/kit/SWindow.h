@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kit/ISwndContainer.h"
+#include "platform/kit/SAttrTable.h"
 #include "platform/kit/SAutoRefPtr.h"
 #include "platform/kit/SEventSet.h"
 #include "platform/kit/SLayoutParam.h"
@@ -58,6 +59,9 @@ public:
     ~SWindow() override;
 
     int GetObjectType() const override { return ObjType_Window; }
+    // The attributes the window takes itself (SWindowAttributes.cpp); the
+    // names it does not know go on to SObject ("name", "id").
+    static const SAttrTable<SWindow>& GetAttributeTable();
     SWND GetSwnd() const { return m_swnd; }
     // The live window of a handle (of the calling thread), or null.
     static SWindow* FromSwnd(SWND swnd);

@@ -117,8 +117,8 @@ std::string CairoTypeIn(const std::string& line) {
 // header takes the edit's Cairo context. A new entry here needs a reason as good.
 const std::set<std::pair<std::string, std::string>>& KnownExceptions() {
     static const std::set<std::pair<std::string, std::string>> known = {
-        {"platform/kit/controls/SEdit.cpp", "cairo.h"},
-        {"platform/kit/controls/SEdit.cpp", "pango/pangocairo.h"},
+        {"platform/kit/controls/SEditView.cpp", "cairo.h"},
+        {"platform/kit/controls/SEditView.cpp", "pango/pangocairo.h"},
         {"platform/kit/controls/SEditLayout.cpp", "cairo.h"},
         {"platform/kit/controls/SEditLayout.cpp", "pango/pangocairo.h"},
         {"platform/kit/controls/SEditLayout.h", "cairo_t"},

@@ -1,5 +1,7 @@
 #include "ui/kit/CShellNotifyHwnd2.h"
 
+#include <memory>
+
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SKitDefs.h"
@@ -11,13 +13,13 @@
 namespace SOUI {
 
 CShellNotifyHwnd2* CShellNotifyHwnd2::Create(HWND host, SShellNotifyIcon* icon) {
-    auto* wnd = new CShellNotifyHwnd2(host, icon);
-    if (!wnd->m_hwnd) {
-        delete wnd;
+    // Owned here until the window exists; from then on it deletes itself when it is closed.
+    auto drop = [](CShellNotifyHwnd2* w) { delete w; };  // the destructor is private
+    std::unique_ptr<CShellNotifyHwnd2, decltype(drop)> wnd(new CShellNotifyHwnd2(host, icon), drop);
+    if (!wnd->m_hwnd)
         return nullptr;
-    }
     CDlgStackMgr::Instance()->AddWindow(wnd->m_hwnd, true);
-    return wnd;
+    return wnd.release();
 }
 
 CShellNotifyHwnd2::CShellNotifyHwnd2(HWND host, SShellNotifyIcon* icon) : m_host(host), m_icon(icon) {

@@ -29,8 +29,8 @@ BOOL SDropDownWndEx_ComboBox::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM w
                 loop->RemoveMessageFilter(kitTip);
             if (SApplication* app = SApplication::getSingletonPtr(); app && app->GetToolTipFactory())
                 app->GetToolTipFactory()->DestroyToolTip(kitTip);
-            m_mgrToolTip = new SMgrTooltip(hwnd);
-            SetToolTip(m_mgrToolTip);
+            m_mgrToolTip = std::make_unique<SMgrTooltip>(hwnd);
+            SetToolTip(m_mgrToolTip.get());
         }
         return 1;
     }
@@ -45,10 +45,9 @@ BOOL SDropDownWndEx_ComboBox::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM w
 void SDropDownWndEx_ComboBox::DropMgrTooltip() {
     if (!m_mgrToolTip)
         return;
-    if (GetToolTip() == m_mgrToolTip)
+    if (GetToolTip() == m_mgrToolTip.get())
         SetToolTip(nullptr);
-    delete m_mgrToolTip;
-    m_mgrToolTip = nullptr;
+    m_mgrToolTip.reset();
 }
 
 }  // namespace SOUI

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/kit/controls/SDropDownWnd.h"
 
 namespace SOUI {
@@ -25,7 +27,7 @@ private:
 
     SComboBoxEx* m_combo;
     bool m_swapToolTip;
-    SMgrTooltip* m_mgrToolTip = nullptr;  // owned while the window has it
+    std::unique_ptr<SMgrTooltip> m_mgrToolTip;  // while the window has it
 };
 
 }  // namespace SOUI

@@ -146,6 +146,9 @@ public:
     void RegisterAccel(UINT key, UINT modifiers, SWND swnd) override;
     void UnregisterAccel(SWND swnd) override;
 
+    // Its attributes (SMCListViewExAttributes.cpp); other names go on to SWindow's.
+    static const SAttrTable<SMCListViewEx>& GetAttributeTable();
+
 protected:
     HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     void OnInitFinished(pugi::xml_node node) override;

@@ -16,6 +16,9 @@
 namespace SOUI {
 
 class SEditLayout;
+template <class T>
+class SMessageMap;
+struct SImeComposition;
 
 // Messages and styles of the edit control (the numbers the callers use).
 inline constexpr UINT WM_GETTEXTLENGTH = 0x000E;
@@ -100,6 +103,9 @@ public:
     SEdit();
     ~SEdit() override;
 
+    // The attributes above (SEditAttributes.cpp); other names go on to SWindow's.
+    static const SAttrTable<SEdit>& GetAttributeTable();
+
     void SetWindowText(const std::wstring& text) override;
     std::wstring GetText() const { return m_text; }
     // Selection as character offsets; start <= end.
@@ -182,12 +188,42 @@ private:
     };
     enum class Record { Undo, None };
 
+    // Plain text for the box: no NULs, no object characters; a single-line
+    // box keeps the first line.
+    static std::wstring PlainText(std::wstring text, bool multiLine);
+
+    // The messages the box handles and their typed handlers
+    // (SEditMessages.cpp). A bool answer tells whether the message was
+    // taken; what is not taken goes on to the container.
+    static const SMessageMap<SEdit>& GetMessageMap();
+    void OnMousePress(CPoint pt, UINT mods);
+    void OnMouseDoubleClick(CPoint pt);
+    void OnMouseDrag(CPoint pt);
+    void OnMouseRelease();
+    void OnContextPress(CPoint pt);
+    bool OnWheel(int delta);
+    // WM_KEYDOWN and WM_SYSKEYDOWN: what the box does not take goes on to the key forwarding.
+    BOOL OnKeyMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool OnKeyDown(UINT vk, UINT mods);
     bool OnMoveKey(UINT vk, bool ctrl, bool shift);
     void OnChar(wchar_t ch);
-    void OnComposition(UINT msg, LPARAM lParam);
+    // The text being composed; null when the composition ended.
+    void OnComposition(const SImeComposition* composition);
+    // WM_VSCROLL: only SB_BOTTOM is taken.
+    bool OnScrollCode(UINT code);
+    // EM_GETSEL: both ends through the pointers (either may be null) and in the answer.
+    LRESULT OnGetSel(DWORD* start, DWORD* end) const;
+
+    // One of the four state colours, then SWindow's entry of the same name.
+    HRESULT SetStateColorAttr(int state, const std::wstring& value, bool loading);
+
     bool Copy();
     bool Paste();
+    // Copies the selection and removes it (not in a read-only box).
+    void Cut();
+    // Removes the selection (not in a read-only box).
+    void Clear();
+    bool CanPaste() const;
     // [start, end) becomes text of the caret's format (or of `formats`,
     // one per character); the caret goes after it.
     void ReplaceRange(int start, int end, const std::wstring& text, Record record,
