@@ -6,10 +6,10 @@
 
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SEventArgs.h"
+#include "platform/kit/SImeComposition.h"
 #include "platform/kit/SMessageMap.h"
 #include "platform/kit/controls/EditWords.h"
 #include "platform/kit/controls/SEditLayout.h"
-#include "platform/kit/SImeComposition.h"
 
 namespace SOUI {
 namespace {

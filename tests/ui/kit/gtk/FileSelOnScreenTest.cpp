@@ -47,13 +47,16 @@ protected:
     }
 
     // Once the chooser is open, `act` runs on it (from the GLib loop); a
-    // chooser still open after 10 s is cancelled so that the test ends.
+    // chooser that does not open within 10 s, or is still open 5 s after `act`
+    // (GTK closes some ways on an idle of its own), is cancelled so that the
+    // test ends.
     struct Action {
         FileSelOnScreenTest* test;
         std::function<void(GtkWidget*)> act;
         bool done = false;
         bool removed = false;
         int ticks = 0;
+        int ticksSinceAct = 0;
     };
     static gboolean OnTick(gpointer data) {
         auto* a = static_cast<Action*>(data);
@@ -67,6 +70,8 @@ protected:
             a->act(chooser);
             return G_SOURCE_CONTINUE;
         }
+        if (++a->ticksSinceAct < 250)
+            return G_SOURCE_CONTINUE;
         ADD_FAILURE() << "the chooser is still open";
         a->test->m_backend->CancelFileChooser();
         a->removed = true;
