@@ -15,10 +15,6 @@
 namespace SOUI {
 namespace {
 
-constexpr UINT kVkPageUp = 0x21;
-constexpr UINT kVkPageDown = 0x22;
-constexpr UINT kVkEnd = 0x23;
-constexpr UINT kVkHome = 0x24;
 constexpr UINT kScrollThumbTrack = 5;
 constexpr UINT kScrollLine = 0;
 
@@ -371,12 +367,12 @@ bool SListViewExHor::OnKeyDown(UINT vk) {
     } else if (vk == VK_LEFT) {
         if (m_sel > 0)
             target = m_sel - 1;
-    } else if (vk == kVkPageUp || vk == kVkHome) {
-        SetScrollPos(vk == kVkHome ? 0 : m_bar.GetPos() - page);
+    } else if (vk == VK_PRIOR || vk == VK_HOME) {
+        SetScrollPos(vk == VK_HOME ? 0 : m_bar.GetPos() - page);
         if (!m_visible.empty())
             target = m_visible.begin()->first;
-    } else if (vk == kVkPageDown || vk == kVkEnd) {
-        SetScrollPos(vk == kVkEnd ? m_bar.GetMaxPos() : m_bar.GetPos() + page);
+    } else if (vk == VK_NEXT || vk == VK_END) {
+        SetScrollPos(vk == VK_END ? m_bar.GetMaxPos() : m_bar.GetPos() + page);
         if (!m_visible.empty())
             target = m_visible.rbegin()->first;
     } else {

@@ -14,10 +14,6 @@
 namespace SOUI {
 namespace {
 
-constexpr UINT kVkPageUp = 0x21;
-constexpr UINT kVkPageDown = 0x22;
-constexpr UINT kVkEnd = 0x23;
-constexpr UINT kVkHome = 0x24;
 constexpr int kWheelLines = 3;
 
 CPoint PointOf(LPARAM lParam) { return CPoint(PointParamX(lParam), PointParamY(lParam)); }
@@ -247,17 +243,17 @@ bool SEdit::OnMoveKey(UINT vk, bool ctrl, bool shift) {
         MoveCaret(to, shift);
         return true;
     }
-    if (ctrl && (vk == kVkHome || vk == kVkEnd)) {
+    if (ctrl && (vk == VK_HOME || vk == VK_END)) {
         m_goalX = -1;
-        MoveCaret(vk == kVkHome ? 0 : size, shift);
+        MoveCaret(vk == VK_HOME ? 0 : size, shift);
         return true;
     }
     PrepareLayout();
     const SEditLayout::Line line = m_layout->GetLine(
         m_caretAtLineEnd && m_caret > 0 && m_layout->GetLine(m_caret - 1).end == m_caret ? m_caret - 1 : m_caret);
-    if (vk == kVkHome || vk == kVkEnd) {
+    if (vk == VK_HOME || vk == VK_END) {
         m_goalX = -1;
-        if (vk == kVkHome)
+        if (vk == VK_HOME)
             MoveCaret(line.start, shift);
         else
             MoveCaret(line.end, shift, line.wrapped);
@@ -266,7 +262,7 @@ bool SEdit::OnMoveKey(UINT vk, bool ctrl, bool shift) {
     // Up, Down, PageUp, PageDown: by visual lines, aiming at the same x.
     if (m_goalX < 0)
         m_goalX = m_layout->GetCaretRect(m_caret, m_caretAtLineEnd).left;
-    const bool up = vk == VK_UP || vk == kVkPageUp;
+    const bool up = vk == VK_UP || vk == VK_PRIOR;
     const int page = std::max(1, TextRect().Height());
     SEditLayout::Line target = line;
     if (vk == VK_UP || vk == VK_DOWN) {
@@ -325,11 +321,11 @@ bool SEdit::OnKeyDown(UINT vk, UINT mods) {
     case VK_RIGHT:
     case VK_UP:
     case VK_DOWN:
-    case kVkHome:
-    case kVkEnd:
-    case kVkPageUp:
-    case kVkPageDown:
-        if (!IsMultiLine() && (vk == VK_UP || vk == VK_DOWN || vk == kVkPageUp || vk == kVkPageDown))
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+        if (!IsMultiLine() && (vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT))
             return false;
         return OnMoveKey(vk, ctrl, shift);
     case VK_BACK:

@@ -15,12 +15,6 @@
 #include "platform/win/UnicodeCodec.h"
 
 namespace SOUI {
-namespace {
-
-constexpr UINT VK_HOME = 0x24;
-constexpr UINT VK_END = 0x23;
-
-}  // namespace
 
 SListBox::SListBox() { SetAttribute(L"focusable", L"1"); }
 

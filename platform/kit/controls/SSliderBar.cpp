@@ -116,10 +116,10 @@ BOOL SSliderBar::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
         case VK_DOWN:
             SetValueByUser(m_value + step);
             return 1;
-        case 0x24 /* VK_HOME */:
+        case VK_HOME:
             SetValueByUser(m_min);
             return 1;
-        case 0x23 /* VK_END */:
+        case VK_END:
             SetValueByUser(m_max);
             return 1;
         default:
