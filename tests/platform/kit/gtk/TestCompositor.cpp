@@ -1,7 +1,6 @@
 #include "tests/platform/kit/gtk/TestCompositor.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -60,13 +59,4 @@ bool CTestCompositor::Start(std::string* error, int timeoutMs) {
     return true;
 }
 
-void CTestCompositor::Stop() {
-    if (m_pid <= 0)
-        return;
-    kill(m_pid, SIGTERM);
-    if (!WaitForExit(m_pid, 5000)) {
-        kill(m_pid, SIGKILL);
-        WaitForExit(m_pid, 5000);
-    }
-    m_pid = -1;
-}
+void CTestCompositor::Stop() { EndChild(m_pid); }

@@ -43,6 +43,17 @@ bool WaitForExit(pid_t pid, int timeoutMs) {
     return false;
 }
 
+void EndChild(pid_t& pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    if (!WaitForExit(pid, 5000)) {
+        kill(pid, SIGKILL);
+        WaitForExit(pid, 5000);
+    }
+    pid = -1;
+}
+
 namespace {
 
 constexpr const char* kWindowManager = "/usr/bin/openbox";
@@ -151,14 +162,7 @@ bool CTestWindowManager::Start(std::string* error, int timeoutMs) {
 }
 
 void CTestWindowManager::Stop() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        if (!WaitForExit(m_pid, 5000)) {
-            kill(m_pid, SIGKILL);
-            WaitForExit(m_pid, 5000);
-        }
-        m_pid = -1;
-    }
+    EndChild(m_pid);
     if (!m_home.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(m_home, ignored);

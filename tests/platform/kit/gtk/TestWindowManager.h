@@ -44,3 +44,6 @@ private:
 bool XSelectionIsOwned(const char* display, const char* selection);
 // Whether the child ended within `timeoutMs` (reaped then).
 bool WaitForExit(pid_t pid, int timeoutMs);
+// Ends a child that was started (pid > 0): SIGTERM, then SIGKILL when it has not ended within 5 s.
+// The pid is -1 afterwards.
+void EndChild(pid_t& pid);
