@@ -33,17 +33,24 @@ CLongTextToVoiceWorker::CLongTextToVoiceWorker(const CAudioFormatSettings& setti
       m_job(job),
       m_settings(settings) {}
 
-std::vector<std::wstring> CLongTextToVoiceWorker::CutIntoChunks(const std::wstring& text) {
-    std::vector<std::wstring> chunks;
-    for (size_t p = 0; p < text.size();) {
-        const std::wstring_view window = std::wstring_view(text).substr(p, kMaxChunkCharacters);
+std::wstring_view CLongTextToVoiceWorker::NextChunk(std::wstring_view text, size_t& p) {
+    while (p < text.size()) {
+        const std::wstring_view window = text.substr(p, kMaxChunkCharacters);
         const size_t cut = FindLastSentenceDelimiter(window, DelimiterSet::WithElementEnd);
         const std::wstring_view chunk = cut == std::wstring_view::npos ? window : window.substr(0, cut + 1);
+        p += chunk.size();
         // Blanks after the last delimiter (or between two) would go out as a request of their own.
         if (!HasNothingToSpeak(chunk))
-            chunks.emplace_back(chunk);
-        p += chunk.size();
+            return chunk;
     }
+    return {};
+}
+
+std::vector<std::wstring> CLongTextToVoiceWorker::CutIntoChunks(const std::wstring& text) {
+    std::vector<std::wstring> chunks;
+    size_t p = 0;
+    for (std::wstring_view chunk = NextChunk(text, p); !chunk.empty(); chunk = NextChunk(text, p))
+        chunks.emplace_back(chunk);
     return chunks;
 }
 
@@ -70,16 +77,15 @@ int CLongTextToVoiceWorker::Run() {
         text.resize(std::min(text.size(), kTrialCharacters));
 
     const int total = static_cast<int>(text.size()) + kProgressTotal;
-    size_t done = 0;
-    for (const std::wstring& chunk : CutIntoChunks(text)) {
-        if (IsStopped())
-            break;
-        ReportProgress(static_cast<int>(done), total);
-        if (!SynthesizeChunk(chunk)) {
+    // Cut as the requests go: a stop is seen between two chunks however large the text, and
+    // the text is not held a second time as a list of chunks.
+    size_t p = 0;
+    for (std::wstring_view chunk = NextChunk(text, p); !chunk.empty() && !IsStopped(); chunk = NextChunk(text, p)) {
+        ReportProgress(static_cast<int>(p - chunk.size()), total);
+        if (!SynthesizeChunk(std::wstring(chunk))) {
             RemoveEmptyOutput();
             return 0;
         }
-        done += chunk.size();
     }
     if (IsStopped()) {
         RemoveEmptyOutput();

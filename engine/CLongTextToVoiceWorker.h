@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/CAudioFormatSettings.h"
@@ -54,6 +55,8 @@ public:
     // The chunks a text is spoken in: at most 450 characters each, cut after the last sentence
     // delimiter of the window when it has one; a chunk with nothing to speak is left out.
     static std::vector<std::wstring> CutIntoChunks(const std::wstring& text);
+    // The chunk that starts at or after p (p moved past it); empty at the end of the text.
+    static std::wstring_view NextChunk(std::wstring_view text, size_t& p);
 
 private:
     // The document's text; false (reason set where there is one) when it cannot be had.

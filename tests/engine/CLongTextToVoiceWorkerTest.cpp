@@ -183,6 +183,17 @@ TEST(CLongTextChunkTest, ChunksEndAfterTheLastDelimiterOfTheirWindow) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.expected, CLongTextToVoiceWorker::CutIntoChunks(row.text));
+        // Walking the text gives the same chunks, each a view into the text that ends where the
+        // walk stands, and the walk ends at the end of the text.
+        Chunks walked;
+        size_t p = 0;
+        for (std::wstring_view chunk = CLongTextToVoiceWorker::NextChunk(row.text, p); !chunk.empty();
+             chunk = CLongTextToVoiceWorker::NextChunk(row.text, p)) {
+            EXPECT_EQ(row.text.data() + p, chunk.data() + chunk.size());
+            walked.emplace_back(chunk);
+        }
+        EXPECT_EQ(row.expected, walked);
+        EXPECT_EQ(row.text.size(), p);
     }
 }
 
