@@ -10,16 +10,15 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/RandomText.h"
 #include "foundation/StrConvert.h"
+#include "platform/win/UniqueFd.h"
 
 namespace {
 
 // Makes and deletes a new file in the folder; false when it cannot be made.
 bool CanMakeFile(const std::string& folder) {
     const std::string path = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + RandomStringA(8) + ".tmp";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (!CUniqueFd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)).IsValid())
         return false;
-    close(fd);
     unlink(path.c_str());
     return true;
 }
