@@ -1,22 +1,52 @@
 # tvc_precompile(TARGET [TEST])
-# The standard headers nearly every source includes, parsed once per target instead of once per
-# source (and GoogleTest's for test programs): most of a sanitizer build's compile time is parsing.
+# The standard headers nearly every source includes, parsed once instead of once per source (and
+# GoogleTest's for test programs): most of a sanitizer build's compile time is parsing.
+# With Clang every static library and test program reuses one of two shared headers, made here
+# in the top folder's scope so that they carry only the flags and definitions every target has
+# (Clang accepts a target's own definitions on top of a header's, and refuses one that differs).
+# GCC rejects a header built with other definitions, so there each target gets its own.
 set(TVC_PRECOMPILED_STD_HEADERS <algorithm> <atomic> <chrono> <condition_variable> <cstdint> <cstring>
   <filesystem> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view>
   <thread> <unordered_map> <utility> <vector>)
-option(TVC_PRECOMPILED_HEADERS "Precompile the common standard headers per target" ON)
+set(TVC_PRECOMPILED_TEST_HEADERS ${TVC_PRECOMPILED_STD_HEADERS} <gmock/gmock.h> <gtest/gtest.h>)
+option(TVC_PRECOMPILED_HEADERS "Precompile the common standard headers" ON)
+
+function(tvc_precompile_headers target)
+  foreach(h IN LISTS ARGN)
+    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
+  endforeach()
+endfunction()
+
+set(TVC_SHARED_PRECOMPILED_HEADERS OFF)
+if(TVC_PRECOMPILED_HEADERS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(TVC_SHARED_PRECOMPILED_HEADERS ON)
+  set(pch_source ${CMAKE_BINARY_DIR}/tvc_pch_empty.cpp)
+  file(WRITE ${pch_source} "// The shared precompiled headers' own translation unit.\n")
+  add_library(tvc_pch_std OBJECT ${pch_source})
+  tvc_precompile_headers(tvc_pch_std ${TVC_PRECOMPILED_STD_HEADERS})
+  if(TVC_BUILD_TESTS)
+    add_library(tvc_pch_test OBJECT ${pch_source})
+    target_link_libraries(tvc_pch_test PRIVATE GTest::gmock GTest::gtest)
+    tvc_precompile_headers(tvc_pch_test ${TVC_PRECOMPILED_TEST_HEADERS})
+  endif()
+endif()
+
 function(tvc_precompile target)
   cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   if(NOT TVC_PRECOMPILED_HEADERS)
     return()
   endif()
-  set(headers ${TVC_PRECOMPILED_STD_HEADERS})
-  if(ARG_TEST)
-    list(APPEND headers <gmock/gmock.h> <gtest/gtest.h>)
+  if(TVC_SHARED_PRECOMPILED_HEADERS)
+    if(ARG_TEST)
+      target_precompile_headers(${target} REUSE_FROM tvc_pch_test)
+    else()
+      target_precompile_headers(${target} REUSE_FROM tvc_pch_std)
+    endif()
+  elseif(ARG_TEST)
+    tvc_precompile_headers(${target} ${TVC_PRECOMPILED_TEST_HEADERS})
+  else()
+    tvc_precompile_headers(${target} ${TVC_PRECOMPILED_STD_HEADERS})
   endif()
-  foreach(h IN LISTS headers)
-    target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
-  endforeach()
 endfunction()
 
 # tvc_library(NAME DIR [RECURSE] [DEPS ...])
