@@ -41,13 +41,13 @@
 #include "ui/kit/SDlgToast.h"
 #include "ui/kit/ThemeStyle.h"
 #include "ui/kit/WkeStartUp.h"
-#include "ui/main/CAccountServiceAdapter.h"
-#include "ui/main/CKitEngineDialogs.h"
-#include "ui/main/CKitWaitBox.h"
-#include "ui/main/CMainDlg.h"
-#include "ui/main/CWebViewScripts.h"
-#include "ui/main/CXdgUrlOpener.h"
-#include "ui/main/UrlOpening.h"
+#include "ui/main/bars/CAccountServiceAdapter.h"
+#include "ui/main/bars/CWebViewScripts.h"
+#include "ui/main/bars/CXdgUrlOpener.h"
+#include "ui/main/bars/UrlOpening.h"
+#include "ui/main/dialogs/CKitEngineDialogs.h"
+#include "ui/main/dialogs/CKitWaitBox.h"
+#include "ui/main/window/CMainDlg.h"
 
 using namespace SOUI;
 

@@ -17,9 +17,9 @@
 #include "ui/kit/CDlgStackMgr.h"
 #include "ui/kit/SWkeWebkit.h"
 #include "ui/kit/ThemeStyle.h"
-#include "ui/main/CXdgUrlOpener.h"
-#include "ui/main/CaptionMessages.h"
-#include "ui/main/UrlOpening.h"
+#include "ui/main/bars/CXdgUrlOpener.h"
+#include "ui/main/bars/CaptionMessages.h"
+#include "ui/main/bars/UrlOpening.h"
 
 namespace SOUI {
 namespace {

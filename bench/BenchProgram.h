@@ -23,7 +23,7 @@
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
 #include "ui/kit/ThemeStyle.h"
 #include "ui/kit/UiKitControls.h"
-#include "ui/main/CMainDlg.h"
+#include "ui/main/window/CMainDlg.h"
 
 namespace SOUI {
 

@@ -10,7 +10,7 @@
 
 #include "bench/BenchProgram.h"
 #include "platform/kit/controls/SEdit.h"
-#include "ui/main/PlainTextLimit.h"
+#include "ui/main/text/PlainTextLimit.h"
 
 namespace {
 

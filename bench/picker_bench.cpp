@@ -18,8 +18,8 @@
 #include "platform/kit/render/CKitBitmap.h"
 #include "platform/kit/render/CPngWriter.h"
 #include "tests/ui/kit/Scripted.h"
-#include "ui/main/CAdapterThumGrid.h"
-#include "ui/main/SDlgAnchors.h"
+#include "ui/main/voices/CAdapterThumGrid.h"
+#include "ui/main/voices/SDlgAnchors.h"
 
 namespace {
 

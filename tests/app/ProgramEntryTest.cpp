@@ -33,9 +33,9 @@
 #include "tests/support/CTempFolder.h"
 #include "ui/kit/SMgrTooltip.h"
 #include "ui/kit/SSkinGif.h"
-#include "ui/main/CMainBarServices.h"
-#include "ui/main/CMainDlg.h"
-#include "ui/main/CWebViewScripts.h"
+#include "ui/main/bars/CMainBarServices.h"
+#include "ui/main/bars/CWebViewScripts.h"
+#include "ui/main/window/CMainDlg.h"
 
 namespace {
 

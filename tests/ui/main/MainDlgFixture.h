@@ -13,7 +13,7 @@
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
 #include "tests/support/CTempHome.h"
 #include "tests/ui/main/MainWindowFixture.h"
-#include "ui/main/CMainDlg.h"
+#include "ui/main/window/CMainDlg.h"
 
 namespace SOUI {
 

@@ -13,7 +13,7 @@
 #include "tests/ui/kit/Scripted.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
 #include "ui/kit/SDlgErrorResult.h"
-#include "ui/main/SDlgLoadingFiles.h"
+#include "ui/main/files/SDlgLoadingFiles.h"
 
 namespace SOUI {
 namespace {

@@ -14,7 +14,7 @@
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
 #include "tests/support/CTempHome.h"
 #include "ui/kit/CDlgStackMgr.h"
-#include "ui/main/CMainDlg.h"
+#include "ui/main/window/CMainDlg.h"
 
 namespace SOUI {
 

@@ -11,7 +11,7 @@
 #include "tests/ui/kit/Scripted.h"
 #include "tests/ui/main/gtk/MainWindowGtkFixture.h"
 #include "ui/kit/SDlgTipChina.h"
-#include "ui/main/ISplashChannel.h"
+#include "ui/main/bars/ISplashChannel.h"
 
 namespace SOUI {
 namespace {

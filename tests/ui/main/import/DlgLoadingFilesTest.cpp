@@ -3,7 +3,7 @@
 // with Debian's ffmpeg libraries for durations and the document converter's
 // stand-in for documents (the converter itself is tested with LibreOffice in
 // the media suite).
-#include "ui/main/SDlgLoadingFiles.h"
+#include "ui/main/files/SDlgLoadingFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +18,7 @@
 
 #include "engine/CBLLMain.h"
 #include "engine/EngineMessages.h"
-#include "ui/main/MainWindowMessages.h"
+#include "ui/main/window/MainWindowMessages.h"
 #include "engine/FeatureNames.h"
 #include "foundation/ProductDataFolder.h"
 #include "foundation/StrConvert.h"
