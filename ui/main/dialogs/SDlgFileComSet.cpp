@@ -12,10 +12,10 @@
 
 namespace SOUI {
 
-SDlgFileComSet::SDlgFileComSet(HWND mainWnd, CBLLMain* engine)
+SDlgFileComSet::SDlgFileComSet(HWND mainWnd, CBLLMain& engine)
     : SDlgBase(L"LAYOUT:dlg_file_com_set"),
       m_mainWnd(mainWnd),
-      m_engine(engine ? engine : &CBLLMain::GetInstance()) {}
+      m_engine(engine) {}
 
 BOOL SDlgFileComSet::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (msg == WM_INITDIALOG) {
@@ -66,7 +66,7 @@ void SDlgFileComSet::FitAndCentre() {
 void SDlgFileComSet::LoadChecks() {
     m_checkShutDown = FindChildByName(L"check_done_shutDown");
     m_checkCreatNewDir = FindChildByName(L"check_done_creatNewDir");
-    const CCommonSettings& common = m_engine->GetCommonSettings();
+    const CCommonSettings& common = m_engine.GetCommonSettings();
     if (m_checkShutDown)
         m_checkShutDown->SetCheck(common.isclose != 0);
     if (m_checkCreatNewDir)
@@ -74,12 +74,12 @@ void SDlgFileComSet::LoadChecks() {
 }
 
 void SDlgFileComSet::Apply() {
-    CCommonSettings common = m_engine->GetCommonSettings();
+    CCommonSettings common = m_engine.GetCommonSettings();
     common.isclose = m_checkShutDown && m_checkShutDown->IsChecked() ? 1 : 0;
     common.doneCreatDir = m_checkCreatNewDir && m_checkCreatNewDir->IsChecked() ? 1 : 0;
-    m_engine->SetCommonSettings(common);
+    m_engine.SetCommonSettings(common);
     ::PostMessageW(m_mainWnd, WM_REFRESH_OUTDIR, 0, 0);
-    m_engine->SaveSettings();
+    m_engine.SaveSettings();
     EndDialog(kResult);
 }
 

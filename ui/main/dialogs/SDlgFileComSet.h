@@ -25,8 +25,7 @@ public:
     static constexpr int kMinWidth = 320;   // layout units, before scaling
     static constexpr int kMinHeight = 148;  // layout units, before scaling
 
-    // A null engine is the process-wide one.
-    explicit SDlgFileComSet(HWND mainWnd, CBLLMain* engine = nullptr);
+    SDlgFileComSet(HWND mainWnd, CBLLMain& engine);
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     BOOL OnEvent(EventArgs* evt) override;
@@ -41,7 +40,7 @@ private:
     SWindow* m_checkShutDown = nullptr;
     SWindow* m_checkCreatNewDir = nullptr;
     HWND m_mainWnd = nullptr;
-    CBLLMain* m_engine = nullptr;
+    CBLLMain& m_engine;
 };
 
 }  // namespace SOUI

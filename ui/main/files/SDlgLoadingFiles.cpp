@@ -29,13 +29,13 @@ std::wstring PositionText(int index, int count) { return StrFormat(L"%d/%d", ind
 }  // namespace
 
 SDlgLoadingFiles::SDlgLoadingFiles(std::vector<std::wstring> paths, std::wstring feature, HWND notifyWnd,
-                                   CBLLMain* engine)
+                                   CBLLMain& engine)
     : SDlgBase(L"LAYOUT:XML_LOADINGFILES"),
       m_total(static_cast<int>(paths.size())),
       m_feature(std::move(feature)),
       m_paths(std::move(paths)),
       m_notifyWnd(notifyWnd),
-      m_engine(engine ? engine : &CBLLMain::GetInstance()) {}
+      m_engine(engine) {}
 
 SDlgLoadingFiles::~SDlgLoadingFiles() { StopImport(); }
 
@@ -181,7 +181,7 @@ void SDlgLoadingFiles::ImportAll() {
 }
 
 bool SDlgLoadingFiles::ImportOne(const std::wstring& path, std::wstring* reason) {
-    CBLLTaskMgr& tasks = m_engine->GetTaskMgr();
+    CBLLTaskMgr& tasks = m_engine.GetTaskMgr();
     if (!tasks.IsAcceptedExtension(path, m_feature)) {
         *reason = kReasonExtension;
         return false;
@@ -208,7 +208,7 @@ bool SDlgLoadingFiles::ImportMedia(const std::wstring& path, std::wstring* reaso
         job.DeleteWorkFiles();
         return false;
     }
-    m_engine->GetTaskMgr().GetVoiceJobs().Add(job);
+    m_engine.GetTaskMgr().GetVoiceJobs().Add(job);
     return true;
 }
 
@@ -239,7 +239,7 @@ bool SDlgLoadingFiles::ImportLongText(const std::wstring& path, std::wstring* re
         job.DeleteWorkFiles();
         return false;
     }
-    m_engine->GetTaskMgr().GetLongTextJobs().Add(job);
+    m_engine.GetTaskMgr().GetLongTextJobs().Add(job);
     return true;
 }
 

@@ -55,9 +55,9 @@ public:
         std::wstring name;  // base name of the path in hand
     };
 
-    // At least one path. A null engine is the process-wide one; notifyWnd
-    // (the main window) gets WM_IMPORT_FAILED.
-    SDlgLoadingFiles(std::vector<std::wstring> paths, std::wstring feature, HWND notifyWnd, CBLLMain* engine = nullptr);
+    // At least one path. notifyWnd (the main window) gets WM_IMPORT_FAILED; the engine is
+    // borrowed and outlives the dialog.
+    SDlgLoadingFiles(std::vector<std::wstring> paths, std::wstring feature, HWND notifyWnd, CBLLMain& engine);
     ~SDlgLoadingFiles() override;
 
     // 1 from the start of the import until the dialog is stopped.
@@ -97,7 +97,7 @@ private:
     int m_count = 0;
     bool m_ticking = false;
     HWND m_notifyWnd = nullptr;
-    CBLLMain* m_engine = nullptr;
+    CBLLMain& m_engine;
 
     mutable std::mutex m_progressLock;
     Progress m_progress;  // guarded by m_progressLock

@@ -25,9 +25,7 @@ constexpr const wchar_t* kMultiEmotion = L"多情感";
 
 }  // namespace
 
-SDlgAnchors::SDlgAnchors(CBLLMain* engine)
-    : SDlgBase(L"LAYOUT:XML_ANCHORS"),
-      m_engine(engine ? engine : &CBLLMain::GetInstance()) {}
+SDlgAnchors::SDlgAnchors(CBLLMain& engine) : SDlgBase(L"LAYOUT:XML_ANCHORS"), m_engine(engine) {}
 
 SDlgAnchors::~SDlgAnchors() {
     // The lists may outlive this object's members by a little during
@@ -125,7 +123,7 @@ void SDlgAnchors::Initialise() {
     for (int id : {kFirstCategoryId, kMaleId, kFemaleId})
         if (SWindow* button = FindChildByID(id))
             button->SetCheck(true);
-    if (std::shared_ptr<CDalAnchorArray> catalogue = m_engine->GetCatalogue())
+    if (std::shared_ptr<CDalAnchorArray> catalogue = m_engine.GetCatalogue())
         m_catalogue = catalogue->GetCategoryMap();
     m_thumAdapter = std::make_unique<CAdapterThumGrid>();
     m_thumView = FindChildByName2<STileView>(L"tv_thumb");
@@ -286,18 +284,18 @@ bool SDlgAnchors::OnUseVoice(int tile) {
 
 void SDlgAnchors::CloseDialog() {
     StopTryListen();
-    m_engine->SetVoicePickerOpen(0);
+    m_engine.SetVoicePickerOpen(0);
     EndDialog(kResult);
 }
 
 int SDlgAnchors::TryListenAnchor(int id, int source, const CAnchorParam& role) {
-    return m_engine->TryListenAnchor(id, source, role);
+    return m_engine.TryListenAnchor(id, source, role);
 }
 
-void SDlgAnchors::StopTryListen() { m_engine->StopTryListen(false); }
+void SDlgAnchors::StopTryListen() { m_engine.StopTryListen(false); }
 
 void SDlgAnchors::UseAnchor(const CDalAnchor& voice, const CAnchorLabel& emotion, int mode, int row) {
-    m_engine->UseAnchor(voice, emotion, mode, row);
+    m_engine.UseAnchor(voice, emotion, mode, row);
 }
 
 }  // namespace SOUI

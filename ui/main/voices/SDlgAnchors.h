@@ -44,8 +44,8 @@ public:
     static constexpr const wchar_t* kEnglishSample =
         L"Tarvo text to speech conversion software, your text to speech conversion assistant.";
 
-    // A null engine is the process-wide one.
-    explicit SDlgAnchors(CBLLMain* engine = nullptr);
+    // The engine is borrowed and outlives the dialog.
+    explicit SDlgAnchors(CBLLMain& engine);
     ~SDlgAnchors() override;
 
     void SetMode(int mode) { m_mode = mode; }
@@ -111,7 +111,7 @@ private:
     int m_roleRow = -1;
     int m_category = 1;
     int m_genderMask = 3;
-    CBLLMain* m_engine = nullptr;
+    CBLLMain& m_engine;
     std::function<bool(HWND)> m_audioOutputCheck;
 };
 

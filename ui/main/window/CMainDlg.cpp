@@ -38,16 +38,6 @@ constexpr UINT kCommandExit = 43;
 // A number nobody answers; the window takes it without action.
 constexpr UINT kIgnoredMessage = 41024;
 
-std::unique_ptr<CMainDlg>& TheMainDlg() {
-    static std::unique_ptr<CMainDlg> dlg;
-    return dlg;
-}
-
-CMainDlgServices& TheServices() {
-    static CMainDlgServices services;
-    return services;
-}
-
 std::wstring Translated(const std::wstring& text) {
     SApplication* app = SApplication::getSingletonPtr();
     return app ? app->tr(text, L"text") : text;
@@ -55,9 +45,7 @@ std::wstring Translated(const std::wstring& text) {
 
 }  // namespace
 
-CMainDlg::CMainDlg(CMainDlgServices services)
-    : CUIMain(services.engine ? services.engine : &CBLLMain::GetInstance()),
-      m_services(std::move(services)) {}
+CMainDlg::CMainDlg(CBLLMain& engine, CMainDlgServices services) : CUIMain(engine), m_services(std::move(services)) {}
 
 IRoleList& CMainDlg::GetRoleList() {
     if (CListAnchorsAdapter* roles = GetRoleAdapter())
@@ -76,19 +64,6 @@ CMainDlg::~CMainDlg() {
     if (GetHwnd())
         DestroyWindow();
 }
-
-CMainDlg* CMainDlg::GetMainDlg() {
-    std::unique_ptr<CMainDlg>& dlg = TheMainDlg();
-    if (!dlg) {
-        dlg = std::make_unique<CMainDlg>(TheServices());
-        dlg->CreateAndInitialise();
-    }
-    return dlg.get();
-}
-
-void CMainDlg::SetMainDlgServices(CMainDlgServices services) { TheServices() = std::move(services); }
-
-void CMainDlg::DeleteMainDlg() { TheMainDlg().reset(); }
 
 bool CMainDlg::CreateAndInitialise() {
     if (!Create(nullptr, 0, 0, 0, 0))
@@ -256,7 +231,7 @@ void CMainDlg::RequestClose() {
 void CMainDlg::OnMenuCommand(UINT id) {
     switch (id) {
     case kCommandSettings: {
-        SDlgFileComSet settings(GetHwnd());
+        SDlgFileComSet settings(GetHwnd(), Engine());
         settings.DoModal(CDlgStackMgr::Instance()->BestOwner());
         break;
     }
@@ -389,7 +364,7 @@ void CMainDlg::OnImportFailed(std::unique_ptr<ImportFailures> failures, std::uni
 bool CMainDlg::IsImportRunning() const { return m_importDialog && m_importDialog->IsRunning(); }
 
 void CMainDlg::RunImportDialog(const std::vector<std::wstring>& paths, const std::wstring& feature) {
-    m_importDialog = std::make_unique<SDlgLoadingFiles>(paths, feature, GetHwnd(), &Engine());
+    m_importDialog = std::make_unique<SDlgLoadingFiles>(paths, feature, GetHwnd(), Engine());
     m_importDialog->DoModal(BestOwner());
     m_importDialog.reset();
 }

@@ -23,9 +23,9 @@ class SDlgLoadingFiles;
 class SPartBottom;
 class SPartCaption;
 
-// What the main window works with. Everything is borrowed and outlives the window.
+// What the main window works with besides its engine. Everything is borrowed and outlives the
+// window.
 struct CMainDlgServices {
-    CBLLMain* engine = nullptr;         // null: the process-wide engine
     IEngineDialogs* dialogs = nullptr;  // tip boxes, failed-files box, dialog stack; required
     CMainBarServices bars;              // what the caption and bottom bars reach
     // Tells the user something with no window to own the box (text, title); empty: a debug line.
@@ -48,14 +48,9 @@ struct CMainDlgServices {
 // UI thread only.
 class CMainDlg : public CUIMain, public IMainWindow {
 public:
-    explicit CMainDlg(CMainDlgServices services);
+    // The engine is borrowed and outlives the window.
+    CMainDlg(CBLLMain& engine, CMainDlgServices services);
     ~CMainDlg() override;
-
-    // The program's main window, made, initialised and centred on the first call with the
-    // services given to SetMainDlgServices. Deleted by DeleteMainDlg.
-    static CMainDlg* GetMainDlg();
-    static void SetMainDlgServices(CMainDlgServices services);
-    static void DeleteMainDlg();
 
     // Creates the window hidden at the layout's size, initialises it (WM_INITDIALOG) and centres
     // it on its monitor's work area; the start-up's messages that came meanwhile (inside a box's

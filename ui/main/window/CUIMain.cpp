@@ -36,7 +36,7 @@ constexpr PauseButton kPauseButtons[] = {
 
 }  // namespace
 
-CUIMain::CUIMain(CBLLMain* engine) : SDlgBaseWnd(L"LAYOUT:XML_MAINWND"), m_engine(engine) {}
+CUIMain::CUIMain(CBLLMain& engine) : SDlgBaseWnd(L"LAYOUT:XML_MAINWND"), m_engine(engine) {}
 
 CUIMain::~CUIMain() {
     // The lists go with the window, after the adapters: they must not keep them.
@@ -64,7 +64,7 @@ SWindow* CUIMain::FindInPage(int page, const wchar_t* name) const {
 void CUIMain::FindControls() {
     m_roleListView = Find(L"lv_anchors");
     if (auto* list = dynamic_cast<SListView*>(m_roleListView)) {
-        m_roleAdapter = std::make_unique<CListAnchorsAdapter>(list, m_engine, m_owner, Find(L"txt_count"));
+        m_roleAdapter = std::make_unique<CListAnchorsAdapter>(list, &m_engine, m_owner, Find(L"txt_count"));
         list->SetAdapter(m_roleAdapter.get());
         m_roleAdapter->SetListener(this);
         // One given before the controls were found stays.

@@ -85,7 +85,8 @@ public:
     static constexpr int kSingleVoiceEditor = 0;
     static constexpr int kRoleList = 1;
 
-    explicit CUIMain(CBLLMain* engine);
+    // The engine is borrowed and outlives the window.
+    explicit CUIMain(CBLLMain& engine);
     ~CUIMain() override;
 
     // Finds the controls; once, after the engine's start-up.
@@ -201,7 +202,7 @@ public:
     std::map<SComboBoxEx*, intptr_t> m_shownOutputData;
 
 protected:
-    CBLLMain& Engine() const { return *m_engine; }
+    CBLLMain& Engine() const { return m_engine; }
     // The multi-voice page's role list; null when the layout lacks "lv_anchors".
     CListAnchorsAdapter* GetRoleAdapter() const { return m_roleAdapter.get(); }
     // The main window's own handle, stored by its initialisation before FindControls.
@@ -295,7 +296,7 @@ private:
     bool DispatchPause(const std::wstring& name);
     SWindow* Required(const wchar_t* name, SWindow* found) const;
 
-    CBLLMain* m_engine;
+    CBLLMain& m_engine;
     ITipBox* m_tipBox = nullptr;
     std::function<bool()> m_audioOutputCheck;
     IRoleSettingsTarget* m_roleSettings = nullptr;

@@ -91,7 +91,7 @@ protected:
 
     // Runs the dialog over the owner; `script` runs inside its modal loop.
     INT_PTR Run(const std::function<void(Scripted<SDlgFileComSet>&)>& script) {
-        Scripted<SDlgFileComSet> dialog(m_mainWindow.GetHwnd(), m_engine.get());
+        Scripted<SDlgFileComSet> dialog(m_mainWindow.GetHwnd(), *m_engine);
         dialog.script = script;
         return dialog.DoModal(m_owner.GetHwnd());
     }

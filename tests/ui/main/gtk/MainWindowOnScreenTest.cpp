@@ -132,7 +132,7 @@ TEST_F(MainWindowOnScreenTest, VoicePickerWithPicturesMatchesTheHeadlessRenderin
 
     CompareDialogWithHeadless(
         [](Program& program, const Snap& snap) {
-            Scripted<SDlgAnchors> picker(program.engine.get());
+            Scripted<SDlgAnchors> picker(*program.engine);
             picker.script = [&](Scripted<SDlgAnchors>& d) {
                 ShowEmotions(d);
                 snap(d, [&] { return PicturesArrived(d); });

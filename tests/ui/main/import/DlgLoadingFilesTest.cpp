@@ -151,7 +151,7 @@ protected:
     // Runs an import dialog over the receiver; `script` runs inside its modal loop.
     INT_PTR Run(std::vector<std::wstring> paths, const std::wstring& feature,
                 const std::function<void(Scripted<SDlgLoadingFiles>&)>& script) {
-        Scripted<SDlgLoadingFiles> dialog(std::move(paths), feature, m_receiver.GetHwnd(), m_engine.get());
+        Scripted<SDlgLoadingFiles> dialog(std::move(paths), feature, m_receiver.GetHwnd(), *m_engine);
         dialog.script = script;
         return dialog.DoModal(m_receiver.GetHwnd());
     }

@@ -115,7 +115,7 @@ protected:
         EXPECT_TRUE(m_dlg) << LogText();
         if (!m_dlg)
             return -1;
-        m_picker = std::make_unique<Picker>(m_engine.get());
+        m_picker = std::make_unique<Picker>(*m_engine);
         m_picker->SetMode(mode);
         m_picker->SetRoleIndex(row);
         m_picker->script = script;

@@ -17,6 +17,7 @@
 #include "tests/ui/main/MainDlgFixture.h"
 #include "ui/main/dialogs/CKitBusyDialog.h"
 #include "ui/main/bars/CaptionMessages.h"
+#include "ui/main/dialogs/SDlgFileComSet.h"
 #include "ui/kit/SImageWndEx.h"
 #include "ui/main/window/MainWindowMessages.h"
 
@@ -84,7 +85,7 @@ TEST_F(CMainDlgTest, StartUpKeepsTheWindowHiddenUntilTheSplashEnded) {
         m_splash.lines.clear();
         m_account.initAnswer = row.initAnswer;
         m_update.startsUpdater = row.startsUpdater;
-        m_dlg = std::make_unique<CRecordingMainDlg>(DlgServices());
+        m_dlg = std::make_unique<CRecordingMainDlg>(*m_engine, DlgServices());
         ASSERT_TRUE(m_dlg->CreateAndInitialise()) << LogText();
         m_dlg->GetCaptionBar()->SetAutoUpdateCheck(row.autoCheck);
         EXPECT_TRUE(m_dlg->IsInitialised());
@@ -462,7 +463,7 @@ TEST_F(CMainDlgTest, SizeMessagesSwapTheMaximiseAndRestoreButtons) {
 }
 
 TEST_F(CMainDlgTest, SizeMessagesBeforeTheInitialisationChangeNoButton) {
-    m_dlg = std::make_unique<CRecordingMainDlg>(DlgServices());
+    m_dlg = std::make_unique<CRecordingMainDlg>(*m_engine, DlgServices());
     ASSERT_NE(m_dlg->Create(nullptr, 0, 0, 0, 0), nullptr);
     ::SendMessageW(m_dlg->GetHwnd(), WM_SIZE, SIZE_MAXIMIZED, MakePointParam(1020, 670));
     EXPECT_FALSE(m_dlg->IsInitialised());
@@ -485,6 +486,45 @@ TEST_F(CMainDlgTest, TrayCommandsHideAndBringBackTheWindow) {
     EXPECT_FALSE(m_backend.IsNativeMinimized(hwnd));
     ::SendMessageW(hwnd, WM_COMMAND, 41, 0);
     EXPECT_FALSE(m_dlg->IsWindowVisible());
+}
+
+TEST_F(CMainDlgTest, TheSettingsCommandShowsAndStoresTheWindowsOwnEngineSettings) {
+    MakeShownMainDlg();
+    struct Row {
+        int isclose, doneCreatDir;
+    } rows[] = {{1, 0}, {0, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.isclose * 10 + row.doneCreatDir);
+        CCommonSettings common = m_engine->GetCommonSettings();
+        common.isclose = row.isclose;
+        common.doneCreatDir = row.doneCreatDir;
+        m_engine->SetCommonSettings(common);
+        bool opened = false, shutDown = !row.isclose, creatDir = !row.doneCreatDir;
+        const HWND script = CreateMessageWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+            auto* dialog = dynamic_cast<SDlgFileComSet*>(SHostWnd::FromHwnd(m_backend.GetActiveNative()));
+            if (msg != WM_USER || !dialog)
+                return 0;
+            opened = true;
+            SWindow* shutDownCheck = dialog->FindChildByName(L"check_done_shutDown");
+            SWindow* creatDirCheck = dialog->FindChildByName(L"check_done_creatNewDir");
+            shutDown = shutDownCheck->IsChecked();
+            creatDir = creatDirCheck->IsChecked();
+            // Both turned over and confirmed.
+            shutDownCheck->SetCheck(!shutDown);
+            creatDirCheck->SetCheck(!creatDir);
+            const CPoint at = dialog->FindChildByName(L"btn_set_ok")->GetWindowRect().CenterPoint();
+            m_backend.Click(dialog->GetHwnd(), at.x, at.y);
+            return 0;
+        });
+        ::PostMessageW(script, WM_USER, 0, 0);
+        ::SendMessageW(m_dlg->GetHwnd(), WM_COMMAND, 14, 0);
+        ::DestroyWindow(script);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(shutDown, row.isclose == 1);
+        EXPECT_EQ(creatDir, row.doneCreatDir == 1);
+        EXPECT_EQ(m_engine->GetCommonSettings().isclose, row.isclose == 1 ? 0 : 1);
+        EXPECT_EQ(m_engine->GetCommonSettings().doneCreatDir, row.doneCreatDir == 1 ? 0 : 1);
+    }
 }
 
 TEST_F(CMainDlgTest, ALayoutWithoutTheControlsIsReportedAndWorksWithoutThem) {

@@ -56,7 +56,7 @@ protected:
     // The main window as the program makes it, the recording role list in place before the
     // settings come in.
     void Open() {
-        m_dlg = std::make_unique<CRecordingMainDlg>(DlgServices());
+        m_dlg = std::make_unique<CRecordingMainDlg>(*m_engine, DlgServices());
         m_dlg->SetRoleStore(&m_roleStore);
         ASSERT_TRUE(m_dlg->CreateAndInitialise()) << LogText();
         m_dialogs.dialogStack.bestOwner = m_dlg->GetHwnd();
