@@ -157,16 +157,13 @@ void DeleteErrorLog() {
         unlink(platform::WideToUtf8(folder + L"Error.log").c_str());
 }
 
-// The engine of the run: the hooks' own, or the process-wide one with the program's dialogs.
-CBLLMain& EngineForRun(const CProgramEntryHooks& hooks, IEngineDialogs& dialogs) {
-    if (hooks.engine)
-        return *hooks.engine;
-    CBLLMain& engine = CBLLMain::GetInstance();
+// The program's engine over its dialogs and the account (both borrowed; they outlive it).
+std::unique_ptr<CBLLMain> MakeProgramEngine(IEngineDialogs& dialogs, CBLLAccount& account) {
     CBLLMain::Services services;
     services.dialogs = &dialogs;
+    services.account = &account;
     services.exitProcess = [](int code) { EndProcess(code); };
-    engine.SetServices(std::move(services));
-    return engine;
+    return std::make_unique<CBLLMain>(std::move(services));
 }
 
 // The main window over the run's context with the bars' services (borrowed; they outlive the
@@ -237,13 +234,13 @@ int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivatio
     CreateDataFolders();
     CAccountUsageReporter usageReporter(accountService, account);
     CStatisticsForRun statistics(usageReporter);
-    // The process-wide engine keeps its dialogs to the end of the process.
-    static CProgramDialogs* programDialogs = nullptr;
-    if (!hooks.dialogs && !programDialogs)
-        programDialogs = new CProgramDialogs;
+    // The run's engine and its dialogs: the hooks' own, or the program's, made here and gone
+    // with the run (the engine before its dialogs).
+    std::unique_ptr<CProgramDialogs> programDialogs = hooks.dialogs ? nullptr : std::make_unique<CProgramDialogs>();
     IEngineDialogs& dialogs = hooks.dialogs ? *hooks.dialogs : *programDialogs;
-    CProgramContext context{EngineForRun(hooks, dialogs), account, *CDlgStackMgr::Instance(), dialogs,
-                            CMainBarSettings::Load()};
+    std::unique_ptr<CBLLMain> programEngine = hooks.engine ? nullptr : MakeProgramEngine(dialogs, account);
+    CBLLMain& engine = hooks.engine ? *hooks.engine : *programEngine;
+    CProgramContext context{engine, account, *CDlgStackMgr::Instance(), dialogs, CMainBarSettings::Load()};
     CBLLUpdateCheck update(accountService, tipBox, {kLocalVersion, kVersionInformation});
     CMainBarServices bars;
     CWebViewScripts webViews;
@@ -257,7 +254,7 @@ int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivatio
     bars.opener = &opener;
     CWebDialogRunner webDialogs(context.account, CBLLStatistics::Instance(), opener);
     bars.webDialogs = &webDialogs;
-    webDialogs.LinkFailedFilesBox(programDialogs);
+    webDialogs.LinkFailedFilesBox(programDialogs.get());
     bars.settings = context.settings;
     if (hooks.adjustBars)
         hooks.adjustBars(bars);
