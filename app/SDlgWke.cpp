@@ -17,8 +17,8 @@
 #include "ui/kit/CDlgStackMgr.h"
 #include "ui/kit/SWkeWebkit.h"
 #include "ui/kit/ThemeStyle.h"
-#include "ui/main/bars/CXdgUrlOpener.h"
 #include "ui/main/bars/CaptionMessages.h"
+#include "ui/main/bars/IUrlOpener.h"
 #include "ui/main/bars/UrlOpening.h"
 
 namespace SOUI {
@@ -53,8 +53,6 @@ SDlgWke::SDlgWke(CBLLAccount& account, CBLLStatistics& statistics, IUrlOpener& o
       m_statistics(statistics),
       m_opener(opener),
       m_appServerUrl(account.GetAppServerUrl()) {}
-
-SDlgWke::SDlgWke() : SDlgWke(CBLLAccount::Instance(), CBLLStatistics::Instance(), CXdgUrlOpener::Instance()) {}
 
 SDlgWke::~SDlgWke() = default;
 
