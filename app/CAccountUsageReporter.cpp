@@ -4,7 +4,7 @@
 #include "foundation/StrConvert.h"
 #include "platform/account/CUsageChannel.h"
 #include "platform/account/IAccountReporter.h"
-#include "ui/main/IAccountService.h"
+#include "ui/main/bars/IAccountService.h"
 
 CAccountUsageReporter::CAccountUsageReporter(const IAccountService& account, CBLLAccount& library)
     : m_account(account),

@@ -6,9 +6,9 @@
 
 #include "app/CBLLAdvertiseMgrLoader.h"
 #include "platform/adv/IBLLAdvertiseMgrInterface.h"
-#include "ui/main/IAdBridge.h"
-#include "ui/main/IBLLAdvertiseUI.h"
-#include "ui/main/IWebViewScripts.h"
+#include "ui/main/bars/IAdBridge.h"
+#include "ui/main/bars/IBLLAdvertiseUI.h"
+#include "ui/main/bars/IWebViewScripts.h"
 
 namespace SOUI {
 class SWindow;

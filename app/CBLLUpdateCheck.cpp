@@ -12,7 +12,7 @@
 #include "foundation/StrConvert.h"
 #include "foundation/WindowActivation.h"
 #include "ui/kit/CDlgStackMgr.h"
-#include "ui/main/IAccountService.h"
+#include "ui/main/bars/IAccountService.h"
 
 namespace {
 

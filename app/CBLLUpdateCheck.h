@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/main/IUpdateCheck.h"
+#include "ui/main/bars/IUpdateCheck.h"
 
 class IAccountService;
 class ITipBox;

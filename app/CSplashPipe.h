@@ -4,7 +4,7 @@
 
 #include "foundation/CChildProcess.h"
 #include "foundation/CNamedPipeServer.h"
-#include "ui/main/ISplashChannel.h"
+#include "ui/main/bars/ISplashChannel.h"
 
 // The program's side of the splash program shown while it starts: starts
 // "ZirnSetupLoading" from the program folder, serves the pipe it connects to

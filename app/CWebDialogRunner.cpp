@@ -6,7 +6,7 @@
 #include "engine/CBLLAccount.h"
 #include "platform/account/IAccountUrlBuilder.h"
 #include "ui/kit/SWkeWebkit.h"
-#include "ui/main/CKitEngineDialogs.h"
+#include "ui/main/dialogs/CKitEngineDialogs.h"
 
 namespace SOUI {
 

@@ -4,7 +4,7 @@
 
 #include "platform/win/WinTypes.h"
 #include "ui/kit/IErrorResultLinks.h"
-#include "ui/main/IWebDialogRunner.h"
+#include "ui/main/bars/IWebDialogRunner.h"
 
 class CBLLAccount;
 class CBLLStatistics;

@@ -13,6 +13,7 @@
 #include "app/CBLLUpdateCheck.h"
 #include "app/CCatchHelperDll.h"
 #include "app/CNullToolTipFactory.h"
+#include "app/CProgramContext.h"
 #include "app/CSideLibraryHooks.h"
 #include "app/CSplashPipe.h"
 #include "app/CWebDialogRunner.h"
@@ -41,13 +42,13 @@
 #include "ui/kit/SDlgToast.h"
 #include "ui/kit/ThemeStyle.h"
 #include "ui/kit/WkeStartUp.h"
-#include "ui/main/CAccountServiceAdapter.h"
-#include "ui/main/CKitEngineDialogs.h"
-#include "ui/main/CKitWaitBox.h"
-#include "ui/main/CMainDlg.h"
-#include "ui/main/CWebViewScripts.h"
-#include "ui/main/CXdgUrlOpener.h"
-#include "ui/main/UrlOpening.h"
+#include "ui/main/bars/CAccountServiceAdapter.h"
+#include "ui/main/bars/CWebViewScripts.h"
+#include "ui/main/bars/CXdgUrlOpener.h"
+#include "ui/main/bars/UrlOpening.h"
+#include "ui/main/dialogs/CKitEngineDialogs.h"
+#include "ui/main/dialogs/CKitWaitBox.h"
+#include "ui/main/window/CMainDlg.h"
 
 using namespace SOUI;
 
@@ -156,6 +157,51 @@ void DeleteErrorLog() {
         unlink(platform::WideToUtf8(folder + L"Error.log").c_str());
 }
 
+// The program's engine over its dialogs and the account (both borrowed; they outlive it).
+std::unique_ptr<CBLLMain> MakeProgramEngine(IEngineDialogs& dialogs, CBLLAccount& account) {
+    CBLLMain::Services services;
+    services.dialogs = &dialogs;
+    services.account = &account;
+    services.exitProcess = [](int code) { EndProcess(code); };
+    return std::make_unique<CBLLMain>(std::move(services));
+}
+
+// The main window over the run's context with the bars' services (borrowed; they outlive the
+// window), and the thread's loop until it ends. Returns the loop's exit code.
+int RunMainWindow(CProgramContext& context, SApplication& app, const CMainBarServices& bars,
+                  CActivationWindow& activation) {
+    const CProgramEntryHooks& hooks = Hooks();
+    CMainDlgServices services;
+    services.dialogs = &context.dialogs;
+    services.bars = bars;
+    services.systemBox = SystemBox;
+    // The splash follows the start-up: the main window's making is its longest step.
+    bars.splash->SendProgress(20);
+    context.mainWindow = std::make_unique<CMainDlg>(context.engine, std::move(services));
+    CMainDlg& mainDlg = *context.mainWindow;
+    mainDlg.CreateAndInitialise();
+    const HWND mainWnd = mainDlg.GetHwnd();
+    context.dialogStack.AddWindow(mainWnd);
+    context.dialogStack.SetMainWnd(mainWnd);
+    SDlgToast* toast = CSingleton<SDlgToast>::GetInstance();
+    toast->CreateHidden();
+    activation.mainWnd = mainWnd;
+    if (hooks.beforeLoop)
+        hooks.beforeLoop(mainWnd);
+    const int code = app.Run(mainWnd);
+    activation.mainWnd = nullptr;
+    // The toast and the main window go with the kit they were made on.
+    if (toast->GetHwnd())
+        toast->DestroyWindow();
+    if (IsWindow(mainWnd))
+        mainDlg.DestroyWindow();
+    context.dialogStack.RemoveWindow(mainWnd);
+    context.dialogStack.SetMainWnd(nullptr);
+    // The window goes before its services, the caller's locals.
+    context.mainWindow.reset();
+    return code;
+}
+
 // The running part of a first instance: the installation check, then the main window and
 // its loop. Returns the exit code.
 int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivationWindow& activation) {
@@ -188,19 +234,13 @@ int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivatio
     CreateDataFolders();
     CAccountUsageReporter usageReporter(accountService, account);
     CStatisticsForRun statistics(usageReporter);
-    // The process-wide engine keeps its dialogs to the end of the process.
-    static CProgramDialogs* programDialogs = nullptr;
-    if (!hooks.dialogs && !programDialogs)
-        programDialogs = new CProgramDialogs;
+    // The run's engine and its dialogs: the hooks' own, or the program's, made here and gone
+    // with the run (the engine before its dialogs).
+    std::unique_ptr<CProgramDialogs> programDialogs = hooks.dialogs ? nullptr : std::make_unique<CProgramDialogs>();
     IEngineDialogs& dialogs = hooks.dialogs ? *hooks.dialogs : *programDialogs;
-    CBLLMain* engine = hooks.engine;
-    if (!engine) {
-        engine = &CBLLMain::GetInstance();
-        CBLLMain::Services services;
-        services.dialogs = &dialogs;
-        services.exitProcess = [](int code) { EndProcess(code); };
-        engine->SetServices(std::move(services));
-    }
+    std::unique_ptr<CBLLMain> programEngine = hooks.engine ? nullptr : MakeProgramEngine(dialogs, account);
+    CBLLMain& engine = hooks.engine ? *hooks.engine : *programEngine;
+    CProgramContext context{engine, account, *CDlgStackMgr::Instance(), dialogs, CMainBarSettings::Load()};
     CBLLUpdateCheck update(accountService, tipBox, {kLocalVersion, kVersionInformation});
     CMainBarServices bars;
     CWebViewScripts webViews;
@@ -212,46 +252,14 @@ int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivatio
     bars.adBridge = &adBridge;
     bars.tipBox = &tipBox;
     bars.opener = &opener;
-    CWebDialogRunner webDialogs(account, CBLLStatistics::Instance(), opener);
+    CWebDialogRunner webDialogs(context.account, CBLLStatistics::Instance(), opener);
     bars.webDialogs = &webDialogs;
-    webDialogs.LinkFailedFilesBox(programDialogs);
-    bars.settings = CMainBarSettings::Load();
+    webDialogs.LinkFailedFilesBox(programDialogs.get());
+    bars.settings = context.settings;
     if (hooks.adjustBars)
         hooks.adjustBars(bars);
 
-    CMainDlgServices services;
-    services.engine = engine;
-    services.dialogs = &dialogs;
-    services.bars = bars;
-    services.systemBox = SystemBox;
-    CMainDlg::SetMainDlgServices(std::move(services));
-    // The splash follows the start-up: the main window's making is its longest step.
-    bars.splash->SendProgress(20);
-    CMainDlg* mainDlg = CMainDlg::GetMainDlg();
-    if (!mainDlg) {
-        CMainDlg::DeleteMainDlg();
-        return 0;
-    }
-    const HWND mainWnd = mainDlg->GetHwnd();
-    CDlgStackMgr::Instance()->AddWindow(mainWnd);
-    CDlgStackMgr::Instance()->SetMainWnd(mainWnd);
-    SDlgToast* toast = CSingleton<SDlgToast>::GetInstance();
-    toast->CreateHidden();
-    activation.mainWnd = mainWnd;
-    if (hooks.beforeLoop)
-        hooks.beforeLoop(mainWnd);
-    const int code = app.Run(mainWnd);
-    activation.mainWnd = nullptr;
-    // The toast and the main window go with the kit they were made on.
-    if (toast->GetHwnd())
-        toast->DestroyWindow();
-    if (IsWindow(mainWnd))
-        mainDlg->DestroyWindow();
-    CDlgStackMgr::Instance()->RemoveWindow(mainWnd);
-    CDlgStackMgr::Instance()->SetMainWnd(nullptr);
-    // The window's services are the locals here.
-    CMainDlg::DeleteMainDlg();
-    return code;
+    return RunMainWindow(context, app, bars, activation);
 }
 
 }  // namespace

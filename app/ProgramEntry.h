@@ -40,8 +40,8 @@ struct CProgramEntryHooks {
     // box and the desktop's opener.
     ITipBox* tipBox = nullptr;
     IUrlOpener* opener = nullptr;
-    // The engine and its dialogs, both borrowed. Null: the process-wide engine with the
-    // program's dialogs.
+    // The engine and its dialogs, both borrowed. Null: the program's own, made for the run of
+    // the main window.
     CBLLMain* engine = nullptr;
     IEngineDialogs* dialogs = nullptr;
     // Changes the bars' services before the main window is made.

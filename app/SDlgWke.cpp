@@ -17,9 +17,9 @@
 #include "ui/kit/CDlgStackMgr.h"
 #include "ui/kit/SWkeWebkit.h"
 #include "ui/kit/ThemeStyle.h"
-#include "ui/main/CXdgUrlOpener.h"
-#include "ui/main/CaptionMessages.h"
-#include "ui/main/UrlOpening.h"
+#include "ui/main/bars/CaptionMessages.h"
+#include "ui/main/bars/IUrlOpener.h"
+#include "ui/main/bars/UrlOpening.h"
 
 namespace SOUI {
 namespace {
@@ -53,8 +53,6 @@ SDlgWke::SDlgWke(CBLLAccount& account, CBLLStatistics& statistics, IUrlOpener& o
       m_statistics(statistics),
       m_opener(opener),
       m_appServerUrl(account.GetAppServerUrl()) {}
-
-SDlgWke::SDlgWke() : SDlgWke(CBLLAccount::Instance(), CBLLStatistics::Instance(), CXdgUrlOpener::Instance()) {}
 
 SDlgWke::~SDlgWke() = default;
 

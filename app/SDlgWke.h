@@ -47,8 +47,6 @@ public:
     using Args = std::vector<std::wstring>;
 
     SDlgWke(CBLLAccount& account, CBLLStatistics& statistics, IUrlOpener& opener);
-    // Over the process-wide account service, statistics and desktop opener.
-    SDlgWke();
     ~SDlgWke() override;
 
     void SetPageType(int type) { m_pageType = type; }

@@ -23,7 +23,7 @@
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
 #include "ui/kit/ThemeStyle.h"
 #include "ui/kit/UiKitControls.h"
-#include "ui/main/CMainDlg.h"
+#include "ui/main/window/CMainDlg.h"
 
 namespace SOUI {
 
@@ -67,12 +67,11 @@ struct BenchProgram {
         return std::make_unique<CBLLMain>(services);
     }
     // The main window over engine, shown and painted once.
-    std::unique_ptr<CMainDlg> MakeWindow(CBLLMain* engine) {
+    std::unique_ptr<CMainDlg> MakeWindow(CBLLMain& engine) {
         CMainDlgServices services;
-        services.engine = engine;
         services.dialogs = &dialogs;
         services.systemBox = [](const std::wstring&, const std::wstring&) {};
-        auto dlg = std::make_unique<CMainDlg>(services);
+        auto dlg = std::make_unique<CMainDlg>(engine, services);
         dlg->CreateAndInitialise();
         dlg->ShowWindow(SW_SHOWNORMAL);
         dlg->Paint();

@@ -10,7 +10,7 @@
 
 #include "bench/BenchProgram.h"
 #include "platform/kit/controls/SEdit.h"
-#include "ui/main/PlainTextLimit.h"
+#include "ui/main/text/PlainTextLimit.h"
 
 namespace {
 
@@ -21,13 +21,13 @@ BenchProgram& TheProgram() {
     return program;
 }
 
-std::unique_ptr<CMainDlg> MakeWindow(CBLLMain* engine) { return TheProgram().MakeWindow(engine); }
+std::unique_ptr<CMainDlg> MakeWindow(CBLLMain& engine) { return TheProgram().MakeWindow(engine); }
 
 void BM_MainWindowFirstPaint(benchmark::State& state) {
     BenchProgram& program = TheProgram();
     for (auto _ : state) {
         std::unique_ptr<CBLLMain> engine = program.MakeEngine();
-        std::unique_ptr<CMainDlg> dlg = MakeWindow(engine.get());
+        std::unique_ptr<CMainDlg> dlg = MakeWindow(*engine);
         benchmark::DoNotOptimize(dlg->GetBackBuffer());
         state.PauseTiming();
         dlg.reset();
@@ -40,7 +40,7 @@ BENCHMARK(BM_MainWindowFirstPaint)->Unit(benchmark::kMillisecond);
 void BM_MainWindowRepaint(benchmark::State& state) {
     BenchProgram& program = TheProgram();
     std::unique_ptr<CBLLMain> engine = program.MakeEngine();
-    std::unique_ptr<CMainDlg> dlg = MakeWindow(engine.get());
+    std::unique_ptr<CMainDlg> dlg = MakeWindow(*engine);
     for (auto _ : state) {
         dlg->Redraw();
         benchmark::DoNotOptimize(dlg->GetBackBuffer());
@@ -54,7 +54,7 @@ BENCHMARK(BM_MainWindowRepaint)->Unit(benchmark::kMillisecond);
 void BM_TextPageKeystrokes(benchmark::State& state) {
     BenchProgram& program = TheProgram();
     std::unique_ptr<CBLLMain> engine = program.MakeEngine();
-    std::unique_ptr<CMainDlg> dlg = MakeWindow(engine.get());
+    std::unique_ptr<CMainDlg> dlg = MakeWindow(*engine);
     if (SWindow* single = dlg->FindChildByName(CUIMain::kSingleVoiceButton)) {
         EventCmd click(single);
         single->FireEvent(click);

@@ -18,8 +18,8 @@
 #include "platform/kit/render/CKitBitmap.h"
 #include "platform/kit/render/CPngWriter.h"
 #include "tests/ui/kit/Scripted.h"
-#include "ui/main/CAdapterThumGrid.h"
-#include "ui/main/SDlgAnchors.h"
+#include "ui/main/voices/CAdapterThumGrid.h"
+#include "ui/main/voices/SDlgAnchors.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ struct Program : BenchProgram {
     Program() : BenchProgram(L"PickerBench") {
         MakeCatalogue(*standIns, home);
         engine = MakeEngine();
-        dlg = MakeWindow(engine.get());
+        dlg = MakeWindow(*engine);
     }
     ~Program() {
         dlg.reset();
@@ -89,7 +89,7 @@ Program& TheProgram() {
 void BM_PickerFirstPaint(benchmark::State& state) {
     Program& program = TheProgram();
     for (auto _ : state) {
-        Picker picker(program.engine.get());
+        Picker picker(*program.engine);
         int tiles = 0;
         const Clock::time_point start = Clock::now();
         picker.script = [&](Picker& d) {
@@ -111,7 +111,7 @@ BENCHMARK(BM_PickerFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 // tiles rebuilt and the dialog painted.
 void BM_PickerCategorySwitch(benchmark::State& state) {
     Program& program = TheProgram();
-    Picker picker(program.engine.get());
+    Picker picker(*program.engine);
     bool shown = false;
     picker.script = [&](Picker& d) {
         d.Paint();

@@ -33,9 +33,9 @@
 #include "tests/support/CTempFolder.h"
 #include "ui/kit/SMgrTooltip.h"
 #include "ui/kit/SSkinGif.h"
-#include "ui/main/CMainBarServices.h"
-#include "ui/main/CMainDlg.h"
-#include "ui/main/CWebViewScripts.h"
+#include "ui/main/bars/CMainBarServices.h"
+#include "ui/main/bars/CWebViewScripts.h"
+#include "ui/main/window/CMainDlg.h"
 
 namespace {
 
@@ -196,10 +196,10 @@ TEST_F(ProgramEntryTest, TheMainWindowHasTheProgramsTooltipsGifSkinsWebViewsAndS
     bool programTooltips = false;
     bool gifSkin = false;
     bool statistics = false;
-    hooks.beforeLoop = [&](HWND) {
+    hooks.beforeLoop = [&](HWND mainWnd) {
         statistics = CBLLUsageEvents::GetStatistics() == &CBLLStatistics::Instance() &&
                      CBLLStatistics::Instance().GetReporter() != nullptr;
-        SOUI::CMainDlg* mainDlg = SOUI::CMainDlg::GetMainDlg();
+        auto* mainDlg = dynamic_cast<SOUI::CMainDlg*>(SOUI::SHostWnd::FromHwnd(mainWnd));
         programTooltips = mainDlg && dynamic_cast<SOUI::SMgrTooltip*>(mainDlg->GetToolTip()) != nullptr;
         SOUI::SkinPtr skin = SOUI::SApplication::getSingleton().GetSkinPool().GetSkin(L"skin.gif.loading");
         gifSkin = dynamic_cast<SOUI::SSkinGif*>(skin.get()) != nullptr;

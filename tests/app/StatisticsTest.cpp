@@ -20,7 +20,7 @@
 #include "tests/support/CFakeAccountService.h"
 #include "tests/support/CTempFolder.h"
 #include "tests/support/CRecordingUsageReporter.h"
-#include "ui/main/CAccountServiceAdapter.h"
+#include "ui/main/bars/CAccountServiceAdapter.h"
 
 namespace {
 

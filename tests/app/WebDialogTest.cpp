@@ -13,8 +13,8 @@
 #include "tests/app/WebDialogFixture.h"
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
 #include "tests/ui/kit/LoopScript.h"
-#include "ui/main/CKitEngineDialogs.h"
-#include "ui/main/CaptionMessages.h"
+#include "ui/main/bars/CaptionMessages.h"
+#include "ui/main/dialogs/CKitEngineDialogs.h"
 
 namespace SOUI {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/CDalAnchorArray.h"
 #include "engine/CTaskResult.h"
 #include "engine/EngineMessages.h"
-#include "ui/main/MainWindowMessages.h"
+#include "ui/main/window/MainWindowMessages.h"
 #include "engine/IBusyDialog.h"
 #include "foundation/CJsonCppReader.h"
 #include "foundation/StrConvert.h"

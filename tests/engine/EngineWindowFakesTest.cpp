@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/EngineMessages.h"
-#include "ui/main/MainWindowMessages.h"
+#include "ui/main/window/MainWindowMessages.h"
 #include "platform/win/WinMessages.h"
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
 #include "tests/engine/fakes/CFakeMainWindow.h"

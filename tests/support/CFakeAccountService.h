@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/main/IAccountService.h"
+#include "ui/main/bars/IAccountService.h"
 
 // An account service for tests: Init answers as told, the server
 // configuration and the user's values are maps the test fills, and every

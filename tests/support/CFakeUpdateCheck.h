@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ui/main/IUpdateCheck.h"
+#include "ui/main/bars/IUpdateCheck.h"
 
 // An update check that does, or does not, start the updater; records whether
 // each check was the user's.

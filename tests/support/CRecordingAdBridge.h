@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/main/IAdBridge.h"
-#include "ui/main/IWebViewScripts.h"
+#include "ui/main/bars/IAdBridge.h"
+#include "ui/main/bars/IWebViewScripts.h"
 
 // An ad bridge that records its wiring and the user ids it was handed; also
 // the web views' script runner, keeping the scripts.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/main/ISplashChannel.h"
+#include "ui/main/bars/ISplashChannel.h"
 
 // A splash channel that keeps its lines: the state text, "30" for progress 30, "exit".
 class CRecordingSplashChannel : public ISplashChannel {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/main/IUrlOpener.h"
+#include "ui/main/bars/IUrlOpener.h"
 
 // An opener that records the addresses instead of starting a browser.
 class CRecordingUrlOpener : public IUrlOpener {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/main/IWebDialogRunner.h"
+#include "ui/main/bars/IWebDialogRunner.h"
 
 // A web dialog for tests: records the page type of every run and answers a
 // chosen result; scripts run "in it" are kept.

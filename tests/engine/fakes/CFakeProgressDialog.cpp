@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "engine/EngineMessages.h"
-#include "ui/main/MainWindowMessages.h"
+#include "ui/main/window/MainWindowMessages.h"
 #include "platform/win/WinMessages.h"
 #include "tests/support/BoundedLoop.h"
 

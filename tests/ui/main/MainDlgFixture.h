@@ -13,7 +13,7 @@
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
 #include "tests/support/CTempHome.h"
 #include "tests/ui/main/MainWindowFixture.h"
-#include "ui/main/CMainDlg.h"
+#include "ui/main/window/CMainDlg.h"
 
 namespace SOUI {
 
@@ -98,7 +98,6 @@ protected:
 
     CMainDlgServices DlgServices() {
         CMainDlgServices services;
-        services.engine = m_engine.get();
         services.dialogs = &m_dialogs;
         services.bars = Fakes();
         services.systemBox = [this](const std::wstring& text, const std::wstring&) { m_systemBoxes.push_back(text); };
@@ -109,7 +108,7 @@ protected:
 
     // The main window made and initialised as the program makes it; hidden.
     void MakeMainDlg() {
-        m_dlg = std::make_unique<CRecordingMainDlg>(DlgServices());
+        m_dlg = std::make_unique<CRecordingMainDlg>(*m_engine, DlgServices());
         ASSERT_TRUE(m_dlg->CreateAndInitialise()) << LogText();
         m_dialogs.dialogStack.bestOwner = m_dlg->GetHwnd();
     }

@@ -28,9 +28,9 @@
 #include "ui/kit/SDlgBaseWnd.h"
 #include "ui/kit/ThemeStyle.h"
 #include "ui/kit/UiKitControls.h"
-#include "ui/main/CMainBarServices.h"
-#include "ui/main/SPartBottom.h"
-#include "ui/main/SPartCaption.h"
+#include "ui/main/bars/CMainBarServices.h"
+#include "ui/main/bars/SPartBottom.h"
+#include "ui/main/bars/SPartCaption.h"
 
 namespace SOUI {
 

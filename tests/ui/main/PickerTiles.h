@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit/controls/STileView.h"
-#include "ui/main/CAdapterThumGrid.h"
-#include "ui/main/SDlgAnchors.h"
+#include "ui/main/voices/CAdapterThumGrid.h"
+#include "ui/main/voices/SDlgAnchors.h"
 
 namespace SOUI {
 

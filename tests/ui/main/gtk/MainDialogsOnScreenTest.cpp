@@ -13,7 +13,7 @@
 #include "tests/ui/kit/Scripted.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
 #include "ui/kit/SDlgErrorResult.h"
-#include "ui/main/SDlgLoadingFiles.h"
+#include "ui/main/files/SDlgLoadingFiles.h"
 
 namespace SOUI {
 namespace {
@@ -70,7 +70,7 @@ TEST_F(ImportDialogOnScreenTest, DuringAnImportMatchesTheHeadlessRendering) {
     }
     CompareDialogWithHeadless(
         [&](Program& program, const Snap& snap) {
-            Scripted<SDlgLoadingFiles> dialog(paths, kFeatureLongText, program.dlg->GetHwnd(), program.engine.get());
+            Scripted<SDlgLoadingFiles> dialog(paths, kFeatureLongText, program.dlg->GetHwnd(), *program.engine);
             dialog.script = [&](Scripted<SDlgLoadingFiles>& d) {
                 snap(d, [&] {
                     SWindow* index = d.FindChildByName(L"labelCurrentFileIndex");

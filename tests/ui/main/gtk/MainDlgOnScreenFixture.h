@@ -94,7 +94,7 @@ protected:
     };
     void Start(Program& program) {
         program.engine = MakeEngine();
-        program.dlg = MakeMainDlg<CMainDlg>(program.engine.get());
+        program.dlg = MakeMainDlg<CMainDlg>(*program.engine);
         ASSERT_TRUE(program.dlg);
     }
 

@@ -35,7 +35,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         m_engine = MakeEngine();
-        m_dlg = MakeMainDlg<CImportRecordingMainDlg>(m_engine.get());
+        m_dlg = MakeMainDlg<CImportRecordingMainDlg>(*m_engine);
         ASSERT_TRUE(m_dlg);
         ASSERT_TRUE(PumpUntil([&] {
             auto* widget = static_cast<GtkWidget*>(m_backend->GetNativeWidget(m_dlg->GetHwnd()));

@@ -14,7 +14,7 @@
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
 #include "tests/support/CTempHome.h"
 #include "ui/kit/CDlgStackMgr.h"
-#include "ui/main/CMainDlg.h"
+#include "ui/main/window/CMainDlg.h"
 
 namespace SOUI {
 
@@ -50,11 +50,10 @@ protected:
     }
     // The main window (of class Dlg) over the engine, made and initialised; null on failure.
     template <typename Dlg>
-    std::unique_ptr<Dlg> MakeMainDlg(CBLLMain* engine) {
+    std::unique_ptr<Dlg> MakeMainDlg(CBLLMain& engine) {
         CMainDlgServices window;
-        window.engine = engine;
         window.dialogs = &m_dialogs;
-        auto dlg = std::make_unique<Dlg>(window);
+        auto dlg = std::make_unique<Dlg>(engine, window);
         return dlg->CreateAndInitialise() ? std::move(dlg) : nullptr;
     }
 

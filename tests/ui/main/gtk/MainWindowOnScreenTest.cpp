@@ -16,8 +16,8 @@
 #include "tests/ui/main/SolidPng.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
 #include "ui/kit/SImageWndEx.h"
-#include "ui/main/CAdapterThumGrid.h"
-#include "ui/main/SDlgAnchors.h"
+#include "ui/main/voices/CAdapterThumGrid.h"
+#include "ui/main/voices/SDlgAnchors.h"
 
 namespace SOUI {
 namespace {
@@ -132,7 +132,7 @@ TEST_F(MainWindowOnScreenTest, VoicePickerWithPicturesMatchesTheHeadlessRenderin
 
     CompareDialogWithHeadless(
         [](Program& program, const Snap& snap) {
-            Scripted<SDlgAnchors> picker(program.engine.get());
+            Scripted<SDlgAnchors> picker(*program.engine);
             picker.script = [&](Scripted<SDlgAnchors>& d) {
                 ShowEmotions(d);
                 snap(d, [&] { return PicturesArrived(d); });

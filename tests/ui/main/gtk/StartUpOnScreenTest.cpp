@@ -11,7 +11,7 @@
 #include "tests/ui/kit/Scripted.h"
 #include "tests/ui/main/gtk/MainWindowGtkFixture.h"
 #include "ui/kit/SDlgTipChina.h"
-#include "ui/main/ISplashChannel.h"
+#include "ui/main/bars/ISplashChannel.h"
 
 namespace SOUI {
 namespace {
@@ -68,10 +68,9 @@ TEST_F(StartUpOnScreenTest, TheSplashEndsOnceTheMainWindowsFirstFrameIsOnTheScre
                gdk_window_is_viewable(window);
     });
     CMainDlgServices window;
-    window.engine = engine.get();
     window.dialogs = &m_dialogs;
     window.bars.splash = &splash;
-    auto dlg = std::make_unique<CMainDlg>(window);
+    auto dlg = std::make_unique<CMainDlg>(*engine, window);
     ASSERT_TRUE(dlg->CreateAndInitialise());
     main = dlg->GetHwnd();
     ASSERT_TRUE(PumpUntil([&] { return !splash.lines.empty() && splash.lines.back() == "exit"; }));
@@ -134,9 +133,8 @@ TEST_F(StartUpOnScreenTest, TheFailedStartsBoxIsAloneAboveEverythingAndTheMainWi
         mainShownUnderBox = owner && IsOnScreen(owner);
     };
     CMainDlgServices window;
-    window.engine = engine.get();
     window.dialogs = &m_dialogs;
-    auto dlg = std::make_unique<CMainDlg>(window);
+    auto dlg = std::make_unique<CMainDlg>(*engine, window);
     ASSERT_TRUE(dlg->CreateAndInitialise());
     ASSERT_EQ(engineDialogs.onScreenTip.shown, std::vector<std::wstring>{L"获取服务器数据失败！"});
     EXPECT_EQ(exitCodes, std::vector<int>{-1});

@@ -40,7 +40,7 @@
 #include "tests/ui/main/RepeatedText.h"
 #include "ui/kit/CDlgFileSel.h"
 #include "ui/kit/CDlgStackMgr.h"
-#include "ui/main/SDlgAnchors.h"
+#include "ui/main/voices/SDlgAnchors.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
 
 namespace SOUI {

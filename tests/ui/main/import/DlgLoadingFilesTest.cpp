@@ -3,7 +3,7 @@
 // with Debian's ffmpeg libraries for durations and the document converter's
 // stand-in for documents (the converter itself is tested with LibreOffice in
 // the media suite).
-#include "ui/main/SDlgLoadingFiles.h"
+#include "ui/main/files/SDlgLoadingFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +18,7 @@
 
 #include "engine/CBLLMain.h"
 #include "engine/EngineMessages.h"
-#include "ui/main/MainWindowMessages.h"
+#include "ui/main/window/MainWindowMessages.h"
 #include "engine/FeatureNames.h"
 #include "foundation/ProductDataFolder.h"
 #include "foundation/StrConvert.h"
@@ -151,7 +151,7 @@ protected:
     // Runs an import dialog over the receiver; `script` runs inside its modal loop.
     INT_PTR Run(std::vector<std::wstring> paths, const std::wstring& feature,
                 const std::function<void(Scripted<SDlgLoadingFiles>&)>& script) {
-        Scripted<SDlgLoadingFiles> dialog(std::move(paths), feature, m_receiver.GetHwnd(), m_engine.get());
+        Scripted<SDlgLoadingFiles> dialog(std::move(paths), feature, m_receiver.GetHwnd(), *m_engine);
         dialog.script = script;
         return dialog.DoModal(m_receiver.GetHwnd());
     }
