@@ -43,4 +43,12 @@ void ExpectRowsNameTheTable(std::span<const AttrRow> rows, const SAttrTable<T>& 
     EXPECT_EQ(named, held);
 }
 
+// Both checks of a class's attribute table: every row's values set on the
+// object answer as the row says, and the rows name exactly T's table.
+template <class T>
+void ExpectAttrTable(T& object, std::span<const AttrRow> rows) {
+    ExpectAttrRows(object, rows);
+    ExpectRowsNameTheTable<T>(rows, T::GetAttributeTable());
+}
+
 }  // namespace SOUI
