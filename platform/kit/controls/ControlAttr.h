@@ -5,6 +5,7 @@
 #include "platform/kit/SKitDefs.h"
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/render/CColor.h"
+#include "platform/kit/render/CKitBitmap.h"
 
 // Attribute values the standard controls share. Each answers S_OK and sets
 // the target when the value is well formed, else E_FAIL and leaves it.
@@ -15,5 +16,9 @@ HRESULT ParseSizeAttr(const std::wstring& value, SLayoutSize& target);
 HRESULT ParseColorAttr(const std::wstring& value, CColor& target);
 // Empty (no skin) or the name of a skin of the pool.
 HRESULT ParseSkinAttr(const std::wstring& value, std::wstring& target);
+// A decimal or "0x" hexadecimal integer.
+HRESULT ParseIntAttr(const std::wstring& value, int& target);
+// Empty (no image) or an image the application loads.
+HRESULT ParseImageAttr(const std::wstring& value, BitmapPtr& target);
 
 }  // namespace SOUI

@@ -136,22 +136,22 @@ SAutoRefPtr<T> Make() {
 
 using ControlAttributeTablesTest = ControlTest;
 
-TEST_F(ControlAttributeTablesTest, Button) { ExpectAttrRows(*Make<SButton>(), kButtonRows); }
-TEST_F(ControlAttributeTablesTest, Image) { ExpectAttrRows(*Make<SImageWnd>(), kImageRows); }
-TEST_F(ControlAttributeTablesTest, Icon) { ExpectAttrRows(*Make<SIconWnd>(), kIconRows); }
-TEST_F(ControlAttributeTablesTest, ListBox) { ExpectAttrRows(*Make<SListBox>(), kListBoxRows); }
-TEST_F(ControlAttributeTablesTest, Tab) { ExpectAttrRows(*Make<STabCtrl>(), kTabRows); }
-TEST_F(ControlAttributeTablesTest, TabPage) { ExpectAttrRows(*Make<STabPage>(), kTabPageRows); }
-TEST_F(ControlAttributeTablesTest, ScrollView) { ExpectAttrRows(*Make<SScrollView>(), kScrollViewRows); }
-TEST_F(ControlAttributeTablesTest, ComboBox) { ExpectAttrRows(*Make<SComboBox>(), kComboRows); }
-TEST_F(ControlAttributeTablesTest, RadioBox) { ExpectAttrRows(*Make<SRadioBox>(), kRadioRows); }
-TEST_F(ControlAttributeTablesTest, Link) { ExpectAttrRows(*Make<SLink>(), kLinkRows); }
-TEST_F(ControlAttributeTablesTest, Progress) { ExpectAttrRows(*Make<SProgress>(), kProgressRows); }
-TEST_F(ControlAttributeTablesTest, Slider) { ExpectAttrRows(*Make<SSliderBar>(), kSliderRows); }
-TEST_F(ControlAttributeTablesTest, ScrollBar) { ExpectAttrRows(*Make<SScrollBar>(), kScrollBarRows); }
-TEST_F(ControlAttributeTablesTest, ListView) { ExpectAttrRows(*Make<SListView>(), kListViewRows); }
-TEST_F(ControlAttributeTablesTest, TileView) { ExpectAttrRows(*Make<STileView>(), kTileRows); }
-TEST_F(ControlAttributeTablesTest, Header) { ExpectAttrRows(*Make<SHeaderCtrl>(), kHeaderRows); }
+TEST_F(ControlAttributeTablesTest, Button) { ExpectAttrTable<SButton>(*Make<SButton>(), kButtonRows); }
+TEST_F(ControlAttributeTablesTest, Image) { ExpectAttrTable<SImageWnd>(*Make<SImageWnd>(), kImageRows); }
+TEST_F(ControlAttributeTablesTest, Icon) { ExpectAttrTable<SIconWnd>(*Make<SIconWnd>(), kIconRows); }
+TEST_F(ControlAttributeTablesTest, ListBox) { ExpectAttrTable<SListBox>(*Make<SListBox>(), kListBoxRows); }
+TEST_F(ControlAttributeTablesTest, Tab) { ExpectAttrTable<STabCtrl>(*Make<STabCtrl>(), kTabRows); }
+TEST_F(ControlAttributeTablesTest, TabPage) { ExpectAttrTable<STabPage>(*Make<STabPage>(), kTabPageRows); }
+TEST_F(ControlAttributeTablesTest, ScrollView) { ExpectAttrTable<SScrollView>(*Make<SScrollView>(), kScrollViewRows); }
+TEST_F(ControlAttributeTablesTest, ComboBox) { ExpectAttrTable<SComboBase>(*Make<SComboBox>(), kComboRows); }
+TEST_F(ControlAttributeTablesTest, RadioBox) { ExpectAttrTable<SRadioBox>(*Make<SRadioBox>(), kRadioRows); }
+TEST_F(ControlAttributeTablesTest, Link) { ExpectAttrTable<SLink>(*Make<SLink>(), kLinkRows); }
+TEST_F(ControlAttributeTablesTest, Progress) { ExpectAttrTable<SProgress>(*Make<SProgress>(), kProgressRows); }
+TEST_F(ControlAttributeTablesTest, Slider) { ExpectAttrTable<SSliderBar>(*Make<SSliderBar>(), kSliderRows); }
+TEST_F(ControlAttributeTablesTest, ScrollBar) { ExpectAttrTable<SScrollBar>(*Make<SScrollBar>(), kScrollBarRows); }
+TEST_F(ControlAttributeTablesTest, ListView) { ExpectAttrTable<SListView>(*Make<SListView>(), kListViewRows); }
+TEST_F(ControlAttributeTablesTest, TileView) { ExpectAttrTable<STileView>(*Make<STileView>(), kTileRows); }
+TEST_F(ControlAttributeTablesTest, Header) { ExpectAttrTable<SHeaderCtrl>(*Make<SHeaderCtrl>(), kHeaderRows); }
 
 }  // namespace
 }  // namespace SOUI
