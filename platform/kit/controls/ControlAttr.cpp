@@ -38,6 +38,14 @@ HRESULT ParseIntAttr(const std::wstring& value, int& target) {
     return S_OK;
 }
 
+HRESULT ParseIntInRange(const std::wstring& value, int min, int max, int& target) {
+    std::optional<int> n = ParseInt(value);
+    if (!n || *n < min || *n > max)
+        return E_FAIL;
+    target = *n;
+    return S_OK;
+}
+
 HRESULT ParseImageAttr(const std::wstring& value, BitmapPtr& target) {
     SApplication* app = SApplication::getSingletonPtr();
     BitmapPtr image = app && !value.empty() ? app->LoadImage(value) : BitmapPtr();

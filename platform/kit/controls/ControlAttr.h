@@ -7,7 +7,7 @@
 #include "platform/kit/render/CColor.h"
 #include "platform/kit/render/CKitBitmap.h"
 
-// Attribute values the standard controls share. Each answers S_OK and sets
+// Attribute values the standard controls and the skins share. Each answers S_OK and sets
 // the target when the value is well formed, else E_FAIL and leaves it.
 namespace SOUI {
 
@@ -18,6 +18,8 @@ HRESULT ParseColorAttr(const std::wstring& value, CColor& target);
 HRESULT ParseSkinAttr(const std::wstring& value, std::wstring& target);
 // A decimal or "0x" hexadecimal integer.
 HRESULT ParseIntAttr(const std::wstring& value, int& target);
+// An integer from min to max.
+HRESULT ParseIntInRange(const std::wstring& value, int min, int max, int& target);
 // Empty (no image) or an image the application loads.
 HRESULT ParseImageAttr(const std::wstring& value, BitmapPtr& target);
 
