@@ -77,20 +77,20 @@ SAutoRefPtr<T> Make() {
 
 using KitAttributeTablesTest = ControlTest;
 
-TEST_F(KitAttributeTablesTest, Object) { ExpectAttrRows(*Make<SWindow>(), kObjectRows); }
-TEST_F(KitAttributeTablesTest, Skin) { ExpectAttrRows(*Make<SSkinColorRect>(), kSkinRows); }
-TEST_F(KitAttributeTablesTest, ColorRect) { ExpectAttrRows(*Make<SSkinColorRect>(), kColorRectRows); }
+TEST_F(KitAttributeTablesTest, Object) { ExpectAttrTable<SObject>(*Make<SWindow>(), kObjectRows); }
+TEST_F(KitAttributeTablesTest, Skin) { ExpectAttrTable<SSkinObjBase>(*Make<SSkinColorRect>(), kSkinRows); }
+TEST_F(KitAttributeTablesTest, ColorRect) { ExpectAttrTable<SSkinColorRect>(*Make<SSkinColorRect>(), kColorRectRows); }
 TEST_F(KitAttributeTablesTest, ImgList) {
     AddResource(L"PNG", L"img", MakeSolidPng(8, 8, 0xFF102030));
-    ExpectAttrRows(*Make<SSkinImgList>(), kImgListRows);
+    ExpectAttrTable<SSkinImgList>(*Make<SSkinImgList>(), kImgListRows);
 }
-TEST_F(KitAttributeTablesTest, ImgFrame) { ExpectAttrRows(*Make<SSkinImgFrame>(), kImgFrameRows); }
-TEST_F(KitAttributeTablesTest, Shadow) { ExpectAttrRows(*Make<SSkinShadow>(), kShadowRows); }
+TEST_F(KitAttributeTablesTest, ImgFrame) { ExpectAttrTable<SSkinImgFrame>(*Make<SSkinImgFrame>(), kImgFrameRows); }
+TEST_F(KitAttributeTablesTest, Shadow) { ExpectAttrTable<SSkinShadow>(*Make<SSkinShadow>(), kShadowRows); }
 TEST_F(KitAttributeTablesTest, Host) {
     SHostWnd host(L"LAYOUT:none");
-    ExpectAttrRows(host, kHostRows);
+    ExpectAttrTable<SHostWnd>(host, kHostRows);
 }
-TEST_F(KitAttributeTablesTest, MenuItem) { ExpectAttrRows(*Make<SSkinMenuItem>(), kMenuItemRows); }
+TEST_F(KitAttributeTablesTest, MenuItem) { ExpectAttrTable<SSkinMenuItem>(*Make<SSkinMenuItem>(), kMenuItemRows); }
 
 }  // namespace
 }  // namespace SOUI
