@@ -30,12 +30,12 @@ HRESULT ParseSkinAttr(const std::wstring& value, std::wstring& target) {
     return S_OK;
 }
 
-HRESULT ParseIntAttr(const std::wstring& value, int& target) {
+HRESULT ParseIntAttr(const std::wstring& value, int& target, HRESULT handled) {
     std::optional<int> n = ParseInt(value);
     if (!n)
         return E_FAIL;
     target = *n;
-    return S_OK;
+    return handled;
 }
 
 HRESULT ParseIntInRange(const std::wstring& value, int min, int max, int& target) {

@@ -16,8 +16,9 @@ HRESULT ParseSizeAttr(const std::wstring& value, SLayoutSize& target);
 HRESULT ParseColorAttr(const std::wstring& value, CColor& target);
 // Empty (no skin) or the name of a skin of the pool.
 HRESULT ParseSkinAttr(const std::wstring& value, std::wstring& target);
-// A decimal or "0x" hexadecimal integer.
-HRESULT ParseIntAttr(const std::wstring& value, int& target);
+// A decimal or "0x" hexadecimal integer; `handled` (S_OK to repaint, S_FALSE
+// not) when well formed.
+HRESULT ParseIntAttr(const std::wstring& value, int& target, HRESULT handled = S_OK);
 // An integer from min to max.
 HRESULT ParseIntInRange(const std::wstring& value, int min, int max, int& target);
 // Empty (no image) or an image the application loads.

@@ -70,27 +70,28 @@ constexpr AttrRow kHostRows[] = {
     {L"size", L"100,50", S_OK, L"10"},
 };
 
-template <class T>
-SAutoRefPtr<T> Make() {
-    return SAutoRefPtr<T>::Adopt(new T());
-}
-
 using KitAttributeTablesTest = ControlTest;
 
-TEST_F(KitAttributeTablesTest, Object) { ExpectAttrTable<SObject>(*Make<SWindow>(), kObjectRows); }
-TEST_F(KitAttributeTablesTest, Skin) { ExpectAttrTable<SSkinObjBase>(*Make<SSkinColorRect>(), kSkinRows); }
-TEST_F(KitAttributeTablesTest, ColorRect) { ExpectAttrTable<SSkinColorRect>(*Make<SSkinColorRect>(), kColorRectRows); }
+TEST_F(KitAttributeTablesTest, Object) { ExpectAttrTable<SObject>(*MakeKitObject<SWindow>(), kObjectRows); }
+TEST_F(KitAttributeTablesTest, Skin) { ExpectAttrTable<SSkinObjBase>(*MakeKitObject<SSkinColorRect>(), kSkinRows); }
+TEST_F(KitAttributeTablesTest, ColorRect) {
+    ExpectAttrTable<SSkinColorRect>(*MakeKitObject<SSkinColorRect>(), kColorRectRows);
+}
 TEST_F(KitAttributeTablesTest, ImgList) {
     AddResource(L"PNG", L"img", MakeSolidPng(8, 8, 0xFF102030));
-    ExpectAttrTable<SSkinImgList>(*Make<SSkinImgList>(), kImgListRows);
+    ExpectAttrTable<SSkinImgList>(*MakeKitObject<SSkinImgList>(), kImgListRows);
 }
-TEST_F(KitAttributeTablesTest, ImgFrame) { ExpectAttrTable<SSkinImgFrame>(*Make<SSkinImgFrame>(), kImgFrameRows); }
-TEST_F(KitAttributeTablesTest, Shadow) { ExpectAttrTable<SSkinShadow>(*Make<SSkinShadow>(), kShadowRows); }
+TEST_F(KitAttributeTablesTest, ImgFrame) {
+    ExpectAttrTable<SSkinImgFrame>(*MakeKitObject<SSkinImgFrame>(), kImgFrameRows);
+}
+TEST_F(KitAttributeTablesTest, Shadow) { ExpectAttrTable<SSkinShadow>(*MakeKitObject<SSkinShadow>(), kShadowRows); }
 TEST_F(KitAttributeTablesTest, Host) {
     SHostWnd host(L"LAYOUT:none");
     ExpectAttrTable<SHostWnd>(host, kHostRows);
 }
-TEST_F(KitAttributeTablesTest, MenuItem) { ExpectAttrTable<SSkinMenuItem>(*Make<SSkinMenuItem>(), kMenuItemRows); }
+TEST_F(KitAttributeTablesTest, MenuItem) {
+    ExpectAttrTable<SSkinMenuItem>(*MakeKitObject<SSkinMenuItem>(), kMenuItemRows);
+}
 
 }  // namespace
 }  // namespace SOUI

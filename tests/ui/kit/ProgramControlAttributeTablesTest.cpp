@@ -135,34 +135,49 @@ constexpr AttrRow kMcItemPanelRows[] = {
     {L"defheight", L"20", S_FALSE, nullptr},
 };
 
-template <class T>
-SAutoRefPtr<T> Make() {
-    return SAutoRefPtr<T>::Adopt(new T());
-}
-
 using ProgramControlAttributeTablesTest = ProgramControlTest;
 
-TEST_F(ProgramControlAttributeTablesTest, ImageEx) { ExpectAttrRows(*Make<SImageWndEx>(), kImageExRows); }
-TEST_F(ProgramControlAttributeTablesTest, ListBoxEx) { ExpectAttrRows(*Make<SListBoxEx>(), kListBoxExRows); }
-TEST_F(ProgramControlAttributeTablesTest, ComboBoxEx) { ExpectAttrRows(*Make<SComboBoxEx>(), kComboExRows); }
-TEST_F(ProgramControlAttributeTablesTest, ListViewExHor) {
-    ExpectAttrRows(*Make<SListViewExHor>(), kListViewExHorRows);
+TEST_F(ProgramControlAttributeTablesTest, ImageEx) {
+    ExpectAttrTable<SImageWndEx>(*MakeKitObject<SImageWndEx>(), kImageExRows);
 }
-TEST_F(ProgramControlAttributeTablesTest, Switch) { ExpectAttrRows(*Make<SWitchControl>(), kSwitchRows); }
-TEST_F(ProgramControlAttributeTablesTest, CtrlEditEx) { ExpectAttrRows(*Make<SCtrlEditEx>(), kCtrlEditExRows); }
-TEST_F(ProgramControlAttributeTablesTest, ColumnHeader) { ExpectAttrRows(*Make<SHeaderCtrlEx>(), kColumnHeaderRows); }
-TEST_F(ProgramControlAttributeTablesTest, CtrlHeader) { ExpectAttrRows(*Make<SCtrlHeaderCtrl>(), kCtrlHeaderRows); }
+TEST_F(ProgramControlAttributeTablesTest, ListBoxEx) {
+    ExpectAttrTable<SListBoxEx>(*MakeKitObject<SListBoxEx>(), kListBoxExRows);
+}
+TEST_F(ProgramControlAttributeTablesTest, ComboBoxEx) {
+    ExpectAttrTable<SComboBoxEx>(*MakeKitObject<SComboBoxEx>(), kComboExRows);
+}
+TEST_F(ProgramControlAttributeTablesTest, ListViewExHor) {
+    ExpectAttrTable<SListViewExHor>(*MakeKitObject<SListViewExHor>(), kListViewExHorRows);
+}
+TEST_F(ProgramControlAttributeTablesTest, Switch) {
+    ExpectAttrTable<SWitchControl>(*MakeKitObject<SWitchControl>(), kSwitchRows);
+}
+TEST_F(ProgramControlAttributeTablesTest, CtrlEditEx) {
+    ExpectAttrTable<SCtrlEditEx>(*MakeKitObject<SCtrlEditEx>(), kCtrlEditExRows);
+}
+TEST_F(ProgramControlAttributeTablesTest, ColumnHeader) {
+    ExpectAttrTable<SColumnHeaderBase>(*MakeKitObject<SHeaderCtrlEx>(), kColumnHeaderRows);
+}
+TEST_F(ProgramControlAttributeTablesTest, CtrlHeader) {
+    ExpectAttrTable<SCtrlHeaderCtrl>(*MakeKitObject<SCtrlHeaderCtrl>(), kCtrlHeaderRows);
+}
 TEST_F(ProgramControlAttributeTablesTest, GifPlayer) {
     AddSolidSkin(L"plain", 4, 4, 0xFF102030);  // not an animation: taken, nothing to play
-    ExpectAttrRows(*Make<SGifPlayer>(), kGifRows);
+    ExpectAttrTable<SGifPlayer>(*MakeKitObject<SGifPlayer>(), kGifRows);
 }
-TEST_F(ProgramControlAttributeTablesTest, StarsRating) { ExpectAttrRows(*Make<SStarsRating>(), kStarsRows); }
+TEST_F(ProgramControlAttributeTablesTest, StarsRating) {
+    ExpectAttrTable<SStarsRating>(*MakeKitObject<SStarsRating>(), kStarsRows);
+}
 TEST_F(ProgramControlAttributeTablesTest, CtrlIconEx) {
     AddResource(L"ICON", L"icon", MakeSolidPng(16, 16, 0xFF102030));
-    ExpectAttrRows(*Make<SCtrlIConEx>(), kCtrlIconExRows);
+    ExpectAttrTable<SCtrlIConEx>(*MakeKitObject<SCtrlIConEx>(), kCtrlIconExRows);
 }
-TEST_F(ProgramControlAttributeTablesTest, CtrlPart) { ExpectAttrRows(*Make<SCtrlPart>(), kCtrlPartRows); }
-TEST_F(ProgramControlAttributeTablesTest, McItemPanel) { ExpectAttrRows(*Make<SMcItemPanel>(), kMcItemPanelRows); }
+TEST_F(ProgramControlAttributeTablesTest, CtrlPart) {
+    ExpectAttrTable<SCtrlPart>(*MakeKitObject<SCtrlPart>(), kCtrlPartRows);
+}
+TEST_F(ProgramControlAttributeTablesTest, McItemPanel) {
+    ExpectAttrTable<SMcItemPanel>(*MakeKitObject<SMcItemPanel>(), kMcItemPanelRows);
+}
 
 }  // namespace
 }  // namespace SOUI

@@ -129,29 +129,28 @@ constexpr AttrRow kHeaderRows[] = {
     {L"itemskin", L"", S_OK, L"nosuchskin"},
 };
 
-template <class T>
-SAutoRefPtr<T> Make() {
-    return SAutoRefPtr<T>::Adopt(new T());
-}
-
 using ControlAttributeTablesTest = ControlTest;
 
-TEST_F(ControlAttributeTablesTest, Button) { ExpectAttrTable<SButton>(*Make<SButton>(), kButtonRows); }
-TEST_F(ControlAttributeTablesTest, Image) { ExpectAttrTable<SImageWnd>(*Make<SImageWnd>(), kImageRows); }
-TEST_F(ControlAttributeTablesTest, Icon) { ExpectAttrTable<SIconWnd>(*Make<SIconWnd>(), kIconRows); }
-TEST_F(ControlAttributeTablesTest, ListBox) { ExpectAttrTable<SListBox>(*Make<SListBox>(), kListBoxRows); }
-TEST_F(ControlAttributeTablesTest, Tab) { ExpectAttrTable<STabCtrl>(*Make<STabCtrl>(), kTabRows); }
-TEST_F(ControlAttributeTablesTest, TabPage) { ExpectAttrTable<STabPage>(*Make<STabPage>(), kTabPageRows); }
-TEST_F(ControlAttributeTablesTest, ScrollView) { ExpectAttrTable<SScrollView>(*Make<SScrollView>(), kScrollViewRows); }
-TEST_F(ControlAttributeTablesTest, ComboBox) { ExpectAttrTable<SComboBase>(*Make<SComboBox>(), kComboRows); }
-TEST_F(ControlAttributeTablesTest, RadioBox) { ExpectAttrTable<SRadioBox>(*Make<SRadioBox>(), kRadioRows); }
-TEST_F(ControlAttributeTablesTest, Link) { ExpectAttrTable<SLink>(*Make<SLink>(), kLinkRows); }
-TEST_F(ControlAttributeTablesTest, Progress) { ExpectAttrTable<SProgress>(*Make<SProgress>(), kProgressRows); }
-TEST_F(ControlAttributeTablesTest, Slider) { ExpectAttrTable<SSliderBar>(*Make<SSliderBar>(), kSliderRows); }
-TEST_F(ControlAttributeTablesTest, ScrollBar) { ExpectAttrTable<SScrollBar>(*Make<SScrollBar>(), kScrollBarRows); }
-TEST_F(ControlAttributeTablesTest, ListView) { ExpectAttrTable<SListView>(*Make<SListView>(), kListViewRows); }
-TEST_F(ControlAttributeTablesTest, TileView) { ExpectAttrTable<STileView>(*Make<STileView>(), kTileRows); }
-TEST_F(ControlAttributeTablesTest, Header) { ExpectAttrTable<SHeaderCtrl>(*Make<SHeaderCtrl>(), kHeaderRows); }
+TEST_F(ControlAttributeTablesTest, Button) { ExpectAttrTable<SButton>(*MakeKitObject<SButton>(), kButtonRows); }
+TEST_F(ControlAttributeTablesTest, Image) { ExpectAttrTable<SImageWnd>(*MakeKitObject<SImageWnd>(), kImageRows); }
+TEST_F(ControlAttributeTablesTest, Icon) { ExpectAttrTable<SIconWnd>(*MakeKitObject<SIconWnd>(), kIconRows); }
+TEST_F(ControlAttributeTablesTest, ListBox) { ExpectAttrTable<SListBox>(*MakeKitObject<SListBox>(), kListBoxRows); }
+TEST_F(ControlAttributeTablesTest, Tab) { ExpectAttrTable<STabCtrl>(*MakeKitObject<STabCtrl>(), kTabRows); }
+TEST_F(ControlAttributeTablesTest, TabPage) { ExpectAttrTable<STabPage>(*MakeKitObject<STabPage>(), kTabPageRows); }
+TEST_F(ControlAttributeTablesTest, ScrollView) {
+    ExpectAttrTable<SScrollView>(*MakeKitObject<SScrollView>(), kScrollViewRows);
+}
+TEST_F(ControlAttributeTablesTest, ComboBox) { ExpectAttrTable<SComboBase>(*MakeKitObject<SComboBox>(), kComboRows); }
+TEST_F(ControlAttributeTablesTest, RadioBox) { ExpectAttrTable<SRadioBox>(*MakeKitObject<SRadioBox>(), kRadioRows); }
+TEST_F(ControlAttributeTablesTest, Link) { ExpectAttrTable<SLink>(*MakeKitObject<SLink>(), kLinkRows); }
+TEST_F(ControlAttributeTablesTest, Progress) { ExpectAttrTable<SProgress>(*MakeKitObject<SProgress>(), kProgressRows); }
+TEST_F(ControlAttributeTablesTest, Slider) { ExpectAttrTable<SSliderBar>(*MakeKitObject<SSliderBar>(), kSliderRows); }
+TEST_F(ControlAttributeTablesTest, ScrollBar) {
+    ExpectAttrTable<SScrollBar>(*MakeKitObject<SScrollBar>(), kScrollBarRows);
+}
+TEST_F(ControlAttributeTablesTest, ListView) { ExpectAttrTable<SListView>(*MakeKitObject<SListView>(), kListViewRows); }
+TEST_F(ControlAttributeTablesTest, TileView) { ExpectAttrTable<STileView>(*MakeKitObject<STileView>(), kTileRows); }
+TEST_F(ControlAttributeTablesTest, Header) { ExpectAttrTable<SHeaderCtrl>(*MakeKitObject<SHeaderCtrl>(), kHeaderRows); }
 
 }  // namespace
 }  // namespace SOUI
