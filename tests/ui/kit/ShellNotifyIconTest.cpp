@@ -86,10 +86,10 @@ constexpr AttrRow kTrayRows[] = {
     {L"duration", L"300", S_FALSE, L"x"},
 };
 
-TEST_F(ShellNotifyIconTest, EveryAttributeTakesItsValuesAndRejectsMalformedOnes) {
+TEST_F(ShellNotifyIconTest, EveryAttributeOfTheTableTakesItsValuesAndRejectsMalformedOnes) {
     SShellNotifyIcon* icon = MakeIcon(L"");
     ASSERT_NE(icon, nullptr);
-    ExpectAttrRows(*icon, kTrayRows);
+    ExpectAttrTable<SShellNotifyIcon>(*icon, kTrayRows);
 }
 
 TEST_F(ShellNotifyIconTest, IconImageTipAndIndexFromTheAttributes) {

@@ -85,7 +85,9 @@ constexpr AttrRow kWebRows[] = {
     {L"caption_height", L"30", S_OK, L"x"},
 };
 
-TEST_F(WkeWebkitTest, EveryAttributeTakesItsValuesAndRejectsMalformedOnes) { ExpectAttrRows(MakeView(""), kWebRows); }
+TEST_F(WkeWebkitTest, EveryAttributeOfTheTableTakesItsValuesAndRejectsMalformedOnes) {
+    ExpectAttrRows(MakeView(""), kWebRows);
+}
 
 TEST_F(WkeWebkitTest, HostReportsGiveOutcomeAndEvents) {
     struct Row {
