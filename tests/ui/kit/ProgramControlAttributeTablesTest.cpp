@@ -14,6 +14,7 @@
 #include "ui/kit/SListBoxEx.h"
 #include "ui/kit/SListViewExHor.h"
 #include "ui/kit/SMcItemPanel.h"
+#include "ui/kit/SSkinGif.h"
 #include "ui/kit/SStarsRating.h"
 #include "ui/kit/SWitchControl.h"
 
@@ -115,6 +116,11 @@ constexpr AttrRow kGifRows[] = {
     {L"skin", L"plain", S_FALSE, L""},
 };
 
+// A missing resource is taken too: the skin then has no frames.
+constexpr AttrRow kSkinGifRows[] = {
+    {L"src", L"gif:nosuch", S_OK, nullptr},
+};
+
 constexpr AttrRow kStarsRows[] = {
     {L"starfore", L"", S_OK, L"nosuchskin"}, {L"starchoose", L"", S_OK, L"nosuchskin"}, {L"stargap", L"2", S_OK, L"x"},
     {L"starnums", L"5", S_OK, L"x"},         {L"starchoosenums", L"3", S_OK, L"x"},
@@ -165,6 +171,7 @@ TEST_F(ProgramControlAttributeTablesTest, GifPlayer) {
     AddSolidSkin(L"plain", 4, 4, 0xFF102030);  // not an animation: taken, nothing to play
     ExpectAttrTable<SGifPlayer>(*MakeKitObject<SGifPlayer>(), kGifRows);
 }
+TEST_F(ProgramControlAttributeTablesTest, SkinGif) { ExpectAttrRows(*MakeKitObject<SSkinGif>(), kSkinGifRows); }
 TEST_F(ProgramControlAttributeTablesTest, StarsRating) {
     ExpectAttrTable<SStarsRating>(*MakeKitObject<SStarsRating>(), kStarsRows);
 }
