@@ -171,7 +171,9 @@ TEST_F(ProgramControlAttributeTablesTest, GifPlayer) {
     AddSolidSkin(L"plain", 4, 4, 0xFF102030);  // not an animation: taken, nothing to play
     ExpectAttrTable<SGifPlayer>(*MakeKitObject<SGifPlayer>(), kGifRows);
 }
-TEST_F(ProgramControlAttributeTablesTest, SkinGif) { ExpectAttrRows(*MakeKitObject<SSkinGif>(), kSkinGifRows); }
+TEST_F(ProgramControlAttributeTablesTest, SkinGif) {
+    ExpectAttrTable<SSkinGif>(*MakeKitObject<SSkinGif>(), kSkinGifRows);
+}
 TEST_F(ProgramControlAttributeTablesTest, StarsRating) {
     ExpectAttrTable<SStarsRating>(*MakeKitObject<SStarsRating>(), kStarsRows);
 }
