@@ -64,12 +64,13 @@ PangoContext* NewContext() {
 CTextLayout::CTextLayout(const std::wstring& text, const CKitFont* font, uint32_t format, const CRect& box) {
     if (!font)
         font = DefaultFont();
-    PangoContext* context = NewContext();
-    m_layout = pango_layout_new(context);
-    g_object_unref(context);
-    pango_layout_set_font_description(m_layout, font->GetPangoDescription());
+    GObjectPtr<PangoContext> context(NewContext());
+    m_layout.reset(pango_layout_new(context.get()));
+    PangoLayout* layout = m_layout.get();
+    pango_layout_set_font_description(layout, font->GetPangoDescription());
 
-    PangoAttrList* attrs = pango_attr_list_new();
+    GlibOwned<PangoAttrList, pango_attr_list_unref> attrList(pango_attr_list_new());
+    PangoAttrList* attrs = attrList.get();
     const CFontDesc& desc = font->GetDesc();
     if (desc.underline)
         pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
@@ -77,36 +78,35 @@ CTextLayout::CTextLayout(const std::wstring& text, const CKitFont* font, uint32_
         pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
     const std::string utf8 =
         (format & DT_NOPREFIX) ? platform::WideToUtf8(text) : StripPrefixes(text, !(format & DT_HIDEPREFIX), attrs);
-    pango_layout_set_text(m_layout, utf8.data(), int(utf8.size()));
-    pango_layout_set_attributes(m_layout, attrs);
-    pango_attr_list_unref(attrs);
+    pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+    pango_layout_set_attributes(layout, attrs);
 
     const bool singleLine = format & DT_SINGLELINE;
     const bool wrap = !singleLine && (format & DT_WORDBREAK);
     const bool ellipsis = format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
     const int boxWidth = std::max(0, box.Width());
-    pango_layout_set_single_paragraph_mode(m_layout, singleLine);
+    pango_layout_set_single_paragraph_mode(layout, singleLine);
     // A width makes Pango wrap or shorten, and aligns the lines within it;
     // without one the text keeps its own width and is placed below.
     const bool fixedWidth = wrap || ellipsis;
     if (fixedWidth) {
-        pango_layout_set_width(m_layout, boxWidth * PANGO_SCALE);
-        pango_layout_set_wrap(m_layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_width(layout, boxWidth * PANGO_SCALE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         if (ellipsis) {
-            pango_layout_set_ellipsize(m_layout,
+            pango_layout_set_ellipsize(layout,
                                        (format & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
             // Wrapped text is shortened on the last line that fits the box.
             if (wrap)
-                pango_layout_set_height(m_layout, std::max(0, box.Height()) * PANGO_SCALE);
+                pango_layout_set_height(layout, std::max(0, box.Height()) * PANGO_SCALE);
         }
     }
     const PangoAlignment alignment = (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
                                      : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
                                                            : PANGO_ALIGN_LEFT;
-    pango_layout_set_alignment(m_layout, alignment);
+    pango_layout_set_alignment(layout, alignment);
 
     PangoRectangle logical;
-    pango_layout_get_pixel_extents(m_layout, nullptr, &logical);
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
     // Empty text has no width but, as for the kit's callers' DrawText, the
     // height of one line.
     m_size = {utf8.empty() ? 0 : logical.width, logical.height};
@@ -128,9 +128,6 @@ CTextLayout::CTextLayout(const std::wstring& text, const CKitFont* font, uint32_
     m_origin = {x, y};
 }
 
-CTextLayout::~CTextLayout() {
-    if (m_layout)
-        g_object_unref(m_layout);
-}
+CTextLayout::~CTextLayout() = default;
 
 }  // namespace SOUI

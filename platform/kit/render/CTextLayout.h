@@ -5,6 +5,7 @@
 
 #include "platform/kit/render/CKitFont.h"
 #include "platform/kit/render/CRect.h"
+#include "platform/kit/render/GlibOwners.h"
 
 typedef struct _PangoLayout PangoLayout;
 
@@ -22,14 +23,14 @@ public:
     CTextLayout(const CTextLayout&) = delete;
     CTextLayout& operator=(const CTextLayout&) = delete;
 
-    PangoLayout* Get() const { return m_layout; }
+    PangoLayout* Get() const { return m_layout.get(); }
     // The text's logical size in pixels (width of the widest line, height of all lines).
     CSize GetSize() const { return m_size; }
     // Where the layout's top-left goes so that the text sits in the box as the flags ask.
     CPoint GetOrigin() const { return m_origin; }
 
 private:
-    PangoLayout* m_layout = nullptr;
+    GObjectPtr<PangoLayout> m_layout;
     CSize m_size;
     CPoint m_origin;
 };
