@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit/ISwndContainer.h"
 #include "platform/kit/IKitBackend.h"
+#include "platform/kit/ISwndContainer.h"
 #include "platform/kit/IToolTip.h"
 #include "platform/kit/SMessageLoop.h"
 #include "platform/kit/SStylePool.h"
@@ -53,6 +53,9 @@ class SHostWnd : public SWindow, public ISwndContainer {
     SOUI_CLASS_NAME(SHostWnd, SWindow, L"hostwnd")
 
 public:
+    // The attributes it takes itself, searched before SWindow's.
+    static const SAttrTable<SHostWnd>& GetAttributeTable();
+
     explicit SHostWnd(std::wstring layoutName = L"");
     ~SHostWnd() override;
 
@@ -168,6 +171,8 @@ protected:
     HWND m_hWnd = nullptr;
 
 private:
+    // "width", "height" or "size": at run time the window follows at once.
+    HRESULT SetSizeAttr(const wchar_t* name, const std::wstring& value, bool loading);
     bool BuildFromLayout();
     void OnSize(int cx, int cy);
     bool DispatchMouse(UINT msg, WPARAM wParam, LPARAM lParam);

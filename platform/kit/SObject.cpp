@@ -44,28 +44,39 @@ HRESULT SObject::SetAttribute(std::wstring_view name, std::wstring_view value, b
     return AfterAttribute(key, text, loading, hr);
 }
 
+const SAttrTable<SObject>& SObject::GetAttributeTable() {
+    using O = SObject;
+    using V = const std::wstring&;
+    static const SAttrTable<SObject> table{
+        {L"name",
+         [](O& o, V v, bool) {
+             o.m_name = v;
+             if (o.m_id == 0)
+                 if (SApplication* app = SApplication::getSingletonPtr())
+                     o.m_id = app->Name2ID(v);
+             return S_FALSE;
+         }},
+        {L"id",
+         [](O& o, V v, bool) {
+             std::optional<int> id = ParseInt(v);
+             if (!id) {
+                 // A named id from the application's table.
+                 SApplication* app = SApplication::getSingletonPtr();
+                 int named = app ? app->Name2ID(v) : 0;
+                 if (named == 0)
+                     return E_FAIL;
+                 id = named;
+             }
+             o.m_id = *id;
+             return S_FALSE;
+         }},
+    };
+    return table;
+}
+
 HRESULT SObject::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"name") {
-        m_name = value;
-        if (m_id == 0)
-            if (SApplication* app = SApplication::getSingletonPtr())
-                m_id = app->Name2ID(value);
-        return S_FALSE;
-    }
-    if (name == L"id") {
-        std::optional<int> id = ParseInt(value);
-        if (!id) {
-            // A named id from the application's table.
-            SApplication* app = SApplication::getSingletonPtr();
-            int named = app ? app->Name2ID(value) : 0;
-            if (named == 0)
-                return E_FAIL;
-            id = named;
-        }
-        m_id = *id;
-        return S_FALSE;
-    }
-    return E_FAIL;
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : E_FAIL;
 }
 
 void SObject::ApplyStyleClass(const std::wstring& className, bool loading) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/kit/SAttrParse.h"
+#include "platform/kit/SAttrTable.h"
 #include "platform/kit/SKitDefs.h"
 
 namespace pugi {
@@ -41,6 +42,9 @@ public:
     virtual ~SObject() = default;
     SObject(const SObject&) = delete;
     SObject& operator=(const SObject&) = delete;
+
+    // The attributes every object takes ("name", "id"), searched last.
+    static const SAttrTable<SObject>& GetAttributeTable();
 
     long AddRef() { return ++m_refs; }
     long Release();

@@ -1,5 +1,6 @@
 #include "platform/kit/SSkinColorRect.h"
 
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
@@ -41,39 +42,41 @@ SSkinObjBase* SSkinColorRect::MakeScaledCopy(int scale) const {
     return copy;
 }
 
+const SAttrTable<SSkinColorRect>& SSkinColorRect::GetAttributeTable() {
+    using S = SSkinColorRect;
+    using V = const std::wstring&;
+    constexpr auto normal = [](S& s, V v, bool) { return ParseColorAttr(v, s.m_colors[0]); };
+    constexpr auto hover = [](S& s, V v, bool) { return ParseColorAttr(v, s.m_colors[1]); };
+    constexpr auto pushDown = [](S& s, V v, bool) { return ParseColorAttr(v, s.m_colors[2]); };
+    constexpr auto disable = [](S& s, V v, bool) { return ParseColorAttr(v, s.m_colors[3]); };
+    constexpr auto radius = [](S& s, V v, bool) {
+        std::optional<std::vector<int>> n = ParseIntList(v);
+        if (!n || n->empty() || n->size() > 2 || (*n)[0] < 0 || n->back() < 0)
+            return E_FAIL;
+        s.m_radius = CSize((*n)[0], n->back());
+        return S_OK;
+    };
+    static const SAttrTable<SSkinColorRect> table{
+        {L"normal", normal},
+        {L"colornormal", normal},
+        {L"hover", hover},
+        {L"colorhover", hover},
+        {L"pushdown", pushDown},
+        {L"colorpushdown", pushDown},
+        {L"disable", disable},
+        {L"colordisable", disable},
+        {L"border", [](S& s, V v, bool) { return ParseColorAttr(v, s.m_border); }},
+        {L"borderwidth", [](S& s, V v, bool) { return ParseIntInRange(v, 0, 100, s.m_borderWidth); }},
+        {L"radius", radius},
+        {L"cornersize", radius},
+    };
+    return table;
+}
+
 HRESULT SSkinColorRect::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    static const wchar_t* const kStates[] = {L"normal", L"hover", L"pushdown", L"disable"};
-    for (int i = 0; i < 4; ++i) {
-        if (name == kStates[i] || name == std::wstring(L"color") + kStates[i]) {
-            std::optional<CColor> c = ParseKitColor(value);
-            if (!c)
-                return E_FAIL;
-            m_colors[i] = *c;
-            return S_OK;
-        }
-    }
-    if (name == L"border") {
-        std::optional<CColor> c = ParseKitColor(value);
-        if (!c)
-            return E_FAIL;
-        m_border = *c;
-        return S_OK;
-    }
-    if (name == L"borderwidth") {
-        std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0 || *v > 100)
-            return E_FAIL;
-        m_borderWidth = *v;
-        return S_OK;
-    }
-    if (name == L"radius" || name == L"cornersize") {
-        std::optional<std::vector<int>> v = ParseIntList(value);
-        if (!v || v->empty() || v->size() > 2 || (*v)[0] < 0 || v->back() < 0)
-            return E_FAIL;
-        m_radius = CSize((*v)[0], v->back());
-        return S_OK;
-    }
-    return SSkinObjBase::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SSkinObjBase::OnAttribute(name, value, loading);
 }
 
 }  // namespace SOUI

@@ -13,6 +13,8 @@ class SSkinColorRect : public SSkinObjBase {
     SOUI_CLASS_NAME(SSkinColorRect, SSkinObjBase, L"colorrect")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SSkinColorRect>& GetAttributeTable();
     int GetStates() const override { return 4; }
     CSize GetRadius() const { return m_radius; }
 

@@ -1,5 +1,6 @@
 #include "platform/kit/SSkinImgFrame.h"
 
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
@@ -18,19 +19,28 @@ SSkinObjBase* SSkinImgFrame::MakeScaledCopy(int scale) const {
     return copy;
 }
 
+const SAttrTable<SSkinImgFrame>& SSkinImgFrame::GetAttributeTable() {
+    static const SAttrTable<SSkinImgFrame> table{
+        {L"margin",
+         [](SSkinImgFrame& s, const std::wstring& v, bool) {
+             std::optional<std::vector<int>> n = ParseIntList(v);
+             if (!n || (n->size() != 2 && n->size() != 4))
+                 return E_FAIL;
+             for (int x : *n)
+                 if (x < 0)
+                     return E_FAIL;
+             s.m_margin =
+                 n->size() == 4 ? CRect((*n)[0], (*n)[1], (*n)[2], (*n)[3]) : CRect((*n)[0], (*n)[1], (*n)[0], (*n)[1]);
+             return S_OK;
+         }},
+    };
+    return table;
+}
+
 HRESULT SSkinImgFrame::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"margin") {
-        std::optional<std::vector<int>> v = ParseIntList(value);
-        if (!v || (v->size() != 2 && v->size() != 4))
-            return E_FAIL;
-        for (int x : *v)
-            if (x < 0)
-                return E_FAIL;
-        m_margin =
-            v->size() == 4 ? CRect((*v)[0], (*v)[1], (*v)[2], (*v)[3]) : CRect((*v)[0], (*v)[1], (*v)[0], (*v)[1]);
-        return S_OK;
-    }
-    return SSkinImgList::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SSkinImgList::OnAttribute(name, value, loading);
 }
 
 }  // namespace SOUI

@@ -12,6 +12,8 @@ class SSkinImgFrame : public SSkinImgList {
     SOUI_CLASS_NAME(SSkinImgFrame, SSkinImgList, L"imgframe")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SSkinImgFrame>& GetAttributeTable();
     const CRect& GetMargin() const { return m_margin; }
 
 protected:

@@ -1,6 +1,7 @@
 #include "platform/kit/SSkinImgList.h"
 
 #include "platform/kit/SApplication.h"
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
@@ -76,37 +77,46 @@ SSkinObjBase* SSkinImgList::MakeScaledCopy(int scale) const {
     return copy;
 }
 
+const SAttrTable<SSkinImgList>& SSkinImgList::GetAttributeTable() {
+    using S = SSkinImgList;
+    using V = const std::wstring&;
+    static const SAttrTable<SSkinImgList> table{
+        {L"src",
+         [](S& s, V v, bool) {
+             BitmapPtr image =
+                 SApplication::getSingletonPtr() ? SApplication::getSingleton().LoadImage(v) : BitmapPtr();
+             if (!image)
+                 return E_FAIL;
+             s.m_image = std::move(image);
+             return S_OK;
+         }},
+        {L"states", [](S& s, V v, bool) { return ParseIntInRange(v, 1, 64, s.m_states); }},
+        {L"vertical",
+         [](S& s, V v, bool) {
+             s.m_vertical = ParseBool(v);
+             return S_OK;
+         }},
+        {L"tile",
+         [](S& s, V v, bool) {
+             s.m_tile = ParseBool(v);
+             return S_OK;
+         }},
+        {L"filterlevel",
+         [](S& s, V v, bool) {
+             std::optional<uint32_t> f = ParseFilter(v);
+             if (!f)
+                 return E_FAIL;
+             s.m_filter = *f;
+             return S_OK;
+         }},
+    };
+    return table;
+}
+
 HRESULT SSkinImgList::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"src") {
-        BitmapPtr image = SApplication::getSingletonPtr() ? SApplication::getSingleton().LoadImage(value) : BitmapPtr();
-        if (!image)
-            return E_FAIL;
-        m_image = std::move(image);
-        return S_OK;
-    }
-    if (name == L"states") {
-        std::optional<int> v = ParseInt(value);
-        if (!v || *v < 1 || *v > 64)
-            return E_FAIL;
-        m_states = *v;
-        return S_OK;
-    }
-    if (name == L"vertical") {
-        m_vertical = ParseBool(value);
-        return S_OK;
-    }
-    if (name == L"tile") {
-        m_tile = ParseBool(value);
-        return S_OK;
-    }
-    if (name == L"filterlevel") {
-        std::optional<uint32_t> f = ParseFilter(value);
-        if (!f)
-            return E_FAIL;
-        m_filter = *f;
-        return S_OK;
-    }
-    return SSkinObjBase::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SSkinObjBase::OnAttribute(name, value, loading);
 }
 
 }  // namespace SOUI

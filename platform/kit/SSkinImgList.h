@@ -15,6 +15,8 @@ class SSkinImgList : public SSkinObjBase {
     SOUI_CLASS_NAME(SSkinImgList, SSkinObjBase, L"imglist")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SSkinImgList>& GetAttributeTable();
     int GetStates() const override { return m_states; }
     CSize GetSkinSize() const override;
     const BitmapPtr& GetImage() const { return m_image; }

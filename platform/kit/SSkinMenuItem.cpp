@@ -1,6 +1,7 @@
 #include "platform/kit/SSkinMenuItem.h"
 
 #include "platform/kit/SSkinColorRect.h"
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
@@ -39,27 +40,24 @@ SSkinObjBase* SSkinMenuItem::MakeScaledCopy(int scale) const {
     return copy;
 }
 
+const SAttrTable<SSkinMenuItem>& SSkinMenuItem::GetAttributeTable() {
+    using S = SSkinMenuItem;
+    using V = const std::wstring&;
+    static const SAttrTable<SSkinMenuItem> table{
+        {L"colornormal", [](S& s, V v, bool) { return ParseColorAttr(v, s.m_normal); }},
+        {L"colorhover", [](S& s, V v, bool) { return ParseColorAttr(v, s.m_hover); }},
+        {L"colordisable", [](S& s, V v, bool) { return ParseColorAttr(v, s.m_disable); }},
+        {L"colorsep", [](S& s, V v, bool) { return ParseColorAttr(v, s.m_sep); }},
+        {L"sepheight", [](S& s, V v, bool) { return ParseIntInRange(v, 0, 100, s.m_sepHeight); }},
+        {L"radius", [](S& s, V v, bool) { return ParseIntInRange(v, 0, 100, s.m_radius); }},
+    };
+    return table;
+}
+
 HRESULT SSkinMenuItem::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    CColor* color = name == L"colornormal"    ? &m_normal
-                    : name == L"colorhover"   ? &m_hover
-                    : name == L"colordisable" ? &m_disable
-                    : name == L"colorsep"     ? &m_sep
-                                              : nullptr;
-    if (color) {
-        std::optional<CColor> c = ParseKitColor(value);
-        if (!c)
-            return E_FAIL;
-        *color = *c;
-        return S_OK;
-    }
-    if (name == L"sepheight" || name == L"radius") {
-        std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0 || *v > 100)
-            return E_FAIL;
-        (name == L"radius" ? m_radius : m_sepHeight) = *v;
-        return S_OK;
-    }
-    return SSkinObjBase::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SSkinObjBase::OnAttribute(name, value, loading);
 }
 
 }  // namespace SOUI

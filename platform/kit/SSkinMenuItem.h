@@ -12,6 +12,8 @@ class SSkinMenuItem : public SSkinObjBase {
     SOUI_CLASS_NAME(SSkinMenuItem, SSkinObjBase, L"menuitem")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SSkinMenuItem>& GetAttributeTable();
     int GetStates() const override { return 4; }
     void DrawSeparator(CRenderTarget* rt, const CRect& rect, uint8_t alpha = 255) const;
     int GetSeparatorHeight() const { return m_sepHeight; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
@@ -42,22 +43,26 @@ void SSkinObjBase::CopyBaseTo(SSkinObjBase* other, int scale) const {
     other->m_scale = scale;
 }
 
+const SAttrTable<SSkinObjBase>& SSkinObjBase::GetAttributeTable() {
+    using S = SSkinObjBase;
+    using V = const std::wstring&;
+    static const SAttrTable<SSkinObjBase> table{
+        {L"alpha",
+         [](S& s, V v, bool) {
+             std::optional<int> n = ParseInt(v);
+             if (!n || *n < 0 || *n > 255)
+                 return E_FAIL;
+             s.m_alpha = static_cast<uint8_t>(*n);
+             return S_OK;
+         }},
+        {L"scale", [](S& s, V v, bool) { return ParseIntInRange(v, 100, 300, s.m_scale); }},
+    };
+    return table;
+}
+
 HRESULT SSkinObjBase::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"alpha") {
-        std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0 || *v > 255)
-            return E_FAIL;
-        m_alpha = static_cast<uint8_t>(*v);
-        return S_OK;
-    }
-    if (name == L"scale") {
-        std::optional<int> v = ParseInt(value);
-        if (!v || *v < 100 || *v > 300)
-            return E_FAIL;
-        m_scale = *v;
-        return S_OK;
-    }
-    return SObject::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SObject::OnAttribute(name, value, loading);
 }
 
 }  // namespace SOUI

@@ -21,6 +21,8 @@ class SSkinObjBase : public SObject {
     SOUI_CLASS_NAME(SSkinObjBase, SObject, L"skinbase")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SSkinObjBase>& GetAttributeTable();
     int GetObjectType() const override { return ObjType_Skin; }
 
     // Draws state `state` (an index, see SkinStateIndex) at alpha * own alpha / 255.

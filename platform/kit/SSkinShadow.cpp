@@ -1,6 +1,7 @@
 #include "platform/kit/SSkinShadow.h"
 
 #include "platform/kit/SSkinColorRect.h"
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
@@ -35,22 +36,22 @@ SSkinObjBase* SSkinShadow::MakeScaledCopy(int scale) const {
     return copy;
 }
 
+const SAttrTable<SSkinShadow>& SSkinShadow::GetAttributeTable() {
+    using S = SSkinShadow;
+    using V = const std::wstring&;
+    static const SAttrTable<SSkinShadow> table{
+        {L"color", [](S& s, V v, bool) { return ParseColorAttr(v, s.m_color); }},
+        {L"colorbkgnd", [](S& s, V v, bool) { return ParseColorAttr(v, s.m_background); }},
+        {L"size", [](S& s, V v, bool) { return ParseIntInRange(v, 0, 200, s.m_size); }},
+        {L"radius", [](S& s, V v, bool) { return ParseIntInRange(v, 0, 200, s.m_radius); }},
+    };
+    return table;
+}
+
 HRESULT SSkinShadow::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"color" || name == L"colorbkgnd") {
-        std::optional<CColor> c = ParseKitColor(value);
-        if (!c)
-            return E_FAIL;
-        (name == L"color" ? m_color : m_background) = *c;
-        return S_OK;
-    }
-    if (name == L"size" || name == L"radius") {
-        std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0 || *v > 200)
-            return E_FAIL;
-        (name == L"size" ? m_size : m_radius) = *v;
-        return S_OK;
-    }
-    return SSkinObjBase::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SSkinObjBase::OnAttribute(name, value, loading);
 }
 
 }  // namespace SOUI

@@ -12,6 +12,8 @@ class SSkinShadow : public SSkinObjBase {
     SOUI_CLASS_NAME(SSkinShadow, SSkinObjBase, L"shadow")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SSkinShadow>& GetAttributeTable();
     int GetShadowSize() const { return m_size; }
 
 protected:

@@ -15,7 +15,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,20 +109,6 @@ std::string CairoTypeIn(const std::string& line) {
     const std::string code = line.substr(0, line.find("//"));
     std::smatch match;
     return std::regex_search(code, match, kCairoType) ? match[1].str() : std::string();
-}
-
-// Includes and types that still run the wrong way, to be moved out: the edit
-// and its layout draw with Cairo and Pango outside render/, and the layout's
-// header takes the edit's Cairo context. A new entry here needs a reason as good.
-const std::set<std::pair<std::string, std::string>>& KnownExceptions() {
-    static const std::set<std::pair<std::string, std::string>> known = {
-        {"platform/kit/controls/SEditView.cpp", "cairo.h"},
-        {"platform/kit/controls/SEditView.cpp", "pango/pangocairo.h"},
-        {"platform/kit/controls/SEditLayout.cpp", "cairo.h"},
-        {"platform/kit/controls/SEditLayout.cpp", "pango/pangocairo.h"},
-        {"platform/kit/controls/SEditLayout.h", "cairo_t"},
-    };
-    return known;
 }
 
 struct Violation {
@@ -249,10 +234,8 @@ TEST(IncludeDirection, RuleTable) {
 TEST(IncludeDirection, SourceFoldersIncludeOnlyDownward) {
     const fs::path root = TVC_SOURCE_DIR;
     ASSERT_TRUE(fs::is_directory(root / "platform"));
-    for (const Violation& v : FindViolations(root)) {
-        if (!KnownExceptions().count({v.file, v.include}))
-            ADD_FAILURE() << v.file << " includes " << v.include;
-    }
+    for (const Violation& v : FindViolations(root))
+        ADD_FAILURE() << v.file << " includes " << v.include;
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "platform/kit/controls/SControlColors.h"
 #include "platform/kit/render/CRenderTarget.h"
 #include "platform/win/UnicodeCodec.h"
-#include "ui/kit/IntAttr.h"
 
 namespace SOUI {
 namespace {
@@ -35,23 +34,33 @@ UINT SColumnHeaderBase::GetSortFlag(int index) const {
     return index >= 0 && index < static_cast<int>(m_sortFlags.size()) ? m_sortFlags[index] : 0;
 }
 
+const SAttrTable<SColumnHeaderBase>& SColumnHeaderBase::GetAttributeTable() {
+    using H = SColumnHeaderBase;
+    using V = const std::wstring&;
+    static const SAttrTable<SColumnHeaderBase> table{
+        {L"matchparent", [](H& h, V v, bool) { return ParseIntAttr(v, h.m_matchParent, S_FALSE); }},
+        {L"dividerskin", [](H& h, V v, bool) { return ParseSkinAttr(v, h.m_dividerSkin); }},
+        {L"dividerright",
+         [](H& h, V v, bool) {
+             h.m_dividerRight = ParseBool(v);
+             return S_OK;
+         }},
+        {L"itemskin",
+         [](H& h, V v, bool loading) {
+             // The kit header keeps its copy private; the columns are drawn here.
+             const HRESULT hr = ParseSkinAttr(v, h.m_itemSkin);
+             if (hr != E_FAIL)
+                 h.SHeaderCtrl::OnAttribute(L"itemskin", v, loading);
+             return hr;
+         }},
+    };
+    return table;
+}
+
 HRESULT SColumnHeaderBase::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"matchparent")
-        return ParseIntAttr(value, m_matchParent, S_FALSE);
-    if (name == L"dividerskin")
-        return ParseSkinAttr(value, m_dividerSkin);
-    if (name == L"dividerright") {
-        m_dividerRight = ParseBool(value);
-        return S_OK;
-    }
-    if (name == L"itemskin") {
-        // The kit header keeps its copy private; the columns are drawn here.
-        const HRESULT hr = ParseSkinAttr(value, m_itemSkin);
-        if (hr != E_FAIL)
-            SHeaderCtrl::OnAttribute(name, value, loading);
-        return hr;
-    }
-    return SHeaderCtrl::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SHeaderCtrl::OnAttribute(name, value, loading);
 }
 
 void SColumnHeaderBase::OnInitFinished(pugi::xml_node node) {

@@ -19,6 +19,8 @@ class SColumnHeaderBase : public SHeaderCtrl {
     SOUI_CLASS_NAME(SColumnHeaderBase, SHeaderCtrl, L"columnheaderbase")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SColumnHeaderBase>& GetAttributeTable();
     bool IsMatchParent() const { return m_matchParent != 0; }
     bool HasItems() const { return m_hasItems; }
     // The column's sort flag as the layout gave it (0 for a column added later).

@@ -35,6 +35,11 @@ HRESULT ParseOffsetAttr(const std::wstring& value, SLayoutSize& target) {
     return S_OK;
 }
 
+// The text's place: kept for the next paint, nothing to refresh now.
+HRESULT SetQuietOffset(const std::wstring& value, SLayoutSize& target) {
+    return ParseOffsetAttr(value, target) == S_OK ? S_FALSE : E_FAIL;
+}
+
 }  // namespace
 
 SComboBoxEx::SComboBoxEx() : m_list(SAutoRefPtr<SListBoxEx>::Adopt(new SListBoxEx())) {
@@ -85,36 +90,43 @@ void SComboBoxEx::ResetContent() {
 
 LPARAM SComboBoxEx::GetItemData(int index) const { return m_list->GetItemData(index); }
 
+const SAttrTable<SComboBoxEx>& SComboBoxEx::GetAttributeTable() {
+    using C = SComboBoxEx;
+    using V = const std::wstring&;
+    static const SAttrTable<SComboBoxEx> table{
+        {L"dropdwonwrapcontent",
+         [](C& c, V v, bool) {
+             c.m_wrapContent = ParseBool(v);
+             return S_FALSE;
+         }},
+        {L"dropdwonoffsetx", [](C& c, V v, bool) { return ParseOffsetAttr(v, c.m_dropOffsetX); }},
+        {L"dropdwonoffsety", [](C& c, V v, bool) { return ParseOffsetAttr(v, c.m_dropOffsetY); }},
+        {L"dropdwonminwidth", [](C& c, V v, bool) { return ParseOffsetAttr(v, c.m_dropMinWidth); }},
+        {L"dropdwonmaxwidth", [](C& c, V v, bool) { return ParseOffsetAttr(v, c.m_dropMaxWidth); }},
+        {L"dropheight", [](C& c, V v, bool) { return ParseOffsetAttr(v, c.m_dropHeight); }},
+        {L"x-offset", [](C& c, V v, bool) { return SetQuietOffset(v, c.m_textOffsetX); }},
+        {L"y-offset", [](C& c, V v, bool) { return SetQuietOffset(v, c.m_textOffsetY); }},
+        {L"spacing", [](C& c, V v, bool) { return SetQuietOffset(v, c.m_textSpacing); }},
+        {L"custooltip",
+         [](C& c, V v, bool) {
+             c.m_cusToolTip = ParseBool(v);
+             return S_FALSE;
+         }},
+        {L"dottedmode",
+         [](C& c, V v, bool) {
+             c.m_dottedMode = v;
+             return S_OK;
+         }},
+        // Taken and ignored: the wheel always moves the selection.
+        {L"canwheel", [](C&, V, bool) { return S_FALSE; }},
+    };
+    return table;
+}
+
 HRESULT SComboBoxEx::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"dropdwonwrapcontent") {
-        m_wrapContent = ParseBool(value);
-        return S_FALSE;
-    }
-    if (name == L"dropdwonoffsetx")
-        return ParseOffsetAttr(value, m_dropOffsetX);
-    if (name == L"dropdwonoffsety")
-        return ParseOffsetAttr(value, m_dropOffsetY);
-    if (name == L"dropdwonminwidth")
-        return ParseOffsetAttr(value, m_dropMinWidth);
-    if (name == L"dropdwonmaxwidth")
-        return ParseOffsetAttr(value, m_dropMaxWidth);
-    if (name == L"dropheight")
-        return ParseOffsetAttr(value, m_dropHeight);
-    if (name == L"x-offset" || name == L"y-offset" || name == L"spacing") {
-        SLayoutSize& target = name == L"x-offset" ? m_textOffsetX : name == L"y-offset" ? m_textOffsetY : m_textSpacing;
-        return ParseOffsetAttr(value, target) == S_OK ? S_FALSE : E_FAIL;
-    }
-    if (name == L"custooltip") {
-        m_cusToolTip = ParseBool(value);
-        return S_FALSE;
-    }
-    if (name == L"dottedmode") {
-        m_dottedMode = value;
-        return S_OK;
-    }
-    if (name == L"canwheel")
-        return S_FALSE;
-    return SComboBase::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SComboBase::OnAttribute(name, value, loading);
 }
 
 void SComboBoxEx::OnInitFinished(pugi::xml_node node) {

@@ -37,6 +37,8 @@ class SComboBoxEx : public SComboBase {
     SOUI_CLASS_NAME(SComboBoxEx, SComboBase, L"comboboxEx")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SComboBoxEx>& GetAttributeTable();
     SComboBoxEx();
     ~SComboBoxEx() override;
 

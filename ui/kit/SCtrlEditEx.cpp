@@ -178,25 +178,38 @@ BOOL SCtrlEditEx::PreTranslateMessage(MSG* msg) {
     return 0;
 }
 
+const SAttrTable<SCtrlEditEx>& SCtrlEditEx::GetAttributeTable() {
+    using E = SCtrlEditEx;
+    using V = const std::wstring&;
+    static const SAttrTable<SCtrlEditEx> table{
+        {L"accel",
+         [](E& e, V v, bool) {
+             e.RegisterAccel(false);
+             e.m_accelKey = e.m_accelModifiers = 0;
+             if (v.size() < kMaxAccelText && !ParseAccelerator(v, &e.m_accelKey, &e.m_accelModifiers))
+                 e.m_accelKey = e.m_accelModifiers = 0;
+             if (e.m_editing)
+                 e.RegisterAccel(true);
+             return S_FALSE;
+         }},
+        {L"align",
+         [](E& e, V v, bool loading) {
+             e.SetParaAlign(v == L"center" ? PFA_CENTER : v == L"right" ? PFA_RIGHT : PFA_LEFT);
+             return e.SEdit::OnAttribute(L"align", v, loading);
+         }},
+        {L"colortextdisable",
+         [](E& e, V v, bool loading) {
+             // The box repaints whether or not the colour was well formed.
+             e.SEdit::OnAttribute(L"colortextdisable", v, loading);
+             return S_OK;
+         }},
+    };
+    return table;
+}
+
 HRESULT SCtrlEditEx::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"accel") {
-        RegisterAccel(false);
-        m_accelKey = m_accelModifiers = 0;
-        if (value.size() < kMaxAccelText && !ParseAccelerator(value, &m_accelKey, &m_accelModifiers))
-            m_accelKey = m_accelModifiers = 0;
-        if (m_editing)
-            RegisterAccel(true);
-        return S_FALSE;
-    }
-    if (name == L"align") {
-        SetParaAlign(value == L"center" ? PFA_CENTER : value == L"right" ? PFA_RIGHT : PFA_LEFT);
-        return SEdit::OnAttribute(name, value, loading);
-    }
-    if (name == L"colortextdisable") {
-        SEdit::OnAttribute(name, value, loading);
-        return S_OK;
-    }
-    return SEdit::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SEdit::OnAttribute(name, value, loading);
 }
 
 BOOL SCtrlEditEx::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -33,6 +33,8 @@ class SCtrlEditEx : public SEdit, public IMessageFilter {
     SOUI_CLASS_NAME(SCtrlEditEx, SEdit, L"edit2")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SCtrlEditEx>& GetAttributeTable();
     SCtrlEditEx();
     ~SCtrlEditEx() override;
 

@@ -28,12 +28,22 @@ void SCtrlHeaderCtrl::AddDeclaredColumn(const DeclaredColumn& column) {
     }
 }
 
+const SAttrTable<SCtrlHeaderCtrl>& SCtrlHeaderCtrl::GetAttributeTable() {
+    static const SAttrTable<SCtrlHeaderCtrl> table{
+        {L"weightex",
+         [](SCtrlHeaderCtrl& h, const std::wstring& v, bool) {
+             h.m_weightEx = ParseBool(v);
+             return S_FALSE;
+         }},
+    };
+    return table;
+}
+
 HRESULT SCtrlHeaderCtrl::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"weightex") {
-        m_weightEx = ParseBool(value);
-        return S_FALSE;
-    }
-    return SColumnHeaderBase::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr)
+               ? hr
+               : SColumnHeaderBase::OnAttribute(name, value, loading);
 }
 
 int SCtrlHeaderCtrl::GetColumnUnits(int index) const {

@@ -21,6 +21,8 @@ class SCtrlHeaderCtrl : public SColumnHeaderBase {
     SOUI_CLASS_NAME(SCtrlHeaderCtrl, SColumnHeaderBase, L"ctrlheader")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SCtrlHeaderCtrl>& GetAttributeTable();
     // A column's width in the default layout unit (what the relayout writes); -1 for no column.
     int GetColumnUnits(int index) const;
     void RelayoutColumns() override;

@@ -60,14 +60,23 @@ void SCtrlIConEx::RefreshBitmapRecord() {
     }
 }
 
+const SAttrTable<SCtrlIConEx>& SCtrlIConEx::GetAttributeTable() {
+    static const SAttrTable<SCtrlIConEx> table{
+        {L"src2",
+         [](SCtrlIConEx& i, const std::wstring& v, bool) {
+             i.m_icon.reset();
+             i.m_src.clear();
+             i.RefreshBitmapRecord();
+             return i.LoadSrc(v, i.GetScale()) ? S_FALSE : E_FAIL;
+         }},
+    };
+    return table;
+}
+
 HRESULT SCtrlIConEx::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"src2") {
-        m_icon.reset();
-        m_src.clear();
-        RefreshBitmapRecord();
-        return LoadSrc(value, GetScale()) ? S_FALSE : E_FAIL;
-    }
-    return SIconWnd::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SIconWnd::OnAttribute(name, value, loading);
 }
 
 void SCtrlIConEx::SetIcon(BitmapPtr icon) {

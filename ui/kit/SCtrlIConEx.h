@@ -24,6 +24,8 @@ class SCtrlIConEx : public SIconWnd {
     SOUI_CLASS_NAME(SCtrlIConEx, SIconWnd, L"iconex")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SCtrlIConEx>& GetAttributeTable();
     void SetIcon(BitmapPtr icon);
     const SIconBitmap& GetBitmapRecord() const { return m_bitmap; }
     int GetIconSize() const { return m_size; }

@@ -36,12 +36,21 @@ bool SCtrlPart::LoadSrc(const std::wstring& value) {
     return true;
 }
 
+const SAttrTable<SCtrlPart>& SCtrlPart::GetAttributeTable() {
+    static const SAttrTable<SCtrlPart> table{
+        {L"src",
+         [](SCtrlPart& p, const std::wstring& v, bool) {
+             p.LoadSrc(v);
+             return S_FALSE;
+         }},
+    };
+    return table;
+}
+
 HRESULT SCtrlPart::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"src") {
-        LoadSrc(value);
-        return S_FALSE;
-    }
-    return SCaptionEx::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SCaptionEx::OnAttribute(name, value, loading);
 }
 
 BOOL SCtrlPart::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -27,6 +27,8 @@ class SCtrlPart : public SCaptionEx {
     SOUI_CLASS_NAME(SCtrlPart, SCaptionEx, L"part")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SCtrlPart>& GetAttributeTable();
     // Stores the handler and sends the part WM_INITDIALOG, which runs OnInit.
     void SetHandler(ISCtrlPartHandler* handler);
     ISCtrlPartHandler* GetHandler() const { return m_handler; }

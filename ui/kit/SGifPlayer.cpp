@@ -85,21 +85,29 @@ CSize SGifPlayer::GetDesiredSize(int wid, int hei) {
             SLayoutSize{static_cast<float>(size.cy), unit}.ToPixels(GetScale())};
 }
 
+const SAttrTable<SGifPlayer>& SGifPlayer::GetAttributeTable() {
+    static const SAttrTable<SGifPlayer> table{
+        {L"skin",
+         [](SGifPlayer& g, const std::wstring& v, bool loading) {
+             SApplication* app = SApplication::getSingletonPtr();
+             if (!app || !app->GetSkinPool().HasSkin(v))
+                 return E_FAIL;
+             SkinPtr skin = app->GetSkinPool().GetSkin(v, g.GetScale());
+             auto* ani = dynamic_cast<SSkinAni*>(skin.get());
+             if (!ani)
+                 return S_FALSE;
+             g.SetAniSkin(SAutoRefPtr<SSkinAni>(ani));
+             if (!loading && g.IsVisible(true))
+                 g.JoinTimeline();
+             return S_OK;
+         }},
+    };
+    return table;
+}
+
 HRESULT SGifPlayer::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"skin") {
-        SApplication* app = SApplication::getSingletonPtr();
-        if (!app || !app->GetSkinPool().HasSkin(value))
-            return E_FAIL;
-        SkinPtr skin = app->GetSkinPool().GetSkin(value, GetScale());
-        auto* ani = dynamic_cast<SSkinAni*>(skin.get());
-        if (!ani)
-            return S_FALSE;
-        SetAniSkin(SAutoRefPtr<SSkinAni>(ani));
-        if (!loading && IsVisible(true))
-            JoinTimeline();
-        return S_OK;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 void SGifPlayer::OnPaint(CRenderTarget* rt) {

@@ -20,6 +20,8 @@ class SGifPlayer : public SWindow, public ITimelineHandler {
     SOUI_CLASS_NAME(SGifPlayer, SWindow, L"gifplayer")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SGifPlayer>& GetAttributeTable();
     ~SGifPlayer() override;
 
     // Make an animated skin from a GIF file (or an APNG one, for which no

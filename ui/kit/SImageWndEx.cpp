@@ -28,6 +28,13 @@ bool ReadSwitch(const std::wstring& value) { return value != L"0" && value != L"
 
 int ReadNumber(const std::wstring& value) { return ParseInt(value).value_or(0); }
 
+// A timeout or count kept for the next download: nothing to refresh now.
+template <class T>
+HRESULT SetNumber(const std::wstring& value, T& target) {
+    target = ReadNumber(value);
+    return S_FALSE;
+}
+
 }  // namespace
 
 SImageWndEx::SImageWndEx() : m_holder(std::make_shared<CASyncBitmap>()), m_pool(std::make_unique<CTaskPool>()) {
@@ -81,67 +88,72 @@ bool SImageWndEx::RepaintLoaded(HWND host, LPARAM lParam) {
     return true;
 }
 
+const SAttrTable<SImageWndEx>& SImageWndEx::GetAttributeTable() {
+    using I = SImageWndEx;
+    using V = const std::wstring&;
+    static const SAttrTable<SImageWndEx> table{
+        {L"url",
+         [](I& i, V v, bool) {
+             i.SetUrl(v);
+             return S_OK;
+         }},
+        {L"url_toconn", [](I& i, V v, bool) { return SetNumber(v, i.m_connectTimeoutMs); }},
+        {L"url_tosend", [](I& i, V v, bool) { return SetNumber(v, i.m_sendTimeoutMs); }},
+        {L"url_torecv", [](I& i, V v, bool) { return SetNumber(v, i.m_receiveTimeoutMs); }},
+        {L"url_retries", [](I& i, V v, bool) { return SetNumber(v, i.m_retries); }},
+        {L"url_changeload",
+         [](I& i, V v, bool) {
+             // A decimal number: "true" reads as 0, off.
+             wchar_t* end = nullptr;
+             i.m_changeLoad = std::wcstol(v.c_str(), &end, 10) != 0;
+             return S_FALSE;
+         }},
+        {L"keepskinratio",
+         [](I& i, V v, bool) {
+             i.m_keepSkinRatio = ReadSwitch(v);
+             return S_OK;
+         }},
+        {L"wndshapechange",
+         [](I& i, V v, bool) {
+             i.m_wndShapeChange = ReadSwitch(v);
+             return S_OK;
+         }},
+        {L"filter",
+         [](I& i, V v, bool) {
+             static const wchar_t* const kLevels[] = {L"none", L"low", L"medium", L"high"};
+             for (uint32_t level = 0; level < 4; ++level)
+                 if (v == kLevels[level]) {
+                     i.m_filter = level;
+                     return S_OK;
+                 }
+             return E_FAIL;
+         }},
+        {L"shape",
+         [](I& i, V v, bool) {
+             if (v == L"none")
+                 i.m_shape = 1;
+             else if (v == L"circle")
+                 i.m_shape = 0;
+             else
+                 return E_FAIL;
+             return S_OK;
+         }},
+        {L"tile",
+         [](I& i, V v, bool) {
+             const std::optional<int> n = ParseInt(v);
+             if (!n || *n < 0 || *n > 2)
+                 return E_FAIL;
+             i.m_tile = *n;
+             return S_OK;
+         }},
+    };
+    return table;
+}
+
 HRESULT SImageWndEx::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"url") {
-        SetUrl(value);
-        return S_OK;
-    }
-    if (name == L"url_toconn") {
-        m_connectTimeoutMs = ReadNumber(value);
-        return S_FALSE;
-    }
-    if (name == L"url_tosend") {
-        m_sendTimeoutMs = ReadNumber(value);
-        return S_FALSE;
-    }
-    if (name == L"url_torecv") {
-        m_receiveTimeoutMs = ReadNumber(value);
-        return S_FALSE;
-    }
-    if (name == L"url_retries") {
-        m_retries = ReadNumber(value);
-        return S_FALSE;
-    }
-    if (name == L"url_changeload") {
-        // A decimal number: "true" reads as 0, off.
-        wchar_t* end = nullptr;
-        m_changeLoad = std::wcstol(value.c_str(), &end, 10) != 0;
-        return S_FALSE;
-    }
-    if (name == L"keepskinratio") {
-        m_keepSkinRatio = ReadSwitch(value);
-        return S_OK;
-    }
-    if (name == L"wndshapechange") {
-        m_wndShapeChange = ReadSwitch(value);
-        return S_OK;
-    }
-    if (name == L"filter") {
-        static const wchar_t* const kLevels[] = {L"none", L"low", L"medium", L"high"};
-        for (uint32_t i = 0; i < 4; ++i)
-            if (value == kLevels[i]) {
-                m_filter = i;
-                return S_OK;
-            }
-        return E_FAIL;
-    }
-    if (name == L"shape") {
-        if (value == L"none")
-            m_shape = 1;
-        else if (value == L"circle")
-            m_shape = 0;
-        else
-            return E_FAIL;
-        return S_OK;
-    }
-    if (name == L"tile") {
-        const std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0 || *v > 2)
-            return E_FAIL;
-        m_tile = *v;
-        return S_OK;
-    }
-    return SImageWnd::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SImageWnd::OnAttribute(name, value, loading);
 }
 
 BOOL SImageWndEx::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -36,6 +36,8 @@ class SImageWndEx : public SImageWnd {
     SOUI_CLASS_NAME(SImageWndEx, SImageWnd, L"imgex")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SImageWndEx>& GetAttributeTable();
     SImageWndEx();
     ~SImageWndEx() override;
 

@@ -81,62 +81,67 @@ std::wstring SListBoxEx::ShortenedText(const std::wstring& text, int width) cons
     return EllipsizeTextEnd(&measurer, text, std::max(1, width));
 }
 
+HRESULT SListBoxEx::SetOffsetAttr(const std::wstring& value, Offset& target) {
+    const HRESULT hr = ParseSizeAttr(value, target.value);
+    target.set = hr != E_FAIL;
+    return hr;
+}
+
+const SAttrTable<SListBoxEx>& SListBoxEx::GetAttributeTable() {
+    using L = SListBoxEx;
+    using V = const std::wstring&;
+    constexpr auto hotColor = [](L& l, V v, bool) { return ParseColorAttr(v, l.m_colorItemHot); };
+    constexpr auto selText = [](L& l, V v, bool) { return ParseColorAttr(v, l.m_colorSelText); };
+    static const SAttrTable<SListBoxEx> table{
+        {L"imagetype",
+         [](L& l, V v, bool) {
+             static const std::pair<const wchar_t*, ImageType> kTypes[] = {{L"icon", ImageType::Icon},
+                                                                           {L"check", ImageType::Check},
+                                                                           {L"radio", ImageType::Radio},
+                                                                           {L"autoIcon", ImageType::AutoIcon}};
+             for (const auto& [text, type] : kTypes)
+                 if (v == text) {
+                     l.m_imageType = type;
+                     return S_OK;
+                 }
+             return E_FAIL;
+         }},
+        {L"checkskin", [](L& l, V v, bool) { return ParseSkinAttr(v, l.m_checkSkin); }},
+        {L"radioskin", [](L& l, V v, bool) { return ParseSkinAttr(v, l.m_radioSkin); }},
+        {L"itemskin", [](L& l, V v, bool) { return ParseSkinAttr(v, l.m_itemSkin); }},
+        {L"iconskin", [](L& l, V v, bool) { return ParseSkinAttr(v, l.m_iconSkinName); }},
+        {L"iconsize", [](L& l, V v, bool) { return ParseSizeList(v, l.m_iconSize, 2) ? S_OK : E_FAIL; }},
+        {L"itempadding", [](L& l, V v, bool) { return ParseSizeList(v, l.m_itemPadding, 4) ? S_OK : E_FAIL; }},
+        {L"interval", [](L& l, V v, bool) { return ParseSizeAttr(v, l.m_interval); }},
+        {L"dottedmode",
+         [](L& l, V v, bool) {
+             l.m_dottedMode = v;
+             return S_OK;
+         }},
+        {L"hottrack",
+         [](L& l, V v, bool) {
+             l.m_hotTrack = ParseBool(v);
+             return S_FALSE;
+         }},
+        {L"coloritembkgnd", [](L& l, V v, bool) { return ParseColorAttr(v, l.m_colorItem); }},
+        {L"coloritembkgnd2", [](L& l, V v, bool) { return ParseColorAttr(v, l.m_colorItem2); }},
+        {L"coloritemselbkgnd", [](L& l, V v, bool) { return ParseColorAttr(v, l.m_colorItemSel); }},
+        {L"coloritemhotbkgnd", hotColor},
+        {L"coloritemhoverbkgnd", hotColor},
+        {L"colorseltext", selText},
+        {L"colortextsel", selText},
+        {L"icon-x", [](L& l, V v, bool) { return SetOffsetAttr(v, l.m_iconX); }},
+        {L"icon-y", [](L& l, V v, bool) { return SetOffsetAttr(v, l.m_iconY); }},
+        {L"text-x", [](L& l, V v, bool) { return SetOffsetAttr(v, l.m_textX); }},
+        {L"text-y", [](L& l, V v, bool) { return SetOffsetAttr(v, l.m_textY); }},
+    };
+    return table;
+}
+
 HRESULT SListBoxEx::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"imagetype") {
-        static const std::pair<const wchar_t*, ImageType> kTypes[] = {{L"icon", ImageType::Icon},
-                                                                      {L"check", ImageType::Check},
-                                                                      {L"radio", ImageType::Radio},
-                                                                      {L"autoIcon", ImageType::AutoIcon}};
-        for (const auto& [text, type] : kTypes)
-            if (value == text) {
-                m_imageType = type;
-                return S_OK;
-            }
-        return E_FAIL;
-    }
-    if (name == L"checkskin")
-        return ParseSkinAttr(value, m_checkSkin);
-    if (name == L"radioskin")
-        return ParseSkinAttr(value, m_radioSkin);
-    if (name == L"itemskin")
-        return ParseSkinAttr(value, m_itemSkin);
-    if (name == L"iconskin")
-        return ParseSkinAttr(value, m_iconSkinName);
-    if (name == L"iconsize")
-        return ParseSizeList(value, m_iconSize, 2) ? S_OK : E_FAIL;
-    if (name == L"itempadding")
-        return ParseSizeList(value, m_itemPadding, 4) ? S_OK : E_FAIL;
-    if (name == L"interval")
-        return ParseSizeAttr(value, m_interval);
-    if (name == L"dottedmode") {
-        m_dottedMode = value;
-        return S_OK;
-    }
-    if (name == L"hottrack") {
-        m_hotTrack = ParseBool(value);
-        return S_FALSE;
-    }
-    if (name == L"coloritembkgnd")
-        return ParseColorAttr(value, m_colorItem);
-    if (name == L"coloritembkgnd2")
-        return ParseColorAttr(value, m_colorItem2);
-    if (name == L"coloritemselbkgnd")
-        return ParseColorAttr(value, m_colorItemSel);
-    if (name == L"coloritemhotbkgnd" || name == L"coloritemhoverbkgnd")
-        return ParseColorAttr(value, m_colorItemHot);
-    if (name == L"colorseltext" || name == L"colortextsel")
-        return ParseColorAttr(value, m_colorSelText);
-    static const std::pair<const wchar_t*, Offset SListBoxEx::*> kOffsets[] = {{L"icon-x", &SListBoxEx::m_iconX},
-                                                                               {L"icon-y", &SListBoxEx::m_iconY},
-                                                                               {L"text-x", &SListBoxEx::m_textX},
-                                                                               {L"text-y", &SListBoxEx::m_textY}};
-    for (const auto& [attr, member] : kOffsets)
-        if (name == attr) {
-            const HRESULT hr = ParseSizeAttr(value, (this->*member).value);
-            (this->*member).set = hr != E_FAIL;
-            return hr;
-        }
-    return SListBox::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SListBox::OnAttribute(name, value, loading);
 }
 
 BOOL SListBoxEx::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

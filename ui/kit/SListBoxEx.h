@@ -28,6 +28,8 @@ class SListBoxEx : public SListBox {
     SOUI_CLASS_NAME(SListBoxEx, SListBox, L"listboxEx")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SListBoxEx>& GetAttributeTable();
     enum class ImageType { Icon, Check, Radio, AutoIcon };
 
     // A row with an icon of its own (a copy is kept); index -1 appends.
@@ -61,6 +63,8 @@ private:
         bool set = false;
         SLayoutSize value;
     };
+    // A size for an icon or text offset, marked as given when well formed.
+    static HRESULT SetOffsetAttr(const std::wstring& value, Offset& target);
     int OffsetPx(const Offset& o) const { return o.set ? o.value.ToPixels(GetScale()) : 0; }
 
     ImageType m_imageType = ImageType::Icon;

@@ -20,6 +20,19 @@ constexpr UINT kScrollLine = 0;
 
 int MulDivRound(int value, int num, int den) { return static_cast<int>((int64_t(value) * num + den / 2) / den); }
 
+// Sizes and switches kept for the next layout: nothing to refresh now.
+HRESULT SetQuietSize(const std::wstring& value, SLayoutSize& target) {
+    return ParseSizeAttr(value, target) == E_FAIL ? E_FAIL : S_FALSE;
+}
+
+// A switch written as a number: 1 is on, anything else off.
+HRESULT SetQuietSwitch(const std::wstring& value, bool& target) {
+    int n = 0;
+    const HRESULT hr = ParseIntAttr(value, n, S_FALSE);
+    target = n == 1;
+    return hr;
+}
+
 }  // namespace
 
 SListViewExHor::SListViewExHor() : m_observer(std::make_unique<SListViewExHorDataSetObserver>(this)) {
@@ -521,47 +534,36 @@ void SListViewExHor::OnInitFinished(pugi::xml_node node) {
     OnDataRefresh();
 }
 
-HRESULT SListViewExHor::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    auto readInt = [&](auto& target) {
-        const std::optional<int> v = ParseInt(value);
-        if (!v)
-            return E_FAIL;
-        target = *v;
-        return S_FALSE;
+const SAttrTable<SListViewExHor>& SListViewExHor::GetAttributeTable() {
+    using L = SListViewExHor;
+    using V = const std::wstring&;
+    constexpr auto ignored = [](L&, V, bool) { return S_FALSE; };
+    static const SAttrTable<SListViewExHor> table{
+        {L"itemborderstyle",
+         [](L& l, V v, bool) {
+             l.m_itemBorderSkin = v;
+             return S_FALSE;
+         }},
+        {L"dividerskin",
+         [](L& l, V v, bool) {
+             l.m_dividerSkin = v;
+             return S_OK;
+         }},
+        {L"dividersize", [](L& l, V v, bool) { return SetQuietSize(v, l.m_dividerSize); }},
+        {L"sbwid", [](L& l, V v, bool) { return SetQuietSize(v, l.m_sbWidth); }},
+        {L"wanttab", [](L& l, V v, bool) { return SetQuietSwitch(v, l.m_wantTab); }},
+        {L"mouseinshowscroll", [](L& l, V v, bool) { return SetQuietSwitch(v, l.m_mouseInShowScroll); }},
+        {L"itemmaxheight", [](L& l, V v, bool) { return ParseIntAttr(v, l.m_itemMaxHeight, S_FALSE); }},
+        {L"sbskin", ignored},
+        {L"sbarrowsize", ignored},
+        {L"itemheightofwhole", ignored},
     };
-    if (name == L"itemborderstyle") {
-        m_itemBorderSkin = value;
-        return S_FALSE;
-    }
-    if (name == L"dividerskin") {
-        m_dividerSkin = value;
-        return S_OK;
-    }
-    if (name == L"dividersize") {
-        const HRESULT hr = ParseSizeAttr(value, m_dividerSize);
-        return hr == E_FAIL ? hr : S_FALSE;
-    }
-    if (name == L"sbwid") {
-        const HRESULT hr = ParseSizeAttr(value, m_sbWidth);
-        return hr == E_FAIL ? hr : S_FALSE;
-    }
-    if (name == L"wanttab") {
-        int v = 0;
-        const HRESULT hr = readInt(v);
-        m_wantTab = v == 1;
-        return hr;
-    }
-    if (name == L"mouseinshowscroll") {
-        int v = 0;
-        const HRESULT hr = readInt(v);
-        m_mouseInShowScroll = v == 1;
-        return hr;
-    }
-    if (name == L"itemmaxheight")
-        return readInt(m_itemMaxHeight);
-    if (name == L"sbskin" || name == L"sbarrowsize" || name == L"itemheightofwhole")
-        return S_FALSE;
-    return SWindow::OnAttribute(name, value, loading);
+    return table;
+}
+
+HRESULT SListViewExHor::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 }  // namespace SOUI

@@ -46,6 +46,8 @@ class SListViewExHor : public SWindow {
     SOUI_CLASS_NAME(SListViewExHor, SWindow, L"listviewexhor")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SListViewExHor>& GetAttributeTable();
     SListViewExHor();
     ~SListViewExHor() override;
 

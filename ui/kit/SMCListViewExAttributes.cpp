@@ -5,7 +5,6 @@
 
 #include "platform/kit/SAttrParse.h"
 #include "platform/kit/controls/ControlAttr.h"
-#include "ui/kit/IntAttr.h"
 
 namespace SOUI {
 namespace {

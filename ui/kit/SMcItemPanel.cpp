@@ -5,14 +5,24 @@
 
 namespace SOUI {
 
+const SAttrTable<SMcItemPanel>& SMcItemPanel::GetAttributeTable() {
+    using P = SMcItemPanel;
+    using V = const std::wstring&;
+    // The list sizes its rows itself.
+    constexpr auto ignored = [](P&, V, bool) { return S_FALSE; };
+    static const SAttrTable<SMcItemPanel> table{
+        {L"colorhover", [](P& p, V v, bool) { return ParseColorAttr(v, p.m_colorHover); }},
+        {L"colorselected", [](P& p, V v, bool) { return ParseColorAttr(v, p.m_colorSelected); }},
+        {L"itemheight", ignored},
+        {L"defheight", ignored},
+    };
+    return table;
+}
+
 HRESULT SMcItemPanel::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"colorhover")
-        return ParseColorAttr(value, m_colorHover);
-    if (name == L"colorselected")
-        return ParseColorAttr(value, m_colorSelected);
-    if (name == L"itemheight" || name == L"defheight")
-        return S_FALSE;
-    return SItemPanel::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SItemPanel::OnAttribute(name, value, loading);
 }
 
 void SMcItemPanel::BeforePaint(CRenderTarget* rt) {

@@ -14,6 +14,10 @@ namespace SOUI {
 class SMcItemPanel : public SItemPanel {
     SOUI_CLASS_NAME(SMcItemPanel, SItemPanel, L"mcitempanel")
 
+public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SMcItemPanel>& GetAttributeTable();
+
 protected:
     HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     void BeforePaint(CRenderTarget* rt) override;

@@ -8,6 +8,7 @@
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SKitDefs.h"
 #include "platform/kit/SKitLog.h"
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/controls/SMenuEx.h"
 #include "platform/kit/render/DrawModes.h"
 #include "platform/win/WinMessages.h"
@@ -45,51 +46,55 @@ BitmapPtr SShellNotifyIcon::LoadIconResource(const std::wstring& name) {
     return image->Scale(size, size, kFilterHigh);
 }
 
+const SAttrTable<SShellNotifyIcon>& SShellNotifyIcon::GetAttributeTable() {
+    using S = SShellNotifyIcon;
+    using V = const std::wstring&;
+    static const SAttrTable<SShellNotifyIcon> table{
+        {L"ico",
+         [](S& s, V v, bool) {
+             s.m_icons.clear();
+             for (const std::wstring& part : SplitTrimmed(v, L';'))
+                 if (BitmapPtr icon = LoadIconResource(part))
+                     s.m_icons.push_back(icon);
+             return s.m_icons.empty() ? E_FAIL : S_FALSE;
+         }},
+        {L"tip",
+         [](S& s, V v, bool loading) {
+             if (v.empty())
+                 return E_FAIL;
+             s.m_tip = v.substr(0, kMaxTipLength);
+             if (!loading && s.m_iconAdded)
+                 s.Modify();
+             return S_FALSE;
+         }},
+        {L"menu",
+         [](S& s, V v, bool) {
+             SApplication* app = SApplication::getSingletonPtr();
+             pugi::xml_document doc;
+             const std::wstring resource = v.find(L':') == std::wstring::npos ? L"SMENUEX:" + v : v;
+             if (!app || !app->LoadXmlDocument(doc, resource))
+                 return E_FAIL;
+             const std::string root = doc.document_element().name();
+             if (root == "menu")
+                 s.m_menuKind = kMenuPlain;
+             else if (root == "menuRoot" || root == "menuItem")
+                 s.m_menuKind = kMenuExtended;
+             else
+                 s.m_menuKind = kMenuNone;
+             if (s.m_menuKind != kMenuNone)
+                 s.m_menuResource = resource;
+             return S_FALSE;
+         }},
+        {L"deficoidx", [](S& s, V v, bool) { return ParseIntAttr(v, s.m_iconIndex, S_FALSE); }},
+        {L"startframe", [](S& s, V v, bool) { return ParseIntAttr(v, s.m_startFrame, S_FALSE); }},
+        {L"duration", [](S& s, V v, bool) { return ParseIntAttr(v, s.m_frameTime, S_FALSE); }},
+    };
+    return table;
+}
+
 HRESULT SShellNotifyIcon::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"ico") {
-        m_icons.clear();
-        for (const std::wstring& part : SplitTrimmed(value, L';'))
-            if (BitmapPtr icon = LoadIconResource(part))
-                m_icons.push_back(icon);
-        return m_icons.empty() ? E_FAIL : S_FALSE;
-    }
-    if (name == L"tip") {
-        if (value.empty())
-            return E_FAIL;
-        m_tip = value.substr(0, kMaxTipLength);
-        if (!loading && m_iconAdded)
-            Modify();
-        return S_FALSE;
-    }
-    if (name == L"menu") {
-        SApplication* app = SApplication::getSingletonPtr();
-        pugi::xml_document doc;
-        const std::wstring resource = value.find(L':') == std::wstring::npos ? L"SMENUEX:" + value : value;
-        if (!app || !app->LoadXmlDocument(doc, resource))
-            return E_FAIL;
-        const std::string root = doc.document_element().name();
-        if (root == "menu")
-            m_menuKind = kMenuPlain;
-        else if (root == "menuRoot" || root == "menuItem")
-            m_menuKind = kMenuExtended;
-        else
-            m_menuKind = kMenuNone;
-        if (m_menuKind != kMenuNone)
-            m_menuResource = resource;
-        return S_FALSE;
-    }
-    int* field = name == L"deficoidx"    ? &m_iconIndex
-                 : name == L"startframe" ? &m_startFrame
-                 : name == L"duration"   ? &m_frameTime
-                                         : nullptr;
-    if (field) {
-        const std::optional<int> parsed = ParseInt(value);
-        if (!parsed)
-            return E_FAIL;
-        *field = *parsed;
-        return S_FALSE;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 void SShellNotifyIcon::OnInitFinished(pugi::xml_node node) {

@@ -32,6 +32,8 @@ class SShellNotifyIcon : public SWindow {
     SOUI_CLASS_NAME(SShellNotifyIcon, SWindow, L"shellnotifyicon")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SShellNotifyIcon>& GetAttributeTable();
     static constexpr UINT kIconId = 100;
     static constexpr size_t kMaxTipLength = 127;
     static constexpr int kDefaultIconSize = 16;

@@ -29,19 +29,28 @@ int SSkinGif::LoadFromMemory(const void* bytes, size_t size) {
     return SetFrames(ToFrames(CImageDecoder::DecodeFrames(bytes, size)));
 }
 
+const SAttrTable<SSkinGif>& SSkinGif::GetAttributeTable() {
+    static const SAttrTable<SSkinGif> table{
+        {L"src",
+         [](SSkinGif& g, const std::wstring& v, bool) {
+             std::wstring type = L"gif", resName = v;
+             if (const size_t colon = v.find(L':'); colon != std::wstring::npos) {
+                 type = v.substr(0, colon);
+                 resName = v.substr(colon + 1);
+             }
+             SApplication* app = SApplication::getSingletonPtr();
+             if (std::optional<std::string> bytes = app ? app->LoadRawBuffer(type, resName) : std::nullopt)
+                 g.LoadFromMemory(bytes->data(), bytes->size());
+             return S_OK;
+         }},
+    };
+    return table;
+}
+
 HRESULT SSkinGif::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"src") {
-        std::wstring type = L"gif", resName = value;
-        if (const size_t colon = value.find(L':'); colon != std::wstring::npos) {
-            type = value.substr(0, colon);
-            resName = value.substr(colon + 1);
-        }
-        SApplication* app = SApplication::getSingletonPtr();
-        if (std::optional<std::string> bytes = app ? app->LoadRawBuffer(type, resName) : std::nullopt)
-            LoadFromMemory(bytes->data(), bytes->size());
-        return S_OK;
-    }
-    return SSkinAni::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SSkinAni::OnAttribute(name, value, loading);
 }
 
 SSkinObjBase* SSkinGif::MakeScaledCopy(int scale) const {

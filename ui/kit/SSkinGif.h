@@ -16,6 +16,8 @@ class SSkinGif : public SSkinAni {
     SOUI_CLASS_NAME(SSkinGif, SSkinAni, L"gif")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SSkinGif>& GetAttributeTable();
     int LoadFromFile(const std::wstring& path) override;
     int LoadFromMemory(const void* bytes, size_t size) override;
 

@@ -6,23 +6,25 @@
 #include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/controls/ControlPaint.h"
 #include "platform/win/WinMessages.h"
-#include "ui/kit/IntAttr.h"
 
 namespace SOUI {
 
+const SAttrTable<SStarsRating>& SStarsRating::GetAttributeTable() {
+    using S = SStarsRating;
+    using V = const std::wstring&;
+    static const SAttrTable<SStarsRating> table{
+        {L"starfore", [](S& s, V v, bool) { return ParseSkinAttr(v, s.m_foreSkin); }},
+        {L"starchoose", [](S& s, V v, bool) { return ParseSkinAttr(v, s.m_chooseSkin); }},
+        {L"stargap", [](S& s, V v, bool) { return ParseIntAttr(v, s.m_gap); }},
+        {L"starnums", [](S& s, V v, bool) { return ParseIntAttr(v, s.m_count); }},
+        {L"starchoosenums", [](S& s, V v, bool) { return ParseIntAttr(v, s.m_chosen); }},
+    };
+    return table;
+}
+
 HRESULT SStarsRating::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    auto intAttr = [&](int& target) { return ParseIntAttr(value, target, S_OK); };
-    if (name == L"starfore")
-        return ParseSkinAttr(value, m_foreSkin);
-    if (name == L"starchoose")
-        return ParseSkinAttr(value, m_chooseSkin);
-    if (name == L"stargap")
-        return intAttr(m_gap);
-    if (name == L"starnums")
-        return intAttr(m_count);
-    if (name == L"starchoosenums")
-        return intAttr(m_chosen);
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 CSize SStarsRating::GetDesiredSize(int wid, int hei) {

@@ -21,6 +21,8 @@ class SStarsRating : public SWindow {
     SOUI_CLASS_NAME(SStarsRating, SWindow, L"starsrating")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SStarsRating>& GetAttributeTable();
     int GetChosen() const { return m_chosen; }
     int GetCount() const { return m_count; }
     CSize GetDesiredSize(int wid, int hei) override;

@@ -11,7 +11,6 @@
 #include "platform/kit/render/CRenderTarget.h"
 #include "platform/win/WinMessages.h"
 #include "ui/kit/EventWBSelChanging.h"
-#include "ui/kit/IntAttr.h"
 
 namespace SOUI {
 
@@ -19,37 +18,42 @@ SWitchControl::SWitchControl() { GetEventSet()->addEvent(EVT_WB_SELCHANGING, kEv
 
 SWitchControl::~SWitchControl() { StopSlide(); }
 
+const SAttrTable<SWitchControl>& SWitchControl::GetAttributeTable() {
+    using S = SWitchControl;
+    using V = const std::wstring&;
+    static const SAttrTable<SWitchControl> table{
+        {L"bkgndskinselect", [](S& s, V v, bool) { return ParseSkinAttr(v, s.m_selectedSkin); }},
+        {L"left-margin", [](S& s, V v, bool) { return ParseIntAttr(v, s.m_leftMargin, S_FALSE); }},
+        {L"right-margin", [](S& s, V v, bool) { return ParseIntAttr(v, s.m_rightMargin, S_FALSE); }},
+        {L"top-margin", [](S& s, V v, bool) { return ParseIntAttr(v, s.m_topMargin, S_FALSE); }},
+        {L"bottom-margin", [](S& s, V v, bool) { return ParseIntAttr(v, s.m_bottomMargin, S_FALSE); }},
+        {L"changetime", [](S& s, V v, bool) { return ParseIntAttr(v, s.m_changeTime, S_FALSE); }},
+        {L"thumbskin",
+         [](S& s, V v, bool loading) {
+             // The slider keeps its own copy; this one paints the thumb.
+             const HRESULT hr = s.SSliderBar::OnAttribute(L"thumbskin", v, loading);
+             if (hr != E_FAIL)
+                 s.m_thumbSkinName = v;
+             return hr;
+         }},
+        {L"currentstate",
+         [](S& s, V v, bool loading) {
+             // While the layout is read the range may still come: the thumb is
+             // placed once every attribute is known.
+             if (loading)
+                 s.m_on = ParseBool(v);
+             else
+                 s.SetSwitchState(ParseBool(v), true);
+             return S_FALSE;
+         }},
+    };
+    return table;
+}
+
 HRESULT SWitchControl::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    auto intAttr = [&](int& target) { return ParseIntAttr(value, target, S_FALSE); };
-    if (name == L"bkgndskinselect")
-        return ParseSkinAttr(value, m_selectedSkin);
-    if (name == L"left-margin")
-        return intAttr(m_leftMargin);
-    if (name == L"right-margin")
-        return intAttr(m_rightMargin);
-    if (name == L"top-margin")
-        return intAttr(m_topMargin);
-    if (name == L"bottom-margin")
-        return intAttr(m_bottomMargin);
-    if (name == L"changetime")
-        return intAttr(m_changeTime);
-    if (name == L"thumbskin") {
-        // The slider keeps its own copy; this one paints the thumb.
-        const HRESULT hr = SSliderBar::OnAttribute(name, value, loading);
-        if (hr != E_FAIL)
-            m_thumbSkinName = value;
-        return hr;
-    }
-    if (name == L"currentstate") {
-        // While the layout is read the range may still come: the thumb is
-        // placed once every attribute is known.
-        if (loading)
-            m_on = ParseBool(value);
-        else
-            SetSwitchState(ParseBool(value), true);
-        return S_FALSE;
-    }
-    return SSliderBar::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SSliderBar::OnAttribute(name, value, loading);
 }
 
 void SWitchControl::OnInitFinished(pugi::xml_node node) {

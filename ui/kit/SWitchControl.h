@@ -25,6 +25,8 @@ class SWitchControl : public SSliderBar {
     SOUI_CLASS_NAME(SWitchControl, SSliderBar, L"switchcontrol")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SWitchControl>& GetAttributeTable();
     enum Part { PartNone = -1, PartRail = 0, PartFilled = 1, PartThumb = 2, PartWholeRail = 3 };
     static constexpr UINT kTimerNotify = 38;
     static constexpr UINT kTimerSilent = 39;

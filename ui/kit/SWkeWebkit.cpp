@@ -75,33 +75,46 @@ CSize SWkeWebkit::GetContentSize() const { return m_view ? m_view->GetContentSiz
 
 CSize SWkeWebkit::GetDesiredSize(int wid, int hei) { return GetContentSize(); }
 
+const SAttrTable<SWkeWebkit>& SWkeWebkit::GetAttributeTable() {
+    using W = SWkeWebkit;
+    using V = const std::wstring&;
+    static const SAttrTable<SWkeWebkit> table{
+        {L"url",
+         [](W& w, V v, bool) {
+             if (w.m_reloadOnlyOnChange && v == w.m_url)
+                 return S_OK;
+             w.m_url = v;
+             w.LoadUrl();
+             return S_OK;
+         }},
+        {L"url_changeload",
+         [](W& w, V v, bool) {
+             w.m_reloadOnlyOnChange = std::wcstol(v.c_str(), nullptr, 10) != 0;
+             return S_OK;
+         }},
+        {L"corner",
+         [](W& w, V v, bool loading) {
+             w.m_corner = static_cast<int>(std::wcstol(v.c_str(), nullptr, 10));
+             w.SyncView();
+             const std::wstring radius = std::to_wstring(w.m_corner);
+             return w.SWindow::OnAttribute(L"round", radius + L"," + radius, loading);
+         }},
+        {L"caption_height",
+         [](W& w, V v, bool) {
+             const auto size = SLayoutSize::Parse(v);
+             if (!size)
+                 return E_FAIL;
+             w.m_captionHeight = *size;
+             w.SyncView();
+             return S_OK;
+         }},
+    };
+    return table;
+}
+
 HRESULT SWkeWebkit::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"url") {
-        if (m_reloadOnlyOnChange && value == m_url)
-            return S_OK;
-        m_url = value;
-        LoadUrl();
-        return S_OK;
-    }
-    if (name == L"url_changeload") {
-        m_reloadOnlyOnChange = std::wcstol(value.c_str(), nullptr, 10) != 0;
-        return S_OK;
-    }
-    if (name == L"corner") {
-        m_corner = static_cast<int>(std::wcstol(value.c_str(), nullptr, 10));
-        SyncView();
-        const std::wstring radius = std::to_wstring(m_corner);
-        return SWindow::OnAttribute(L"round", radius + L"," + radius, loading);
-    }
-    if (name == L"caption_height") {
-        const auto size = SLayoutSize::Parse(value);
-        if (!size)
-            return E_FAIL;
-        m_captionHeight = *size;
-        SyncView();
-        return S_OK;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 void SWkeWebkit::OnInitFinished(pugi::xml_node node) {

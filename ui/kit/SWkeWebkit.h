@@ -40,6 +40,8 @@ class SWkeWebkit : public SWindow, public ITimelineHandler, public IWebViewEvent
     SOUI_CLASS_NAME(SWkeWebkit, SWindow, L"wkeWebkit")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SWkeWebkit>& GetAttributeTable();
     SWkeWebkit();
     ~SWkeWebkit() override;
 

@@ -1,5 +1,7 @@
 #include "platform/kit/controls/ControlAttr.h"
 
+#include "platform/kit/SApplication.h"
+#include "platform/kit/SAttrParse.h"
 #include "platform/kit/SSkinColorRect.h"
 #include "platform/kit/controls/ControlPaint.h"
 
@@ -25,6 +27,31 @@ HRESULT ParseSkinAttr(const std::wstring& value, std::wstring& target) {
     if (!IsKnownSkinName(value))
         return E_FAIL;
     target = value;
+    return S_OK;
+}
+
+HRESULT ParseIntAttr(const std::wstring& value, int& target, HRESULT handled) {
+    std::optional<int> n = ParseInt(value);
+    if (!n)
+        return E_FAIL;
+    target = *n;
+    return handled;
+}
+
+HRESULT ParseIntInRange(const std::wstring& value, int min, int max, int& target) {
+    std::optional<int> n = ParseInt(value);
+    if (!n || *n < min || *n > max)
+        return E_FAIL;
+    target = *n;
+    return S_OK;
+}
+
+HRESULT ParseImageAttr(const std::wstring& value, BitmapPtr& target) {
+    SApplication* app = SApplication::getSingletonPtr();
+    BitmapPtr image = app && !value.empty() ? app->LoadImage(value) : BitmapPtr();
+    if (!image && !value.empty())
+        return E_FAIL;
+    target = image;
     return S_OK;
 }
 

@@ -13,19 +13,30 @@ SButton::SButton() {
     SetAttribute(L"align", L"center");
 }
 
+const SAttrTable<SButton>& SButton::GetAttributeTable() {
+    using B = SButton;
+    using V = const std::wstring&;
+    static const SAttrTable<SButton> table{
+        {L"radius",
+         [](B& b, V v, bool) {
+             std::optional<SLayoutSize> r = SLayoutSize::Parse(v);
+             if (!r || r->value < 0)
+                 return E_FAIL;
+             b.m_radius = *r;
+             return S_OK;
+         }},
+        {L"primary",
+         [](B& b, V v, bool) {
+             b.m_primary = ParseBool(v);
+             return S_OK;
+         }},
+    };
+    return table;
+}
+
 HRESULT SButton::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"radius") {
-        std::optional<SLayoutSize> r = SLayoutSize::Parse(value);
-        if (!r || r->value < 0)
-            return E_FAIL;
-        m_radius = *r;
-        return S_OK;
-    }
-    if (name == L"primary") {
-        m_primary = ParseBool(value);
-        return S_OK;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 CSize SButton::GetDesiredSize(int wid, int hei) {

@@ -18,6 +18,8 @@ class SButton : public SWindow {
     SOUI_CLASS_NAME(SButton, SWindow, L"button")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SButton>& GetAttributeTable();
     SButton();
     CSize GetDesiredSize(int wid, int hei) override;
     UINT OnGetDlgCode() const override { return 0; }

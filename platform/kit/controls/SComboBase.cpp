@@ -123,28 +123,42 @@ int SComboBase::DropDown() {
     return code > 0 ? code - 1 : -1;
 }
 
+const SAttrTable<SComboBase>& SComboBase::GetAttributeTable() {
+    using C = SComboBase;
+    using V = const std::wstring&;
+    constexpr auto maxWidth = [](C& c, V v, bool) { return ParseSizeAttr(v, c.m_dropMaxWidth); };
+    constexpr auto wrapContent = [](C& c, V v, bool) {
+        c.m_dropWrapContent = ParseBool(v);
+        return S_FALSE;
+    };
+    static const SAttrTable<SComboBase> table{
+        {L"dropheight", [](C& c, V v, bool) { return ParseSizeAttr(v, c.m_dropHeight); }},
+        // The misspelt names are the ones layouts were written with.
+        {L"dropdownmaxwidth", maxWidth},
+        {L"dropdwonmaxwidth", maxWidth},
+        {L"dropdownwrapcontent", wrapContent},
+        {L"dropdwonwrapcontent", wrapContent},
+        {L"cursel",
+         [](C& c, V v, bool) {
+             std::optional<int> n = ParseInt(v);
+             if (!n || *n < -1)
+                 return E_FAIL;
+             c.m_curSel = *n;
+             return S_OK;
+         }},
+        {L"dropdown",
+         [](C& c, V v, bool) {
+             if (!ParseBool(v))
+                 c.CreateEditPart();
+             return S_FALSE;
+         }},
+    };
+    return table;
+}
+
 HRESULT SComboBase::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"dropheight")
-        return ParseSizeAttr(value, m_dropHeight);
-    if (name == L"dropdownmaxwidth" || name == L"dropdwonmaxwidth")
-        return ParseSizeAttr(value, m_dropMaxWidth);
-    if (name == L"dropdownwrapcontent" || name == L"dropdwonwrapcontent") {
-        m_dropWrapContent = ParseBool(value);
-        return S_FALSE;
-    }
-    if (name == L"cursel") {
-        std::optional<int> v = ParseInt(value);
-        if (!v || *v < -1)
-            return E_FAIL;
-        m_curSel = *v;
-        return S_OK;
-    }
-    if (name == L"dropdown") {
-        if (!ParseBool(value))
-            CreateEditPart();
-        return S_FALSE;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 BOOL SComboBase::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -32,6 +32,8 @@ class SComboBase : public SWindow, public IDropDownOwner {
     SOUI_CLASS_NAME(SComboBase, SWindow, L"combobase")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SComboBase>& GetAttributeTable();
     SComboBase();
 
     virtual int GetCount() const = 0;

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
 #include "platform/kit/controls/CEditFormats.h"
 #include "platform/kit/controls/EditWords.h"
-#include "platform/kit/render/CFontFaceMap.h"
 #include "platform/kit/render/CTextLayout.h"
-#include "platform/kit/render/GlibOwners.h"
 #include "platform/kit/render/TextFormat.h"
 
 namespace SOUI {
@@ -25,65 +20,28 @@ bool IsAsciiAlnum(wchar_t c) {
     return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
 }
 
-// RAII for a Pango line iterator.
-struct LineIter {
-    explicit LineIter(PangoLayout* layout) : iter(pango_layout_get_iter(layout)) {}
-    ~LineIter() { pango_layout_iter_free(iter); }
-    LineIter(const LineIter&) = delete;
-    LineIter& operator=(const LineIter&) = delete;
-    // Moves to line n (counted from the current one); false past the last.
-    bool Skip(int n) {
-        for (int i = 0; i < n; ++i)
-            if (!pango_layout_iter_next_line(iter))
-                return false;
-        return true;
-    }
-    PangoLayoutIter* iter;
-};
-
 // Links without a colour of their own.
 constexpr CColor kLinkColor(0x00, 0x66, 0xCC);
 
-int Utf8Length(wchar_t c) {
-    const auto u = static_cast<uint32_t>(c);
-    return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4;
-}
-
-guint16 Channel(uint8_t c) { return static_cast<guint16>(c * 257); }
-
-void Insert(PangoAttrList* attrs, PangoAttribute* attr, guint start, guint end) {
-    attr->start_index = start;
-    attr->end_index = end;
-    pango_attr_list_insert(attrs, attr);
-}
-
-// The attributes of one run of a format, its bytes [start, end) of the layout's text.
-void AddRunAttributes(PangoAttrList* attrs, const CCharFormat& f, guint start, guint end, int scale) {
+// The look of a run of a format.
+CTextRunStyle RunStyle(const CCharFormat& f, int scale) {
+    CTextRunStyle style;
     if (f.mask & CFM_BOLD)
-        Insert(attrs, pango_attr_weight_new((f.effects & CFE_BOLD) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL), start,
-               end);
+        style.bold = (f.effects & CFE_BOLD) != 0;
     if (f.mask & CFM_ITALIC)
-        Insert(attrs, pango_attr_style_new((f.effects & CFE_ITALIC) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), start,
-               end);
+        style.italic = (f.effects & CFE_ITALIC) != 0;
     const bool link = (f.mask & CFM_LINK) && (f.effects & CFE_LINK);
     if ((f.mask & CFM_UNDERLINE) || link)
-        Insert(attrs,
-               pango_attr_underline_new((link || (f.effects & CFE_UNDERLINE)) ? PANGO_UNDERLINE_SINGLE
-                                                                              : PANGO_UNDERLINE_NONE),
-               start, end);
+        style.underline = link || (f.effects & CFE_UNDERLINE);
     if (f.mask & CFM_STRIKEOUT)
-        Insert(attrs, pango_attr_strikethrough_new((f.effects & CFE_STRIKEOUT) != 0), start, end);
-    if ((f.mask & CFM_COLOR) || link) {
-        const CColor c = (f.mask & CFM_COLOR) ? f.color : kLinkColor;
-        Insert(attrs, pango_attr_foreground_new(Channel(c.Red()), Channel(c.Green()), Channel(c.Blue())), start, end);
-        if (c.Alpha() != 255)
-            Insert(attrs, pango_attr_foreground_alpha_new(Channel(c.Alpha())), start, end);
-    }
+        style.strike = (f.effects & CFE_STRIKEOUT) != 0;
+    if ((f.mask & CFM_COLOR) || link)
+        style.color = (f.mask & CFM_COLOR) ? f.color : kLinkColor;
     if (f.mask & CFM_FACE)
-        Insert(attrs, pango_attr_family_new(CFontFaceMap::FamilyFor(f.face).c_str()), start, end);
+        style.face = f.face;
     if (f.mask & CFM_SIZE)
-        Insert(attrs, pango_attr_size_new_absolute(std::max(1, PixelsFromTwips(f.height, scale)) * PANGO_SCALE), start,
-               end);
+        style.pixelSize = std::max(1, PixelsFromTwips(f.height, scale));
+    return style;
 }
 
 }  // namespace
@@ -113,28 +71,19 @@ std::unique_ptr<CTextLayout> SEditLayout::MakeLayout(int start, int end,
     objects->clear();
     if (!m_formats || m_formats->IsPlain())
         return layout;
-    PangoAttrList* attrs = pango_attr_list_copy(pango_layout_get_attributes(layout->Get()));
-    if (!attrs)
-        attrs = pango_attr_list_new();
-    // Runs come in order, so byte offsets are counted as they go.
-    int at = start;
-    guint byte = 0;
+    std::vector<CTextRun> runs;
     m_formats->ForEachRun(start, end, [&](int runStart, int runEnd, const CEditFormats::Entry& entry) {
-        for (; at < runStart; ++at)
-            byte += Utf8Length((*m_text)[at]);
-        const guint runByte = byte;
-        for (; at < runEnd; ++at)
-            byte += Utf8Length((*m_text)[at]);
-        AddRunAttributes(attrs, entry.format, runByte, byte, m_scale);
+        CTextRun& run = runs.emplace_back();
+        run.start = runStart - start;
+        run.end = runEnd - start;
+        run.style = RunStyle(entry.format, m_scale);
         if (entry.object && runEnd - runStart == 1 && (*m_text)[runStart] == kObjectChar) {
-            const CSize size = entry.object->GetSize(m_scale);
-            PangoRectangle rect{0, -size.cy * PANGO_SCALE, size.cx * PANGO_SCALE, size.cy * PANGO_SCALE};
-            Insert(attrs, pango_attr_shape_new(&rect, &rect), runByte, byte);
+            run.object = true;
+            run.space = entry.object->GetSize(m_scale);
             objects->emplace_back(runStart - start, entry.object);
         }
     });
-    pango_layout_set_attributes(layout->Get(), attrs);
-    pango_attr_list_unref(attrs);
+    layout->AddRuns(runs);
     return layout;
 }
 
@@ -160,8 +109,8 @@ void SEditLayout::OnReplace(int start, int oldEnd, int newLength) {
     if (first > 0 && !m_blocks[first - 1].paragraphEnd) {
         const Block& b = m_blocks[first];
         int firstLineEnd = b.start + b.length;
-        if (b.layout && pango_layout_get_line_count(b.layout->Get()) > 1)
-            firstLineEnd = b.start + OffsetOfByte(b, pango_layout_get_line_readonly(b.layout->Get(), 1)->start_index);
+        if (b.layout && b.layout->GetLineCount() > 1)
+            firstLineEnd = b.start + b.layout->LineStart(1);
         if (!b.layout || start <= firstLineEnd)
             --first;
     }
@@ -215,16 +164,14 @@ void SEditLayout::LayOut(size_t index) {
             pieceEnd = CutPoint(start + limit, paragraphEnd);
         block.layout = MakeLayout(start, pieceEnd, &block.objects);
         m_laidOutChars += pieceEnd - start;
-        lines = pango_layout_get_line_count(block.layout->Get());
+        lines = block.layout->GetLineCount();
         if (pieceEnd == paragraphEnd || lines >= 2)
             break;
     }
-    PangoLayout* layout = block.layout->Get();
+    const CTextLayout& layout = *block.layout;
     if (!block.objects.empty()) {
         // Objects on the line laid out again as the next block's first are drawn by that block.
-        const int kept = pieceEnd == paragraphEnd
-                             ? pieceEnd - start
-                             : OffsetOfByte(block, pango_layout_get_line_readonly(layout, lines - 1)->start_index);
+        const int kept = pieceEnd == paragraphEnd ? pieceEnd - start : layout.LineStart(lines - 1);
         std::erase_if(block.objects, [kept](const auto& o) { return o.first >= kept; });
     }
     if (pieceEnd == paragraphEnd) {
@@ -236,14 +183,10 @@ void SEditLayout::LayOut(size_t index) {
         // The piece's last line stops at the cut, not where the whole
         // paragraph would wrap: the next block starts with it again.
         block.lines = lines - 1;
-        block.length = OffsetOfByte(block, pango_layout_get_line_readonly(layout, lines - 1)->start_index);
+        block.length = layout.LineStart(lines - 1);
         block.paragraphEnd = false;
     }
-    LineIter it(layout);
-    it.Skip(block.lines - 1);
-    int y0 = 0, y1 = 0;
-    pango_layout_iter_get_line_yrange(it.iter, &y0, &y1);
-    block.height = y1 / PANGO_SCALE;
+    block.height = layout.LineRows(block.lines - 1).second;
 
     Block& rest = m_blocks[index];
     const int restStart = start + block.length;
@@ -274,31 +217,15 @@ SEditLayout::Place SEditLayout::Locate(int offset) {
     return place;
 }
 
-int SEditLayout::ByteOf(const Block& block, int offset) const {
-    PangoLayout* layout = block.layout->Get();
-    const char* text = pango_layout_get_text(layout);
-    offset = std::clamp(offset, 0, pango_layout_get_character_count(layout));
-    return static_cast<int>(g_utf8_offset_to_pointer(text, offset) - text);
-}
-
-int SEditLayout::OffsetOfByte(const Block& block, int byte) const {
-    const char* text = pango_layout_get_text(block.layout->Get());
-    return static_cast<int>(g_utf8_pointer_to_offset(text, text + std::max(0, byte)));
-}
-
 SEditLayout::Line SEditLayout::LineOf(const Block& block, int top, int lineIndex) const {
-    PangoLayout* layout = block.layout->Get();
-    LineIter it(layout);
-    it.Skip(lineIndex);
-    int y0 = 0, y1 = 0;
-    pango_layout_iter_get_line_yrange(it.iter, &y0, &y1);
+    const CTextLayout& layout = *block.layout;
+    const auto [y0, y1] = layout.LineRows(lineIndex);
     Line line;
-    line.start = block.start + OffsetOfByte(block, pango_layout_iter_get_line_readonly(it.iter)->start_index);
-    line.top = top + y0 / PANGO_SCALE;
-    line.height = y1 / PANGO_SCALE - y0 / PANGO_SCALE;
-    if (lineIndex + 1 < pango_layout_get_line_count(layout)) {
-        line.end =
-            block.start + OffsetOfByte(block, pango_layout_get_line_readonly(layout, lineIndex + 1)->start_index);
+    line.start = block.start + layout.LineStart(lineIndex);
+    line.top = top + y0;
+    line.height = y1 - y0;
+    if (lineIndex + 1 < layout.GetLineCount()) {
+        line.end = block.start + layout.LineStart(lineIndex + 1);
         line.wrapped = true;
     } else {
         line.end = block.start + block.length - 1;
@@ -318,9 +245,7 @@ int SEditLayout::GetWidth() {
     int width = 0;
     for (const Block& b : m_blocks) {
         // The layout's own size was taken before the formats were set on it.
-        PangoRectangle logical;
-        pango_layout_get_pixel_extents(b.layout->Get(), nullptr, &logical);
-        width = std::max(width, logical.width);
+        width = std::max(width, b.layout->GetLogicalWidth());
     }
     return width;
 }
@@ -328,8 +253,7 @@ int SEditLayout::GetWidth() {
 SEditLayout::Line SEditLayout::GetLine(int offset) {
     const Place place = Locate(offset);
     const Block& b = m_blocks[place.index];
-    int lineIndex = 0, x = 0;
-    pango_layout_index_to_line_x(b.layout->Get(), ByteOf(b, offset - b.start), FALSE, &lineIndex, &x);
+    const int lineIndex = b.layout->LineOf(offset - b.start);
     return LineOf(b, place.top, std::clamp(lineIndex, 0, b.lines - 1));
 }
 
@@ -339,42 +263,23 @@ CRect SEditLayout::GetCaretRect(int offset, bool atLineEnd) {
         if (before.wrapped && before.end == offset) {
             const Place place = Locate(offset - 1);
             const Block& b = m_blocks[place.index];
-            PangoRectangle pos;
-            pango_layout_index_to_pos(b.layout->Get(), ByteOf(b, offset - 1 - b.start), &pos);
-            const int x = (pos.x + pos.width) / PANGO_SCALE;
+            const int x = b.layout->CharRect(offset - 1 - b.start).right;
             return CRect(x, before.top, x + 1, before.top + before.height);
         }
     }
     const Place place = Locate(offset);
     const Block& b = m_blocks[place.index];
-    PangoRectangle strong;
-    pango_layout_get_cursor_pos(b.layout->Get(), ByteOf(b, offset - b.start), &strong, nullptr);
-    const int x = strong.x / PANGO_SCALE, y = place.top + strong.y / PANGO_SCALE;
-    return CRect(x, y, x + 1, y + std::max(1, strong.height / PANGO_SCALE));
+    CRect caret = b.layout->CaretRect(offset - b.start);
+    caret.OffsetRect(0, place.top);
+    return caret;
 }
 
 int SEditLayout::OffsetInLine(const Line& line, int x, bool* atLineEnd) {
     const Place place = Locate(line.start);
     const Block& b = m_blocks[place.index];
-    int lineIndex = 0, lineX = 0;
-    pango_layout_index_to_line_x(b.layout->Get(), ByteOf(b, line.start - b.start), FALSE, &lineIndex, &lineX);
-    PangoLayoutLine* pl = pango_layout_get_line_readonly(b.layout->Get(), lineIndex);
-    PangoRectangle logical;
-    pango_layout_line_get_pixel_extents(pl, nullptr, &logical);
-    // An aligned line starts right of the layout's edge; x is the layout's.
-    LineIter it(b.layout->Get());
-    it.Skip(lineIndex);
-    PangoRectangle placed;
-    pango_layout_iter_get_line_extents(it.iter, nullptr, &placed);
-    x -= placed.x / PANGO_SCALE - logical.x;
-    int offset = line.end;
-    // Past a wrapped line's right edge Pango answers its last character; the
-    // point after it is meant (drawn at the line's end).
-    if (x < logical.x + logical.width) {
-        int index = 0, trailing = 0;
-        pango_layout_line_x_to_index(pl, x * PANGO_SCALE, &index, &trailing);
-        offset = std::clamp(b.start + OffsetOfByte(b, index) + trailing, line.start, line.end);
-    }
+    const int lineIndex = b.layout->LineOf(line.start - b.start);
+    const std::optional<int> at = b.layout->OffsetInLine(lineIndex, x);
+    const int offset = at ? std::clamp(b.start + *at, line.start, line.end) : line.end;
     if (atLineEnd)
         *atLineEnd = line.wrapped && offset == line.end;
     return offset;
@@ -387,15 +292,10 @@ int SEditLayout::OffsetAt(CPoint pt, bool* atLineEnd) {
             LayOut(i);
         const Block& b = m_blocks[i];
         if (pt.y < top + b.height || i + 1 == m_blocks.size()) {
-            LineIter it(b.layout->Get());
             int lineIndex = 0;
-            for (; lineIndex + 1 < b.lines; ++lineIndex) {
-                int y0 = 0, y1 = 0;
-                pango_layout_iter_get_line_yrange(it.iter, &y0, &y1);
-                if (pt.y - top < y1 / PANGO_SCALE)
+            for (; lineIndex + 1 < b.lines; ++lineIndex)
+                if (pt.y - top < b.layout->LineRows(lineIndex).second)
                     break;
-                it.Skip(1);
-            }
             return OffsetInLine(LineOf(b, top, lineIndex), pt.x, atLineEnd);
         }
         top += b.height;
@@ -413,17 +313,16 @@ int SEditLayout::CharAt(CPoint pt) {
             top += b.height;
             continue;
         }
-        int index = 0, trailing = 0;
-        if (pt.y < top || !pango_layout_xy_to_index(b.layout->Get(), pt.x * PANGO_SCALE, (pt.y - top) * PANGO_SCALE,
-                                                    &index, &trailing))
+        const std::optional<int> at = pt.y < top ? std::nullopt : b.layout->CharAt(CPoint(pt.x, pt.y - top));
+        if (!at)
             return -1;
-        const int offset = OffsetOfByte(b, index);
+        const int offset = *at;
         return offset < b.length - (b.paragraphEnd ? 1 : 0) ? b.start + offset : -1;
     }
     return -1;
 }
 
-void SEditLayout::Paint(cairo_t* cr, const PaintParams& params) {
+void SEditLayout::Paint(CRenderTarget* rt, const PaintParams& params) {
     int top = 0;
     for (size_t i = 0; i < m_blocks.size() && params.origin.y + top < params.viewBottom; ++i) {
         if (!m_blocks[i].layout)
@@ -436,64 +335,27 @@ void SEditLayout::Paint(cairo_t* cr, const PaintParams& params) {
         const int textLength = b.length - (b.paragraphEnd ? 1 : 0);
         const int selFrom = std::clamp(params.selStart - b.start, 0, textLength);
         const int selTo = std::clamp(params.selEnd - b.start, 0, textLength);
-        const int byteFrom = ByteOf(b, selFrom), byteTo = ByteOf(b, selTo);
-        LineIter it(b.layout->Get());
-        for (int line = 0; line < b.lines; ++line, it.Skip(1)) {
-            int y0 = 0, y1 = 0;
-            pango_layout_iter_get_line_yrange(it.iter, &y0, &y1);
-            const int lineTop = blockTop + y0 / PANGO_SCALE, lineBottom = blockTop + y1 / PANGO_SCALE;
+        for (int line = 0; line < b.lines; ++line) {
+            const auto [y0, y1] = b.layout->LineRows(line);
+            const int lineTop = blockTop + y0, lineBottom = blockTop + y1;
             if (lineBottom <= params.viewTop)
                 continue;
             if (lineTop >= params.viewBottom)
                 break;
-            PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(it.iter);
-            if (byteFrom < byteTo) {
-                int* rangesBlock = nullptr;
-                int count = 0;
-                pango_layout_line_get_x_ranges(pl, byteFrom, byteTo, &rangesBlock, &count);
-                const GlibPtr<int> ranges(rangesBlock);
-                const CColor& c = params.selection;
-                cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
-                for (int r = 0; r < count; ++r) {
-                    const int x0 = ranges.get()[2 * r] / PANGO_SCALE, x1 = ranges.get()[2 * r + 1] / PANGO_SCALE;
-                    cairo_rectangle(cr, params.origin.x + x0, lineTop, x1 - x0, lineBottom - lineTop);
-                }
-                cairo_fill(cr);
-            }
-            PangoRectangle logical;
-            pango_layout_iter_get_line_extents(it.iter, nullptr, &logical);
-            const CColor& c = params.text;
-            cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
-            cairo_move_to(cr, params.origin.x + logical.x / PANGO_SCALE,
-                          blockTop + pango_layout_iter_get_baseline(it.iter) / static_cast<double>(PANGO_SCALE));
-            pango_cairo_show_layout_line(cr, pl);
+            b.layout->FillLineRange(rt, line, selFrom, selTo, params.origin.x, lineTop, lineBottom, params.selection);
+            b.layout->DrawLine(rt, line, params.origin.x, blockTop + b.layout->LineBaseline(line), params.text);
         }
-        PaintObjects(cr, b, blockTop, params.origin.x);
+        PaintObjects(rt, b, blockTop, params.origin.x);
     }
 }
 
-void SEditLayout::PaintObjects(cairo_t* cr, const Block& block, int blockTop, int originX) const {
+void SEditLayout::PaintObjects(CRenderTarget* rt, const Block& block, int blockTop, int originX) const {
     for (const auto& [offset, object] : block.objects) {
         const BitmapPtr& image = object->GetImage();
         const CSize size = object->GetSize(m_scale);
         if (!image || size.cx <= 0 || size.cy <= 0)
             continue;
-        const int byte = ByteOf(block, offset);
-        PangoRectangle pos;
-        pango_layout_index_to_pos(block.layout->Get(), byte, &pos);
-        int lineIndex = 0, x = 0;
-        pango_layout_index_to_line_x(block.layout->Get(), byte, FALSE, &lineIndex, &x);
-        LineIter it(block.layout->Get());
-        it.Skip(lineIndex);
-        const double baseline = blockTop + pango_layout_iter_get_baseline(it.iter) / static_cast<double>(PANGO_SCALE);
-        cairo_save(cr);
-        cairo_translate(cr, originX + pos.x / PANGO_SCALE, baseline - size.cy);
-        cairo_scale(cr, static_cast<double>(size.cx) / image->GetWidth(),
-                    static_cast<double>(size.cy) / image->GetHeight());
-        cairo_set_source_surface(cr, image->GetSurface(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_paint(cr);
-        cairo_restore(cr);
+        block.layout->DrawObject(rt, offset, CPoint(originX, blockTop), image.get(), size);
     }
 }
 

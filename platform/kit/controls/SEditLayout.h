@@ -9,11 +9,10 @@
 #include "platform/kit/render/CKitFont.h"
 #include "platform/kit/render/CRect.h"
 
-typedef struct _cairo cairo_t;
-
 namespace SOUI {
 
 class CEditFormats;
+class CRenderTarget;
 class CTextLayout;
 
 // The laid-out text of an edit box, kept as a list of blocks so that an edit
@@ -31,7 +30,7 @@ class CTextLayout;
 // are laid out again only when a query or a paint reaches them, so a
 // keystroke costs the lines between the edit and the bottom of the view.
 // Coordinates are the document's: x from the text's left edge, y from the
-// first line's top. Character formats become Pango attributes of the runs
+// first line's top. Character formats become styles of the text layout's runs
 // (a box without formatting adds none); an inline object is a space of its
 // size, its image drawn over it. Wrapped lines are aligned inside the
 // wrapping width. The text and its formats are borrowed and must outlive the
@@ -89,7 +88,7 @@ public:
         CColor text;
         CColor selection;
     };
-    void Paint(cairo_t* cr, const PaintParams& params);
+    void Paint(CRenderTarget* rt, const PaintParams& params);
 
     // Characters laid out since the layout was made (how much work edits cost).
     long GetLaidOutChars() const { return m_laidOutChars; }
@@ -115,13 +114,11 @@ private:
     void LayOut(size_t index);
     // The layout of [start, end) with its formats.
     std::unique_ptr<CTextLayout> MakeLayout(int start, int end, std::vector<std::pair<int, EditObjectPtr>>* objects);
-    void PaintObjects(cairo_t* cr, const Block& block, int blockTop, int originX) const;
+    void PaintObjects(CRenderTarget* rt, const Block& block, int blockTop, int originX) const;
     int ParagraphEnd(int from) const;
     // A point at or after `from`, before paragraphEnd, where a line may break.
     int CutPoint(int from, int paragraphEnd) const;
     Line LineOf(const Block& block, int top, int lineIndex) const;
-    int ByteOf(const Block& block, int offset) const;
-    int OffsetOfByte(const Block& block, int byte) const;
 
     const std::wstring* m_text;
     const CEditFormats* m_formats;

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/controls/SControlColors.h"
 #include "platform/kit/controls/SEditLayout.h"
@@ -14,13 +11,6 @@
 #include "platform/kit/render/CTextLayout.h"
 
 namespace SOUI {
-namespace {
-
-void SetSource(cairo_t* cr, CColor c) {
-    cairo_set_source_rgba(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
-}
-
-}  // namespace
 
 CRect SEdit::TextRect() const {
     CRect rc = GetClientRect();
@@ -184,19 +174,14 @@ void SEdit::OnPaint(CRenderTarget* rt) {
         m_revealCaret = false;
     }
     const CPoint origin = DocumentOrigin();
-    cairo_t* cr = rt->GetCairo();
-    if (cr) {
-        SEditLayout::PaintParams params;
-        params.origin = origin;
-        params.viewTop = rc.top;
-        params.viewBottom = rc.bottom;
-        GetSel(&params.selStart, &params.selEnd);
-        params.text = CurrentTextColor();
-        params.selection = ControlColors::kSelection;
-        cairo_save(cr);
-        m_layout->Paint(cr, params);
-        cairo_restore(cr);
-    }
+    SEditLayout::PaintParams params;
+    params.origin = origin;
+    params.viewTop = rc.top;
+    params.viewBottom = rc.bottom;
+    GetSel(&params.selStart, &params.selEnd);
+    params.text = CurrentTextColor();
+    params.selection = ControlColors::kSelection;
+    m_layout->Paint(rt, params);
     if (IsFocused() && !IsReadOnly()) {
         CRect caret = m_layout->GetCaretRect(m_caret, m_caretAtLineEnd);
         caret.OffsetRect(origin);
@@ -207,19 +192,9 @@ void SEdit::OnPaint(CRenderTarget* rt) {
             const CRect box(caret.left, caret.top, caret.left + preedit.GetSize().cx + 1,
                             caret.top + std::max(caret.Height(), preedit.GetSize().cy));
             rt->FillSolidRect(box, IsDisabled(true) ? ControlColors::kFaceDisabled : ControlColors::kFace);
-            if (cr) {
-                cairo_save(cr);
-                SetSource(cr, GetTextColor());
-                cairo_move_to(cr, box.left, box.top);
-                pango_cairo_show_layout(cr, preedit.Get());
-                cairo_restore(cr);
-            }
+            preedit.Draw(rt, box.TopLeft(), GetTextColor());
             rt->FillSolidRect(CRect(box.left, box.bottom - 1, box.right - 1, box.bottom), GetTextColor());
-            PangoRectangle pos;
-            const char* begin = pango_layout_get_text(preedit.Get());
-            pango_layout_index_to_pos(
-                preedit.Get(), static_cast<int>(g_utf8_offset_to_pointer(begin, m_compositionCursor) - begin), &pos);
-            caretX = box.left + pos.x / PANGO_SCALE;
+            caretX = box.left + preedit.CharRect(m_compositionCursor).left;
         }
         const CRect bar(caretX, caret.top, caretX + 1, caret.bottom);
         rt->FillSolidRect(bar, GetTextColor());

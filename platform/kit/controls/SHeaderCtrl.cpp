@@ -98,18 +98,28 @@ int SHeaderCtrl::HitDivider(CPoint pt) const {
     return -1;
 }
 
+const SAttrTable<SHeaderCtrl>& SHeaderCtrl::GetAttributeTable() {
+    using H = SHeaderCtrl;
+    using V = const std::wstring&;
+    static const SAttrTable<SHeaderCtrl> table{
+        {L"fixwidth",
+         [](H& h, V v, bool) {
+             h.m_fixWidth = ParseBool(v);
+             return S_FALSE;
+         }},
+        {L"itemswapenable",
+         [](H& h, V v, bool) {
+             h.m_swapEnable = ParseBool(v);
+             return S_FALSE;
+         }},
+        {L"itemskin", [](H& h, V v, bool) { return ParseSkinAttr(v, h.m_itemSkin); }},
+    };
+    return table;
+}
+
 HRESULT SHeaderCtrl::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"fixwidth") {
-        m_fixWidth = ParseBool(value);
-        return S_FALSE;
-    }
-    if (name == L"itemswapenable") {
-        m_swapEnable = ParseBool(value);
-        return S_FALSE;
-    }
-    if (name == L"itemskin")
-        return ParseSkinAttr(value, m_itemSkin);
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 void SHeaderCtrl::OnInitFinished(pugi::xml_node node) {

@@ -20,6 +20,8 @@ class SHeaderCtrl : public SWindow {
     SOUI_CLASS_NAME(SHeaderCtrl, SWindow, L"header")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SHeaderCtrl>& GetAttributeTable();
     SHeaderCtrl();
 
     int GetItemCount() const { return static_cast<int>(m_items.size()); }

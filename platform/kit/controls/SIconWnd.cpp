@@ -2,21 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
 
+const SAttrTable<SIconWnd>& SIconWnd::GetAttributeTable() {
+    static const SAttrTable<SIconWnd> table{
+        {L"src", [](SIconWnd& i, const std::wstring& v, bool) { return ParseImageAttr(v, i.m_icon); }},
+    };
+    return table;
+}
+
 HRESULT SIconWnd::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"src") {
-        SApplication* app = SApplication::getSingletonPtr();
-        BitmapPtr icon = app && !value.empty() ? app->LoadImage(value) : BitmapPtr();
-        if (!icon && !value.empty())
-            return E_FAIL;
-        m_icon = icon;
-        return S_OK;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 void SIconWnd::SetIcon(BitmapPtr icon) {

@@ -16,6 +16,8 @@ class SIconWnd : public SWindow {
     SOUI_CLASS_NAME(SIconWnd, SWindow, L"icon")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SIconWnd>& GetAttributeTable();
     CSize GetDesiredSize(int wid, int hei) override;
     void SetIcon(BitmapPtr icon);
     const BitmapPtr& GetIcon() const { return m_icon; }

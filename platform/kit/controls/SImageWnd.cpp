@@ -2,32 +2,37 @@
 
 #include <algorithm>
 
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
 
+const SAttrTable<SImageWnd>& SImageWnd::GetAttributeTable() {
+    using I = SImageWnd;
+    using V = const std::wstring&;
+    static const SAttrTable<SImageWnd> table{
+        {L"iconindex",
+         [](I& i, V v, bool) {
+             std::optional<int> n = ParseInt(v);
+             if (!n || *n < 0)
+                 return E_FAIL;
+             i.m_iconIndex = *n;
+             return S_OK;
+         }},
+        {L"src", [](I& i, V v, bool) { return ParseImageAttr(v, i.m_image); }},
+        {L"keepaspect",
+         [](I& i, V v, bool) {
+             i.m_keepAspect = ParseBool(v);
+             return S_OK;
+         }},
+    };
+    return table;
+}
+
 HRESULT SImageWnd::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"iconindex") {
-        std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0)
-            return E_FAIL;
-        m_iconIndex = *v;
-        return S_OK;
-    }
-    if (name == L"src") {
-        SApplication* app = SApplication::getSingletonPtr();
-        BitmapPtr image = app && !value.empty() ? app->LoadImage(value) : BitmapPtr();
-        if (!image && !value.empty())
-            return E_FAIL;
-        m_image = image;
-        return S_OK;
-    }
-    if (name == L"keepaspect") {
-        m_keepAspect = ParseBool(value);
-        return S_OK;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 void SImageWnd::SetImage(BitmapPtr image) {

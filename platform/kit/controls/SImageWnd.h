@@ -20,6 +20,8 @@ class SImageWnd : public SWindow {
     SOUI_CLASS_NAME(SImageWnd, SWindow, L"img")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SImageWnd>& GetAttributeTable();
     CSize GetDesiredSize(int wid, int hei) override;
     void SetImage(BitmapPtr image);
     const BitmapPtr& GetImage() const { return m_image; }

@@ -11,12 +11,21 @@ SLink::SLink() {
     SetAttribute(L"colorText", L"#1A5FD6");
 }
 
-HRESULT SLink::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"href" || name == L"url") {
-        m_url = value;
+const SAttrTable<SLink>& SLink::GetAttributeTable() {
+    constexpr auto url = [](SLink& l, const std::wstring& v, bool) {
+        l.m_url = v;
         return S_FALSE;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    };
+    static const SAttrTable<SLink> table{
+        {L"href", url},
+        {L"url", url},
+    };
+    return table;
+}
+
+HRESULT SLink::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 void SLink::OnPaint(CRenderTarget* rt) {

@@ -16,6 +16,8 @@ class SLink : public SWindow {
     SOUI_CLASS_NAME(SLink, SWindow, L"link")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SLink>& GetAttributeTable();
     SLink();
     const std::wstring& GetUrl() const { return m_url; }
 

@@ -164,35 +164,35 @@ CSize SListBox::GetDesiredSize(int wid, int hei) {
     return size;
 }
 
+const SAttrTable<SListBox>& SListBox::GetAttributeTable() {
+    using L = SListBox;
+    using V = const std::wstring&;
+    static const SAttrTable<SListBox> table{
+        {L"itemheight", [](L& l, V v, bool) { return ParseSizeAttr(v, l.m_itemHeight); }},
+        {L"textindent", [](L& l, V v, bool) { return ParseSizeAttr(v, l.m_textIndent); }},
+        {L"sbwidth", [](L& l, V v, bool) { return ParseSizeAttr(v, l.m_sbWidth); }},
+        {L"itemskin", [](L& l, V v, bool) { return ParseSkinAttr(v, l.m_itemSkin); }},
+        {L"iconskin", [](L& l, V v, bool) { return ParseSkinAttr(v, l.m_iconSkin); }},
+        {L"sbskin", [](L& l, V v, bool) { return ParseSkinAttr(v, l.m_sbSkin); }},
+        {L"coloritembkgnd", [](L& l, V v, bool) { return ParseColorAttr(v, l.m_colorItem); }},
+        {L"coloritemhoverbkgnd", [](L& l, V v, bool) { return ParseColorAttr(v, l.m_colorItemHover); }},
+        {L"coloritemselbkgnd", [](L& l, V v, bool) { return ParseColorAttr(v, l.m_colorItemSel); }},
+        {L"colortextsel", [](L& l, V v, bool) { return ParseColorAttr(v, l.m_colorTextSel); }},
+        {L"cursel",
+         [](L& l, V v, bool) {
+             std::optional<int> n = ParseInt(v);
+             if (!n || *n < -1)
+                 return E_FAIL;
+             l.m_curSel = *n;
+             return S_OK;
+         }},
+    };
+    return table;
+}
+
 HRESULT SListBox::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"itemheight")
-        return ParseSizeAttr(value, m_itemHeight);
-    if (name == L"textindent")
-        return ParseSizeAttr(value, m_textIndent);
-    if (name == L"sbwidth")
-        return ParseSizeAttr(value, m_sbWidth);
-    if (name == L"itemskin")
-        return ParseSkinAttr(value, m_itemSkin);
-    if (name == L"iconskin")
-        return ParseSkinAttr(value, m_iconSkin);
-    if (name == L"sbskin")
-        return ParseSkinAttr(value, m_sbSkin);
-    if (name == L"coloritembkgnd")
-        return ParseColorAttr(value, m_colorItem);
-    if (name == L"coloritemhoverbkgnd")
-        return ParseColorAttr(value, m_colorItemHover);
-    if (name == L"coloritemselbkgnd")
-        return ParseColorAttr(value, m_colorItemSel);
-    if (name == L"colortextsel")
-        return ParseColorAttr(value, m_colorTextSel);
-    if (name == L"cursel") {
-        std::optional<int> v = ParseInt(value);
-        if (!v || *v < -1)
-            return E_FAIL;
-        m_curSel = *v;
-        return S_OK;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 void SListBox::OnInitFinished(pugi::xml_node node) {

@@ -26,6 +26,8 @@ class SListBox : public SWindow {
     SOUI_CLASS_NAME(SListBox, SWindow, L"listbox")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SListBox>& GetAttributeTable();
     SListBox();
 
     int GetCount() const { return static_cast<int>(m_items.size()); }

@@ -162,14 +162,20 @@ void SListView::EnsureVisible(int index) {
         SetScrollPos((line + 1) * h - page);
 }
 
+const SAttrTable<SListView>& SListView::GetAttributeTable() {
+    using L = SListView;
+    using V = const std::wstring&;
+    static const SAttrTable<SListView> table{
+        {L"itemheight", [](L& l, V v, bool) { return ParseSizeAttr(v, l.m_itemHeight); }},
+        {L"sbwidth", [](L& l, V v, bool) { return ParseSizeAttr(v, l.m_sbWidth); }},
+        {L"colorselbkgnd", [](L& l, V v, bool) { return ParseColorAttr(v, l.m_colorSel); }},
+    };
+    return table;
+}
+
 HRESULT SListView::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"itemheight")
-        return ParseSizeAttr(value, m_itemHeight);
-    if (name == L"sbwidth")
-        return ParseSizeAttr(value, m_sbWidth);
-    if (name == L"colorselbkgnd")
-        return ParseColorAttr(value, m_colorSel);
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 void SListView::OnInitFinished(pugi::xml_node node) {

@@ -31,6 +31,8 @@ class SListView : public SWindow, public ILvDataSetObserver {
     SOUI_CLASS_NAME(SListView, SWindow, L"listview")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SListView>& GetAttributeTable();
     SListView();
     ~SListView() override;
 

@@ -41,42 +41,41 @@ double SProgress::Fraction() const { return m_max > m_min ? double(m_value - m_m
 
 SSkinObjBase* SProgress::FindSkin(const std::wstring& name) const { return FindNamedSkin(name, GetScale()).get(); }
 
-HRESULT SProgress::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    auto intAttr = [&](int& target) {
-        std::optional<int> v = ParseInt(value);
-        if (!v)
-            return E_FAIL;
-        target = *v;
-        return S_OK;
-    };
-    HRESULT hr = S_FALSE;
-    if (name == L"min")
-        hr = intAttr(m_min);
-    else if (name == L"max")
-        hr = intAttr(m_max);
-    else if (name == L"value")
-        hr = intAttr(m_value);
-    else if (name == L"vertical")
-        m_vertical = ParseBool(value), hr = S_OK;
-    else if (name == L"showpercent")
-        m_showPercent = ParseBool(value), hr = S_OK;
-    else if (name == L"bkgndskin")
-        return ParseSkinAttr(value, m_bkgndSkin);
-    else if (name == L"posskin")
-        return ParseSkinAttr(value, m_posSkin);
-    else if (name == L"colorbar") {
-        std::optional<CColor> c = ParseKitColor(value);
-        if (!c)
-            return E_FAIL;
-        m_colorBar = *c;
-        return S_OK;
-    } else {
-        return SWindow::OnAttribute(name, value, loading);
-    }
+HRESULT SProgress::SetRangeAttr(HRESULT hr) {
+    // Whatever was set, the range stays ordered and the value inside it.
     if (m_max < m_min)
         std::swap(m_min, m_max);
     m_value = std::clamp(m_value, m_min, m_max);
     return hr;
+}
+
+const SAttrTable<SProgress>& SProgress::GetAttributeTable() {
+    using P = SProgress;
+    using V = const std::wstring&;
+    static const SAttrTable<SProgress> table{
+        {L"min", [](P& p, V v, bool) { return p.SetRangeAttr(ParseIntAttr(v, p.m_min)); }},
+        {L"max", [](P& p, V v, bool) { return p.SetRangeAttr(ParseIntAttr(v, p.m_max)); }},
+        {L"value", [](P& p, V v, bool) { return p.SetRangeAttr(ParseIntAttr(v, p.m_value)); }},
+        {L"vertical",
+         [](P& p, V v, bool) {
+             p.m_vertical = ParseBool(v);
+             return p.SetRangeAttr(S_OK);
+         }},
+        {L"showpercent",
+         [](P& p, V v, bool) {
+             p.m_showPercent = ParseBool(v);
+             return p.SetRangeAttr(S_OK);
+         }},
+        {L"bkgndskin", [](P& p, V v, bool) { return ParseSkinAttr(v, p.m_bkgndSkin); }},
+        {L"posskin", [](P& p, V v, bool) { return ParseSkinAttr(v, p.m_posSkin); }},
+        {L"colorbar", [](P& p, V v, bool) { return ParseColorAttr(v, p.m_colorBar); }},
+    };
+    return table;
+}
+
+HRESULT SProgress::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 CRect SProgress::GetRailRect() const { return GetClientRect(); }

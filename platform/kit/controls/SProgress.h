@@ -18,6 +18,8 @@ class SProgress : public SWindow {
     SOUI_CLASS_NAME(SProgress, SWindow, L"progress")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SProgress>& GetAttributeTable();
     void SetRange(int min, int max);
     void GetRange(int* min, int* max) const;
     // Answers whether the value changed.
@@ -36,6 +38,9 @@ protected:
     // The value's position along the rail, 0 .. 1.
     double Fraction() const;
     SSkinObjBase* FindSkin(const std::wstring& name) const;
+    // Keeps the range ordered and the value inside it after an attribute set
+    // one of them; answers `hr`.
+    HRESULT SetRangeAttr(HRESULT hr);
 
     int m_min = 0;
     int m_max = 100;

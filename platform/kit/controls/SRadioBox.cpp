@@ -5,12 +5,21 @@
 
 namespace SOUI {
 
+const SAttrTable<SRadioBox>& SRadioBox::GetAttributeTable() {
+    static const SAttrTable<SRadioBox> table{
+        {L"group",
+         [](SRadioBox& r, const std::wstring& v, bool) {
+             r.m_group = v;
+             return S_FALSE;
+         }},
+    };
+    return table;
+}
+
 HRESULT SRadioBox::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"group") {
-        m_group = value;
-        return S_FALSE;
-    }
-    return SCheckBox::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SCheckBox::OnAttribute(name, value, loading);
 }
 
 void SRadioBox::OnClick() {

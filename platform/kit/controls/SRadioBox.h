@@ -14,6 +14,8 @@ class SRadioBox : public SCheckBox {
     SOUI_CLASS_NAME(SRadioBox, SCheckBox, L"radio")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SRadioBox>& GetAttributeTable();
     const std::wstring& GetGroup() const { return m_group; }
 
 protected:

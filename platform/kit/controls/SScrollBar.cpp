@@ -34,28 +34,46 @@ void SScrollBar::SetVertical(bool vertical) {
     Invalidate();
 }
 
+namespace {
+
+// A count that is not negative, handed to `set`.
+template <class Set>
+HRESULT SetCountAttr(const std::wstring& value, Set set) {
+    std::optional<int> n = ParseInt(value);
+    if (!n || *n < 0)
+        return E_FAIL;
+    set(*n);
+    return S_OK;
+}
+
+}  // namespace
+
+const SAttrTable<SScrollBar>& SScrollBar::GetAttributeTable() {
+    using S = SScrollBar;
+    using V = const std::wstring&;
+    static const SAttrTable<SScrollBar> table{
+        {L"vertical",
+         [](S& s, V v, bool) {
+             s.SetVertical(ParseBool(v));
+             return S_OK;
+         }},
+        {L"max",
+         [](S& s, V v, bool) { return SetCountAttr(v, [&](int n) { s.m_bar.SetRange(n, s.m_bar.GetPage()); }); }},
+        {L"page",
+         [](S& s, V v, bool) { return SetCountAttr(v, [&](int n) { s.m_bar.SetRange(s.m_bar.GetContent(), n); }); }},
+        {L"value", [](S& s, V v, bool) { return SetCountAttr(v, [&](int n) { s.m_bar.SetPos(n); }); }},
+        {L"autohide",
+         [](S& s, V v, bool) {
+             s.m_autoHide = ParseBool(v);
+             return S_OK;
+         }},
+    };
+    return table;
+}
+
 HRESULT SScrollBar::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"vertical") {
-        SetVertical(ParseBool(value));
-        return S_OK;
-    }
-    if (name == L"max" || name == L"page" || name == L"value") {
-        std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0)
-            return E_FAIL;
-        if (name == L"max")
-            m_bar.SetRange(*v, m_bar.GetPage());
-        else if (name == L"page")
-            m_bar.SetRange(m_bar.GetContent(), *v);
-        else
-            m_bar.SetPos(*v);
-        return S_OK;
-    }
-    if (name == L"autohide") {
-        m_autoHide = ParseBool(value);
-        return S_OK;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 void SScrollBar::FireScroll(int code) {

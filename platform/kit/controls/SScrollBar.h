@@ -18,6 +18,8 @@ class SScrollBar : public SWindow {
     SOUI_CLASS_NAME(SScrollBar, SWindow, L"scrollbar")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SScrollBar>& GetAttributeTable();
     SScrollBar();
     void SetRange(int content, int page);
     int GetPos() const { return m_bar.GetPos(); }

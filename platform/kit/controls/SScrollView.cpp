@@ -46,45 +46,57 @@ SScrollBar* SScrollView::GetScrollBar(bool vertical) const { return m_bars[verti
 
 CPoint SScrollView::GetScrollPos() const { return m_pos; }
 
+HRESULT SScrollView::SetViewLayoutAttr(const wchar_t* name, const std::wstring& value, bool loading) {
+    // The view lays out the children; the window keeps the value too.
+    const HRESULT hr = m_view->SetAttribute(name, value, loading);
+    return hr == E_FAIL ? hr : SWindow::OnAttribute(name, value, loading);
+}
+
+const SAttrTable<SScrollView>& SScrollView::GetAttributeTable() {
+    using S = SScrollView;
+    using V = const std::wstring&;
+    static const SAttrTable<SScrollView> table{
+        {L"viewsize",
+         [](S& s, V v, bool) {
+             std::vector<std::wstring> parts = SplitTrimmed(v, L',');
+             if (parts.size() != 2)
+                 return E_FAIL;
+             SLayoutSize extents[2];
+             for (int i = 0; i < 2; ++i) {
+                 std::optional<SLayoutSize> e = SLayoutSize::Parse(parts[i]);
+                 if (!e || (e->value < 0 && !e->IsSpecial()))
+                     return E_FAIL;
+                 extents[i] = *e;
+             }
+             s.m_viewExtent[0] = extents[0];
+             s.m_viewExtent[1] = extents[1];
+             return S_OK;
+         }},
+        {L"sbskin",
+         [](S& s, V v, bool loading) {
+             if (ParseSkinAttr(v, s.m_sbSkin) == E_FAIL)
+                 return E_FAIL;
+             for (auto& bar : s.m_bars)
+                 bar->SetAttribute(L"skin", v, loading);
+             return S_OK;
+         }},
+        {L"sbwidth", [](S& s, V v, bool) { return ParseSizeAttr(v, s.m_sbWidth); }},
+        {L"sbvisible",
+         [](S& s, V v, bool) {
+             s.m_sbVisible = ParseBool(v);
+             return S_OK;
+         }},
+        {L"scrollstep", [](S& s, V v, bool) { return ParseSizeAttr(v, s.m_step); }},
+        {L"layout", [](S& s, V v, bool loading) { return s.SetViewLayoutAttr(L"layout", v, loading); }},
+        {L"gravity", [](S& s, V v, bool loading) { return s.SetViewLayoutAttr(L"gravity", v, loading); }},
+        {L"interval", [](S& s, V v, bool loading) { return s.SetViewLayoutAttr(L"interval", v, loading); }},
+    };
+    return table;
+}
+
 HRESULT SScrollView::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"viewsize") {
-        std::vector<std::wstring> parts = SplitTrimmed(value, L',');
-        if (parts.size() != 2)
-            return E_FAIL;
-        SLayoutSize extents[2];
-        for (int i = 0; i < 2; ++i) {
-            std::optional<SLayoutSize> s = SLayoutSize::Parse(parts[i]);
-            if (!s || (s->value < 0 && !s->IsSpecial()))
-                return E_FAIL;
-            extents[i] = *s;
-        }
-        m_viewExtent[0] = extents[0];
-        m_viewExtent[1] = extents[1];
-        return S_OK;
-    }
-    if (name == L"sbskin") {
-        SApplication* app = SApplication::getSingletonPtr();
-        if (!value.empty() && (!app || !app->GetSkinPool().HasSkin(value)))
-            return E_FAIL;
-        m_sbSkin = value;
-        for (auto& bar : m_bars)
-            bar->SetAttribute(L"skin", value, loading);
-        return S_OK;
-    }
-    if (name == L"sbwidth")
-        return ParseSizeAttr(value, m_sbWidth);
-    if (name == L"sbvisible") {
-        m_sbVisible = ParseBool(value);
-        return S_OK;
-    }
-    if (name == L"scrollstep")
-        return ParseSizeAttr(value, m_step);
-    if (name == L"layout" || name == L"gravity" || name == L"interval") {
-        const HRESULT hr = m_view->SetAttribute(name, value, loading);
-        if (hr == E_FAIL)
-            return hr;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 void SScrollView::OnInitFinished(pugi::xml_node node) { m_view->CreateChildren(node); }

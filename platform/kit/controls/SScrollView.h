@@ -28,6 +28,8 @@ class SScrollView : public SWindow {
     SOUI_CLASS_NAME(SScrollView, SWindow, L"scrollview")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SScrollView>& GetAttributeTable();
     SScrollView();
     ~SScrollView() override;
 
@@ -51,6 +53,8 @@ protected:
     void OnInitFinished(pugi::xml_node node) override;
 
 private:
+    // A layout attribute of the view ("layout", "gravity", "interval").
+    HRESULT SetViewLayoutAttr(const wchar_t* name, const std::wstring& value, bool loading);
     bool OnBarScroll(EventArgs* evt);
     // Moves windows inserted straight into this window onto the view.
     void AdoptStrayChildren();

@@ -13,19 +13,21 @@ namespace SOUI {
 
 SSliderBar::SSliderBar() { SetAttribute(L"focusable", L"1"); }
 
+const SAttrTable<SSliderBar>& SSliderBar::GetAttributeTable() {
+    using S = SSliderBar;
+    using V = const std::wstring&;
+    static const SAttrTable<SSliderBar> table{
+        {L"thumbskin", [](S& s, V v, bool) { return ParseSkinAttr(v, s.m_thumbSkin); }},
+        {L"thumbsize", [](S& s, V v, bool) { return ParseSizeAttr(v, s.m_thumbSize); }},
+        {L"railsize", [](S& s, V v, bool) { return ParseSizeAttr(v, s.m_railSize); }},
+    };
+    return table;
+}
+
 HRESULT SSliderBar::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"thumbskin") {
-        SApplication* app = SApplication::getSingletonPtr();
-        if (!value.empty() && (!app || !app->GetSkinPool().HasSkin(value)))
-            return E_FAIL;
-        m_thumbSkin = value;
-        return S_OK;
-    }
-    if (name == L"thumbsize")
-        return ParseSizeAttr(value, m_thumbSize);
-    if (name == L"railsize")
-        return ParseSizeAttr(value, m_railSize);
-    return SProgress::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr
+                                                                      : SProgress::OnAttribute(name, value, loading);
 }
 
 CSize SSliderBar::ThumbSize() const {

@@ -19,6 +19,8 @@ class SSliderBar : public SProgress {
     SOUI_CLASS_NAME(SSliderBar, SProgress, L"sliderbar")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<SSliderBar>& GetAttributeTable();
     SSliderBar();
     CRect GetThumbRect() const;
     bool IsDragging() const { return m_dragging; }

@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SSkinColorRect.h"
 #include "platform/kit/SEventArgs.h"
@@ -113,54 +114,56 @@ bool STabCtrl::RemoveItem(int index) {
     return true;
 }
 
-HRESULT STabCtrl::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    auto sizeAttr = [&](SLayoutSize& target, bool allowWrap) {
-        std::optional<SLayoutSize> s = SLayoutSize::Parse(value);
-        if (!s || (s->value < 0 && !(allowWrap && s->IsWrapContent())))
-            return E_FAIL;
-        target = *s;
-        return S_OK;
+namespace {
+
+// A tab size that is not negative; the width may also fit its title.
+HRESULT ParseTabSize(const std::wstring& value, SLayoutSize& target, bool allowWrap) {
+    std::optional<SLayoutSize> s = SLayoutSize::Parse(value);
+    if (!s || (s->value < 0 && !(allowWrap && s->IsWrapContent())))
+        return E_FAIL;
+    target = *s;
+    return S_OK;
+}
+
+}  // namespace
+
+const SAttrTable<STabCtrl>& STabCtrl::GetAttributeTable() {
+    using T = STabCtrl;
+    using V = const std::wstring&;
+    static const SAttrTable<STabCtrl> table{
+        {L"cursel",
+         [](T& t, V v, bool loading) {
+             std::optional<int> n = ParseInt(v);
+             if (!n || *n < 0)
+                 return E_FAIL;
+             if (loading || t.GetItemCount() == 0)
+                 t.m_curSel = *n;
+             else if (!t.SetCurSel(*n))
+                 return E_FAIL;
+             return S_OK;
+         }},
+        {L"tabheight", [](T& t, V v, bool) { return ParseTabSize(v, t.m_tabHeight, false); }},
+        {L"tabwidth", [](T& t, V v, bool) { return ParseTabSize(v, t.m_tabWidth, true); }},
+        {L"tabinterval", [](T& t, V v, bool) { return ParseTabSize(v, t.m_tabInterval, false); }},
+        {L"tabalign",
+         [](T& t, V v, bool) {
+             if (EqualNoCase(v, L"top"))
+                 t.m_vertical = false;
+             else if (EqualNoCase(v, L"left"))
+                 t.m_vertical = true;
+             else
+                 return E_FAIL;
+             return S_OK;
+         }},
+        {L"tabskin", [](T& t, V v, bool) { return ParseSkinAttr(v, t.m_tabSkin); }},
+        {L"colortextsel", [](T& t, V v, bool) { return ParseColorAttr(v, t.m_colorTextSel); }},
     };
-    if (name == L"cursel") {
-        std::optional<int> v = ParseInt(value);
-        if (!v || *v < 0)
-            return E_FAIL;
-        if (loading || GetItemCount() == 0)
-            m_curSel = *v;
-        else if (!SetCurSel(*v))
-            return E_FAIL;
-        return S_OK;
-    }
-    if (name == L"tabheight")
-        return sizeAttr(m_tabHeight, false);
-    if (name == L"tabwidth")
-        return sizeAttr(m_tabWidth, true);
-    if (name == L"tabinterval")
-        return sizeAttr(m_tabInterval, false);
-    if (name == L"tabalign") {
-        if (EqualNoCase(value, L"top"))
-            m_vertical = false;
-        else if (EqualNoCase(value, L"left"))
-            m_vertical = true;
-        else
-            return E_FAIL;
-        return S_OK;
-    }
-    if (name == L"tabskin") {
-        SApplication* app = SApplication::getSingletonPtr();
-        if (!value.empty() && (!app || !app->GetSkinPool().HasSkin(value)))
-            return E_FAIL;
-        m_tabSkin = value;
-        return S_OK;
-    }
-    if (name == L"colortextsel") {
-        std::optional<CColor> c = ParseKitColor(value);
-        if (!c)
-            return E_FAIL;
-        m_colorTextSel = *c;
-        return S_OK;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    return table;
+}
+
+HRESULT STabCtrl::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 void STabCtrl::OnInitFinished(pugi::xml_node node) {

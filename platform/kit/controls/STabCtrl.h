@@ -44,6 +44,8 @@ class STabCtrl : public SWindow {
     SOUI_CLASS_NAME(STabCtrl, SWindow, L"tabctrl")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<STabCtrl>& GetAttributeTable();
     STabCtrl();
 
     int GetItemCount() const;

@@ -15,12 +15,20 @@ void STabPage::SetTitle(const std::wstring& title) {
         GetParent()->Invalidate();
 }
 
+const SAttrTable<STabPage>& STabPage::GetAttributeTable() {
+    static const SAttrTable<STabPage> table{
+        {L"title",
+         [](STabPage& p, const std::wstring& v, bool) {
+             p.SetTitle(v);
+             return S_OK;
+         }},
+    };
+    return table;
+}
+
 HRESULT STabPage::OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) {
-    if (name == L"title") {
-        SetTitle(value);
-        return S_OK;
-    }
-    return SWindow::OnAttribute(name, value, loading);
+    HRESULT hr = E_FAIL;
+    return GetAttributeTable().Apply(*this, name, value, loading, hr) ? hr : SWindow::OnAttribute(name, value, loading);
 }
 
 }  // namespace SOUI

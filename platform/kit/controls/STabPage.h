@@ -15,6 +15,8 @@ class STabPage : public SWindow {
     SOUI_CLASS_NAME(STabPage, SWindow, L"page")
 
 public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<STabPage>& GetAttributeTable();
     std::wstring GetTitle() const;
     void SetTitle(const std::wstring& title);
 

@@ -13,6 +13,10 @@ namespace SOUI {
 class STileView : public SListView {
     SOUI_CLASS_NAME(STileView, SListView, L"tileview")
 
+public:
+    // The attributes it takes itself, searched before its base class's.
+    static const SAttrTable<STileView>& GetAttributeTable();
+
 protected:
     HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     int GetColumnCount(int listWidth) const override;

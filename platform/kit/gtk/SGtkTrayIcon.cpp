@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <gio/gio.h>
 
@@ -142,14 +143,12 @@ struct SGtkTrayIcon::Bus {
 
     static void OnRegistered(GObject* source, GAsyncResult* result, gpointer data) {
         GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        if (reply)
-            g_variant_unref(reply);
+        GlibOwned<GVariant, g_variant_unref> reply(
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error));
+        GlibOwned<GError, g_error_free> failure(error);
         // A cancelled call belongs to an icon that is gone: data must not be touched.
-        if (error) {
-            g_error_free(error);
+        if (failure)
             return;
-        }
         static_cast<SGtkTrayIcon*>(data)->m_registered = true;
     }
 };
@@ -157,74 +156,71 @@ struct SGtkTrayIcon::Bus {
 std::unique_ptr<SGtkTrayIcon> SGtkTrayIcon::Create(UINT id, const Params& params, std::string* error) {
     GError* err = nullptr;
     // A connection of the icon's own: it leaves the bus with the icon, whatever else of the process uses it.
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &err);
-    GDBusConnection* connection = address ? g_dbus_connection_new_for_address_sync(
-                                                address,
-                                                GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                                nullptr, nullptr, &err)
-                                          : nullptr;
-    g_free(address);
+    GlibPtr<gchar> address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &err));
+    GObjectPtr<GDBusConnection> connection(
+        address ? g_dbus_connection_new_for_address_sync(
+                      address.get(),
+                      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                      nullptr, nullptr, &err)
+                : nullptr);
+    GlibOwned<GError, g_error_free> connectFailure(err);
     if (!connection) {
         if (error)
             *error = std::string("no session bus: ") + (err ? err->message : "");
-        if (err)
-            g_error_free(err);
         return nullptr;
     }
     std::unique_ptr<SGtkTrayIcon> icon(new SGtkTrayIcon());
     icon->m_id = id;
     icon->m_params = params;
-    icon->m_connection = connection;
-    icon->m_cancellable = g_cancellable_new();
+    icon->m_connection = std::move(connection);
+    icon->m_cancellable.reset(g_cancellable_new());
+    GDBusConnection* bus = icon->m_connection.get();
     icon->m_busName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(id);
     static const GDBusInterfaceVTable vtable = {&Bus::OnMethod, &Bus::OnGetProperty, nullptr, {}};
     GDBusInterfaceInfo* info = ItemInterface();
     icon->m_objectId =
-        info ? g_dbus_connection_register_object(connection, kItemPath, info, &vtable, icon.get(), nullptr, &err) : 0;
+        info ? g_dbus_connection_register_object(bus, kItemPath, info, &vtable, icon.get(), nullptr, &err) : 0;
+    GlibOwned<GError, g_error_free> exportFailure(err);
     if (!icon->m_objectId) {
         if (error)
             *error = std::string("the tray item cannot be exported: ") + (err ? err->message : "");
-        if (err)
-            g_error_free(err);
         return nullptr;
     }
-    icon->m_ownerId = g_bus_own_name_on_connection(connection, icon->m_busName.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
+    icon->m_ownerId = g_bus_own_name_on_connection(bus, icon->m_busName.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
                                                    &Bus::OnNameAcquired, &Bus::OnNameLost, icon.get(), nullptr);
     icon->m_watchId =
-        g_bus_watch_name_on_connection(connection, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, &Bus::OnWatcherAppeared,
+        g_bus_watch_name_on_connection(bus, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, &Bus::OnWatcherAppeared,
                                        &Bus::OnWatcherVanished, icon.get(), nullptr);
     return icon;
 }
 
 SGtkTrayIcon::~SGtkTrayIcon() {
-    g_cancellable_cancel(static_cast<GCancellable*>(m_cancellable));
-    auto* connection = static_cast<GDBusConnection*>(m_connection);
+    g_cancellable_cancel(m_cancellable.get());
+    GDBusConnection* connection = m_connection.get();
     if (m_watchId)
         g_bus_unwatch_name(m_watchId);
     if (m_ownerId)
         g_bus_unown_name(m_ownerId);
     if (m_objectId)
         g_dbus_connection_unregister_object(connection, m_objectId);
-    g_object_unref(m_cancellable);
+    m_cancellable.reset();
     g_dbus_connection_close(connection, nullptr, nullptr, nullptr);
-    g_object_unref(connection);
 }
 
 void SGtkTrayIcon::TryRegister() {
     if (!m_nameOwned || !m_watcherPresent)
         return;
-    g_dbus_connection_call(static_cast<GDBusConnection*>(m_connection), kWatcherName, "/StatusNotifierWatcher",
-                           kWatcherName, "RegisterStatusNotifierItem", g_variant_new("(s)", m_busName.c_str()), nullptr,
-                           G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, static_cast<GCancellable*>(m_cancellable),
-                           &Bus::OnRegistered, this);
+    g_dbus_connection_call(m_connection.get(), kWatcherName, "/StatusNotifierWatcher", kWatcherName,
+                           "RegisterStatusNotifierItem", g_variant_new("(s)", m_busName.c_str()), nullptr,
+                           G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, m_cancellable.get(), &Bus::OnRegistered, this);
 }
 
 void SGtkTrayIcon::Update(const Params& params) {
     const bool newTip = params.tip != m_params.tip;
     const bool newIcon = params.icon != m_params.icon;
     m_params = params;
-    auto* connection = static_cast<GDBusConnection*>(m_connection);
+    auto* connection = m_connection.get();
     if (newTip) {
         g_dbus_connection_emit_signal(connection, nullptr, kItemPath, kItemInterface, "NewToolTip", nullptr, nullptr);
         g_dbus_connection_emit_signal(connection, nullptr, kItemPath, kItemInterface, "NewTitle", nullptr, nullptr);

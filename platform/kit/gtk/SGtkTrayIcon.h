@@ -4,7 +4,11 @@
 #include <string>
 
 #include "platform/kit/render/CKitBitmap.h"
+#include "platform/kit/render/GlibOwners.h"
 #include "platform/win/WinTypes.h"
+
+typedef struct _GCancellable GCancellable;
+typedef struct _GDBusConnection GDBusConnection;
 
 namespace SOUI {
 
@@ -52,8 +56,8 @@ private:
     UINT m_id = 0;
     Params m_params;
     std::string m_busName;
-    void* m_connection = nullptr;   // GDBusConnection, a reference
-    void* m_cancellable = nullptr;  // GCancellable for the calls under way
+    GObjectPtr<GDBusConnection> m_connection;
+    GObjectPtr<GCancellable> m_cancellable;  // for the calls under way
     unsigned m_objectId = 0;
     unsigned m_ownerId = 0;
     unsigned m_watchId = 0;

@@ -41,7 +41,7 @@ SGtkWebView::SGtkWebView(GtkWidget* container, std::shared_ptr<SGtkWebSessionSha
 SGtkWebView::~SGtkWebView() {
     m_alive.reset();
     m_page.reset();
-    g_object_unref(m_container);
+    // The container goes last, with the members.
 }
 
 IGtkWebPage* SGtkWebView::Page() {
@@ -61,7 +61,7 @@ IGtkWebPage* SGtkWebView::Page() {
         if (m_share->cookieFile == m_cookieFile && m_share->storageFolder == m_storageFolder)
             m_share->session = session;
     }
-    m_page = engine->CreatePage(m_container, std::move(session), m_events);
+    m_page = engine->CreatePage(m_container.get(), std::move(session), m_events);
     if (!m_page)
         return nullptr;
     m_pageFailed = false;

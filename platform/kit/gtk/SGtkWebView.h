@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/kit/IWebView.h"
+#include "platform/kit/render/GlibOwners.h"
 
 typedef struct _GtkWidget GtkWidget;
 
@@ -71,7 +72,7 @@ private:
     void ReportFailureLater();
     void Supersede() { ++m_generation; }
 
-    GtkWidget* m_container;  // a reference of ours
+    GObjectPtr<GtkWidget> m_container;
     std::shared_ptr<SGtkWebSessionShare> m_share;
     IWebViewEvents* m_events;
     const std::wstring m_cookieFile;

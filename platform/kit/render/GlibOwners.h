@@ -20,3 +20,12 @@ struct GObjectUnref {
 // One reference to a GObject.
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+// A value freed by its own function (GError, GVariant, PangoAttrList, a
+// boxed WebKit type): GlibOwned<GError, g_error_free>.
+template <typename T, void (*Free)(T*)>
+struct GlibOwnedFree {
+    void operator()(T* value) const { Free(value); }
+};
+template <typename T, void (*Free)(T*)>
+using GlibOwned = std::unique_ptr<T, GlibOwnedFree<T, Free>>;

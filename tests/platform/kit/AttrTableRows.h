@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit/SAttrTable.h"
+#include "platform/kit/SAutoRefPtr.h"
 #include "platform/kit/SObject.h"
 
 namespace SOUI {
@@ -41,6 +42,20 @@ void ExpectRowsNameTheTable(std::span<const AttrRow> rows, const SAttrTable<T>& 
     for (std::wstring_view name : table.Names())
         held.insert(std::wstring(name));
     EXPECT_EQ(named, held);
+}
+
+// A new kit object of class T, owned by the pointer.
+template <class T>
+SAutoRefPtr<T> MakeKitObject() {
+    return SAutoRefPtr<T>::Adopt(new T());
+}
+
+// Both checks of a class's attribute table: every row's values set on the
+// object answer as the row says, and the rows name exactly T's table.
+template <class T>
+void ExpectAttrTable(T& object, std::span<const AttrRow> rows) {
+    ExpectAttrRows(object, rows);
+    ExpectRowsNameTheTable<T>(rows, T::GetAttributeTable());
 }
 
 }  // namespace SOUI

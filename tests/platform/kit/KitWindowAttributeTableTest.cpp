@@ -54,13 +54,9 @@ constexpr AttrRow kWindowRows[] = {
 
 using KitWindowAttributeTableTest = KitTest;
 
-TEST_F(KitWindowAttributeTableTest, EveryAttributeTakesItsValuesAndRejectsMalformedOnes) {
+TEST_F(KitWindowAttributeTableTest, EveryAttributeOfTheTableTakesItsValuesAndRejectsMalformedOnes) {
     SWindow w;
-    ExpectAttrRows(w, kWindowRows);
-}
-
-TEST_F(KitWindowAttributeTableTest, TheRowsNameEveryAttributeOfTheTable) {
-    ExpectRowsNameTheTable<SWindow>(kWindowRows, SWindow::GetAttributeTable());
+    ExpectAttrTable<SWindow>(w, kWindowRows);
 }
 
 TEST_F(KitWindowAttributeTableTest, ARejectedValueLeavesTheWindowAsItWas) {

@@ -27,12 +27,8 @@ constexpr AttrRow kListRows[] = {
 
 using MCListViewExAttributeTableTest = McListTest;
 
-TEST_F(MCListViewExAttributeTableTest, EveryAttributeTakesItsValuesAndRejectsMalformedOnes) {
-    ExpectAttrRows(MakeList(3, 300), kListRows);
-}
-
-TEST_F(MCListViewExAttributeTableTest, TheRowsNameEveryAttributeOfTheTable) {
-    ExpectRowsNameTheTable<SMCListViewEx>(kListRows, SMCListViewEx::GetAttributeTable());
+TEST_F(MCListViewExAttributeTableTest, EveryAttributeOfTheTableTakesItsValuesAndRejectsMalformedOnes) {
+    ExpectAttrTable<SMCListViewEx>(MakeList(3, 300), kListRows);
 }
 
 }  // namespace

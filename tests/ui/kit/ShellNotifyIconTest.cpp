@@ -10,6 +10,7 @@
 #include "platform/kit/controls/SMenu.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/WinMessages.h"
+#include "tests/platform/kit/AttrTableRows.h"
 #include "tests/ui/kit/UiKitTestFixture.h"
 #include "ui/kit/CDlgStackMgr.h"
 #include "ui/kit/CShellNotifyHwnd2.h"
@@ -75,6 +76,21 @@ protected:
 
     CRecordingMainWnd m_main;
 };
+
+constexpr AttrRow kTrayRows[] = {
+    {L"ico", L"frame0;frame1", S_FALSE, L"missing"},
+    {L"tip", L"t", S_FALSE, L""},
+    {L"menu", L"tray_root", S_FALSE, L"nosuchmenu"},
+    {L"deficoidx", L"1", S_FALSE, L"x"},
+    {L"startframe", L"0", S_FALSE, L"x"},
+    {L"duration", L"300", S_FALSE, L"x"},
+};
+
+TEST_F(ShellNotifyIconTest, EveryAttributeOfTheTableTakesItsValuesAndRejectsMalformedOnes) {
+    SShellNotifyIcon* icon = MakeIcon(L"");
+    ASSERT_NE(icon, nullptr);
+    ExpectAttrTable<SShellNotifyIcon>(*icon, kTrayRows);
+}
 
 TEST_F(ShellNotifyIconTest, IconImageTipAndIndexFromTheAttributes) {
     struct Row {

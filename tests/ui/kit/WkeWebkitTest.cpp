@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "platform/win/UnicodeCodec.h"
+#include "tests/platform/kit/AttrTableRows.h"
 #include "tests/platform/kit/KitTestFixture.h"
 #include "ui/kit/UiKitControls.h"
 #include "ui/kit/WkeStartUp.h"
@@ -76,6 +77,17 @@ protected:
 };
 
 using Codes = std::vector<int>;
+
+constexpr AttrRow kWebRows[] = {
+    {L"url", L"https://example.test/page", S_OK, nullptr},
+    {L"url_changeload", L"1", S_OK, nullptr},
+    {L"corner", L"4", S_OK, nullptr},
+    {L"caption_height", L"30", S_OK, L"x"},
+};
+
+TEST_F(WkeWebkitTest, EveryAttributeOfTheTableTakesItsValuesAndRejectsMalformedOnes) {
+    ExpectAttrRows(MakeView(""), kWebRows);
+}
 
 TEST_F(WkeWebkitTest, HostReportsGiveOutcomeAndEvents) {
     struct Row {

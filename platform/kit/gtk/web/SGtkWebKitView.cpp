@@ -52,15 +52,12 @@ std::vector<std::wstring> ArgumentsOf(JSCValue* value) {
     std::vector<std::wstring> args;
     if (!value || !jsc_value_is_array(value))
         return args;
-    JSCValue* length = jsc_value_object_get_property(value, "length");
-    const int32_t count = jsc_value_to_int32(length);
-    g_object_unref(length);
+    GObjectPtr<JSCValue> length(jsc_value_object_get_property(value, "length"));
+    const int32_t count = jsc_value_to_int32(length.get());
     for (int32_t i = 0; i < count; ++i) {
-        JSCValue* item = jsc_value_object_get_property_at_index(value, static_cast<guint>(i));
-        char* text = jsc_value_to_string(item);
-        args.push_back(platform::Utf8ToWide(text ? text : ""));
-        g_free(text);
-        g_object_unref(item);
+        GObjectPtr<JSCValue> item(jsc_value_object_get_property_at_index(value, static_cast<guint>(i)));
+        GlibPtr<char> text(jsc_value_to_string(item.get()));
+        args.push_back(platform::Utf8ToWide(text ? text.get() : ""));
     }
     return args;
 }
@@ -260,16 +257,14 @@ struct SGtkWebKitView::Signals {
     static void OnSizeRead(GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<SizeRead> read(static_cast<SizeRead*>(data));
         GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        GObjectPtr<JSCValue> value(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error));
+        GlibOwned<GError, g_error_free> failure(error);
         int width = 0, height = 0;
         if (value) {
-            char* text = jsc_value_to_string(value);
-            if (!text || std::sscanf(text, "[%d,%d]", &width, &height) != 2)
+            GlibPtr<char> text(jsc_value_to_string(value.get()));
+            if (!text || std::sscanf(text.get(), "[%d,%d]", &width, &height) != 2)
                 width = height = 0;
-            g_free(text);
-            g_object_unref(value);
         }
-        g_clear_error(&error);
         std::shared_ptr<SGtkWebKitView*> alive = read->alive.lock();
         if (!alive || (*alive)->m_generation != read->generation)
             return;
@@ -296,66 +291,65 @@ SGtkWebKitView::SGtkWebKitView(GtkWidget* container, std::shared_ptr<SGtkWebSess
       m_session(std::move(session)),
       m_events(events),
       m_alive(std::make_shared<SGtkWebKitView*>(this)) {
-    WebKitSettings* settings = webkit_settings_new_with_settings(
+    GObjectPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
         "enable-javascript", TRUE, "enable-developer-extras", FALSE, "javascript-can-open-windows-automatically", TRUE,
         "enable-write-console-messages-to-stdout", FALSE, "hardware-acceleration-policy",
-        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
-    m_content = webkit_user_content_manager_new();
-    GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_session->GetContext(),
-                                                "settings", settings, "user-content-manager", m_content, nullptr));
-    g_object_unref(settings);
+        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr));
+    m_content.reset(webkit_user_content_manager_new());
+    GtkWidget* widget =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_session->GetContext(), "settings",
+                                settings.get(), "user-content-manager", m_content.get(), nullptr));
     if (!widget)
         return;
-    m_view = WEBKIT_WEB_VIEW(g_object_ref_sink(widget));
+    m_view.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
     // The control's own background shows where the page has none.
     const GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(m_view, &clear);
-    g_signal_connect(m_view, "load-changed", G_CALLBACK(&Signals::OnLoadChanged), this);
-    g_signal_connect(m_view, "load-failed", G_CALLBACK(&Signals::OnLoadFailed), this);
-    g_signal_connect(m_view, "decide-policy", G_CALLBACK(&Signals::OnDecidePolicy), this);
-    g_signal_connect(m_view, "notify::uri", G_CALLBACK(&Signals::OnUriChanged), this);
-    g_signal_connect(m_view, "create", G_CALLBACK(&Signals::OnCreate), this);
-    g_signal_connect(m_view, "draw", G_CALLBACK(&Signals::OnDraw), this);
-    g_signal_connect(m_view, "notify::scale-factor", G_CALLBACK(&Signals::OnScaleFactor), this);
-    g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(&Signals::OnProcessGone), this);
-    g_signal_connect(m_view, "context-menu", G_CALLBACK(&Signals::OnContextMenu), this);
-    g_signal_connect(m_view, "button-press-event", G_CALLBACK(&Signals::OnPress), this);
-    g_signal_connect(m_view, "button-release-event", G_CALLBACK(&Signals::OnRelease), this);
-    g_signal_connect(m_view, "motion-notify-event", G_CALLBACK(&Signals::OnMotion), this);
+    webkit_web_view_set_background_color(m_view.get(), &clear);
+    g_signal_connect(m_view.get(), "load-changed", G_CALLBACK(&Signals::OnLoadChanged), this);
+    g_signal_connect(m_view.get(), "load-failed", G_CALLBACK(&Signals::OnLoadFailed), this);
+    g_signal_connect(m_view.get(), "decide-policy", G_CALLBACK(&Signals::OnDecidePolicy), this);
+    g_signal_connect(m_view.get(), "notify::uri", G_CALLBACK(&Signals::OnUriChanged), this);
+    g_signal_connect(m_view.get(), "create", G_CALLBACK(&Signals::OnCreate), this);
+    g_signal_connect(m_view.get(), "draw", G_CALLBACK(&Signals::OnDraw), this);
+    g_signal_connect(m_view.get(), "notify::scale-factor", G_CALLBACK(&Signals::OnScaleFactor), this);
+    g_signal_connect(m_view.get(), "web-process-terminated", G_CALLBACK(&Signals::OnProcessGone), this);
+    g_signal_connect(m_view.get(), "context-menu", G_CALLBACK(&Signals::OnContextMenu), this);
+    g_signal_connect(m_view.get(), "button-press-event", G_CALLBACK(&Signals::OnPress), this);
+    g_signal_connect(m_view.get(), "button-release-event", G_CALLBACK(&Signals::OnRelease), this);
+    g_signal_connect(m_view.get(), "motion-notify-event", G_CALLBACK(&Signals::OnMotion), this);
     // Pointer events stay the page's, even those WebKit leaves: the host
     // window reads its own events' coordinates in its own pixels.
     for (const char* signal : {"button-press-event", "button-release-event", "motion-notify-event", "scroll-event"})
-        g_signal_connect_after(m_view, signal, G_CALLBACK(&Signals::KeepEvent), this);
+        g_signal_connect_after(m_view.get(), signal, G_CALLBACK(&Signals::KeepEvent), this);
     // Dropped files are the host's: WebKit would open a file dropped on the page as the page.
     gtk_drag_dest_unset(widget);
-    gtk_fixed_put(GTK_FIXED(m_container), widget, 0, 0);
+    gtk_fixed_put(GTK_FIXED(m_container.get()), widget, 0, 0);
     // GTK takes the new resolution before anyone hears of it: the zoom follows.
-    m_settings = GTK_SETTINGS(g_object_ref(gtk_widget_get_settings(widget)));
-    g_signal_connect(m_settings, "notify::gtk-xft-dpi", G_CALLBACK(&Signals::OnFontResolution), this);
+    m_settings.reset(GTK_SETTINGS(g_object_ref(gtk_widget_get_settings(widget))));
+    g_signal_connect(m_settings.get(), "notify::gtk-xft-dpi", G_CALLBACK(&Signals::OnFontResolution), this);
     ApplyGeometry();
     ApplyZoom();
 }
 
+void SGtkWebKitView::UserScriptUnref::operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
+
 SGtkWebKitView::~SGtkWebKitView() {
     m_alive.reset();
     if (m_settings) {
-        g_signal_handlers_disconnect_by_data(m_settings, this);
-        g_object_unref(m_settings);
+        g_signal_handlers_disconnect_by_data(m_settings.get(), this);
+        m_settings.reset();
     }
     if (m_content)
-        g_signal_handlers_disconnect_matched(m_content, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+        g_signal_handlers_disconnect_matched(m_content.get(), G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
                                              reinterpret_cast<gpointer>(&Signals::OnScriptMessage), nullptr);
-    for (auto& [name, script] : m_constants)
-        webkit_user_script_unref(script);
+    m_constants.clear();
     if (m_view) {
-        g_signal_handlers_disconnect_by_data(m_view, this);
-        webkit_web_view_stop_loading(m_view);
-        gtk_widget_destroy(GTK_WIDGET(m_view));
-        g_object_unref(m_view);
+        g_signal_handlers_disconnect_by_data(m_view.get(), this);
+        webkit_web_view_stop_loading(m_view.get());
+        gtk_widget_destroy(GTK_WIDGET(m_view.get()));
+        m_view.reset();
     }
-    if (m_content)
-        g_object_unref(m_content);
-    g_object_unref(m_container);
+    // The content manager and the container go after the view (the members' order).
 }
 
 void SGtkWebKitView::Defer(std::function<void(SGtkWebKitView*)> fn) {
@@ -376,12 +370,12 @@ void SGtkWebKitView::LoadUrl(const std::wstring& url) {
     if (url.empty())
         return;
     Supersede();
-    webkit_web_view_load_uri(m_view, platform::WideToUtf8(url).c_str());
+    webkit_web_view_load_uri(m_view.get(), platform::WideToUtf8(url).c_str());
 }
 
 void SGtkWebKitView::StopLoading() {
     Supersede();
-    webkit_web_view_stop_loading(m_view);
+    webkit_web_view_stop_loading(m_view.get());
     ReportFailure();
 }
 
@@ -394,7 +388,7 @@ void SGtkWebKitView::ReportFailure() {
 }
 
 void SGtkWebKitView::ReportFinished() {
-    webkit_web_view_evaluate_javascript(m_view, ContentSizeScript(), -1, nullptr, nullptr, nullptr,
+    webkit_web_view_evaluate_javascript(m_view.get(), ContentSizeScript(), -1, nullptr, nullptr, nullptr,
                                         &Signals::OnSizeRead, new SizeRead{m_alive, m_generation});
 }
 
@@ -402,7 +396,7 @@ bool SGtkWebKitView::RunScript(const std::wstring& script) {
     if (!m_view)
         return false;
     const std::string text = platform::WideToUtf8(script);
-    webkit_web_view_evaluate_javascript(m_view, text.c_str(), static_cast<gssize>(text.size()), nullptr, nullptr,
+    webkit_web_view_evaluate_javascript(m_view.get(), text.c_str(), static_cast<gssize>(text.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
     return true;
 }
@@ -412,18 +406,16 @@ bool SGtkWebKitView::BindFunction(const std::wstring& name, ScriptFunction handl
     if (!IsScriptIdentifier(key) || !handler)
         return false;
     if (!m_functions.count(key)) {
-        if (!webkit_user_content_manager_register_script_message_handler(m_content, key.c_str()))
+        if (!webkit_user_content_manager_register_script_message_handler(m_content.get(), key.c_str()))
             return false;
         const std::string signal = "script-message-received::" + key;
         g_signal_connect_data(
-            m_content, signal.c_str(), G_CALLBACK(&Signals::OnScriptMessage), new Binding{this, key},
+            m_content.get(), signal.c_str(), G_CALLBACK(&Signals::OnScriptMessage), new Binding{this, key},
             [](gpointer data, GClosure*) { delete static_cast<Binding*>(data); }, GConnectFlags(0));
         const std::string source = BindingScript(key);
-        WebKitUserScript* script =
-            webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(m_content, script);
-        webkit_user_script_unref(script);
+        UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        webkit_user_content_manager_add_script(m_content.get(), script.get());
         RunScript(platform::Utf8ToWide(source));
     }
     m_functions[key] = std::move(handler);
@@ -437,14 +429,13 @@ bool SGtkWebKitView::BindConstantFunction(const std::wstring& name, const std::w
         return false;
     auto it = m_constants.find(key);
     if (it != m_constants.end()) {
-        webkit_user_content_manager_remove_script(m_content, it->second);
-        webkit_user_script_unref(it->second);
+        webkit_user_content_manager_remove_script(m_content.get(), it->second.get());
         m_constants.erase(it);
     }
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(m_content, script);
-    m_constants[key] = script;
+    UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(m_content.get(), script.get());
+    m_constants[key] = std::move(script);
     RunScript(platform::Utf8ToWide(source));
     return true;
 }
@@ -467,7 +458,7 @@ void SGtkWebKitView::SetCornerRadius(int radius) {
     if (radius == m_cornerRadius)
         return;
     m_cornerRadius = std::max(0, radius);
-    gtk_widget_queue_draw(GTK_WIDGET(m_view));
+    gtk_widget_queue_draw(GTK_WIDGET(m_view.get()));
 }
 
 void SGtkWebKitView::SetScale(int scale) {
@@ -478,12 +469,12 @@ void SGtkWebKitView::SetScale(int scale) {
 }
 
 void SGtkWebKitView::ApplyGeometry() {
-    GtkWidget* widget = GTK_WIDGET(m_view);
+    GtkWidget* widget = GTK_WIDGET(m_view.get());
     // The host's window (and with it the container) may be gone first.
-    if (gtk_widget_get_parent(widget) != m_container)
+    if (gtk_widget_get_parent(widget) != m_container.get())
         return;
-    const int f = ScaleFactorOf(m_container);
-    gtk_fixed_move(GTK_FIXED(m_container), widget, m_rect.left / f, m_rect.top / f);
+    const int f = ScaleFactorOf(m_container.get());
+    gtk_fixed_move(GTK_FIXED(m_container.get()), widget, m_rect.left / f, m_rect.top / f);
     gtk_widget_set_size_request(widget, std::max(1, m_rect.Width() / f), std::max(1, m_rect.Height() / f));
     gtk_widget_set_visible(widget, m_visible && !m_rect.IsRectEmpty());
 }
@@ -491,12 +482,13 @@ void SGtkWebKitView::ApplyGeometry() {
 void SGtkWebKitView::ApplyZoom() {
     // A CSS pixel is scale/100 of the host's pixels; GDK's scale factor and
     // WebKit's own resolution zoom give part of that already.
-    GtkWidget* widget = GTK_WIDGET(m_view);
-    webkit_web_view_set_zoom_level(m_view, m_scale / (100.0 * ScaleFactorOf(m_container) * FontResolutionZoom(widget)));
+    GtkWidget* widget = GTK_WIDGET(m_view.get());
+    webkit_web_view_set_zoom_level(m_view.get(),
+                                   m_scale / (100.0 * ScaleFactorOf(m_container.get()) * FontResolutionZoom(widget)));
 }
 
-GtkWidget* SGtkWebKitView::GetWidget() const { return GTK_WIDGET(m_view); }
+GtkWidget* SGtkWebKitView::GetWidget() const { return GTK_WIDGET(m_view.get()); }
 
-double SGtkWebKitView::GetZoom() const { return webkit_web_view_get_zoom_level(m_view); }
+double SGtkWebKitView::GetZoom() const { return webkit_web_view_get_zoom_level(m_view.get()); }
 
 }  // namespace SOUI

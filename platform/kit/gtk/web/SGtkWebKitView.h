@@ -9,6 +9,7 @@
 
 #include "platform/kit/IWebViewEvents.h"
 #include "platform/kit/gtk/IGtkWebEngine.h"
+#include "platform/kit/render/GlibOwners.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkSettings GtkSettings;
@@ -85,16 +86,22 @@ private:
     void ReportFinished();
     void Supersede();
 
-    GtkWidget* m_container;             // a reference of ours
-    GtkSettings* m_settings = nullptr;  // a reference of ours: its resolution changes the zoom
+    // A user script of ours (WebKit's own reference counting, not a GObject).
+    struct UserScriptUnref {
+        void operator()(WebKitUserScript* script) const;
+    };
+    using UserScriptPtr = std::unique_ptr<WebKitUserScript, UserScriptUnref>;
+
+    GObjectPtr<GtkWidget> m_container;
+    GObjectPtr<GtkSettings> m_settings;  // its resolution changes the zoom
     std::shared_ptr<SGtkWebSession> m_session;
     IWebViewEvents* m_events;
-    WebKitWebView* m_view = nullptr;                // a reference of ours on the widget
-    WebKitUserContentManager* m_content = nullptr;  // owned reference
+    GObjectPtr<WebKitWebView> m_view;  // a reference of ours on the widget
+    GObjectPtr<WebKitUserContentManager> m_content;
     std::map<std::string, ScriptFunction> m_functions;
-    std::map<std::string, WebKitUserScript*> m_constants;  // owned references
-    std::shared_ptr<SGtkWebKitView*> m_alive;              // cleared by the destructor; deferred calls check it
-    CRect m_rect;                                          // host client pixels
+    std::map<std::string, UserScriptPtr> m_constants;
+    std::shared_ptr<SGtkWebKitView*> m_alive;  // cleared by the destructor; deferred calls check it
+    CRect m_rect;                              // host client pixels
     bool m_visible = false;
     int m_cornerRadius = 0;   // host pixels
     int m_scale = 100;        // percent

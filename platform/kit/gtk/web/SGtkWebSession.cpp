@@ -9,24 +9,22 @@ namespace SOUI {
 std::shared_ptr<SGtkWebSession> SGtkWebSession::Create(const std::wstring& cookieFile,
                                                        const std::wstring& storageFolder) {
     const bool persistent = !cookieFile.empty() && !storageFolder.empty();
-    WebKitWebsiteDataManager* data = nullptr;
+    GObjectPtr<WebKitWebsiteDataManager> data;
     if (persistent) {
         const std::string folder = platform::WideToUtf8(storageFolder);
         const std::string cache = folder + "/cache";
-        data = webkit_website_data_manager_new("base-data-directory", folder.c_str(), "base-cache-directory",
-                                               cache.c_str(), nullptr);
+        data.reset(webkit_website_data_manager_new("base-data-directory", folder.c_str(), "base-cache-directory",
+                                                   cache.c_str(), nullptr));
     } else {
-        data = webkit_website_data_manager_new_ephemeral();
+        data.reset(webkit_website_data_manager_new_ephemeral());
     }
     if (!data)
         return nullptr;
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
-    if (!context) {
-        g_object_unref(data);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data.get());
+    if (!context)
         return nullptr;
-    }
-    WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
-    g_object_unref(data);  // the context holds it
+    // The context holds the data manager from here on.
+    WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data.get());
     // Pages the program shows are its maker's: their own cookies only.
     webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
     if (persistent)
@@ -36,6 +34,6 @@ std::shared_ptr<SGtkWebSession> SGtkWebSession::Create(const std::wstring& cooki
     return std::shared_ptr<SGtkWebSession>(new SGtkWebSession(context, cookieFile, storageFolder));
 }
 
-SGtkWebSession::~SGtkWebSession() { g_object_unref(m_context); }
+SGtkWebSession::~SGtkWebSession() = default;
 
 }  // namespace SOUI

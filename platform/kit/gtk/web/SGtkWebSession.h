@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/kit/gtk/IGtkWebEngine.h"
+#include "platform/kit/render/GlibOwners.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 
@@ -24,7 +25,7 @@ public:
     SGtkWebSession(const SGtkWebSession&) = delete;
     SGtkWebSession& operator=(const SGtkWebSession&) = delete;
 
-    WebKitWebContext* GetContext() const { return m_context; }
+    WebKitWebContext* GetContext() const { return m_context.get(); }
     bool Matches(const std::wstring& cookieFile, const std::wstring& storageFolder) const override {
         return cookieFile == m_cookieFile && storageFolder == m_storageFolder;
     }
@@ -35,7 +36,7 @@ private:
           m_cookieFile(std::move(cookieFile)),
           m_storageFolder(std::move(storageFolder)) {}
 
-    WebKitWebContext* m_context;  // owned reference
+    GObjectPtr<WebKitWebContext> m_context;
     std::wstring m_cookieFile;
     std::wstring m_storageFolder;
 };

@@ -26,13 +26,9 @@ constexpr AttrRow kEditRows[] = {
 
 using EditAttributeTableTest = ControlTest;
 
-TEST_F(EditAttributeTableTest, EveryAttributeTakesItsValuesAndRejectsMalformedOnes) {
+TEST_F(EditAttributeTableTest, EveryAttributeOfTheTableTakesItsValuesAndRejectsMalformedOnes) {
     SAutoRefPtr<SEdit> edit = SAutoRefPtr<SEdit>::Adopt(new SEdit());
-    ExpectAttrRows(*edit, kEditRows);
-}
-
-TEST_F(EditAttributeTableTest, TheRowsNameEveryAttributeOfTheTable) {
-    ExpectRowsNameTheTable<SEdit>(kEditRows, SEdit::GetAttributeTable());
+    ExpectAttrTable<SEdit>(*edit, kEditRows);
 }
 
 TEST_F(EditAttributeTableTest, TheBoxOwnEntriesWinAndTheStateColoursReachTheStyleToo) {

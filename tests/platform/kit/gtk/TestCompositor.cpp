@@ -26,19 +26,13 @@ CTestCompositor::~CTestCompositor() { Stop(); }
 bool CTestCompositor::IsInstalled() { return access(kCompositor, X_OK) == 0; }
 
 bool CTestCompositor::Start(std::string* error, int timeoutMs) {
-    const char* display = std::getenv("DISPLAY");
     auto fail = [&](const std::string& why) {
-        if (error)
-            *error = why;
         Stop();
-        return false;
+        return StartFailed(error, why);
     };
-    if (!display || !*display)
-        return fail("no X display");
-    if (!IsInstalled())
-        return fail("no compositing manager installed (xcompmgr)");
-    if (ScreenIsComposited(display))
-        return fail("the display has a compositing manager already");
+    const char* display = DisplayForHelper(kCompositor, "compositing manager", ScreenIsComposited, error);
+    if (!display)
+        return false;
     std::string program = kCompositor;
     char* argv[] = {program.data(), nullptr};
     if (posix_spawn(&m_pid, kCompositor, nullptr, nullptr, argv, environ) != 0) {

@@ -54,6 +54,28 @@ void EndChild(pid_t& pid) {
     pid = -1;
 }
 
+bool StartFailed(std::string* error, const std::string& why) {
+    if (error)
+        *error = why;
+    return false;
+}
+
+const char* DisplayForHelper(const char* program, const char* role, bool (*taken)(const char* display),
+                             std::string* error) {
+    const char* display = std::getenv("DISPLAY");
+    std::string why;
+    if (!display || !*display)
+        why = "no X display";
+    else if (access(program, X_OK) != 0)
+        why = std::string("no ") + role + " installed (" + std::filesystem::path(program).filename().string() + ")";
+    else if (taken(display))
+        why = std::string("the display has a ") + role + " already";
+    else
+        return display;
+    StartFailed(error, why);
+    return nullptr;
+}
+
 namespace {
 
 constexpr const char* kWindowManager = "/usr/bin/openbox";
@@ -91,19 +113,13 @@ std::string ReadLog(const std::string& path) { return ReadFileBytes(path).substr
 CTestWindowManager::~CTestWindowManager() { Stop(); }
 
 bool CTestWindowManager::Start(std::string* error, int timeoutMs) {
-    const char* display = std::getenv("DISPLAY");
     auto fail = [&](const std::string& why) {
-        if (error)
-            *error = why;
         Stop();
-        return false;
+        return StartFailed(error, why);
     };
-    if (!display || !*display)
-        return fail("no X display");
-    if (access(kWindowManager, X_OK) != 0)
-        return fail("no window manager installed (openbox)");
-    if (ScreenHasWindowManager(display))
-        return fail("the display has a window manager already");
+    const char* display = DisplayForHelper(kWindowManager, "window manager", ScreenHasWindowManager, error);
+    if (!display)
+        return false;
 
     std::string folder = (std::filesystem::temp_directory_path() / "tvc-wm-XXXXXX").string();
     if (!mkdtemp(folder.data()))

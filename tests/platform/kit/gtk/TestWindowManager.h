@@ -47,3 +47,9 @@ bool WaitForExit(pid_t pid, int timeoutMs);
 // Ends a child that was started (pid > 0): SIGTERM, then SIGKILL when it has not ended within 5 s.
 // The pid is -1 afterwards.
 void EndChild(pid_t& pid);
+// Sets the reason (when asked for) and answers false: how a helper's Start fails.
+bool StartFailed(std::string* error, const std::string& why);
+// The display in DISPLAY to start a helper program on: null, with the reason in `error`, when
+// there is none, the program is not installed or the display has its `role` already (`taken`).
+const char* DisplayForHelper(const char* program, const char* role, bool (*taken)(const char* display),
+                             std::string* error);
