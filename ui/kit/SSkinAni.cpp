@@ -4,6 +4,30 @@
 
 namespace SOUI {
 
+const std::vector<SSkinAni::Frame>* SSkinAni::Frames() const {
+    if (m_pending) {
+        PendingFrames& pending = *m_pending;
+        if (!pending.decoded) {
+            std::vector<Frame> frames = pending.decode();
+            pending.decode = nullptr;
+            pending.decoded = true;
+            if (!frames.empty())
+                pending.frames = std::make_shared<const std::vector<Frame>>(std::move(frames));
+        }
+        if (pending.frames) {
+            m_frames = pending.frames;
+            m_frameScale = pending.scale;
+        }
+        m_pending.reset();
+    }
+    return m_frames.get();
+}
+
+int SSkinAni::GetFrameCount() const {
+    const std::vector<Frame>* frames = Frames();
+    return frames ? static_cast<int>(frames->size()) : 0;
+}
+
 int SSkinAni::GetFrameDelay(int index) const {
     const int count = GetFrameCount();
     if (count < 2)
@@ -51,14 +75,28 @@ int SSkinAni::SetFrames(std::vector<Frame> frames) {
     if (frames.empty())
         return 0;
     m_frames = std::make_shared<const std::vector<Frame>>(std::move(frames));
+    m_pending.reset();
     m_frameScale = m_scale;
     m_current = 0;
     return GetFrameCount();
 }
 
+void SSkinAni::SetFramesLater(std::function<std::vector<Frame>()> decode) {
+    // Frames still pending stay the fallback, as decoded frames would stay.
+    if (m_pending && !m_pending->decoded)
+        decode = [decode = std::move(decode), earlier = m_pending->decode] {
+            std::vector<Frame> frames = decode();
+            return frames.empty() ? earlier() : frames;
+        };
+    m_pending = std::make_shared<PendingFrames>();
+    m_pending->decode = std::move(decode);
+    m_pending->scale = m_scale;
+}
+
 void SSkinAni::CopyAniTo(SSkinAni* other, int scale) const {
     CopyBaseTo(other, scale);
     other->m_frames = m_frames;
+    other->m_pending = m_pending;
     other->m_frameScale = m_frameScale;
 }
 

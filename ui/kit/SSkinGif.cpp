@@ -37,8 +37,13 @@ HRESULT SSkinGif::OnAttribute(const std::wstring& name, const std::wstring& valu
             resName = value.substr(colon + 1);
         }
         SApplication* app = SApplication::getSingletonPtr();
+        // Decoded when first shown: the busy marks of the global skin pool are
+        // made at start, and decoding a GIF loads FFmpeg.
         if (std::optional<std::string> bytes = app ? app->LoadRawBuffer(type, resName) : std::nullopt)
-            LoadFromMemory(bytes->data(), bytes->size());
+            if (!bytes->empty())
+                SetFramesLater([bytes = std::move(*bytes)] {
+                    return ToFrames(CImageDecoder::DecodeFrames(bytes.data(), bytes.size()));
+                });
         return S_OK;
     }
     return SSkinAni::OnAttribute(name, value, loading);
