@@ -46,6 +46,8 @@ BitmapPtr SSkinAni::GetFrameBitmap(int index) const {
 }
 
 CSize SSkinAni::GetFrameSize() const {
+    if (m_pending && !m_pending->decoded && m_pending->size.cx > 0 && m_pending->size.cy > 0)
+        return m_pending->size;
     if (!GetFrameCount() || !(*m_frames)[0].bitmap)
         return {};
     return (*m_frames)[0].bitmap->GetSize();
@@ -53,9 +55,10 @@ CSize SSkinAni::GetFrameSize() const {
 
 CSize SSkinAni::GetSkinSize() const {
     const CSize size = GetFrameSize();
-    if (m_frameScale == m_scale)
+    const int frameScale = m_pending && !m_pending->decoded ? m_pending->scale : m_frameScale;
+    if (frameScale == m_scale)
         return size;
-    return {size.cx * m_scale / m_frameScale, size.cy * m_scale / m_frameScale};
+    return {size.cx * m_scale / frameScale, size.cy * m_scale / frameScale};
 }
 
 void SSkinAni::DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const {
@@ -81,7 +84,7 @@ int SSkinAni::SetFrames(std::vector<Frame> frames) {
     return GetFrameCount();
 }
 
-void SSkinAni::SetFramesLater(std::function<std::vector<Frame>()> decode) {
+void SSkinAni::SetFramesLater(std::function<std::vector<Frame>()> decode, CSize size) {
     // Frames still pending stay the fallback, as decoded frames would stay.
     if (m_pending && !m_pending->decoded)
         decode = [decode = std::move(decode), earlier = m_pending->decode] {
@@ -91,6 +94,7 @@ void SSkinAni::SetFramesLater(std::function<std::vector<Frame>()> decode) {
     m_pending = std::make_shared<PendingFrames>();
     m_pending->decode = std::move(decode);
     m_pending->scale = m_scale;
+    m_pending->size = size;
 }
 
 void SSkinAni::CopyAniTo(SSkinAni* other, int scale) const {

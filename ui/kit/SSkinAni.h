@@ -52,10 +52,13 @@ protected:
     void DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const override;
     // Installs decoded frames made at this skin's scale; answers their count.
     int SetFrames(std::vector<Frame> frames);
-    // Installs frames that `decode` makes when they are first asked for: a skin
-    // of the resource pool that nothing shows decodes nothing, and loads no
-    // decoder library. Decoding to no frames keeps the frames the skin had.
-    void SetFramesLater(std::function<std::vector<Frame>()> decode);
+    // Installs frames that `decode` makes when they are first asked for (their
+    // count, a frame, drawing): a skin of the resource pool that nothing shows
+    // decodes nothing, and loads no decoder library. `size` is the frames' size
+    // as the file's header gives it, answered for the frame size until then
+    // (laying out does not decode); empty: decode to know it. Decoding to no
+    // frames keeps the frames the skin had.
+    void SetFramesLater(std::function<std::vector<Frame>()> decode, CSize size = {});
     void CopyAniTo(SSkinAni* other, int scale) const;
 
 private:
@@ -63,6 +66,7 @@ private:
     struct PendingFrames {
         std::function<std::vector<Frame>()> decode;
         int scale = 100;
+        CSize size;  // the frames' size from the file's header; empty when unknown
         bool decoded = false;
         std::shared_ptr<const std::vector<Frame>> frames;  // null when decoding gave none
     };
