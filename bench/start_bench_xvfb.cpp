@@ -11,7 +11,10 @@
 // Prints both medians, their ratio (goal at most 2.0) and the program's idle resident memory
 // without any web page (goal at most 100 MB).
 //
-//   xvfb-run -a start_bench_xvfb [runs]      (default 5 of each)
+//   xvfb-run -a start_bench_xvfb [runs] [--libraries]      (default 5 of each)
+//
+// With --libraries it also lists the shared libraries the idle program has mapped and the bare
+// window has not.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -243,6 +246,7 @@ int CountMatching(const std::vector<std::string>& names, const char* part) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const bool listLibraries = argc > 2 && std::strcmp(argv[2], "--libraries") == 0;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "no X display: run under xvfb-run -a\n");
@@ -315,5 +319,12 @@ int main(int argc, char** argv) {
         bareIdle.libraries.size(),
         CountMatching(programIdle.libraries, "webkit") + CountMatching(programIdle.libraries, "javascriptcore") +
             CountMatching(programIdle.libraries, "libgst"));
+    // FFmpeg comes with the first media or image that needs it, not with the start.
+    std::printf("program at idle: %d FFmpeg libraries mapped (libav*, libsw*)\n",
+                CountMatching(programIdle.libraries, "/libav") + CountMatching(programIdle.libraries, "/libsw"));
+    if (listLibraries)
+        for (const std::string& library : programIdle.libraries)
+            if (std::find(bareIdle.libraries.begin(), bareIdle.libraries.end(), library) == bareIdle.libraries.end())
+                std::printf("  only the program: %s\n", library.c_str());
     return 0;
 }

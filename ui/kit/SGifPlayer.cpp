@@ -48,7 +48,8 @@ void SGifPlayer::SetAniSkin(SAutoRefPtr<SSkinAni> skin) {
     LeaveTimeline();
     m_skin = std::move(skin);
     m_frame = 0;
-    m_timeLeft = CurrentWait();
+    // The first wait is taken when the player joins the timeline: a player that
+    // is never shown leaves its skin's frames undecoded.
     Invalidate();
 }
 
@@ -56,8 +57,10 @@ void SGifPlayer::JoinTimeline() {
     if (m_timeline || !m_skin || m_skin->GetFrameCount() < 2)
         return;
     ISwndContainer* container = GetContainer();
-    if (container && container->RegisterTimelineHandler(this))
+    if (container && container->RegisterTimelineHandler(this)) {
         m_timeline = container;
+        m_timeLeft = CurrentWait();
+    }
 }
 
 void SGifPlayer::LeaveTimeline() {

@@ -17,6 +17,19 @@ std::vector<SSkinAni::Frame> ToFrames(std::vector<CImageFrame> decoded) {
     return frames;
 }
 
+// The size of a GIF's frames: its logical screen, which FFmpeg's decoder gives
+// every frame. Empty for anything else.
+CSize GifScreenSize(const std::string& bytes) {
+    if (bytes.size() < 13 || (bytes.compare(0, 6, "GIF87a") != 0 && bytes.compare(0, 6, "GIF89a") != 0))
+        return {};
+    const auto byte = [&](size_t i) { return int(static_cast<unsigned char>(bytes[i])); };
+    const CSize size{byte(6) | byte(7) << 8, byte(8) | byte(9) << 8};
+    if (size.cx > CKitBitmap::kMaxSide || size.cy > CKitBitmap::kMaxSide ||
+        int64_t(size.cx) * size.cy > CKitBitmap::kMaxPixels)
+        return {};  // refused by the decoder: no frames, no size
+    return size;
+}
+
 }  // namespace
 
 int SSkinGif::LoadFromFile(const std::wstring& path) {
@@ -39,8 +52,17 @@ const SAttrTable<SSkinGif>& SSkinGif::GetAttributeTable() {
                  resName = v.substr(colon + 1);
              }
              SApplication* app = SApplication::getSingletonPtr();
+             // Decoded when first shown: the busy marks of the global skin pool are
+             // made at start, and decoding a GIF loads FFmpeg.
              if (std::optional<std::string> bytes = app ? app->LoadRawBuffer(type, resName) : std::nullopt)
-                 g.LoadFromMemory(bytes->data(), bytes->size());
+                 if (!bytes->empty()) {
+                     const CSize size = GifScreenSize(*bytes);
+                     g.SetFramesLater(
+                         [bytes = std::move(*bytes)] {
+                             return ToFrames(CImageDecoder::DecodeFrames(bytes.data(), bytes.size()));
+                         },
+                         size);
+                 }
              return S_OK;
          }},
     };

@@ -14,13 +14,16 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/kit/render/CPngReader.h"
 #include "platform/win/ReadWholeFile.h"
 #include "platform/win/UnicodeCodec.h"
 
-// FFmpeg decodes here rather than gdk-pixbuf: its libraries are linked already,
+// FFmpeg decodes here rather than gdk-pixbuf: the program has its libraries anyway,
 // and gdk-pixbuf's GIF loader rewrites frame delays (0 becomes 100 ms, anything
 // under 20 ms becomes 20 ms), while callers need the delays as the file stores
-// them (a stored 0 means "the player's default").
+// them (a stored 0 means "the player's default"). The common PNGs (the kit's own
+// images among them) are read with libpng, to the same pixels, so that showing
+// them does not load FFmpeg's libraries (see CPngReader).
 
 namespace SOUI {
 
@@ -332,6 +335,13 @@ CImageDecoder::Format CImageDecoder::Sniff(const void* data, size_t size) {
 }
 
 BitmapPtr CImageDecoder::Decode(const void* data, size_t size) {
+    if (Sniff(data, size) == Format::Png)
+        if (BitmapPtr bitmap = CPngReader::Read(data, size))
+            return bitmap;
+    return DecodeWithFfmpeg(data, size);
+}
+
+BitmapPtr CImageDecoder::DecodeWithFfmpeg(const void* data, size_t size) {
     switch (Sniff(data, size)) {
     case Format::Png:
         return DecodeStill(AV_CODEC_ID_PNG, data, size);

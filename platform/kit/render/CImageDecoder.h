@@ -17,8 +17,9 @@ struct CImageFrame {
 };
 
 // Decodes PNG, JPEG, GIF (every frame, with its delay) and BMP from bytes or
-// files into premultiplied kit bitmaps, through FFmpeg's image decoders. The
-// format is told by the first bytes, never by the file name.
+// files into premultiplied kit bitmaps, through FFmpeg's image decoders (the
+// common PNGs through libpng, to the same pixels: CPngReader). The format is told
+// by the first bytes, never by the file name.
 //
 // Safe on any thread; no state is shared between calls. Bytes that are no image
 // of these formats, are cut short or are damaged give an empty result (null
@@ -34,6 +35,8 @@ public:
     static BitmapPtr Decode(const void* data, size_t size);
     static BitmapPtr DecodeFile(const std::string& utf8Path);
     static BitmapPtr DecodeFile(const std::wstring& path);
+    // The first frame as FFmpeg decodes it, PNGs included (what Decode gives).
+    static BitmapPtr DecodeWithFfmpeg(const void* data, size_t size);
 
     // Every frame in order, each the full picture as it shows at that point
     // (earlier frames composed under it as the GIF asks). A still image gives one

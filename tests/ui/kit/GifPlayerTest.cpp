@@ -179,6 +179,38 @@ TEST_F(GifPlayerTest, ScaledCopySharesTheFramesAndScalesItsSize) {
     EXPECT_EQ(ani->GetFrameDelay(2), 2);
 }
 
+// The frames are decoded when first asked for, once for the skin and the copies made before.
+TEST_F(GifPlayerTest, CopyMadeBeforeTheFirstFrameSharesTheDecodedFrames) {
+    AddResource(L"GIF", L"anim", ThreeFrameGif(2, 2, 2));
+    LoadSkins(R"(<gif name="anim" src="gif:anim"/>)");
+    SkinPtr scaled = m_app.GetSkinPool().GetSkin(L"anim", 200);
+    SkinPtr original = m_app.GetSkinPool().GetSkin(L"anim");
+    auto* scaledAni = dynamic_cast<SSkinAni*>(scaled.get());
+    auto* originalAni = dynamic_cast<SSkinAni*>(original.get());
+    ASSERT_TRUE(scaledAni && originalAni);
+    // Sizes first (from the file's header), then the frames themselves.
+    EXPECT_EQ(originalAni->GetSkinSize(), CSize(20, 20));
+    EXPECT_EQ(scaledAni->GetSkinSize(), CSize(40, 40));
+    ASSERT_EQ(originalAni->GetFrameCount(), 3);
+    ASSERT_EQ(scaledAni->GetFrameCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(scaledAni->GetFrameBitmap(i).get(), originalAni->GetFrameBitmap(i).get()) << i;
+    EXPECT_EQ(originalAni->GetSkinSize(), CSize(20, 20));
+    EXPECT_EQ(scaledAni->GetSkinSize(), CSize(40, 40));
+}
+
+// A GIF the decoder refuses has no size, whatever its header says.
+TEST_F(GifPlayerTest, UndecodableGifHasNoFramesAndNoSize) {
+    std::string damaged = ThreeFrameGif(2, 2, 2).substr(0, 13);  // the header alone
+    AddResource(L"GIF", L"header", damaged);
+    LoadSkins(R"(<gif name="header" src="gif:header"/>)");
+    SkinPtr skin = m_app.GetSkinPool().GetSkin(L"header");
+    auto* ani = dynamic_cast<SSkinAni*>(skin.get());
+    ASSERT_TRUE(ani);
+    EXPECT_EQ(ani->GetFrameCount(), 0);
+    EXPECT_EQ(ani->GetSkinSize(), CSize(0, 0));
+}
+
 TEST_F(GifPlayerTest, PlayCallsLoadGifFilesAndAlwaysFailApng) {
     CTempFolder folder;
     ASSERT_TRUE(folder.WriteFile("a.gif", ThreeFrameGif(4, 4, 4)));
