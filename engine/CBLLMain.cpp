@@ -53,8 +53,12 @@ CBLLMain::CBLLMain(Services services)
     m_taskMgr.SetEngineContext(&m_engineContext);
     m_taskMgr.SetErrorLog(&m_errorLog);
     m_taskMgr.SetOutputPlacement(this);
-    // The audio library is initialised by Init for the whole process; players never do it.
-    m_taskMgr.SetPlayerFactory([] { return std::make_unique<CPlayPcm>(); });
+    // The audio library is initialised by Init for the whole process; players never do it, but
+    // wait until it is done.
+    m_taskMgr.SetPlayerFactory([this] {
+        WaitForAudio();
+        return std::make_unique<CPlayPcm>();
+    });
 }
 
 CBLLMain::~CBLLMain() {
@@ -64,12 +68,17 @@ CBLLMain::~CBLLMain() {
     m_progressDialog.reset();
     m_busyDialog.reset();
     m_waitBox.reset();
-    if (m_audioInitialised) {
+    if (WaitForAudio()) {
         if (m_services.terminateAudio)
             m_services.terminateAudio();
         else
             Pa_Terminate();
     }
+}
+
+bool CBLLMain::WaitForAudio() const {
+    const std::shared_future<int> start = m_audioStart;
+    return start.valid() && start.get() == 0;
 }
 
 void CBLLMain::SetServices(Services services) {
@@ -130,9 +139,10 @@ void CBLLMain::Init() {
     m_caretRole = 0;
     m_caretPosition = 0;
 
-    // Once for the whole process: tasks and players rely on it and never do it themselves.
-    const int audio = m_services.initAudio ? m_services.initAudio() : Pa_Initialize();
-    m_audioInitialised = audio == 0;
+    // Once for the whole process: tasks and players rely on it and never do it themselves. It
+    // runs beside the rest of the start; nothing uses the library before WaitForAudio.
+    std::function<int()> initAudio = m_services.initAudio ? m_services.initAudio : [] { return int(Pa_Initialize()); };
+    m_audioStart = std::async(std::launch::async, std::move(initAudio)).share();
 
     m_taskMgr.SetProgressHandler(this);
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,10 @@ public:
     // Start-up: audio library, credentials, catalogue, settings, hidden busy dialog. Runs once;
     // a second call does nothing.
     void Init();
+    // Waits for the audio library's initialisation, which Init starts on a thread of its own (it
+    // opens every sound plugin the system configures, a large part of a start); true when it is
+    // initialised. Any thread, after Init; players and the output-device check call it first.
+    bool WaitForAudio() const;
     // Quits now, or, while a worker is active or paused, marks the quit pending, stops every task
     // and shows the busy dialog; the run completion calls Exit again when the pool is idle.
     void Exit();
@@ -274,7 +279,9 @@ private:
 
     Services m_services;
     bool m_initialised = false;
-    bool m_audioInitialised = false;
+    // Set by Init on the interface thread before any task runs; read-only after that, and each
+    // waiter waits on its own copy.
+    std::shared_future<int> m_audioStart;
 
     int m_caretRole = 0;
     int m_caretPosition = 0;

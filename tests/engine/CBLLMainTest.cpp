@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,12 +79,13 @@ protected:
         MakeEngine();
     }
 
-    void MakeEngine() {
+    // initAudio: the audio library's start; empty, one that counts and succeeds.
+    void MakeEngine(std::function<int()> initAudio = {}) {
         CBLLMain::Services services;
         services.dialogs = &m_dialogs;
         services.account = &m_account;
         services.exitProcess = [this](int code) { m_exitCodes.push_back(code); };
-        services.initAudio = [this] {
+        services.initAudio = initAudio ? std::move(initAudio) : [this] {
             ++m_audioInits;
             return 0;
         };
@@ -155,6 +157,7 @@ TEST_F(CBLLMainTest, InitAgainstWorkingServicesLoadsCredentialsCatalogueAndSetti
     EXPECT_EQ(busy.shows, 0);
     EXPECT_TRUE(m_dialogs.tipBox.GetShown().empty());
     EXPECT_TRUE(m_exitCodes.empty());
+    EXPECT_TRUE(m_engine->WaitForAudio());
     EXPECT_EQ(m_audioInits, 1);
     // The fetched accounts never reach "Error.log".
     const std::wstring line = m_engine->GetErrorLog().Redact(L"failed with secret-trial and baidu-secret\n");
@@ -171,6 +174,32 @@ TEST_F(CBLLMainTest, InitAgainstWorkingServicesLoadsCredentialsCatalogueAndSetti
     m_engine.reset();
     EXPECT_EQ(m_audioTerminations, 1);
     EXPECT_TRUE(busy.destroyed);
+}
+
+TEST_F(CBLLMainTest, StartDoesNotWaitForTheAudioLibraryButItsUsersDo) {
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    MakeEngine([released] {
+        released.wait();
+        return 0;
+    });
+    m_engine->Init();  // would never return if it waited for the audio library
+    EXPECT_TRUE(m_exitCodes.empty());
+
+    auto ready = std::async(std::launch::async, [this] { return m_engine->WaitForAudio(); });
+    EXPECT_EQ(ready.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    release.set_value();
+    EXPECT_TRUE(ready.get());
+    m_engine.reset();
+    EXPECT_EQ(m_audioTerminations, 1);
+}
+
+TEST_F(CBLLMainTest, AnAudioLibraryThatFailsToStartIsNeitherUsedNorTerminated) {
+    MakeEngine([] { return -1; });
+    m_engine->Init();
+    EXPECT_FALSE(m_engine->WaitForAudio());
+    m_engine.reset();
+    EXPECT_EQ(m_audioTerminations, 0);
 }
 
 TEST_F(CBLLMainTest, FailingApplicationServerShowsTheTipAndExitsWithMinusOne) {

@@ -194,7 +194,7 @@ void CUIMain::OnTryListen() {
 }
 
 bool CUIMain::AudioOutputReady(HWND tipOwner) {
-    if (m_audioOutputCheck ? m_audioOutputCheck() : CPlayPcm::HasOutputDevice())
+    if (m_audioOutputCheck ? m_audioOutputCheck() : (Engine().WaitForAudio(), CPlayPcm::HasOutputDevice()))
         return true;
     if (m_tipBox)
         m_tipBox->ShowTip(tipOwner ? tipOwner : m_owner, L"提示", L"没有可用的音频输出设备，无法试听", L"", L"",
