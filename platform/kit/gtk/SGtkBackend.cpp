@@ -672,6 +672,7 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
             n->alphaVisual = true;
         }
     }
+    n->taskbarButton = !params.toolWindow;
     if (params.toolWindow) {
         gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w), TRUE);
         gtk_window_set_skip_pager_hint(GTK_WINDOW(w), TRUE);
@@ -684,10 +685,8 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
         if (params.toolWindow)
             gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_NOTIFICATION);
     }
-    if (const Native* owner = Find(params.owner)) {
+    if (const Native* owner = Find(params.owner))
         gtk_window_set_transient_for(GTK_WINDOW(w), GTK_WINDOW(owner->window));
-        n->owner = params.owner;
-    }
     gtk_window_set_keep_above(GTK_WINDOW(w), params.topMost);
     gtk_window_set_title(GTK_WINDOW(w), platform::WideToUtf8(params.title).c_str());
     gtk_widget_add_events(w, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
@@ -715,6 +714,7 @@ bool SGtkBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const NativeWind
     g_signal_connect(n->im, "preedit-changed", G_CALLBACK(&Signals::OnPreeditChanged), n);
     g_signal_connect(n->im, "preedit-end", G_CALLBACK(&Signals::OnPreeditEnd), n);
     m_natives.Add(hwnd, std::move(native));
+    m_natives.SetOwner(hwnd, params.owner);
     AttachWebContainer(n);
     SetNativeMinSize(hwnd, params.minSize);
     MoveNativeWindow(hwnd, params.rect);
@@ -1012,37 +1012,24 @@ void SGtkBackend::PostWhenPainted(HWND hwnd, UINT msg) {
         gtk_widget_queue_draw(n->window);
 }
 
-HWND SGtkBackend::GetNativeOwner(HWND hwnd) const {
-    const Native* n = Find(hwnd);
-    GtkWindow* owner = n ? gtk_window_get_transient_for(GTK_WINDOW(n->window)) : nullptr;
-    if (!owner)
-        return nullptr;
-    for (const auto& [handle, native] : m_natives)
-        if (GTK_WINDOW(native->window) == owner)
-            return handle;
-    return nullptr;
-}
+HWND SGtkBackend::GetNativeOwner(HWND hwnd) const { return m_natives.Get(hwnd, &SNativeWindowRecord::owner); }
 
 bool SGtkBackend::SetNativeOwner(HWND hwnd, HWND owner) {
-    Native* n = Find(hwnd);
-    const Native* o = owner ? Find(owner) : nullptr;
-    if (!n || owner == hwnd || (owner && !o))
+    if (!m_natives.SetOwner(hwnd, owner))
         return false;
-    gtk_window_set_transient_for(GTK_WINDOW(n->window), o ? GTK_WINDOW(o->window) : nullptr);
-    n->owner = o ? owner : nullptr;
+    const Native* o = Find(owner);
+    gtk_window_set_transient_for(GTK_WINDOW(Find(hwnd)->window), o ? GTK_WINDOW(o->window) : nullptr);
     return true;
 }
 
 bool SGtkBackend::HasNativeTaskbarButton(HWND hwnd) const {
-    const Native* n = Find(hwnd);
-    return n && !gtk_window_get_skip_taskbar_hint(GTK_WINDOW(n->window));
+    return m_natives.Get(hwnd, &SNativeWindowRecord::taskbarButton, false);
 }
 
 bool SGtkBackend::SetNativeTaskbarButton(HWND hwnd, bool shown) {
-    Native* n = Find(hwnd);
-    if (!n)
+    if (!m_natives.SetTaskbarButton(hwnd, shown))
         return false;
-    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(n->window), shown ? FALSE : TRUE);
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(Find(hwnd)->window), shown ? FALSE : TRUE);
     return true;
 }
 
