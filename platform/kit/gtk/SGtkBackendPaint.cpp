@@ -1,10 +1,10 @@
-#include "platform/kit/SHostWnd.h"
 #include "platform/kit/gtk/SGtkBackend.h"
 
 #include <utility>
 
 #include <gtk/gtk.h>
 
+#include "platform/kit/SHostWnd.h"
 #include "platform/kit/gtk/SGtkBackendInternals.h"
 #include "platform/kit/gtk/SGtkPlainShape.h"
 #include "platform/win/WinMessages.h"

@@ -1,4 +1,3 @@
-#include "platform/kit/SHostWnd.h"
 #include "platform/kit/gtk/SGtkBackend.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/kit/SHostWnd.h"
 #include "platform/kit/SKitDefs.h"
 #include "platform/kit/gtk/SGtkBackendInternals.h"
 #include "platform/win/WinMessages.h"
