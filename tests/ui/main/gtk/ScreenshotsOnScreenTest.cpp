@@ -139,6 +139,12 @@ protected:
         std::string error;
         ASSERT_TRUE(m_compositor.Start(&error)) << error;
         ASSERT_TRUE(PumpUntil([] { return gdk_screen_is_composited(gdk_screen_get_default()) != FALSE; }));
+        // The compositing manager paints the bare screen grey a little after it took the screen;
+        // until then the screen reads black, and the expected pictures would be composed over that.
+        EXPECT_TRUE(PumpUntil([] {
+            const BitmapPtr corner = CaptureScreen(CRect(0, 0, 1, 1));
+            return corner && (corner->GetPixel(0, 0) & 0xFFFFFF) != 0;
+        }));
         CompareShots("composited");
     }
 
