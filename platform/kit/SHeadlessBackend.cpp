@@ -16,13 +16,13 @@ bool SHeadlessBackend::CreateNativeWindow(SHostWnd* host, HWND hwnd, const Nativ
     w->host = host;
     w->rect = params.rect;
     w->title = params.title;
-    w->owner = params.owner;
     w->topMost = params.topMost;
     w->noActivate = params.noActivate;
     w->taskbarButton = !params.toolWindow;
     w->minSize = params.minSize;
     m_windows.Remove(hwnd);
     m_windows.Add(hwnd, std::move(w));
+    m_windows.SetOwner(hwnd, params.owner);
     return true;
 }
 
@@ -209,26 +209,13 @@ void SHeadlessBackend::PostWhenPainted(HWND hwnd, UINT msg) { ::PostMessageW(hwn
 
 HWND SHeadlessBackend::GetNativeOwner(HWND hwnd) const { return m_windows.Get(hwnd, &SNativeWindowRecord::owner); }
 
-bool SHeadlessBackend::SetNativeOwner(HWND hwnd, HWND owner) {
-    Window* w = Find(hwnd);
-    if (!w || owner == hwnd || (owner && !Find(owner)))
-        return false;
-    w->owner = owner;
-    return true;
-}
+bool SHeadlessBackend::SetNativeOwner(HWND hwnd, HWND owner) { return m_windows.SetOwner(hwnd, owner); }
 
 bool SHeadlessBackend::HasNativeTaskbarButton(HWND hwnd) const {
-    const Window* w = Find(hwnd);
-    return w && w->taskbarButton;
+    return m_windows.Get(hwnd, &SNativeWindowRecord::taskbarButton, false);
 }
 
-bool SHeadlessBackend::SetNativeTaskbarButton(HWND hwnd, bool shown) {
-    Window* w = Find(hwnd);
-    if (!w)
-        return false;
-    w->taskbarButton = shown;
-    return true;
-}
+bool SHeadlessBackend::SetNativeTaskbarButton(HWND hwnd, bool shown) { return m_windows.SetTaskbarButton(hwnd, shown); }
 
 bool SHeadlessBackend::IsTopMost(HWND hwnd) const {
     const Window* w = Find(hwnd);

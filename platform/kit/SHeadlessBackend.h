@@ -201,7 +201,6 @@ private:
         CRect rect;
         std::wstring title;
         bool topMost = false;
-        bool taskbarButton = true;
         bool dropTarget = false;
         bool leftDown = false;
         bool pressTaken = false;  // a move or resize took the held press: its release is the window manager's

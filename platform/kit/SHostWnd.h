@@ -79,6 +79,8 @@ public:
     CRect GetNativeRect() const { return m_rcNative; }
     // Screen pixels; the size is kept at least the minimum size.
     void MoveWindow(const CRect& rect);
+    // Centred on the owner `over` (null: on the work area), shrunk to the work area and kept
+    // on it as CenteredPlacement (WindowPlacement.h) says.
     void CenterWindow(HWND over = nullptr);
     // Shows the window (from minimised or hidden), raises it above the others
     // and gives it the keyboard; what UM_BRINGTOFRONT does. False without a

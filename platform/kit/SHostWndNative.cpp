@@ -5,6 +5,7 @@
 
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SApplication.h"
+#include "platform/kit/WindowPlacement.h"
 
 namespace SOUI {
 
@@ -45,17 +46,15 @@ void SHostWnd::MoveWindow(const CRect& wanted) {
 }
 
 void SHostWnd::CenterWindow(HWND over) {
-    CRect area;
-    if (SHostWnd* owner = over ? FromHwnd(over) : nullptr)
-        area = owner->GetNativeRect();
-    else if (IKitBackend* backend = GetThreadBackend())
-        area = backend->GetWorkArea(m_hWnd);
+    IKitBackend* backend = GetThreadBackend();
+    SHostWnd* owner = over ? FromHwnd(over) : nullptr;
+    // The work area of the monitor it is centred on: over an owner, the owner's.
+    const CRect workArea = backend ? backend->GetWorkArea(owner ? over : m_hWnd) : CRect();
+    const CRect area = owner ? owner->GetNativeRect() : workArea;
     if (area.IsRectEmpty())
         return;
-    const CSize size = m_rcNative.Size();
-    const int x = area.left + (area.Width() - size.cx) / 2;
-    const int y = area.top + (area.Height() - size.cy) / 2;
-    MoveWindow(CRect(CPoint(x, y), size));
+    MoveWindow(CenteredPlacement(m_rcNative.Size(), area, workArea, GetMinSize(),
+                                 m_resizable ? Sizing::Resizable : Sizing::Fixed));
 }
 
 void SHostWnd::SetTitle(const std::wstring& title) {

@@ -19,14 +19,15 @@ class SHostWnd;
 struct SNativeWindowRecord {
     SHostWnd* host = nullptr;
     HWND hwnd = nullptr;
-    HWND owner = nullptr;  // the window it stays above and with (null: none)
+    HWND owner = nullptr;  // the window it stays above and with, a window of the same table (null: none)
     uint64_t order = 0;    // place in the order of creation
     bool visible = false;
     bool enabled = true;
     bool noActivate = false;  // never takes the keyboard, not even when shown or clicked
     bool minimized = false;
     bool maximized = false;
-    CSize minSize;  // the smallest size the user may give it, screen pixels (0: none)
+    bool taskbarButton = true;  // listed in the taskbar (a tool window is not)
+    CSize minSize;              // the smallest size the user may give it, screen pixels (0: none)
 };
 
 // A back end's native windows by handle, with the look-ups both back ends
@@ -49,14 +50,35 @@ public:
         m_records.emplace(hwnd, std::move(record));
         return added;
     }
-    // Hands back the handle's record (null when none), no longer kept.
+    // Hands back the handle's record (null when none), no longer kept. The windows it owned
+    // have no owner from now on, as a window system forgets a destroyed owner.
     std::unique_ptr<Record> Remove(HWND hwnd) {
         auto it = m_records.find(hwnd);
         if (it == m_records.end())
             return nullptr;
         std::unique_ptr<Record> removed = std::move(it->second);
         m_records.erase(it);
+        for (auto& [handle, record] : m_records)
+            if (record->owner == hwnd)
+                record->owner = nullptr;
         return removed;
+    }
+    // Gives the window another owner (null: none). False, nothing changed, when the window or
+    // the owner is no window here, or the two are one.
+    bool SetOwner(HWND hwnd, HWND owner) {
+        Record* record = Find(hwnd);
+        if (!record || owner == hwnd || (owner && !Contains(owner)))
+            return false;
+        record->owner = owner;
+        return true;
+    }
+    // Adds or removes the window's taskbar button; false when it is no window here.
+    bool SetTaskbarButton(HWND hwnd, bool shown) {
+        Record* record = Find(hwnd);
+        if (!record)
+            return false;
+        record->taskbarButton = shown;
+        return true;
     }
     Record* Find(HWND hwnd) const {
         auto it = m_records.find(hwnd);

@@ -15,6 +15,7 @@
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SMessageBox.h"
 #include "platform/kit/SWindow.h"
+#include "platform/kit/WindowPlacement.h"
 #include "platform/win/UnicodeCodec.h"
 #include "platform/win/WinMessages.h"
 
@@ -197,11 +198,13 @@ bool CenterWindowOn(HWND hwnd, HWND over, bool force) {
         return false;
     const CRect before = host->GetNativeRect();
     SHostWnd* target = over ? SHostWnd::FromHwnd(over) : nullptr;
-    const CRect area = target ? target->GetNativeRect() : backend->GetWorkArea(hwnd);
-    const CPoint at(area.left + (area.Width() - before.Width()) / 2, area.top + (area.Height() - before.Height()) / 2);
-    if (at == before.TopLeft() && !force)
+    const CRect workArea = backend->GetWorkArea(target ? over : hwnd);
+    const CRect area = target ? target->GetNativeRect() : workArea;
+    const CRect placed = CenteredPlacement(before.Size(), area, workArea, host->GetMinSize(),
+                                           host->IsResizable() ? Sizing::Resizable : Sizing::Fixed);
+    if (placed == before && !force)
         return false;
-    host->MoveWindow(CRect(at, before.Size()));
+    host->MoveWindow(placed);
     return true;
 }
 

@@ -83,8 +83,8 @@ std::string GetWindowClassTextA(HWND hwnd);
 // takes no messages. Any thread.
 std::wstring GetWindowTextByMessage(HWND hwnd);
 
-// Centres the window on `over` (null: on the work area of its monitor).
-// False, nothing moved, when it is already there and `force` is off, or when
+// Centres the window on `over` (null: on the work area of its monitor), kept
+// on that monitor's work area as CenteredPlacement says. False, nothing moved, when it is already there and `force` is off, or when
 // it is no host of this thread.
 bool CenterWindowOn(HWND hwnd, HWND over, bool force);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs one test program on an X display of its own: a private Xvfb (the size xvfb-run gives) and a
-# private session bus, so that on-screen tests can run side by side without sharing a pointer,
-# a keyboard focus, a window manager or a tray.
+# Runs one test program on an X display of its own: a private Xvfb (the size xvfb-run gives, or
+# TVC_SCREEN_SIZE, e.g. 2560x1600) and a private session bus, so that on-screen tests can run
+# side by side without sharing a pointer, a keyboard focus, a window manager or a tray.
 set -u
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tvc-display-XXXXXX")
 cleanup() {
@@ -15,7 +15,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Xvfb picks a free display number and writes it to the descriptor given.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${TVC_SCREEN_SIZE:-1280x1024}x24" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb=$!
 for _ in $(seq 400); do
   [ -s "$tmp/display" ] && break

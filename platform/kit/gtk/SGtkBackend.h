@@ -10,6 +10,7 @@
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SNativeWindowTable.h"
 #include "platform/kit/gtk/SGtkWebView.h"
+#include "platform/kit/render/GlibOwners.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _cairo cairo_t;
@@ -181,7 +182,7 @@ private:
     SNativeWindowTable<Native> m_natives;
     std::map<UINT, std::unique_ptr<SGtkTrayIcon>> m_trayIcons;
     std::shared_ptr<SGtkWebSessionShare> m_webSessions = std::make_shared<SGtkWebSessionShare>();
-    std::map<HWND, GtkWidget*> m_webContainers;  // GtkFixed per host, owned references
+    std::map<HWND, GObjectPtr<GtkWidget>> m_webContainers;  // GtkFixed per host
     std::wstring m_clipboardText;
     bool m_clipboardKnown = false;  // a text was written or fetched
     unsigned long m_ownerChangeHandler = 0;

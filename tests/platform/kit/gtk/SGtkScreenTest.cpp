@@ -1,3 +1,6 @@
+#include <cwchar>
+#include <string>
+
 #include <gtk/gtk.h>
 
 #include "tests/platform/kit/gtk/GtkWindowManagerFixture.h"
@@ -41,6 +44,59 @@ TEST_F(SGtkScreenTest, CompositingFollowsTheCompositingManagersSelection) {
     EXPECT_TRUE(PumpUntil([&] { return backend->IsScreenComposited(); }));
     gdk_selection_owner_set_for_display(display, nullptr, selection, GDK_CURRENT_TIME, FALSE);
     EXPECT_TRUE(PumpUntil([&] { return !backend->IsScreenComposited(); }));
+}
+
+// Xft.dpi at a percent of 96 for the life of the object, then as it was.
+class ScopedXftScale {
+public:
+    explicit ScopedXftScale(int percent) {
+        g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &m_old, nullptr);
+        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", percent * 96 * 1024 / 100, nullptr);
+    }
+    ~ScopedXftScale() { g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", m_old, nullptr); }
+    ScopedXftScale(const ScopedXftScale&) = delete;
+    ScopedXftScale& operator=(const ScopedXftScale&) = delete;
+
+private:
+    int m_old = 0;
+};
+
+TEST_F(SGtkScreenTest, ACentredWindowLargerThanTheScreenAt150PercentStaysOnIt) {
+    // 1500 x 1200 pixels at 150 percent, on the test's screen of 1280 x 1024.
+    AddResource(L"LAYOUT", L"big", R"(<SOUI size="1000,800" minsize="400,300" resizable="1"><root/></SOUI>)");
+    AddResource(L"LAYOUT", L"bigFixed", R"(<SOUI size="1000,800" resizable="0"><root/></SOUI>)");
+    ScopedXftScale scale(150);
+    const CRect work = m_backend->GetWorkArea(nullptr);
+    ASSERT_LT(work.Width(), 1500);
+    struct Row {
+        const wchar_t* layout;
+        CSize want;
+    };
+    const Row rows[] = {
+        {L"LAYOUT:big", work.Size()},             // sized by the user: shrunk to the work area
+        {L"LAYOUT:bigFixed", CSize(1500, 1200)},  // a fixed size stays, its corner on the work area
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.layout, row.layout + wcslen(row.layout)));
+        SHostWnd host(row.layout);
+        ASSERT_NE(host.Create(nullptr, -1, -1), nullptr);  // centred
+        EXPECT_EQ(host.GetScale(), 150);
+        ASSERT_TRUE(ShowAndWait(host));
+        const CRect rect = host.GetNativeRect();
+        EXPECT_EQ(rect.Size(), row.want);
+        EXPECT_EQ(rect.TopLeft(), work.TopLeft());
+        // The X window is where the host says.
+        auto* widget = static_cast<GtkWidget*>(m_backend->GetNativeWidget(host.GetHwnd()));
+        CRect shown;
+        EXPECT_TRUE(PumpUntil([&] {
+            GdkWindow* window = gtk_widget_get_window(widget);
+            gdk_window_get_origin(window, &shown.left, &shown.top);
+            shown.right = shown.left + gdk_window_get_width(window);
+            shown.bottom = shown.top + gdk_window_get_height(window);
+            return shown == rect;
+        })) << shown.left
+            << "," << shown.top << " " << shown.Width() << "x" << shown.Height();
+    }
 }
 
 // The active window and windows that never take the keyboard, with a window

@@ -22,6 +22,14 @@ const char* const kMask = R"(<SOUI size="240,160" title="mask" translucent="1" t
 const char* const kDialog = R"(<SOUI size="120,80" title="dialog" translucent="1" resizable="0">
     <root><window pos="0,0,-0,-0" colorBkgnd="#2040C0" round="24"/></root></SOUI>)";
 
+// An owner like the program's main window: translucent (a clear margin round its body) and
+// sized by the user, so that it keeps its rectangle on a screen without a compositor.
+const char* const kSoftOwner = R"(<SOUI size="240,160" title="soft owner" translucent="1" resizable="1">
+    <root padding="8,8,8,8"><window pos="0,0,-0,-0" colorBkgnd="#CC2020"/></root></SOUI>)";
+// The program's own mask: its grey at about half opacity, a clear margin round it.
+const char* const kProgramMask = R"(<SOUI size="240,160" title="program mask" translucent="1" toolWindow="1"
+    resizable="0"><root padding="8,8,8,8"><window pos="0,0,-0,-0" colorBkgnd="#33333388"/></root></SOUI>)";
+
 constexpr uint32_t kDimmedRed = 0x661010;    // #CC2020 under half-transparent black
 constexpr uint32_t kDimmedGreen = 0x105010;  // #20A020 under it
 constexpr uint32_t kBlue = 0x2040C0;
@@ -37,6 +45,8 @@ protected:
         AddResource(L"LAYOUT", L"owner", kOwner);
         AddResource(L"LAYOUT", L"mask", kMask);
         AddResource(L"LAYOUT", L"dialog", kDialog);
+        AddResource(L"LAYOUT", L"softOwner", kSoftOwner);
+        AddResource(L"LAYOUT", L"programMask", kProgramMask);
     }
     void TearDown() override {
         GtkWindowManagerTest::TearDown();
@@ -60,9 +70,11 @@ protected:
         g_object_unref(shot);
         return rgb;
     }
-    static bool Near(uint32_t got, uint32_t want) {
+    // Whether each channel differs by at most `tolerance`.
+    static bool Near(uint32_t got, uint32_t want, int tolerance = 24) {
         for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > 24)
+            if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) >
+                tolerance)
                 return false;
         return true;
     }
@@ -87,17 +99,21 @@ protected:
         });
     }
 
+    // Shows the owner, then the mask over it, as a modal dialog masks its owner.
+    bool ShowMasked(SHostWnd& owner, SHostWnd& mask) {
+        if (!owner.Create(nullptr, 60, 60) || !Show(owner) || !mask.Create(owner.GetHwnd(), 60, 60))
+            return false;
+        mask.MoveWindow(owner.GetNativeRect());
+        return Show(mask);
+    }
+
     // The owner, its mask and the dialog over the mask: the mask shows the owner's picture
     // dimmed and the dialog's clear corners show the mask over the owner, as a compositor
     // blends them. A rounded window of its own shows the screen below at its corners.
     void CheckTranslucentWindows(bool composited) {
         SHostWnd owner(L"LAYOUT:owner");
-        ASSERT_NE(owner.Create(nullptr, 60, 60), nullptr);
-        ASSERT_TRUE(Show(owner));
         SHostWnd mask(L"LAYOUT:mask");
-        ASSERT_NE(mask.Create(owner.GetHwnd(), 60, 60), nullptr);
-        mask.MoveWindow(owner.GetNativeRect());
-        ASSERT_TRUE(Show(mask));
+        ASSERT_TRUE(ShowMasked(owner, mask));
         SHostWnd dialog(L"LAYOUT:dialog");
         ASSERT_NE(dialog.Create(mask.GetHwnd(), 120, 100), nullptr);
         ASSERT_TRUE(Show(dialog));
@@ -138,12 +154,41 @@ protected:
         alone.DestroyWindow();
     }
 
+    // #CC2020 under #333333 at 0x88.
+    static constexpr uint32_t kDimmedUnderProgramMask = 0x7A2A2A;
+
+    // What the screen shows in the body of a soft owner under the program's mask (0xRRGGBB),
+    // once it shows about kDimmedUnderProgramMask (else what it showed last).
+    uint32_t ShowMaskedSoftOwner() {
+        SHostWnd owner(L"LAYOUT:softOwner");
+        SHostWnd mask(L"LAYOUT:programMask");
+        EXPECT_TRUE(ShowMasked(owner, mask));
+        uint32_t seen = 0;
+        ShowsAt(owner.GetNativeRect().CenterPoint(), kDimmedUnderProgramMask, &seen);
+        mask.DestroyWindow();
+        owner.DestroyWindow();
+        return seen;
+    }
+
     CTestCompositor m_compositor;
 };
 
 TEST_F(SGtkTranslucentTest, WithoutACompositorTheMaskDimsItsOwnersPictureAndRoundCornersAreCut) {
     ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default()));  // the test's window manager composites nothing
     CheckTranslucentWindows(false);
+}
+
+TEST_F(SGtkTranslucentTest, TheMaskDimsATranslucentOwnerAlikeWithAndWithoutACompositor) {
+    if (!CTestCompositor::IsInstalled())
+        GTEST_SKIP() << "no compositing manager (xcompmgr) to start";
+    ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default()));
+    const uint32_t plain = ShowMaskedSoftOwner();
+    std::string error;
+    ASSERT_TRUE(StartCompositor(&error)) << error;
+    const uint32_t composited = ShowMaskedSoftOwner();
+    EXPECT_TRUE(Near(composited, kDimmedUnderProgramMask)) << std::hex << composited;
+    EXPECT_TRUE(Near(plain, composited, 6))
+        << std::hex << "without a compositor " << plain << ", with one " << composited;
 }
 
 TEST_F(SGtkTranslucentTest, WithACompositorTheSameWindowsBlendTheSame) {

@@ -127,19 +127,36 @@ inline BitmapPtr ComposeAsShown(SHeadlessBackend& backend, HWND frame, const std
     return canvas;
 }
 
-// The screen's pixels inside `rect`, as a bitmap; null when X refuses.
+// The screen's rectangle in device pixels (GDK counts the root window in its own pixels, which
+// are two device pixels each way under GDK_SCALE=2).
+inline CRect ScreenRect() {
+    GdkWindow* root = gdk_get_default_root_window();
+    const int f = std::max(1, gdk_window_get_scale_factor(root));
+    return CRect(0, 0, gdk_window_get_width(root) * f, gdk_window_get_height(root) * f);
+}
+
+// The screen's pixels inside `rect` (device pixels), as a bitmap; null when X refuses.
 inline BitmapPtr CaptureScreen(const CRect& rect) {
-    GdkPixbuf* shot =
-        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.left, rect.top, rect.Width(), rect.Height());
+    GdkWindow* root = gdk_get_default_root_window();
+    const int f = std::max(1, gdk_window_get_scale_factor(root));
+    // GDK takes the root window's own pixels and hands back a picture of device pixels.
+    const int left = rect.left / f, top = rect.top / f;
+    const int right = (rect.right + f - 1) / f, bottom = (rect.bottom + f - 1) / f;
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, left, top, right - left, bottom - top);
     if (!shot)
         return nullptr;
     const int channels = gdk_pixbuf_get_n_channels(shot);
     const int stride = gdk_pixbuf_get_rowstride(shot);
     const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    const int dx = rect.left - left * f, dy = rect.top - top * f;
+    if (gdk_pixbuf_get_width(shot) < dx + rect.Width() || gdk_pixbuf_get_height(shot) < dy + rect.Height()) {
+        g_object_unref(shot);
+        return nullptr;
+    }
     std::vector<uint32_t> argb(static_cast<size_t>(rect.Width()) * rect.Height());
     for (int y = 0; y < rect.Height(); ++y)
         for (int x = 0; x < rect.Width(); ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
+            const guchar* p = pixels + (y + dy) * stride + (x + dx) * channels;
             argb[static_cast<size_t>(y) * rect.Width() + x] = 0xFF000000u | (p[0] << 16) | (p[1] << 8) | p[2];
         }
     g_object_unref(shot);
@@ -152,8 +169,7 @@ inline BitmapPtr ScreenUnder(const CRect& rect) {
     BitmapPtr under = CKitBitmap::Create(rect.Width(), rect.Height());
     RenderTargetPtr rt = CRenderTarget::CreateForBitmap(under);
     rt->FillSolidRect(CRect(0, 0, rect.Width(), rect.Height()), CColor(0xFF, 0xFF, 0xFF));
-    GdkWindow* root = gdk_get_default_root_window();
-    CRect shown(0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    CRect shown = ScreenRect();
     shown.IntersectRect(shown, rect);
     if (!shown.IsRectEmpty())
         if (BitmapPtr part = CaptureScreen(shown))

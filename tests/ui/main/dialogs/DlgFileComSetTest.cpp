@@ -70,7 +70,8 @@ protected:
         // start-up needs the remote services and is not wanted here).
         EXPECT_TRUE(CreateDataFolders());
         m_engine->GetConfigFile().SetFile(GetUserSettingIniPath());
-        EXPECT_NE(m_owner.Create(nullptr, 40, 40), nullptr);
+        // Room round the owner, so that a dialog larger than it is centred on it inside the work area.
+        EXPECT_NE(m_owner.Create(nullptr, 400, 300), nullptr);
         m_owner.ShowWindow(SW_SHOW);
     }
     ~DlgFileComSetTest() override { CDlgStackMgr::Instance()->Reset(); }

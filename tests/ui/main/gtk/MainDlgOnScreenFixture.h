@@ -30,8 +30,7 @@ inline BitmapPtr Crop(const CKitBitmap& picture, const CRect& part) {
 // What the screen shows of a window at `rect`; `want`, its headless picture, is cut to the same
 // part. At 150 percent a window can be wider than the virtual screen: the part on the screen counts.
 inline BitmapPtr CaptureShownPart(const CRect& rect, BitmapPtr* want) {
-    GdkWindow* root = gdk_get_default_root_window();
-    CRect shown(0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    CRect shown = ScreenRect();
     shown.IntersectRect(shown, rect);
     if (shown.IsRectEmpty())
         return nullptr;

@@ -1,15 +1,21 @@
 // The main window alone, the main window masked under a modal tip box, and the tip box, as the
-// X display shows them at 100 and 150 percent, without a compositing manager and with one:
-// each matches the headless rendering as that screen composes it. With TVC_TEST_OUTPUT_DIR set,
-// every shot is also written to the test's picture folder as shot-<what>-<scale>.png, for a
-// person to look at.
+// X display shows them at 100 and 150 percent, and at 200 percent on a screen that GTK scales by
+// two (GDK_SCALE=2, in a program of its own on a larger screen), without a compositing manager
+// and with one: each matches the headless rendering as that screen composes it. With
+// TVC_TEST_OUTPUT_DIR set, every shot is also written to the test's picture folder as
+// shot-<what>-<screen>-<scale>.png, for a person to look at.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtk/gtk.h>
 
 #include "platform/kit/render/CPngWriter.h"
+#include "platform/win/Process.h"
 #include "tests/platform/kit/gtk/TestCompositor.h"
 #include "tests/support/pictures/PictureComparison.h"
 #include "tests/ui/kit/Scripted.h"
@@ -58,12 +64,19 @@ protected:
         return want;
     }
 
+    // How many device pixels GTK gives a pixel of its own on the screen (GDK_SCALE).
+    static int GdkFactor() {
+        GdkMonitor* monitor = gdk_display_get_monitor(gdk_display_get_default(), 0);
+        return monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
+    }
+
     // The three on the screen at the scale, each shot cut to the part on the screen (and the
     // expected picture with it).
     Shots Shown(int scale, Shots* want) {
         Shots got;
         Program program;
-        StartOnScreen(program, scale);
+        // The kit's scale is GTK's factor times Xft.dpi's.
+        StartOnScreen(program, scale / GdkFactor());
         if (HasFatalFailure())
             return got;
         const HWND main = program.dlg->GetHwnd();
@@ -86,15 +99,21 @@ protected:
         return got;
     }
 
-    // Every shot against its headless picture at 100 and 150 percent; `screen` names the screen.
+    // Every shot against its headless picture at 100 and 150 percent (200 where GTK scales by
+    // two); `screen` names the screen.
     void CompareShots(const std::string& screen) {
-        for (int scale : {100, 150}) {
+        const std::vector<int> scales = GdkFactor() == 2 ? std::vector<int>{200} : std::vector<int>{100, 150};
+        for (int scale : scales) {
             SCOPED_TRACE(scale);
             Shots want = Expected(scale);
             ASSERT_TRUE(want.main && want.masked && want.tip);
             const Shots got = Shown(scale, &want);
             ASSERT_TRUE(got.main && got.masked && got.tip);
             EXPECT_EQ(got.mainRect.Size(), want.mainRect.Size());
+            // Larger than the screen (at 150 percent), the centred main window keeps its corner on it.
+            const CRect work = m_backend->GetWorkArea(nullptr);
+            EXPECT_GE(got.mainRect.left, work.left);
+            EXPECT_GE(got.mainRect.top, work.top);
             EXPECT_EQ(got.maskRect.Size(), want.maskRect.Size());
             EXPECT_EQ(got.tipRect.Size(), want.tipRect.Size());
             const std::string suffix = screen + "-" + std::to_string(scale);
@@ -113,10 +132,38 @@ protected:
         }
     }
 
+    // The shots on the screen with a compositing manager (skipped where none is installed).
+    void CompareComposited() {
+        if (!CTestCompositor::IsInstalled())
+            GTEST_SKIP() << "no compositing manager (xcompmgr) to start";
+        std::string error;
+        ASSERT_TRUE(m_compositor.Start(&error)) << error;
+        ASSERT_TRUE(PumpUntil([] { return gdk_screen_is_composited(gdk_screen_get_default()) != FALSE; }));
+        // The compositing manager paints the bare screen grey a little after it took the screen;
+        // until then the screen reads black, and the expected pictures would be composed over that.
+        EXPECT_TRUE(PumpUntil([] {
+            const BitmapPtr corner = CaptureScreen(CRect(0, 0, 1, 1));
+            return corner && (corner->GetPixel(0, 0) & 0xFFFFFF) != 0;
+        }));
+        CompareShots("composited");
+    }
+
     static constexpr const wchar_t* kTitle = L"提示";
     static constexpr const wchar_t* kText = L"转换失败，请检查网络后重试。";
     static constexpr const wchar_t* kNote = L"失败的文件已保存在列表中。";
     CTestCompositor m_compositor;
+};
+
+// The same on a screen GTK scales by two: GDK reads GDK_SCALE once, when it opens the display,
+// so these run only in a program started with it (ScreenshotsOnScreenTest starts one).
+class ScreenshotsAtGdkScale2Test : public ScreenshotsOnScreenTest {
+protected:
+    void SetUp() override {
+        const char* factor = std::getenv("GDK_SCALE");
+        if (!factor || std::string(factor) != "2")
+            GTEST_SKIP() << "runs under GDK_SCALE=2, in the program ScreenshotsOnScreenTest starts";
+        ScreenshotsOnScreenTest::SetUp();
+    }
 };
 
 TEST_F(ScreenshotsOnScreenTest, WithoutACompositorTheWindowsMatchTheHeadlessRendering) {
@@ -124,13 +171,51 @@ TEST_F(ScreenshotsOnScreenTest, WithoutACompositorTheWindowsMatchTheHeadlessRend
     CompareShots("plain");
 }
 
-TEST_F(ScreenshotsOnScreenTest, WithACompositorTheWindowsMatchTheHeadlessRendering) {
-    if (!CTestCompositor::IsInstalled())
-        GTEST_SKIP() << "no compositing manager (xcompmgr) to start";
-    std::string error;
-    ASSERT_TRUE(m_compositor.Start(&error)) << error;
-    ASSERT_TRUE(PumpUntil([] { return gdk_screen_is_composited(gdk_screen_get_default()) != FALSE; }));
-    CompareShots("composited");
+TEST_F(ScreenshotsOnScreenTest, WithACompositorTheWindowsMatchTheHeadlessRendering) { CompareComposited(); }
+
+TEST_F(ScreenshotsAtGdkScale2Test, WithoutACompositorTheWindowsMatchTheHeadlessRendering) {
+    ASSERT_EQ(GdkFactor(), 2);
+    ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default()));
+    CompareShots("plain");
+}
+
+TEST_F(ScreenshotsAtGdkScale2Test, WithACompositorTheWindowsMatchTheHeadlessRendering) {
+    ASSERT_EQ(GdkFactor(), 2);
+    CompareComposited();
+}
+
+// Runs ScreenshotsAtGdkScale2Test in this program again, under GDK_SCALE=2 on a display of its
+// own of 2560 x 1600 pixels (the main window at 200 percent fits on it), and wants its tests run
+// and passed.
+TEST_F(ScreenshotsOnScreenTest, AtGdkScale2TheWindowsMatchTheHeadlessRendering) {
+    char self[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    FILE* output = std::tmpfile();
+    ASSERT_NE(output, nullptr);
+    const std::vector<std::string> argv{"env",
+                                        "GDK_SCALE=2",
+                                        "TVC_SCREEN_SIZE=2560x1600",
+                                        TVC_OWN_DISPLAY_SCRIPT,
+                                        self,
+                                        "--gtest_filter=ScreenshotsAtGdkScale2Test.*"};
+    SpawnOptions options;
+    options.stdOutput = ::fileno(output);
+    CProcess child;
+    ASSERT_EQ(CProcess::Spawn("/usr/bin/env", argv, options, child), SpawnResult::Started);
+    int code = -1;
+    const bool ended = child.WaitExit(300000, code);
+    if (!ended)
+        child.Kill();
+    std::string text;
+    std::rewind(output);
+    for (int c = std::fgetc(output); c != EOF; c = std::fgetc(output))
+        text.push_back(static_cast<char>(c));
+    std::fclose(output);
+    ASSERT_TRUE(ended) << text;
+    EXPECT_EQ(code, 0) << text;
+    const char* const passed = CTestCompositor::IsInstalled() ? "[  PASSED  ] 2 tests" : "[  PASSED  ] 1 test";
+    EXPECT_NE(text.find(passed), std::string::npos) << text;
 }
 
 }  // namespace
