@@ -8,6 +8,7 @@
 
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SSkinColorRect.h"
+#include "platform/kit/controls/ControlAttr.h"
 #include "platform/kit/render/TextFormat.h"
 
 namespace SOUI {
@@ -69,14 +70,6 @@ bool ParseAccelText(const std::wstring& value, UINT* key, UINT* modifiers) {
     *key = code;
     *modifiers = mods;
     return true;
-}
-
-HRESULT SetColor(const std::wstring& value, CColor& target) {
-    std::optional<CColor> c = ParseKitColor(value);
-    if (!c)
-        return E_FAIL;
-    target = *c;
-    return S_OK;
 }
 
 HRESULT SetGravity(const std::wstring& value, Gravity& target) {
@@ -266,12 +259,12 @@ const SAttrTable<SWindow>& SWindow::GetAttributeTable() {
              w.m_round[1] = parts.size() == 2 ? r[1] : r[0];
              return S_OK;
          }},
-        {L"colorbkgnd", [](W& w, V v, bool) { return SetColor(v, w.m_colorBkgnd); }},
-        {L"colorborder", [](W& w, V v, bool) { return SetColor(v, w.m_colorBorder); }},
-        {L"colortext", [](W& w, V v, bool) { return SetColor(v, w.m_textColors[0]); }},
-        {L"colortexthover", [](W& w, V v, bool) { return SetColor(v, w.m_textColors[1]); }},
-        {L"colortextpush", [](W& w, V v, bool) { return SetColor(v, w.m_textColors[2]); }},
-        {L"colortextdisable", [](W& w, V v, bool) { return SetColor(v, w.m_textColors[3]); }},
+        {L"colorbkgnd", [](W& w, V v, bool) { return ParseColorAttr(v, w.m_colorBkgnd); }},
+        {L"colorborder", [](W& w, V v, bool) { return ParseColorAttr(v, w.m_colorBorder); }},
+        {L"colortext", [](W& w, V v, bool) { return ParseColorAttr(v, w.m_textColors[0]); }},
+        {L"colortexthover", [](W& w, V v, bool) { return ParseColorAttr(v, w.m_textColors[1]); }},
+        {L"colortextpush", [](W& w, V v, bool) { return ParseColorAttr(v, w.m_textColors[2]); }},
+        {L"colortextdisable", [](W& w, V v, bool) { return ParseColorAttr(v, w.m_textColors[3]); }},
         {L"font", [](W& w, V v, bool) { return w.ParseFont(v) ? S_OK : E_FAIL; }},
         {L"fontsize", [](W& w, V v, bool) { return w.ParseFont(L"size:" + v) ? S_OK : E_FAIL; }},
         {L"align",
