@@ -374,6 +374,7 @@ TEST(CBLLMainAudioTest, StartUpInitialisesPortAudioOnceAndTheEndTerminatesIt) {
         engine.SetMainWnd(&window);
         EXPECT_LT(Pa_GetDeviceCount(), 0);  // not initialised yet
         engine.Init();
+        EXPECT_TRUE(engine.WaitForAudio());  // the library starts beside the rest of the start
         EXPECT_GE(Pa_GetDeviceCount(), 1);
     }
     EXPECT_EQ(Pa_GetDeviceCount(), paNotInitialized);
