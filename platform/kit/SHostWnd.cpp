@@ -69,6 +69,12 @@ HWND SHostWnd::Create(HWND owner, int x, int y, int cx, int cy) {
         DestroyWindow();
         return nullptr;
     }
+    // A layout larger than the screen at the monitor's scale is laid out at a smaller one.
+    if (backend) {
+        const int fitting = ScaleFittingScreen(SWindow::GetScale());
+        if (fitting != SWindow::GetScale())
+            SSendMessage(UM_SETSCALE, static_cast<WPARAM>(fitting));
+    }
     CSize size = LayoutSize();
     if (cx > 0)
         size.cx = cx;
@@ -83,7 +89,7 @@ HWND SHostWnd::Create(HWND owner, int x, int y, int cx, int cy) {
         params.toolWindow = m_toolWindow;
         params.noActivate = m_noActivate;
         params.translucent = m_translucent;
-        params.minSize = GetMinSize();
+        params.minSize = GetMinSizeOnScreen();
         if (!backend->CreateNativeWindow(this, m_hWnd, params)) {
             KitLog(L"native window not created");
             DestroyWindow();

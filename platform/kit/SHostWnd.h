@@ -77,7 +77,8 @@ public:
     bool IsNativeEnabled() const { return m_nativeEnabled; }
     // Screen pixels.
     CRect GetNativeRect() const { return m_rcNative; }
-    // Screen pixels; the size is kept at least the minimum size.
+    // Screen pixels; the size is kept at least the minimum size on the screen
+    // (GetMinSizeOnScreen).
     void MoveWindow(const CRect& rect);
     // Centred on the owner `over` (null: on the work area), shrunk to the work area and kept
     // on it as CenteredPlacement (WindowPlacement.h) says.
@@ -95,6 +96,16 @@ public:
     void SetTitle(const std::wstring& title);
     const std::wstring& GetTitle() const { return m_title; }
     CSize GetMinSize() const;  // "minsize" at the current scale
+    // The work area of the monitor the window is on (of the primary monitor before the
+    // window exists); empty without a back end.
+    CRect GetWorkArea() const;
+    // The minimum the window is held to: "minsize" at the current scale, but never larger
+    // than the work area, so that a window laid out larger than its screen still fits on it.
+    CSize GetMinSizeOnScreen() const;
+    // The scale the window is laid out at on a monitor of `scale` percent: the largest of the
+    // kit's steps at which its "minsize" (and, for a window the user cannot size, the layout's
+    // fixed "size") fits the work area, as ScaleFittingWorkArea (WindowPlacement.h) says.
+    int ScaleFittingScreen(int scale) const;
     // Hands the native window its minimum again (after "minsize" or the scale
     // changed) and grows the window to it when it is smaller.
     void ApplyMinSize();

@@ -114,11 +114,13 @@ BOOL SHostWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         BringToFront();
         return 1;
     case UM_SETSCALE:
+        // The largest scale, up to the one asked for, at which the layout fits the screen.
+        SSendMessage(msg, static_cast<WPARAM>(ScaleFittingScreen(static_cast<int>(wParam))), lParam);
+        ApplyMinSize();  // the minimum is in pixels of the new scale
+        return 1;
     case UM_SETLANGUAGE:
     case UM_SETCOLORIZE:
         SSendMessage(msg, wParam, lParam);
-        if (msg == UM_SETSCALE)
-            ApplyMinSize();  // the minimum is in pixels of the new scale
         return 1;
     default:
         return 0;

@@ -34,7 +34,7 @@ void SHostWnd::EnableNativeWindow(bool enable) {
 
 void SHostWnd::MoveWindow(const CRect& wanted) {
     // Never below the minimum (the native window would keep it and the two would differ).
-    const CSize minSize = GetMinSize();
+    const CSize minSize = GetMinSizeOnScreen();
     const CRect rect(wanted.TopLeft(),
                      CSize(std::max(wanted.Width(), minSize.cx), std::max(wanted.Height(), minSize.cy)));
     const bool resized = rect.Size() != m_rcNative.Size();
@@ -53,7 +53,7 @@ void SHostWnd::CenterWindow(HWND over) {
     const CRect area = owner ? owner->GetNativeRect() : workArea;
     if (area.IsRectEmpty())
         return;
-    MoveWindow(CenteredPlacement(m_rcNative.Size(), area, workArea, GetMinSize(),
+    MoveWindow(CenteredPlacement(m_rcNative.Size(), area, workArea, MinSizeOnWorkArea(GetMinSize(), workArea),
                                  m_resizable ? Sizing::Resizable : Sizing::Fixed));
 }
 
@@ -69,8 +69,29 @@ CSize SHostWnd::GetMinSize() const {
     return CSize(SizePixels(m_minSize[0], scale), SizePixels(m_minSize[1], scale));
 }
 
+CRect SHostWnd::GetWorkArea() const {
+    IKitBackend* backend = GetThreadBackend();
+    return backend ? backend->GetWorkArea(m_hWnd) : CRect();
+}
+
+CSize SHostWnd::GetMinSizeOnScreen() const { return MinSizeOnWorkArea(GetMinSize(), GetWorkArea()); }
+
+int SHostWnd::ScaleFittingScreen(int scale) const {
+    const SLayoutParam& lp = GetLayoutParam();
+    const bool fixedWidth = !m_resizable && lp.widthSet && !lp.width.IsSpecial();
+    const bool fixedHeight = !m_resizable && lp.heightSet && !lp.height.IsSpecial();
+    return ScaleFittingWorkArea(scale, GetWorkArea(), [&](int step) {
+        CSize needed(SizePixels(m_minSize[0], step), SizePixels(m_minSize[1], step));
+        if (fixedWidth)
+            needed.cx = std::max(needed.cx, lp.width.ToPixels(step));
+        if (fixedHeight)
+            needed.cy = std::max(needed.cy, lp.height.ToPixels(step));
+        return needed;
+    });
+}
+
 void SHostWnd::ApplyMinSize() {
-    const CSize minSize = GetMinSize();
+    const CSize minSize = GetMinSizeOnScreen();
     if (IKitBackend* backend = GetThreadBackend())
         backend->SetNativeMinSize(m_hWnd, minSize);
     // A window below its new minimum grows to it, keeping its top left corner.

@@ -200,8 +200,9 @@ bool CenterWindowOn(HWND hwnd, HWND over, bool force) {
     SHostWnd* target = over ? SHostWnd::FromHwnd(over) : nullptr;
     const CRect workArea = backend->GetWorkArea(target ? over : hwnd);
     const CRect area = target ? target->GetNativeRect() : workArea;
-    const CRect placed = CenteredPlacement(before.Size(), area, workArea, host->GetMinSize(),
-                                           host->IsResizable() ? Sizing::Resizable : Sizing::Fixed);
+    const CRect placed =
+        CenteredPlacement(before.Size(), area, workArea, MinSizeOnWorkArea(host->GetMinSize(), workArea),
+                          host->IsResizable() ? Sizing::Resizable : Sizing::Fixed);
     if (placed == before && !force)
         return false;
     host->MoveWindow(placed);

@@ -5,6 +5,7 @@
 
 #include "platform/kit/IKitBackend.h"
 #include "platform/kit/SHostWnd.h"
+#include "platform/kit/WindowPlacement.h"
 #include "platform/win/WinMessages.h"
 
 namespace SOUI {
@@ -39,8 +40,9 @@ void ApplyHostScale(SHostWnd& host, int scale, const CRect& target) {
     const int width = static_cast<int>(now.Width() * factor);
     const int height = static_cast<int>(now.Height() * factor);
     ::SendMessageW(host.GetHwnd(), UM_SETSCALE, static_cast<WPARAM>(scale), 0);
-    const CSize minSize = host.GetMinSize();  // now at the new scale
-    host.MoveWindow(CRect(target.TopLeft(), CSize(std::max(width, minSize.cx), std::max(height, minSize.cy))));
+    // Grown to the minimum at the new scale, and fitted to the monitor's work area.
+    host.MoveWindow(FittedPlacement(CRect(target.TopLeft(), CSize(width, height)), host.GetWorkArea(),
+                                    host.GetMinSizeOnScreen(), host.IsResizable() ? Sizing::Resizable : Sizing::Fixed));
 }
 
 }  // namespace SOUI

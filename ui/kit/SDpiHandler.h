@@ -13,7 +13,9 @@ namespace SOUI {
 // message handled: the host's own handling of WM_INITDIALOG goes on.
 //
 // WM_INITDIALOG: the window's scale is compared with the monitor's and the
-// window re-laid out at the monitor's, its size scaled around its centre.
+// window re-laid out at the monitor's, its size scaled around its centre. A
+// window whose layout would not fit the monitor's work area at that scale
+// takes the largest smaller scale at which it does.
 // WM_DPICHANGED: the new dots per inch in the high word of wParam, the
 // suggested rectangle (screen pixels) behind lParam.
 // UI thread only.
@@ -25,7 +27,11 @@ public:
     // The window at `scale` percent, placed at the target's top-left corner.
     virtual void OnScaleChanged(int scale, const CRect& target) = 0;
 
-    void OnDpiChanged(int dpi, const CRect& suggested) { OnScaleChanged(NormalizeScale(ScaleFromDpi(dpi)), suggested); }
+    // The monitor's scale, or a smaller one where the window's layout would not fit its work area
+    // (SHostWnd::ScaleFittingScreen).
+    void OnDpiChanged(int dpi, const CRect& suggested) {
+        OnScaleChanged(static_cast<T*>(this)->ScaleFittingScreen(NormalizeScale(ScaleFromDpi(dpi))), suggested);
+    }
 
 protected:
     BOOL ProcessDpiMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -33,7 +39,7 @@ protected:
             return 0;
         T* host = static_cast<T*>(this);
         if (msg == WM_INITDIALOG) {
-            const int scale = NormalizeScale(GetWindowScale(hwnd));
+            const int scale = host->ScaleFittingScreen(NormalizeScale(GetWindowScale(hwnd)));
             OnScaleChanged(scale, ScaleRectAroundCenter(host->GetNativeRect(), scale));
             result = 0;
         } else if (msg == WM_DPICHANGED && lParam) {

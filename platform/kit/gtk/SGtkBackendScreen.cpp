@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/kit/SHostWnd.h"
 #include "platform/kit/SKitDefs.h"
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/gtk/SGtkBackendInternals.h"
@@ -104,7 +105,10 @@ bool SGtkBackend::IsScreenComposited() const {
 }
 
 void SGtkBackend::CheckScale(Native* n) {
-    const int percent = NormalizeScale(GetScale(n->hwnd));
+    // The monitor's scale, or the smaller one the host's layout fits its screen at.
+    const SHostWnd* host = SHostWnd::FromHwnd(n->hwnd);
+    const int monitor = NormalizeScale(GetScale(n->hwnd));
+    const int percent = host ? host->ScaleFittingScreen(monitor) : monitor;
     if (percent == n->scale)
         return;
     n->scale = percent;

@@ -255,6 +255,43 @@ TEST_F(KitHeadlessBackendTest, TheMinimumOfTheLayoutReachesTheNativeWindowAtCrea
     EXPECT_EQ(host.GetNativeRect().Size(), CSize(100, 70));
 }
 
+TEST_F(KitHeadlessBackendTest, ALayoutLargerThanItsScreenTakesTheLargestScaleAtWhichItFits) {
+    const char* resizable = R"(<SOUI size="400,300" minsize="400,300"><root/></SOUI>)";
+    const char* fixed = R"(<SOUI size="400,300" minsize="200,100" resizable="0"><root/></SOUI>)";
+    const struct {
+        const char* name;
+        const char* layout;
+        int monitorScale;
+        CRect workArea;
+        int scale;
+        CRect rect, min;
+    } rows[] = {
+        {"fits at the monitor's scale", resizable, 150, CRect(0, 0, 1920, 1040), 150, CRect(660, 295, 1260, 745),
+         CRect(0, 0, 600, 450)},
+        {"a step down", resizable, 150, CRect(0, 0, 560, 420), 125, CRect(30, 22, 530, 397), CRect(0, 0, 500, 375)},
+        {"two steps down, on a work area below a panel", resizable, 200, CRect(0, 40, 450, 390), 100,
+         CRect(25, 65, 425, 365), CRect(0, 0, 400, 300)},
+        {"not even at 100: the work area, the minimum capped at it", resizable, 150, CRect(0, 0, 350, 250), 100,
+         CRect(0, 0, 350, 250), CRect(0, 0, 350, 250)},
+        {"a fixed size counts for a window the user cannot size", fixed, 150, CRect(0, 0, 560, 420), 125,
+         CRect(30, 22, 530, 397), CRect(0, 0, 250, 125)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        m_backend.SetScale(r.monitorScale);
+        m_backend.SetWorkArea(r.workArea);
+        const std::wstring name = r.layout == resizable ? L"resizable" : L"fixed";
+        AddResource(L"LAYOUT", name, r.layout);
+        SHostWnd host(L"LAYOUT:" + name);
+        const HWND hwnd = host.Create();
+        ASSERT_NE(hwnd, nullptr);
+        EXPECT_EQ(host.GetScale(), r.scale);
+        EXPECT_EQ(host.GetNativeRect(), r.rect);
+        EXPECT_EQ(m_backend.GetMinSize(hwnd), r.min.Size());
+        host.DestroyWindow();
+    }
+}
+
 TEST_F(KitHeadlessBackendTest, TrayIconsAreRecordedAndTheirClicksPosted) {
     std::vector<std::pair<WPARAM, LPARAM>> got;
     HWND wnd = CreateMessageWindow([&got](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {

@@ -90,6 +90,35 @@ TEST_F(DpiWindowTest, TheMinimumSizeAtTheNewScaleWins) {
     EXPECT_EQ(wnd.GetNativeRect().Size(), CSize(375, 325));  // the minimum 300 x 260 at 125 percent
 }
 
+TEST_F(DpiWindowTest, AtTheNewScaleTheWindowIsFittedToItsWorkArea) {
+    // 400 x 300 (minimum 300 x 260) would be 800 x 600 (minimum 600 x 520) at 200 percent, on a
+    // monitor whose work area is 700 x 500 and which suggests the corner 300,200.
+    const struct {
+        const wchar_t* resizable;
+        int scale;
+        CRect want;
+        CSize min;
+    } rows[] = {
+        // Fixed: 150 percent, the largest at which its size fits; moved to end inside the work area.
+        {L"0", 150, CRect(100, 50, 700, 500), CSize(450, 390)},
+        // Resizable: 175 percent, at which its minimum fits; shrunk to the work area.
+        {L"1", 175, CRect(0, 0, 700, 500), CSize(525, 455)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.scale);
+        m_backend.SetWorkArea(CRect(0, 0, 700, 500));
+        SDlgBaseWnd wnd(L"LAYOUT:wnd_owner");
+        ASSERT_NE(wnd.Create(nullptr, 0, 0), nullptr);
+        EXPECT_NE(wnd.SetAttribute(L"resizable", r.resizable), E_FAIL);
+        CRect suggested(300, 200, 301, 201);
+        ::SendMessageW(wnd.GetHwnd(), WM_DPICHANGED, MakeWParam(192, 192), reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(wnd.GetScale(), r.scale);
+        EXPECT_EQ(wnd.GetNativeRect(), r.want);
+        EXPECT_EQ(m_backend.GetRect(wnd.GetHwnd()), r.want);
+        EXPECT_EQ(m_backend.GetMinSize(wnd.GetHwnd()), r.min);
+    }
+}
+
 TEST_F(DpiWindowTest, AWindowOnA150PercentMonitorOpensCentredAtOneAndAHalfItsSize) {
     SDlgBaseWnd wnd(L"LAYOUT:wnd_owner");
     ASSERT_NE(wnd.Create(nullptr, 100, 100), nullptr);

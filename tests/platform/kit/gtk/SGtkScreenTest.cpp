@@ -62,29 +62,42 @@ private:
 };
 
 TEST_F(SGtkScreenTest, ACentredWindowLargerThanTheScreenAt150PercentStaysOnIt) {
-    // 1500 x 1200 pixels at 150 percent, on the test's screen of 1280 x 1024.
+    // On the test's screen of 1280 x 1024, at 150 percent.
     AddResource(L"LAYOUT", L"big", R"(<SOUI size="1000,800" minsize="400,300" resizable="1"><root/></SOUI>)");
     AddResource(L"LAYOUT", L"bigFixed", R"(<SOUI size="1000,800" resizable="0"><root/></SOUI>)");
+    AddResource(L"LAYOUT", L"hugeFixed", R"(<SOUI size="1400,1100" resizable="0"><root/></SOUI>)");
     ScopedXftScale scale(150);
     const CRect work = m_backend->GetWorkArea(nullptr);
-    ASSERT_LT(work.Width(), 1500);
+    ASSERT_LT(work.Width(), 1400);
+    ASSERT_GE(work.Width(), 1250);
+    ASSERT_GE(work.Height(), 1000);
     struct Row {
         const wchar_t* layout;
+        int scale;
         CSize want;
+        bool centred;
     };
     const Row rows[] = {
-        {L"LAYOUT:big", work.Size()},             // sized by the user: shrunk to the work area
-        {L"LAYOUT:bigFixed", CSize(1500, 1200)},  // a fixed size stays, its corner on the work area
+        // Its minimum fits at 150 percent: 1500 x 1200 shrunk to the work area.
+        {L"LAYOUT:big", 150, work.Size(), false},
+        // A fixed 1500 x 1200 does not fit; 1250 x 1000 at 125 percent does, centred.
+        {L"LAYOUT:bigFixed", 125, CSize(1250, 1000), true},
+        // Too large even at 100 percent: its size stays, its corner on the work area.
+        {L"LAYOUT:hugeFixed", 100, CSize(1400, 1100), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.layout, row.layout + wcslen(row.layout)));
         SHostWnd host(row.layout);
         ASSERT_NE(host.Create(nullptr, -1, -1), nullptr);  // centred
-        EXPECT_EQ(host.GetScale(), 150);
+        EXPECT_EQ(host.GetScale(), row.scale);
         ASSERT_TRUE(ShowAndWait(host));
+        EXPECT_EQ(host.GetScale(), row.scale);  // the screen's scale did not undo the fit
         const CRect rect = host.GetNativeRect();
         EXPECT_EQ(rect.Size(), row.want);
-        EXPECT_EQ(rect.TopLeft(), work.TopLeft());
+        const CPoint corner = row.centred ? CPoint(work.left + (work.Width() - row.want.cx) / 2,
+                                                   work.top + (work.Height() - row.want.cy) / 2)
+                                          : work.TopLeft();
+        EXPECT_EQ(rect.TopLeft(), corner);
         // The X window is where the host says.
         auto* widget = static_cast<GtkWidget*>(m_backend->GetNativeWidget(host.GetHwnd()));
         CRect shown;

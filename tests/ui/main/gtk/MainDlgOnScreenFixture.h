@@ -102,6 +102,8 @@ protected:
     void WithHeadlessProgram(int scale, const std::function<void(SHeadlessBackend&, Program&)>& show) {
         SHeadlessBackend headless;
         headless.SetScale(scale);
+        // The screen's work area, which bounds the windows' sizes there as well.
+        headless.SetWorkArea(m_backend->GetWorkArea(nullptr));
         SetThreadBackend(&headless);
         {
             Program program;

@@ -110,10 +110,12 @@ protected:
             const Shots got = Shown(scale, &want);
             ASSERT_TRUE(got.main && got.masked && got.tip);
             EXPECT_EQ(got.mainRect.Size(), want.mainRect.Size());
-            // Larger than the screen (at 150 percent), the centred main window keeps its corner on it.
+            // Laid out larger than the screen (at 150 percent), the main window is sized to the
+            // work area and lies wholly on it: its caption buttons can be reached.
             const CRect work = m_backend->GetWorkArea(nullptr);
-            EXPECT_GE(got.mainRect.left, work.left);
-            EXPECT_GE(got.mainRect.top, work.top);
+            CRect onScreen;
+            onScreen.IntersectRect(got.mainRect, work);
+            EXPECT_EQ(onScreen, got.mainRect) << "work area " << work.Width() << " x " << work.Height();
             EXPECT_EQ(got.maskRect.Size(), want.maskRect.Size());
             EXPECT_EQ(got.tipRect.Size(), want.tipRect.Size());
             const std::string suffix = screen + "-" + std::to_string(scale);

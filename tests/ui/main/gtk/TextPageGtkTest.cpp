@@ -374,16 +374,10 @@ void TextPageGtkTest::RunPanelAndConvert(int scale) {
     SEdit* editor = nullptr;
     TypeOnTheTextPage(*dlg, L"今天天气很好。", &editor);
     ASSERT_NE(editor, nullptr);
-    // A window wider than the screen (150 percent on the 1280 px default of xvfb-run) is moved
-    // left so that the panel on its right side is on the screen, once the page on its left is chosen.
+    // Laid out wider than the screen (150 percent on the 1280 px default of xvfb-run), the window
+    // is sized to it: the panel on its right side is on the screen.
     const int screenWidth = gdk_window_get_width(gdk_get_default_root_window());
-    const CRect frame = program.dlg->GetNativeRect();
-    if (frame.right > screenWidth) {
-        program.dlg->MoveWindow(CRect(screenWidth - frame.Width(), frame.top, screenWidth, frame.bottom));
-        Settle();
-        program.dlg->Paint();
-        Settle();
-    }
+    ASSERT_LE(program.dlg->GetNativeRect().right, screenWidth);
 
     MoveSlider(*dlg, L"slider_volume", 0, 14);
     MoveSlider(*dlg, L"slider_speed", 1, 11);
