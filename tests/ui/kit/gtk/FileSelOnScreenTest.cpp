@@ -1,6 +1,7 @@
 // The file dialog on the GTK back end: a GtkFileChooserDialog on the X
 // display, answered or ended from a GLib timeout as a person or the dialog
 // stack would.
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/win/UnicodeCodec.h"
 #include "tests/platform/kit/gtk/ShownFileChooser.h"
 #include "tests/platform/kit/gtk/GtkKitFixture.h"
+#include "tests/platform/kit/gtk/XTestInput.h"
 #include "tests/support/CTempFolder.h"
 #include "ui/kit/CDlgFileSel.h"
 #include "ui/kit/CDlgStackMgr.h"
@@ -195,6 +197,68 @@ TEST_F(FileSelOnScreenTest, EscapeAndTheWindowManagersCloseCancelTheChooser) {
         EXPECT_FALSE(m_backend->IsFileChooserOpen());
         EXPECT_TRUE(m_owner.IsNativeEnabled());
         EXPECT_TRUE(CDlgStackMgr::Instance()->IsEmpty());
+        PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+        EXPECT_EQ(TakeCriticals(), std::vector<std::string>{});
+    }
+}
+
+// A file picked through the keyboard as a person does, by its name after Control+L or by a path
+// typed from its first slash (which opens the location entry), and GTK logs nothing critical on
+// the way.
+TEST_F(FileSelOnScreenTest, ANameTypedIntoTheLocationEntryPicksThatFile) {
+    CTempFolder folder;
+    ASSERT_TRUE(folder.WriteFile("typed1.mp3", "1"));
+    const struct {
+        const char* name;
+        bool controlL;
+        std::string typed;
+    } cases[] = {
+        {"Control+L and the name", true, "typed1.mp3"},
+        {"the whole path", false, folder.File("typed1.mp3")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDlgFileSel dialog;
+        dialog.SetPickFolders(0).SetMultiSelect(false).SetFileMustExist(true);
+        dialog.SetInitialFolder(platform::Utf8ToWide(folder.Path()));
+        bool focused = false;
+        const int result = ShowWith(dialog, [&](GtkWidget* chooser) {
+            gtk_window_present(GTK_WINDOW(chooser));
+            focused =
+                PumpUntil([&] { return gtk_widget_get_mapped(chooser) && gtk_window_is_active(GTK_WINDOW(chooser)); },
+                          std::chrono::seconds(5));
+            if (!focused) {
+                m_backend->CancelFileChooser();
+                return;
+            }
+            GdkWindow* window = gtk_widget_get_window(chooser);
+            int x = 0, y = 0;
+            gdk_window_get_origin(window, &x, &y);
+            XTestInput::MovePointer(x + gdk_window_get_width(window) / 2, y + gdk_window_get_height(window) / 2);
+            const auto tap = [](unsigned long keysym, bool shift = false) {
+                if (shift)
+                    XTestInput::Key(GDK_KEY_Shift_L, true);
+                XTestInput::Key(keysym, true);
+                XTestInput::Key(keysym, false);
+                if (shift)
+                    XTestInput::Key(GDK_KEY_Shift_L, false);
+            };
+            if (c.controlL) {
+                XTestInput::Key(GDK_KEY_Control_L, true);
+                tap(GDK_KEY_l);
+                XTestInput::Key(GDK_KEY_Control_L, false);
+            }
+            for (char ch : c.typed) {
+                if (ch == '_')
+                    tap(GDK_KEY_minus, true);
+                else
+                    tap(gdk_unicode_to_keyval(static_cast<guint32>(std::tolower(ch))), std::isupper(ch) != 0);
+            }
+            tap(GDK_KEY_Return);
+        });
+        ASSERT_TRUE(focused) << "the chooser never took the keyboard";
+        EXPECT_EQ(result, 101);
+        EXPECT_EQ(dialog.GetPaths(), (Paths{platform::Utf8ToWide(folder.File("typed1.mp3"))}));
         PumpUntil([] { return false; }, std::chrono::milliseconds(100));
         EXPECT_EQ(TakeCriticals(), std::vector<std::string>{});
     }
