@@ -5,12 +5,16 @@
 // reference pictures at 100 and 150 percent.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <cstdlib>
@@ -188,6 +192,49 @@ TEST_F(SplashProgramTest, WithoutAListenerOrWithWrongArgumentsItEndsAtOnce) {
         ASSERT_EQ(CProcess::Spawn(Bin("ZirnSetupLoading"), argv, SpawnOptions{}, m_splash), SpawnResult::Started);
         ExpectEndCode(r.code);
     }
+}
+
+// An X display that takes connections and never answers them: a client opening it waits for
+// ever in the connection's set-up.
+class SilentXDisplay {
+public:
+    SilentXDisplay() {
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // The abstract name is the one X clients try first; a number nobody uses is looked for.
+        for (int number = 7000 + ::getpid() % 1000; m_socket >= 0 && number < 9000 && m_display.empty(); ++number) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+            std::memcpy(address.sun_path + 1, name.data(), name.size());
+            const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(m_socket, 4) == 0)
+                m_display = ":" + std::to_string(number);
+        }
+    }
+    ~SilentXDisplay() {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    SilentXDisplay(const SilentXDisplay&) = delete;
+    SilentXDisplay& operator=(const SilentXDisplay&) = delete;
+    const std::string& Display() const { return m_display; }
+
+private:
+    int m_socket = -1;
+    std::string m_display;
+};
+
+TEST_F(SplashProgramTest, GreetsBeforeItsDisplayHasAnswered) {
+    // The program waits for the greeting: a display that is slow to open must not hold it up.
+    SilentXDisplay silent;
+    ASSERT_FALSE(silent.Display().empty());
+    m_noDisplay.Set(silent.Display());
+    EXPECT_TRUE(StartSplash(::getpid()));
+    // Still waiting for its display: it is ended here.
+    int code = 0;
+    EXPECT_FALSE(m_splash.WaitExit(0, code));
+    m_splash.Kill();
+    EXPECT_TRUE(m_splash.WaitExit(kBoundMs, code));
 }
 
 std::string ReferencePath(const std::string& name) { return std::string(TVC_TOOLS_REFERENCE) + "/" + name + ".png"; }

@@ -2,9 +2,9 @@
 //
 //   ZirnSetupLoading --pipename NAME --pid PID --resoure_dir FOLDER
 //
-// Connects to the program's pipe NAME, greets it with "hello" and shows the
-// splash window (CSplashWindow) with the images of FOLDER (a relative folder
-// is taken from this program's own folder). It follows the "progress:" and
+// Connects to the program's pipe NAME, greets it with "hello" (before it
+// opens the display) and shows the splash window (CSplashWindow) with the
+// images of FOLDER (a relative folder is taken from this program's own folder). It follows the "progress:" and
 // "state:" lines and ends with 0 on "exit:", when the connection closes or
 // when process PID ends. Without a display it speaks the pipe all the same
 // and shows nothing. Ends with 1 when nobody listens on the pipe, 2 on wrong
@@ -123,16 +123,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s --pipename NAME --pid PID --resoure_dir FOLDER\n", argv[0]);
         return 2;
     }
-    // Numbers stay locale-independent; texts follow the user's locale.
-    gtk_disable_setlocale();
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
-    const bool display = gtk_init_check(&argc, &argv);
-
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     std::unique_ptr<CSplashWindow> window;
-    if (display)
-        window = std::make_unique<CSplashWindow>(ResourceFolder(args.resourceFolder));
     CSplashLink link({[&](int percent) {
                           if (window)
                               window->SetProgress(percent);
@@ -142,12 +134,21 @@ int main(int argc, char** argv) {
                               window->SetState(text);
                       },
                       [&] { g_main_loop_quit(loop); }});
+    // The program waits for the greeting before it goes on with its own start: it is sent
+    // before the display is opened, which takes longer than the rest of this program's start.
+    // Lines that come meanwhile wait in the connection until the loop reads them.
     if (!link.Connect(args.pipeName)) {
         g_main_loop_unref(loop);
         return 1;
     }
-    if (window)
+    // Numbers stay locale-independent; texts follow the user's locale.
+    gtk_disable_setlocale();
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    if (gtk_init_check(&argc, &argv)) {
+        window = std::make_unique<CSplashWindow>(ResourceFolder(args.resourceFolder));
         window->Show();
+    }
     std::pair<CSplashLink*, GMainLoop*> reader{&link, loop};
     g_unix_fd_add(
         link.GetFd(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
