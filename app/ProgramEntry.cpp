@@ -17,6 +17,7 @@
 #include "app/CSideLibraryHooks.h"
 #include "app/CSplashPipe.h"
 #include "app/CWebDialogRunner.h"
+#include "app/ProcessFontConfig.h"
 #include "app/ProgramClasses.h"
 #include "app/ProgramResources.h"
 #include "app/UiDefinitions.h"
@@ -298,6 +299,8 @@ int wWinMain(void*, void*, const wchar_t*, int) {
         backend = hooks.createBackend();
     } else {
         std::string error;
+        // GTK and the kit share one font configuration, read once, before GTK's start.
+        UseKitFontConfigForProcess();
         if (SGtkStartup::Init())
             backend = SGtkBackend::Create(&error);
         SetBringToFrontFunction([](HWND hwnd) { SOUI::BringWindowToFront(hwnd); });
