@@ -92,15 +92,16 @@ private:
 // The splash program and the pipe it talks to.
 class SplashProgramTest : public ::testing::Test {
 protected:
-    // Starts the splash program for process pid; true once it has greeted.
-    bool StartSplash(pid_t pid) {
+    // Starts the splash program (the one built, unless another path is given) for process
+    // pid; true once it has greeted.
+    bool StartSplash(pid_t pid, const std::string& program = Bin("ZirnSetupLoading")) {
         const std::vector<std::string> argv{
             "ZirnSetupLoading", "--pipename",   platform::WideToUtf8(m_name), "--pid", std::to_string(pid),
             "--resoure_dir",    "loading_uires"};
         const int output = ::open(m_output.File("splash.out").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         SpawnOptions options;
         options.stdOutput = output;
-        const SpawnResult started = CProcess::Spawn(Bin("ZirnSetupLoading"), argv, options, m_splash);
+        const SpawnResult started = CProcess::Spawn(program, argv, options, m_splash);
         if (output >= 0)
             ::close(output);
         if (started != SpawnResult::Started)
@@ -191,6 +192,29 @@ TEST_F(SplashProgramTest, WithoutAListenerOrWithWrongArgumentsItEndsAtOnce) {
         argv.insert(argv.end(), r.args.begin(), r.args.end());
         ASSERT_EQ(CProcess::Spawn(Bin("ZirnSetupLoading"), argv, SpawnOptions{}, m_splash), SpawnResult::Started);
         ExpectEndCode(r.code);
+    }
+}
+
+TEST_F(SplashProgramTest, WithoutItsWindowProgramItFollowsTheLinesAndEnds) {
+    // The greeting program alone in a folder: it has no window program to become.
+    CTempFolder alone;
+    const std::string program = alone.File("ZirnSetupLoading");
+    std::filesystem::copy_file(Bin("ZirnSetupLoading"), program);
+    struct Row {
+        const char* name;
+        bool closeConnection;
+    } rows[] = {{"exit line", false}, {"connection closed", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(StartSplash(::getpid(), program));
+        EXPECT_TRUE(m_pipe->Write("progress:30\nstate:加载中...\n"));
+        if (r.closeConnection)
+            m_pipe->Close();
+        else
+            EXPECT_TRUE(m_pipe->Write("exit:\n"));
+        ExpectEndCode(0);
+        m_name = PipeName();
+        m_pipe = std::make_unique<CNamedPipeServer>(m_name);
     }
 }
 
