@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -167,10 +168,30 @@ std::unique_ptr<CBLLMain> MakeProgramEngine(IEngineDialogs& dialogs, CBLLAccount
     return std::make_unique<CBLLMain>(std::move(services));
 }
 
+// The run's splash channel. The caption bar ends the splash once the main window's first frame
+// is on the screen (or once the start has stopped short of it): the start is over then, and the
+// work that can wait for it runs, once, after the splash has gone.
+class CSplashWithStartEnd : public ISplashChannel {
+public:
+    explicit CSplashWithStartEnd(ISplashChannel& splash) : m_splash(splash) {}
+    void SendState(const std::string& utf8Text) override { m_splash.SendState(utf8Text); }
+    void SendProgress(int percent) override { m_splash.SendProgress(percent); }
+    void Exit() override {
+        m_splash.Exit();
+        if (m_afterStart)
+            std::exchange(m_afterStart, nullptr)();
+    }
+    void SetAfterStart(std::function<void()> work) { m_afterStart = std::move(work); }
+
+private:
+    ISplashChannel& m_splash;
+    std::function<void()> m_afterStart;
+};
+
 // The main window over the run's context with the bars' services (borrowed; they outlive the
 // window), and the thread's loop until it ends. Returns the loop's exit code.
 int RunMainWindow(CProgramContext& context, SApplication& app, const CMainBarServices& bars,
-                  CActivationWindow& activation) {
+                  CActivationWindow& activation, CSplashWithStartEnd& splash) {
     const CProgramEntryHooks& hooks = Hooks();
     CMainDlgServices services;
     services.dialogs = &context.dialogs;
@@ -184,8 +205,14 @@ int RunMainWindow(CProgramContext& context, SApplication& app, const CMainBarSer
     const HWND mainWnd = mainDlg.GetHwnd();
     context.dialogStack.AddWindow(mainWnd);
     context.dialogStack.SetMainWnd(mainWnd);
+    // The toast is never shown by the program: its hidden window is made after the start.
     SDlgToast* toast = CSingleton<SDlgToast>::GetInstance();
-    toast->CreateHidden();
+    splash.SetAfterStart([toast, &hooks] {
+        if (!toast->GetHwnd())
+            toast->CreateHidden();
+        if (hooks.afterStart)
+            hooks.afterStart();
+    });
     activation.mainWnd = mainWnd;
     if (hooks.beforeLoop)
         hooks.beforeLoop(mainWnd);
@@ -259,8 +286,10 @@ int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivatio
     bars.settings = context.settings;
     if (hooks.adjustBars)
         hooks.adjustBars(bars);
+    CSplashWithStartEnd splash(*bars.splash);
+    bars.splash = &splash;
 
-    return RunMainWindow(context, app, bars, activation);
+    return RunMainWindow(context, app, bars, activation, splash);
 }
 
 }  // namespace
