@@ -205,9 +205,11 @@ int RunMainWindow(CProgramContext& context, SApplication& app, const CMainBarSer
     const HWND mainWnd = mainDlg.GetHwnd();
     context.dialogStack.AddWindow(mainWnd);
     context.dialogStack.SetMainWnd(mainWnd);
-    // The toast is never shown by the program: its hidden window is made after the start.
+    // Once the main window is on the screen: the audio library's start (a long one, on a thread
+    // of its own) and the toast, which the program never shows (its hidden window).
     SDlgToast* toast = CSingleton<SDlgToast>::GetInstance();
-    splash.SetAfterStart([toast, &hooks] {
+    splash.SetAfterStart([toast, &hooks, &context] {
+        context.engine.StartAudio();
         if (!toast->GetHwnd())
             toast->CreateHidden();
         if (hooks.afterStart)
