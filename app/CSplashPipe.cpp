@@ -59,6 +59,7 @@ int CSplashPipe::Start(const std::wstring& resourceFolder) {
 void CSplashPipe::WaitForHello() {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_options.handshakeWaitMs);
+    bool hungUp = false;  // the client closed its end without greeting
     for (;;) {
         int exitCode = 0;
         if (m_process.WaitFor(0, exitCode))
@@ -69,17 +70,31 @@ void CSplashPipe::WaitForHello() {
             m_process.Terminate();
             return;
         }
-        // Accepting never blocks here: the wait is the poll below.
+        int waiting = -1;  // bytes the client has sent; -1 before it connects
+        // Accepting never blocks here: the wait is the one below.
         if (m_pipe.WaitConnect(0) >= 0) {
-            char waiting[kHelloSize + 1] = {};
-            if (m_pipe.Peek(waiting, sizeof waiting) == static_cast<int>(kHelloSize) &&
-                std::memcmp(waiting, kHello, kHelloSize) == 0) {
+            char peeked[kHelloSize + 1] = {};
+            waiting = m_pipe.Peek(peeked, sizeof peeked);
+            if (waiting == static_cast<int>(kHelloSize) && std::memcmp(peeked, kHello, kHelloSize) == 0) {
                 char taken[kHelloSize];
                 m_pipe.Read(taken, sizeof taken, 0);
                 return;
             }
         }
-        SleepMs(static_cast<int>(std::min<long long>(left, kPollMs)));
+        const int pause = static_cast<int>(std::min<long long>(left, kPollMs));
+        if (waiting > 0 || hungUp) {
+            // Bytes that are not the greeting (or only its start), or a closed client: looked
+            // at again after the pause, as they would be without the wake-up below.
+            SleepMs(pause);
+            continue;
+        }
+        // Nothing yet: the wait ends as soon as the client connects or writes, so the start
+        // goes on the moment the greeting is there.
+        pollfd news{m_pipe.GetHandle(), POLLIN, 0};
+        const int ready = ::poll(&news, 1, pause);
+        // A connected client that wakes the wait with nothing to read has hung up.
+        char none;
+        hungUp = ready > 0 && waiting == 0 && m_pipe.Peek(&none, 1) <= 0;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "app/CSideLibraryHooks.h"
 #include "app/CSplashPipe.h"
 #include "app/CWebDialogRunner.h"
+#include "app/ProcessFontConfig.h"
 #include "app/ProgramClasses.h"
 #include "app/ProgramResources.h"
 #include "app/UiDefinitions.h"
@@ -166,10 +168,30 @@ std::unique_ptr<CBLLMain> MakeProgramEngine(IEngineDialogs& dialogs, CBLLAccount
     return std::make_unique<CBLLMain>(std::move(services));
 }
 
+// The run's splash channel. The caption bar ends the splash once the main window's first frame
+// is on the screen (or once the start has stopped short of it): the start is over then, and the
+// work that can wait for it runs, once, after the splash has gone.
+class CSplashWithStartEnd : public ISplashChannel {
+public:
+    explicit CSplashWithStartEnd(ISplashChannel& splash) : m_splash(splash) {}
+    void SendState(const std::string& utf8Text) override { m_splash.SendState(utf8Text); }
+    void SendProgress(int percent) override { m_splash.SendProgress(percent); }
+    void Exit() override {
+        m_splash.Exit();
+        if (m_afterStart)
+            std::exchange(m_afterStart, nullptr)();
+    }
+    void SetAfterStart(std::function<void()> work) { m_afterStart = std::move(work); }
+
+private:
+    ISplashChannel& m_splash;
+    std::function<void()> m_afterStart;
+};
+
 // The main window over the run's context with the bars' services (borrowed; they outlive the
 // window), and the thread's loop until it ends. Returns the loop's exit code.
 int RunMainWindow(CProgramContext& context, SApplication& app, const CMainBarServices& bars,
-                  CActivationWindow& activation) {
+                  CActivationWindow& activation, CSplashWithStartEnd& splash) {
     const CProgramEntryHooks& hooks = Hooks();
     CMainDlgServices services;
     services.dialogs = &context.dialogs;
@@ -183,8 +205,16 @@ int RunMainWindow(CProgramContext& context, SApplication& app, const CMainBarSer
     const HWND mainWnd = mainDlg.GetHwnd();
     context.dialogStack.AddWindow(mainWnd);
     context.dialogStack.SetMainWnd(mainWnd);
+    // Once the main window is on the screen: the audio library's start (a long one, on a thread
+    // of its own) and the toast, which the program never shows (its hidden window).
     SDlgToast* toast = CSingleton<SDlgToast>::GetInstance();
-    toast->CreateHidden();
+    splash.SetAfterStart([toast, &hooks, &context] {
+        context.engine.StartAudio();
+        if (!toast->GetHwnd())
+            toast->CreateHidden();
+        if (hooks.afterStart)
+            hooks.afterStart();
+    });
     activation.mainWnd = mainWnd;
     if (hooks.beforeLoop)
         hooks.beforeLoop(mainWnd);
@@ -258,8 +288,10 @@ int RunFirstInstance(SApplication& app, CSideLibraryHooks& sideHooks, CActivatio
     bars.settings = context.settings;
     if (hooks.adjustBars)
         hooks.adjustBars(bars);
+    CSplashWithStartEnd splash(*bars.splash);
+    bars.splash = &splash;
 
-    return RunMainWindow(context, app, bars, activation);
+    return RunMainWindow(context, app, bars, activation, splash);
 }
 
 }  // namespace
@@ -298,6 +330,8 @@ int wWinMain(void*, void*, const wchar_t*, int) {
         backend = hooks.createBackend();
     } else {
         std::string error;
+        // GTK and the kit share one font configuration, read once, before GTK's start.
+        UseKitFontConfigForProcess();
         if (SGtkStartup::Init())
             backend = SGtkBackend::Create(&error);
         SetBringToFrontFunction([](HWND hwnd) { SOUI::BringWindowToFront(hwnd); });

@@ -48,6 +48,9 @@ struct CProgramEntryHooks {
     std::function<void(CMainBarServices&)> adjustBars;
     // Called with the main window just before the message loop runs.
     std::function<void(HWND mainWnd)> beforeLoop;
+    // Called once the start-up is over: the splash has been told to end (the main window's first
+    // frame is on the screen) and the work that waited for that is done.
+    std::function<void()> afterStart;
 };
 
 // Installs the hooks the next wWinMain runs with; returns the previous ones.

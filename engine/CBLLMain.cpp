@@ -68,7 +68,8 @@ CBLLMain::~CBLLMain() {
     m_progressDialog.reset();
     m_busyDialog.reset();
     m_waitBox.reset();
-    if (WaitForAudio()) {
+    // A library that was never started is not started to be terminated.
+    if (m_audioStarted.load() && WaitForAudio()) {
         if (m_services.terminateAudio)
             m_services.terminateAudio();
         else
@@ -76,7 +77,17 @@ CBLLMain::~CBLLMain() {
     }
 }
 
+void CBLLMain::StartAudio() const {
+    std::call_once(m_audioOnce, [this] {
+        std::function<int()> initAudio =
+            m_services.initAudio ? m_services.initAudio : [] { return int(Pa_Initialize()); };
+        m_audioStart = std::async(std::launch::async, std::move(initAudio)).share();
+        m_audioStarted.store(true);
+    });
+}
+
 bool CBLLMain::WaitForAudio() const {
+    StartAudio();
     const std::shared_future<int> start = m_audioStart;
     return start.valid() && start.get() == 0;
 }
@@ -138,11 +149,6 @@ void CBLLMain::Init() {
     m_pendingTrial.source = -1;
     m_caretRole = 0;
     m_caretPosition = 0;
-
-    // Once for the whole process: tasks and players rely on it and never do it themselves. It
-    // runs beside the rest of the start; nothing uses the library before WaitForAudio.
-    std::function<int()> initAudio = m_services.initAudio ? m_services.initAudio : [] { return int(Pa_Initialize()); };
-    m_audioStart = std::async(std::launch::async, std::move(initAudio)).share();
 
     m_taskMgr.SetProgressHandler(this);
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -99,12 +100,16 @@ public:
     int SetMainWnd(IMainWindow* mainWindow);
     IMainWindow* GetMainWnd() const { return m_mainWnd; }
 
-    // Start-up: audio library, credentials, catalogue, settings, hidden busy dialog. Runs once;
-    // a second call does nothing.
+    // Start-up: credentials, catalogue, settings, hidden busy dialog. Runs once; a second call
+    // does nothing. The audio library is initialised by StartAudio.
     void Init();
-    // Waits for the audio library's initialisation, which Init starts on a thread of its own (it
-    // opens every sound plugin the system configures, a large part of a start); true when it is
-    // initialised. Any thread, after Init; players and the output-device check call it first.
+    // Starts the audio library's initialisation on a thread of its own (it opens every sound
+    // plugin the system configures, a large part of a start, beside which the window's start is
+    // slower); the program calls it once its main window is on the screen. Once per process:
+    // later calls do nothing. Any thread.
+    void StartAudio() const;
+    // Waits for the audio library's initialisation, starting it when nothing has yet; true when
+    // it is initialised. Any thread, after Init; players and the output-device check call it first.
     bool WaitForAudio() const;
     // Quits now, or, while a worker is active or paused, marks the quit pending, stops every task
     // and shows the busy dialog; the run completion calls Exit again when the pool is idle.
@@ -279,9 +284,11 @@ private:
 
     Services m_services;
     bool m_initialised = false;
-    // Set by Init on the interface thread before any task runs; read-only after that, and each
-    // waiter waits on its own copy.
-    std::shared_future<int> m_audioStart;
+    // Set once by StartAudio, under m_audioOnce; read only after m_audioOnce has been passed, and
+    // each waiter waits on its own copy.
+    mutable std::once_flag m_audioOnce;
+    mutable std::shared_future<int> m_audioStart;
+    mutable std::atomic<bool> m_audioStarted{false};
 
     int m_caretRole = 0;
     int m_caretPosition = 0;

@@ -14,6 +14,7 @@
 #include "engine/CBLLMain.h"
 #include "engine/CBLLUsageEvents.h"
 #include "foundation/CSingleExe.h"
+#include "foundation/CSingleton.h"
 #include "foundation/WindowActivation.h"
 #include "platform/account/CAccountService.h"
 #include "platform/kit/SApplication.h"
@@ -31,6 +32,7 @@
 #include "tests/support/CRecordingUrlOpener.h"
 #include "tests/support/CScopedEnv.h"
 #include "tests/support/CTempFolder.h"
+#include "ui/kit/SDlgToast.h"
 #include "ui/kit/SMgrTooltip.h"
 #include "ui/kit/SSkinGif.h"
 #include "ui/main/bars/CMainBarServices.h"
@@ -166,6 +168,30 @@ TEST_F(ProgramEntryTest, StartAndQuitEndsWithTheLoopsCodeAndTidiesTheWorkFolders
     EXPECT_TRUE(IsEmptyFolder(DataFolder() + "/pcm"));
     EXPECT_TRUE(IsEmptyFolder(DataFolder() + "/temp"));
     EXPECT_FALSE(fs::exists(DataFolder() + "/Error.log"));
+}
+
+TEST_F(ProgramEntryTest, TheToastsHiddenWindowIsMadeOnceTheSplashHasEnded) {
+    // Nothing shows the toast: its window waits until the main window is on the screen.
+    Install();
+    CProgramEntryHooks hooks = Hooks();
+    SOUI::SDlgToast* toast = CSingleton<SOUI::SDlgToast>::GetInstance();
+    HWND toastBeforeLoop = reinterpret_cast<HWND>(1);
+    HWND toastAfterStart = nullptr;
+    std::vector<std::string> splashAfterStart;
+    hooks.beforeLoop = [&](HWND) { toastBeforeLoop = toast->GetHwnd(); };
+    hooks.afterStart = [&] {
+        toastAfterStart = toast->GetHwnd();
+        splashAfterStart = m_splash.lines;
+        PostQuitMessage(0);
+    };
+    SetProgramEntryHooks(std::move(hooks));
+
+    EXPECT_EQ(wWinMain(nullptr, nullptr, L"", 1), 0);
+    EXPECT_EQ(toastBeforeLoop, nullptr);
+    EXPECT_NE(toastAfterStart, nullptr);
+    ASSERT_FALSE(splashAfterStart.empty());
+    EXPECT_EQ(splashAfterStart.back(), "exit");
+    EXPECT_EQ(toast->GetHwnd(), nullptr);  // gone with the kit it was made on
 }
 
 TEST_F(ProgramEntryTest, WebViewsStartJustBeforeTheirClassAndStopAfterTheKit) {

@@ -194,6 +194,36 @@ TEST_F(CBLLMainTest, StartDoesNotWaitForTheAudioLibraryButItsUsersDo) {
     EXPECT_EQ(m_audioTerminations, 1);
 }
 
+TEST_F(CBLLMainTest, TheAudioLibraryStartsWhenAskedOrFirstWaitedForNotWithTheStart) {
+    // Never asked for: never started, so nothing is terminated either.
+    MakeEngine();
+    m_engine->Init();
+    m_engine.reset();
+    EXPECT_EQ(m_audioInits, 0);
+    EXPECT_EQ(m_audioTerminations, 0);
+
+    struct Row {
+        const char* name;
+        bool startFirst;
+    } rows[] = {{"started, then waited for", true}, {"only waited for", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        m_audioInits = 0;
+        m_audioTerminations = 0;
+        MakeEngine();
+        m_engine->Init();
+        if (r.startFirst) {
+            m_engine->StartAudio();
+            m_engine->StartAudio();
+        }
+        EXPECT_TRUE(m_engine->WaitForAudio());
+        EXPECT_TRUE(m_engine->WaitForAudio());
+        EXPECT_EQ(m_audioInits, 1);
+        m_engine.reset();
+        EXPECT_EQ(m_audioTerminations, 1);
+    }
+}
+
 TEST_F(CBLLMainTest, AnAudioLibraryThatFailsToStartIsNeitherUsedNorTerminated) {
     MakeEngine([] { return -1; });
     m_engine->Init();

@@ -5,12 +5,16 @@
 // reference pictures at 100 and 150 percent.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <cstdlib>
@@ -88,15 +92,16 @@ private:
 // The splash program and the pipe it talks to.
 class SplashProgramTest : public ::testing::Test {
 protected:
-    // Starts the splash program for process pid; true once it has greeted.
-    bool StartSplash(pid_t pid) {
+    // Starts the splash program (the one built, unless another path is given) for process
+    // pid; true once it has greeted.
+    bool StartSplash(pid_t pid, const std::string& program = Bin("ZirnSetupLoading")) {
         const std::vector<std::string> argv{
             "ZirnSetupLoading", "--pipename",   platform::WideToUtf8(m_name), "--pid", std::to_string(pid),
             "--resoure_dir",    "loading_uires"};
         const int output = ::open(m_output.File("splash.out").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         SpawnOptions options;
         options.stdOutput = output;
-        const SpawnResult started = CProcess::Spawn(Bin("ZirnSetupLoading"), argv, options, m_splash);
+        const SpawnResult started = CProcess::Spawn(program, argv, options, m_splash);
         if (output >= 0)
             ::close(output);
         if (started != SpawnResult::Started)
@@ -188,6 +193,72 @@ TEST_F(SplashProgramTest, WithoutAListenerOrWithWrongArgumentsItEndsAtOnce) {
         ASSERT_EQ(CProcess::Spawn(Bin("ZirnSetupLoading"), argv, SpawnOptions{}, m_splash), SpawnResult::Started);
         ExpectEndCode(r.code);
     }
+}
+
+TEST_F(SplashProgramTest, WithoutItsWindowProgramItFollowsTheLinesAndEnds) {
+    // The greeting program alone in a folder: it has no window program to become.
+    CTempFolder alone;
+    const std::string program = alone.File("ZirnSetupLoading");
+    std::filesystem::copy_file(Bin("ZirnSetupLoading"), program);
+    struct Row {
+        const char* name;
+        bool closeConnection;
+    } rows[] = {{"exit line", false}, {"connection closed", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(StartSplash(::getpid(), program));
+        EXPECT_TRUE(m_pipe->Write("progress:30\nstate:加载中...\n"));
+        if (r.closeConnection)
+            m_pipe->Close();
+        else
+            EXPECT_TRUE(m_pipe->Write("exit:\n"));
+        ExpectEndCode(0);
+        m_name = PipeName();
+        m_pipe = std::make_unique<CNamedPipeServer>(m_name);
+    }
+}
+
+// An X display that takes connections and never answers them: a client opening it waits for
+// ever in the connection's set-up.
+class SilentXDisplay {
+public:
+    SilentXDisplay() {
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // The abstract name is the one X clients try first; a number nobody uses is looked for.
+        for (int number = 7000 + ::getpid() % 1000; m_socket >= 0 && number < 9000 && m_display.empty(); ++number) {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+            std::memcpy(address.sun_path + 1, name.data(), name.size());
+            const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(m_socket, 4) == 0)
+                m_display = ":" + std::to_string(number);
+        }
+    }
+    ~SilentXDisplay() {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    SilentXDisplay(const SilentXDisplay&) = delete;
+    SilentXDisplay& operator=(const SilentXDisplay&) = delete;
+    const std::string& Display() const { return m_display; }
+
+private:
+    int m_socket = -1;
+    std::string m_display;
+};
+
+TEST_F(SplashProgramTest, GreetsBeforeItsDisplayHasAnswered) {
+    // The program waits for the greeting: a display that is slow to open must not hold it up.
+    SilentXDisplay silent;
+    ASSERT_FALSE(silent.Display().empty());
+    m_noDisplay.Set(silent.Display());
+    EXPECT_TRUE(StartSplash(::getpid()));
+    // Still waiting for its display: it is ended here.
+    int code = 0;
+    EXPECT_FALSE(m_splash.WaitExit(0, code));
+    m_splash.Kill();
+    EXPECT_TRUE(m_splash.WaitExit(kBoundMs, code));
 }
 
 std::string ReferencePath(const std::string& name) { return std::string(TVC_TOOLS_REFERENCE) + "/" + name + ".png"; }

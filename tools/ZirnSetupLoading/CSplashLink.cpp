@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/win/LocalSocket.h"
@@ -22,6 +24,16 @@ bool CSplashLink::Connect(const std::string& pipeName) {
         return false;
     m_fd = ConnectLocalSocket(path);
     return m_fd.IsValid() && SendAll(m_fd.Get(), "hello");
+}
+
+bool CSplashLink::Adopt(int fd) {
+    int type = 0;
+    socklen_t size = sizeof type;
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM)
+        return false;
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    m_fd.Reset(fd);
+    return true;
 }
 
 bool CSplashLink::ReadAvailable() {

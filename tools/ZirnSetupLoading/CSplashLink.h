@@ -23,7 +23,12 @@ public:
 
     // Connects to the pipe of that name and greets; false when nobody listens.
     bool Connect(const std::string& pipeName);
+    // Takes over a connection that has greeted already (made close-on-exec);
+    // false when fd is no connected socket.
+    bool Adopt(int fd);
     int GetFd() const { return m_fd.Get(); }
+    // Gives the connection up to the caller (invalid afterwards).
+    int Release() { return m_fd.Release(); }
 
     // Reads what is waiting and handles its whole lines; false once the
     // connection is closed or "exit:" came.

@@ -2,169 +2,85 @@
 //
 //   ZirnSetupLoading --pipename NAME --pid PID --resoure_dir FOLDER
 //
-// Connects to the program's pipe NAME, greets it with "hello" and shows the
-// splash window (CSplashWindow) with the images of FOLDER (a relative folder
-// is taken from this program's own folder). It follows the "progress:" and
-// "state:" lines and ends with 0 on "exit:", when the connection closes or
-// when process PID ends. Without a display it speaks the pipe all the same
-// and shows nothing. Ends with 1 when nobody listens on the pipe, 2 on wrong
-// arguments.
+// Connects to the program's pipe NAME and greets it with "hello" at once: the
+// program waits for the greeting before it goes on with its start, so this
+// program links nothing that would make it slow to come up. It then becomes
+// the splash window program beside it (ZirnSetupLoadingWindow, in the same
+// process, which keeps its id), handing it the connection; the window program
+// shows the splash window and follows the lines. Without the window program
+// it follows the "progress:", "state:" and "exit:" lines itself and shows
+// nothing.
 //
-// TVC_SPLASH_SNAPSHOT names a PNG file that receives what the window showed
-// when the program ends (for the program's reference pictures).
-#include <cerrno>
-#include <clocale>
-#include <cstdio>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <utility>
-#include <string>
+// Ends with 0 on "exit:", when the connection closes or when process PID ends;
+// with 1 when nobody listens on the pipe, 2 on wrong arguments.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <glib-unix.h>
-#include <gtk/gtk.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "platform/win/Process.h"
+#include "platform/win/UniqueFd.h"
 #include "tools/ZirnSetupLoading/CSplashLink.h"
-#include "tools/ZirnSetupLoading/CSplashWindow.h"
+#include "tools/ZirnSetupLoading/SplashArguments.h"
 
 namespace {
 
+constexpr char kWindowProgram[] = "ZirnSetupLoadingWindow";
 constexpr int kPidPollMs = 250;
 
-struct Arguments {
-    std::string pipeName;
-    long pid = 0;
-    std::string resourceFolder;
-};
-
-bool ParseArguments(int argc, char** argv, Arguments& out) {
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i];
-        const char* value = argv[i + 1];
-        if (key == "--pipename")
-            out.pipeName = value;
-        else if (key == "--pid")
-            out.pid = std::strtol(value, nullptr, 10);
-        else if (key == "--resoure_dir")
-            out.resourceFolder = value;
-        else
-            return false;
-    }
-    return !out.pipeName.empty();
-}
-
-std::string OwnFolder() {
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
-    std::string self(path, static_cast<size_t>(n));
-    const size_t slash = self.rfind('/');
-    return slash == std::string::npos ? "." : self.substr(0, slash);
-}
-
-std::string ResourceFolder(const std::string& given) {
-    if (!given.empty() && given.front() == '/')
-        return given;
-    return OwnFolder() + "/" + (given.empty() ? "loading_uires" : given);
-}
-
-int QuitLoop(void* loop) {
-    g_main_loop_quit(static_cast<GMainLoop*>(loop));
-    return G_SOURCE_REMOVE;
+// Runs the window program in this process with the connection; returns only when it could not.
+void BecomeWindowProgram(CSplashLink& link, const SplashArguments& args) {
+    const int fd = link.GetFd();
+    if (::fcntl(fd, F_SETFD, 0) != 0)
+        return;
+    const std::string folder = GetProgramFolder();
+    const std::string program = (folder.empty() ? std::string(".") : folder) + "/" + kWindowProgram;
+    std::vector<std::string> words{
+        program, "--fd", std::to_string(fd), "--pid", std::to_string(args.pid), "--resoure_dir", args.resourceFolder};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
 bool ProcessIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
-// Ends the loop when process pid ends: through a pidfd where the kernel offers
-// one, else by looking every kPidPollMs.
-void WatchProcess(long pid, GMainLoop* loop) {
-    if (pid <= 0)
-        return;
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
-    if (pidfd >= 0) {
-        g_unix_fd_add(
-            pidfd, G_IO_IN,
-            [](int, GIOCondition, void* loop) -> gboolean {
-                g_main_loop_quit(static_cast<GMainLoop*>(loop));
-                return G_SOURCE_REMOVE;
-            },
-            loop);
-        return;
+// Follows the lines without a window until "exit:", the connection's end or the end of process pid.
+void FollowWithoutWindow(CSplashLink& link, long pid) {
+    const CUniqueFd pidfd(pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0)) : -1);
+    for (;;) {
+        pollfd watched[2] = {{link.GetFd(), POLLIN, 0}, {pidfd.Get(), POLLIN, 0}};
+        // Without a pidfd the process is looked at every kPidPollMs.
+        const int ready = ::poll(watched, 2, pid > 0 && !pidfd.IsValid() ? kPidPollMs : -1);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (watched[0].revents != 0 && !link.ReadAvailable())
+            return;
+        if (watched[1].revents != 0 || (pid > 0 && !pidfd.IsValid() && ProcessIsGone(pid)))
+            return;
     }
-    if (ProcessIsGone(pid)) {
-        g_idle_add(QuitLoop, loop);
-        return;
-    }
-    struct Watch {
-        long pid;
-        GMainLoop* loop;
-    };
-    g_timeout_add_full(
-        G_PRIORITY_DEFAULT, kPidPollMs,
-        [](void* data) -> gboolean {
-            const Watch* watch = static_cast<Watch*>(data);
-            if (!ProcessIsGone(watch->pid))
-                return G_SOURCE_CONTINUE;
-            g_main_loop_quit(watch->loop);
-            return G_SOURCE_REMOVE;
-        },
-        new Watch{pid, loop}, [](void* data) { delete static_cast<Watch*>(data); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Arguments args;
-    if (!ParseArguments(argc, argv, args)) {
+    SplashArguments args;
+    if (!ParseSplashArguments(argc, argv, args) || args.pipeName.empty()) {
         std::fprintf(stderr, "usage: %s --pipename NAME --pid PID --resoure_dir FOLDER\n", argv[0]);
         return 2;
     }
-    // Numbers stay locale-independent; texts follow the user's locale.
-    gtk_disable_setlocale();
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
-    const bool display = gtk_init_check(&argc, &argv);
-
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    std::unique_ptr<CSplashWindow> window;
-    if (display)
-        window = std::make_unique<CSplashWindow>(ResourceFolder(args.resourceFolder));
-    CSplashLink link({[&](int percent) {
-                          if (window)
-                              window->SetProgress(percent);
-                      },
-                      [&](const std::string& text) {
-                          if (window)
-                              window->SetState(text);
-                      },
-                      [&] { g_main_loop_quit(loop); }});
-    if (!link.Connect(args.pipeName)) {
-        g_main_loop_unref(loop);
+    CSplashLink link({nullptr, nullptr, nullptr});
+    if (!link.Connect(args.pipeName))
         return 1;
-    }
-    if (window)
-        window->Show();
-    std::pair<CSplashLink*, GMainLoop*> reader{&link, loop};
-    g_unix_fd_add(
-        link.GetFd(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-        [](int, GIOCondition, void* data) -> gboolean {
-            auto* self = static_cast<std::pair<CSplashLink*, GMainLoop*>*>(data);
-            if (self->first->ReadAvailable())
-                return G_SOURCE_CONTINUE;
-            g_main_loop_quit(self->second);
-            return G_SOURCE_REMOVE;
-        },
-        &reader);
-    WatchProcess(args.pid, loop);
-    g_main_loop_run(loop);
-
-    if (const char* snapshot = std::getenv("TVC_SPLASH_SNAPSHOT"); snapshot && window)
-        window->SaveSnapshot(snapshot);
-    window.reset();
-    g_main_loop_unref(loop);
+    BecomeWindowProgram(link, args);
+    FollowWithoutWindow(link, args.pid);
     return 0;
 }
