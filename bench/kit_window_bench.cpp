@@ -1,6 +1,7 @@
 // A window of 200 controls built from its layout and painted headless: the
 // first paint (layout resource parsed, tree built, laid out and painted) and
-// a repaint of the whole window. Run: see README.md, "Benchmarks".
+// a repaint of the whole window; and the repaint of an empty window under a
+// drop shadow. Run: see README.md, "Benchmarks".
 
 #include <benchmark/benchmark.h>
 
@@ -44,8 +45,11 @@ struct Kit {
     Kit() {
         auto res = SAutoRefPtr<SResProviderMemory>::Adopt(new SResProviderMemory());
         res->Add(L"LAYOUT", L"bench", Layout());
+        // An empty window of the main window's size at 125 percent under its drop shadow.
+        res->Add(L"LAYOUT", L"shadowed", R"(<SOUI size="1275,837"><root skin="skin_shadow"/></SOUI>)");
         res->Add(L"UIDEF", L"init", R"(<uidef><font face="微软雅黑" size="14"/><skin>
-            <colorrect name="skin_btn" normal="#2E7CF6" hover="#4A90F7" radius="4"/></skin></uidef>)");
+            <colorrect name="skin_btn" normal="#2E7CF6" hover="#4A90F7" radius="4"/>
+            <shadow name="skin_shadow" size="9" radius="5" color="#0000001F" colorBkgnd="#FFFFFF"/></skin></uidef>)");
         app.AddResProvider(res, L"UIDEF:init");
     }
 };
@@ -61,15 +65,21 @@ void BM_BuildAndFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndFirstPaint)->Unit(benchmark::kMillisecond);
 
-void BM_Repaint(benchmark::State& state) {
+// Repaints of the whole window of `layout`, shown once.
+void RepaintWindow(benchmark::State& state, const wchar_t* layout) {
     Kit kit;
-    SHostWnd host(L"LAYOUT:bench");
+    SHostWnd host(layout);
     host.Create();
     host.ShowWindow(SW_SHOW);
     for (auto _ : state)
         host.Redraw();
 }
+
+void BM_Repaint(benchmark::State& state) { RepaintWindow(state, L"LAYOUT:bench"); }
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
+
+void BM_ShadowedWindowRepaint(benchmark::State& state) { RepaintWindow(state, L"LAYOUT:shadowed"); }
+BENCHMARK(BM_ShadowedWindowRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,35 @@
 
 namespace SOUI {
 
+namespace {
+
+// Strokes the rounded ring in eight pieces, each clipped to its own part of the ring's band
+// (four corner squares of side `band` and the four edge strips between them; the inside is
+// never reached by a stroke of one pixel): the pixels are those of one stroke, but each piece
+// composites only its own small part instead of the ring's whole rectangle (for a window's
+// shadow, the whole window).
+void StrokeRingInPieces(CRenderTarget* rt, const CRect& ring, int radius, const CPen& pen) {
+    const int band = radius + 2;  // the corner's arc and its anti-aliased edge
+    if (ring.Width() < 2 * band + 1 || ring.Height() < 2 * band + 1) {
+        rt->DrawRoundRect(ring, CSize(radius, radius), pen);
+        return;
+    }
+    const int l = ring.left, t = ring.top, r = ring.right, b = ring.bottom;
+    const CRect pieces[] = {
+        CRect(l, t, l + band, t + band),        CRect(r - band, t, r, t + band),
+        CRect(l, b - band, l + band, b),        CRect(r - band, b - band, r, b),
+        CRect(l + band, t, r - band, t + band), CRect(l + band, b - band, r - band, b),
+        CRect(l, t + band, l + band, b - band), CRect(r - band, t + band, r, b - band),
+    };
+    for (const CRect& piece : pieces) {
+        rt->PushClipRect(piece);
+        rt->DrawRoundRect(ring, CSize(radius, radius), pen);
+        rt->PopClip();
+    }
+}
+
+}  // namespace
+
 void SSkinShadow::DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const {
     // Rings from the outside in, each more opaque: a quadratic fall-off.
     for (int i = 0; i < m_size; ++i) {
@@ -16,7 +45,7 @@ void SSkinShadow::DrawState(CRenderTarget* rt, const CRect& rect, int state, uin
         const int step = i + 1;
         const uint8_t a = static_cast<uint8_t>(m_color.Alpha() * step * step / (m_size * m_size) / m_size);
         const int r = m_radius + (m_size - i);
-        rt->DrawRoundRect(ring, CSize(r, r), CPen{m_color.WithAlpha(a).ScaleAlpha(alpha), 1, PenStyle::Solid});
+        StrokeRingInPieces(rt, ring, r, CPen{m_color.WithAlpha(a).ScaleAlpha(alpha), 1, PenStyle::Solid});
     }
     if (!m_background.IsNone()) {
         CRect box = rect;

@@ -3,8 +3,10 @@
 #include <pugixml.hpp>
 
 #include "platform/kit/SSkinScrollbar.h"
+#include "platform/kit/SSkinShadow.h"
 #include "platform/kit/render/CPngWriter.h"
 #include "platform/kit/render/CRenderTarget.h"
+#include "tests/platform/kit/AttrTableRows.h"
 
 namespace SOUI {
 namespace {
@@ -65,6 +67,58 @@ TEST_F(KitSkinTest, SkinStateIndexForWindowStates) {
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.state << " of " << r.states);
         EXPECT_EQ(SkinStateIndex(r.state, r.states), r.index);
+    }
+}
+
+// The shadow's rings are stroked in clipped pieces: the pixels are exactly those of whole
+// strokes, on small and large boxes, at every size and opacity.
+TEST_F(KitSkinTest, ShadowRingsDrawnInPiecesMatchWholeStrokes) {
+    const struct {
+        const wchar_t* size;
+        const wchar_t* radius;
+        CSize box;
+        uint8_t alpha;
+    } rows[] = {
+        {L"7", L"4", CSize(1034, 684), 255},                                      // the main window's at 100 percent
+        {L"9", L"5", CSize(1275, 837), 255},                                      // and at 125
+        {L"7", L"4", CSize(60, 40), 128},    {L"14", L"10", CSize(40, 30), 255},  // rings too small to cut
+        {L"3", L"0", CSize(25, 25), 200},    {L"1", L"2", CSize(9, 9), 255},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.box.cx << " x " << row.box.cy << ", size " << row.size);
+        auto skin = MakeKitObject<SSkinShadow>();
+        ASSERT_NE(skin->SetAttribute(L"color", L"#3050701F"), E_FAIL);
+        ASSERT_NE(skin->SetAttribute(L"colorBkgnd", L"#FFFFFF"), E_FAIL);
+        ASSERT_NE(skin->SetAttribute(L"size", row.size), E_FAIL);
+        ASSERT_NE(skin->SetAttribute(L"radius", row.radius), E_FAIL);
+        const CRect rect(CPoint(3, 2), row.box);
+        BitmapPtr got = CKitBitmap::Create(row.box.cx + 6, row.box.cy + 4);
+        skin->Draw(CRenderTarget::CreateForBitmap(got).get(), rect, 0, row.alpha);
+
+        // Each ring as one stroke of its whole rounded rectangle.
+        BitmapPtr want = CKitBitmap::Create(row.box.cx + 6, row.box.cy + 4);
+        RenderTargetPtr rt = CRenderTarget::CreateForBitmap(want);
+        const int size = std::stoi(row.size), radius = std::stoi(row.radius);
+        const CColor color(0x30, 0x50, 0x70, 0x1F);
+        for (int i = 0; i < size; ++i) {
+            CRect ring = rect;
+            ring.DeflateRect(i, i);
+            if (ring.IsRectEmpty())
+                break;
+            const uint8_t a = static_cast<uint8_t>(color.Alpha() * (i + 1) * (i + 1) / (size * size) / size);
+            const int r = radius + size - i;
+            rt->DrawRoundRect(ring, CSize(r, r), CPen{color.WithAlpha(a).ScaleAlpha(row.alpha), 1, PenStyle::Solid});
+        }
+        CRect box = rect;
+        box.DeflateRect(size, size);
+        rt->FillRoundRect(box, CSize(radius, radius), CColor(0xFF, 0xFF, 0xFF).ScaleAlpha(row.alpha));
+        rt.reset();
+
+        int differing = 0;
+        for (int y = 0; y < got->GetHeight(); ++y)
+            for (int x = 0; x < got->GetWidth(); ++x)
+                differing += got->GetPixel(x, y) != want->GetPixel(x, y);
+        EXPECT_EQ(differing, 0);
     }
 }
 
