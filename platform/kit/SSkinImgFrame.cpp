@@ -6,9 +6,10 @@
 namespace SOUI {
 
 void SSkinImgFrame::DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const {
-    if (!m_image)
+    const BitmapPtr& image = GetImage();
+    if (!image)
         return;
-    rt->DrawBitmap9Patch(rect, m_image.get(), StateRect(state), m_margin, ExpandMode(), alpha);
+    rt->DrawBitmap9Patch(rect, image.get(), StateRect(state), m_margin, ExpandMode(), alpha);
 }
 
 SSkinObjBase* SSkinImgFrame::MakeScaledCopy(int scale) const {

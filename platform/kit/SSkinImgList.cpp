@@ -1,7 +1,10 @@
 #include "platform/kit/SSkinImgList.h"
 
 #include "platform/kit/SApplication.h"
+#include "platform/kit/SKitLog.h"
 #include "platform/kit/controls/ControlAttr.h"
+#include "platform/kit/render/CImageDecoder.h"
+#include "platform/kit/render/CPngReader.h"
 #include "platform/kit/render/CRenderTarget.h"
 
 namespace SOUI {
@@ -20,16 +23,59 @@ std::optional<uint32_t> ParseFilter(const std::wstring& value) {
 
 }  // namespace
 
+const BitmapPtr& SSkinImgList::GetImage() const {
+    if (!m_image && !m_encoded.empty()) {
+        m_image = CImageDecoder::Decode(m_encoded.data(), m_encoded.size());
+        if (!m_image)
+            KitLog(L"image not decoded: " + m_source);
+        std::string().swap(m_encoded);
+    }
+    return m_image;
+}
+
+void SSkinImgList::SetImage(BitmapPtr image) {
+    m_image = std::move(image);
+    std::string().swap(m_encoded);
+}
+
+CSize SSkinImgList::GetImageSize() const {
+    if (m_image)
+        return CSize(m_image->GetWidth(), m_image->GetHeight());
+    return m_encoded.empty() ? CSize() : m_encodedSize;
+}
+
+HRESULT SSkinImgList::SetSource(const std::wstring& typeName) {
+    SApplication* app = SApplication::getSingletonPtr();
+    if (!app)
+        return E_FAIL;
+    // A PNG resource waits for its first use.
+    if (std::optional<std::pair<std::wstring, std::wstring>> name = SApplication::SplitResName(typeName))
+        if (std::optional<std::string> bytes = app->LoadRawBuffer(name->first, name->second))
+            if (std::optional<CSize> size = CPngReader::ReadSize(bytes->data(), bytes->size())) {
+                m_image.reset();
+                m_encoded = std::move(*bytes);
+                m_encodedSize = *size;
+                m_source = typeName;
+                return S_OK;
+            }
+    BitmapPtr image = app->LoadImage(typeName);
+    if (!image)
+        return E_FAIL;
+    SetImage(std::move(image));
+    return S_OK;
+}
+
 CSize SSkinImgList::GetSkinSize() const {
-    if (!m_image)
+    if (!HasImage())
         return {};
     return StateRect(0).Size();
 }
 
 CRect SSkinImgList::StateRect(int state) const {
-    if (!m_image)
+    if (!HasImage())
         return {};
-    const int w = m_image->GetWidth(), h = m_image->GetHeight();
+    const CSize size = GetImageSize();
+    const int w = size.cx, h = size.cy;
     if (m_vertical) {
         const int fh = h / m_states;
         return {0, state * fh, w, (state + 1) * fh};
@@ -41,9 +87,9 @@ CRect SSkinImgList::StateRect(int state) const {
 uint32_t SSkinImgList::ExpandMode() const { return MakeExpandMode(m_tile ? kExpandTile : kExpandStretch, m_filter); }
 
 void SSkinImgList::DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const {
-    if (!m_image)
+    if (!GetImage())
         return;
-    rt->DrawBitmapEx(rect, m_image.get(), StateRect(state), ExpandMode(), alpha);
+    rt->DrawBitmapEx(rect, GetImage().get(), StateRect(state), ExpandMode(), alpha);
 }
 
 void SSkinImgList::CopyImgListTo(SSkinImgList* other, int scale) const {
@@ -52,7 +98,7 @@ void SSkinImgList::CopyImgListTo(SSkinImgList* other, int scale) const {
     other->m_vertical = m_vertical;
     other->m_tile = m_tile;
     other->m_filter = m_filter;
-    if (!m_image)
+    if (!GetImage())
         return;
     // Scale each frame to a whole number of pixels so that frames stay aligned.
     CSize frame = StateRect(0).Size();
@@ -65,10 +111,10 @@ void SSkinImgList::CopyImgListTo(SSkinImgList* other, int scale) const {
         return;
     for (int i = 0; i < m_states; ++i) {
         const CRect dst = m_vertical ? CRect(0, i * fh, fw, (i + 1) * fh) : CRect(i * fw, 0, (i + 1) * fw, fh);
-        rt->DrawBitmapEx(dst, m_image.get(), StateRect(i), MakeExpandMode(kExpandStretch, kFilterHigh));
+        rt->DrawBitmapEx(dst, GetImage().get(), StateRect(i), MakeExpandMode(kExpandStretch, kFilterHigh));
     }
     rt.reset();
-    other->m_image = scaled;
+    other->SetImage(scaled);
 }
 
 SSkinObjBase* SSkinImgList::MakeScaledCopy(int scale) const {
@@ -81,15 +127,7 @@ const SAttrTable<SSkinImgList>& SSkinImgList::GetAttributeTable() {
     using S = SSkinImgList;
     using V = const std::wstring&;
     static const SAttrTable<SSkinImgList> table{
-        {L"src",
-         [](S& s, V v, bool) {
-             BitmapPtr image =
-                 SApplication::getSingletonPtr() ? SApplication::getSingleton().LoadImage(v) : BitmapPtr();
-             if (!image)
-                 return E_FAIL;
-             s.m_image = std::move(image);
-             return S_OK;
-         }},
+        {L"src", [](S& s, V v, bool) { return s.SetSource(v); }},
         {L"states", [](S& s, V v, bool) { return ParseIntInRange(v, 1, 64, s.m_states); }},
         {L"vertical",
          [](S& s, V v, bool) {

@@ -11,6 +11,9 @@ namespace SOUI {
 // above the other with "vertical"), drawn stretched or tiled ("tile") into
 // the rectangle. Attributes: "src" (an image resource TYPE:NAME), "states",
 // "vertical", "tile", "filterLevel" (none, low, medium, high or 0..3).
+// A PNG resource is decoded when the image is first needed (drawn or scaled),
+// its size read from its header until then: most of a program's skins are
+// made at its start and only some are drawn soon. UI thread only.
 class SSkinImgList : public SSkinObjBase {
     SOUI_CLASS_NAME(SSkinImgList, SSkinObjBase, L"imglist")
 
@@ -19,8 +22,15 @@ public:
     static const SAttrTable<SSkinImgList>& GetAttributeTable();
     int GetStates() const override { return m_states; }
     CSize GetSkinSize() const override;
-    const BitmapPtr& GetImage() const { return m_image; }
-    void SetImage(BitmapPtr image) { m_image = std::move(image); }
+    // The bitmap, decoded now if it was not yet (null when there is none or it
+    // could not be decoded, which is logged once).
+    const BitmapPtr& GetImage() const;
+    void SetImage(BitmapPtr image);
+    // The bitmap's size, without decoding it.
+    CSize GetImageSize() const;
+    bool HasImage() const { return m_image || !m_encoded.empty(); }
+    // Whether the bitmap is decoded (or set); false while only its PNG bytes are held.
+    bool IsImageDecoded() const { return m_image != nullptr; }
     // The source rectangle of one state in the bitmap.
     CRect StateRect(int state) const;
 
@@ -31,11 +41,20 @@ protected:
     void CopyImgListTo(SSkinImgList* other, int scale) const;
     uint32_t ExpandMode() const;
 
-    BitmapPtr m_image;
     int m_states = 1;
     bool m_vertical = false;
     bool m_tile = false;
     uint32_t m_filter = 2;
+
+private:
+    HRESULT SetSource(const std::wstring& typeName);
+
+    mutable BitmapPtr m_image;
+    // A PNG not decoded yet: its bytes (empty once decoded), its header's size and its name
+    // (for the log).
+    mutable std::string m_encoded;
+    CSize m_encodedSize;
+    std::wstring m_source;
 };
 
 }  // namespace SOUI

@@ -99,4 +99,21 @@ BitmapPtr CPngReader::Read(const void* data, size_t size) {
     return CKitBitmap::CreateFromStraightBits(pixels.data(), int(width), int(height), int(stride));
 }
 
+std::optional<CSize> CPngReader::ReadSize(const void* data, size_t size) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // The signature, then the first chunk: its length (13), "IHDR", the width and the height.
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (!bytes || size < 24 || std::memcmp(bytes, kSignature, 8) != 0 || std::memcmp(bytes + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    const auto bigEndian = [&](size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+               uint32_t(bytes[at + 3]);
+    };
+    const uint32_t width = bigEndian(16), height = bigEndian(20);
+    if (width == 0 || height == 0 || width > uint32_t(CKitBitmap::kMaxSide) ||
+        height > uint32_t(CKitBitmap::kMaxSide) || int64_t(width) * height > CKitBitmap::kMaxPixels)
+        return std::nullopt;
+    return CSize(int(width), int(height));
+}
+
 }  // namespace SOUI

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "platform/kit/render/CKitBitmap.h"
+#include "platform/kit/render/CSize.h"
 
 namespace SOUI {
 
@@ -18,6 +20,10 @@ namespace SOUI {
 class CPngReader {
 public:
     static BitmapPtr Read(const void* data, size_t size);
+    // The width and height a PNG's header (its signature and IHDR chunk) gives, of any kind;
+    // none for bytes that do not begin so, or a size outside CKitBitmap's limits. Nothing past
+    // the header is read: the rest may still be damaged.
+    static std::optional<CSize> ReadSize(const void* data, size_t size);
 };
 
 }  // namespace SOUI

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/kit/SSkinImgList.h"
 #include "platform/kit/SSkinScrollbar.h"
 #include "platform/kit/SSkinShadow.h"
 #include "platform/kit/render/CPngWriter.h"
@@ -120,6 +121,44 @@ TEST_F(KitSkinTest, ShadowRingsDrawnInPiecesMatchWholeStrokes) {
                 differing += got->GetPixel(x, y) != want->GetPixel(x, y);
         EXPECT_EQ(differing, 0);
     }
+}
+
+// An image skin's PNG is decoded when first drawn; until then its size comes from the header.
+// A PNG cut after its header makes a skin of that size that draws nothing and is logged.
+TEST_F(KitSkinTest, AnImageSkinDecodesItsPngWhenFirstDrawn) {
+    std::vector<uint32_t> pixels(12 * 5);  // three states of 4 x 5: red, green, blue
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 12; ++x)
+            pixels[y * 12 + x] = x < 4 ? 0xFFFF0000u : x < 8 ? 0xFF00FF00u : 0xFF0000FFu;
+    BitmapPtr picture = CKitBitmap::CreateFromBits(pixels.data(), 12, 5);
+    const std::vector<uint8_t> png = CPngWriter::Encode(*picture);
+    const std::string damaged(png.begin(), png.begin() + 33);  // its header alone
+    AddResource(L"PNG", L"states", std::string(png.begin(), png.end()));
+    AddResource(L"PNG", L"damaged", damaged);
+
+    auto skin = MakeKitObject<SSkinImgList>();
+    ASSERT_EQ(skin->SetAttribute(L"src", L"PNG:states"), S_OK);
+    ASSERT_EQ(skin->SetAttribute(L"states", L"3"), S_OK);
+    EXPECT_FALSE(skin->IsImageDecoded());
+    EXPECT_EQ(skin->GetSkinSize(), CSize(4, 5));
+    EXPECT_EQ(skin->StateRect(2), CRect(8, 0, 12, 5));
+    EXPECT_FALSE(skin->IsImageDecoded());
+    BitmapPtr canvas = CKitBitmap::Create(4, 5);
+    skin->Draw(CRenderTarget::CreateForBitmap(canvas).get(), CRect(0, 0, 4, 5), 1);
+    EXPECT_TRUE(skin->IsImageDecoded());
+    EXPECT_EQ(canvas->GetPixel(2, 2), 0xFF00FF00u);
+
+    auto broken = MakeKitObject<SSkinImgList>();
+    ASSERT_EQ(broken->SetAttribute(L"src", L"PNG:damaged"), S_OK);
+    EXPECT_EQ(broken->GetSkinSize(), CSize(12, 5));
+    BitmapPtr untouched = CKitBitmap::Create(4, 5);
+    broken->Draw(CRenderTarget::CreateForBitmap(untouched).get(), CRect(0, 0, 4, 5), 0);
+    EXPECT_EQ(untouched->GetPixel(2, 2), 0u);
+    EXPECT_TRUE(LogContains(L"image not decoded: PNG:damaged"));
+    EXPECT_FALSE(broken->HasImage());
+
+    // A missing resource still fails the attribute at once.
+    EXPECT_EQ(MakeKitObject<SSkinImgList>()->SetAttribute(L"src", L"PNG:missing"), E_FAIL);
 }
 
 }  // namespace

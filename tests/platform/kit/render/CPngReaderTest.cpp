@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,41 @@ TEST(CPngReaderTest, PicturesOverTheBitmapLimitAreRefusedUnread) {
     png[18] = char(40000 >> 8);
     png[19] = char(40000 & 0xFF);
     EXPECT_FALSE(CPngReader::Read(png.data(), png.size()));
+}
+
+// The size comes from the header alone, of any kind of PNG, and of a file damaged after it.
+TEST(CPngReaderTest, TheSizeIsReadFromTheHeaderAlone) {
+    const std::string rgba = WritePng({"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true});
+    const std::string grey = WritePng({"grey 16 interlaced", PNG_COLOR_TYPE_GRAY, 16, true, false, false});
+    std::string damaged = rgba;
+    damaged[damaged.size() / 2] ^= 0x5A;
+    std::string huge = rgba;  // 40000 wide
+    huge[18] = char(40000 >> 8);
+    huge[19] = char(40000 & 0xFF);
+    std::string notPng = rgba;
+    notPng[1] = 'Q';
+    std::string otherChunk = rgba;
+    otherChunk[12] = 'X';
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<CSize> want;
+    } rows[] = {
+        {"RGBA", rgba, CSize(kWidth, kHeight)},
+        {"a kind left to FFmpeg", grey, CSize(kWidth, kHeight)},
+        {"damaged past the header", damaged, CSize(kWidth, kHeight)},
+        {"just the header", rgba.substr(0, 24), CSize(kWidth, kHeight)},
+        {"cut inside the header", rgba.substr(0, 23), std::nullopt},
+        {"over the bitmap limit", huge, std::nullopt},
+        {"not a PNG signature", notPng, std::nullopt},
+        {"no header chunk first", otherChunk, std::nullopt},
+        {"nothing", std::string(), std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CPngReader::ReadSize(row.bytes.data(), row.bytes.size()), row.want);
+    }
+    EXPECT_EQ(CPngReader::ReadSize(nullptr, 100), std::nullopt);
 }
 
 // Every PNG of the program's resource folder (the SVGs rasterised by the build) reads here, to
