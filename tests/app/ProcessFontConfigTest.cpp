@@ -12,21 +12,7 @@
 namespace {
 
 // The family fontconfig's current configuration picks for the face.
-std::string FamilyPickedByDefault(const char* face) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    std::string found;
-    FcChar8* family = nullptr;
-    if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
-        found = reinterpret_cast<const char*>(family);
-    if (match)
-        FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return found;
-}
+std::string FamilyPickedByDefault(const char* face) { return SOUI::CFontFaceMap::MatchFamily(nullptr, face); }
 
 TEST(ProcessFontConfigTest, GtkAndTheKitShareTheKitsConfiguration) {
     ASSERT_TRUE(UseKitFontConfigForProcess());

@@ -187,25 +187,26 @@ PangoFontMap* CFontFaceMap::GetThreadFontMap() {
     return map.get();
 }
 
-std::string CFontFaceMap::ResolveFamily(const std::wstring& face) {
-    FcConfig* config = GetConfig();
-    if (!config)
-        return {};
-    const std::string family = FamilyFor(face);
+std::string CFontFaceMap::MatchFamily(FcConfig* config, const std::string& family) {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(config, pattern, &result);
-    std::string resolved;
+    std::string matched;
     FcChar8* name = nullptr;
     if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
-        resolved = reinterpret_cast<const char*>(name);
+        matched = reinterpret_cast<const char*>(name);
     if (match)
         FcPatternDestroy(match);
     FcPatternDestroy(pattern);
-    return resolved;
+    return matched;
+}
+
+std::string CFontFaceMap::ResolveFamily(const std::wstring& face) {
+    FcConfig* config = GetConfig();
+    return config ? MatchFamily(config, FamilyFor(face)) : std::string();
 }
 
 }  // namespace SOUI

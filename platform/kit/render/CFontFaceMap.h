@@ -44,6 +44,9 @@ public:
     // thread, released when it ends).
     static PangoFontMap* GetThreadFontMap();
     // The family fontconfig picks for a face (to check that the alias works).
+    // The family `config` (null: fontconfig's current default) picks for the family name
+    // `family`; empty when it picks none.
+    static std::string MatchFamily(FcConfig* config, const std::string& family);
     static std::string ResolveFamily(const std::wstring& face);
 };
 

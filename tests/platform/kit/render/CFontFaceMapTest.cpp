@@ -25,17 +25,7 @@ std::string FamilyPickedWith(FcConfig* base, const std::string& path) {
     std::string found;
     if (base && FcConfigParseAndLoad(base, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue) &&
         FcConfigBuildFonts(base)) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("微软雅黑"));
-        FcConfigSubstitute(base, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(base, pattern, &result);
-        FcChar8* family = nullptr;
-        if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
-            found = reinterpret_cast<const char*>(family);
-        if (match)
-            FcPatternDestroy(match);
-        FcPatternDestroy(pattern);
+        found = CFontFaceMap::MatchFamily(base, "微软雅黑");
     }
     if (base)
         FcConfigDestroy(base);
