@@ -27,6 +27,13 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
     PutBe32(out, Crc32(typed));
 }
 
+// One huge body for every host of the process: filling and copying it is slow under the
+// sanitizers, and each test makes a host.
+std::shared_ptr<const std::string> HugeBody() {
+    static const auto body = std::make_shared<const std::string>(CImageHostStandIn::kHugeBytes, '\x5A');
+    return body;
+}
+
 }  // namespace
 
 std::string CImageHostStandIn::GiantPng() {
@@ -47,12 +54,16 @@ CImageHostStandIn::CImageHostStandIn(CStandInServer& server) : m_server(server) 
                                 "<html><head><title>404 Not Found</title></head><body>Not Found</body></html>"};
     });
     AddPicture("/garbage", "\x89PNG but then nothing that decodes, only words and more words", "image/png");
-    AddPicture("/huge.png", std::string(kHugeBytes, '\x5A'), "image/png");
+    Serve("/huge.png", HugeBody(), "image/png");
     AddPicture("/giant.png", GiantPng(), "image/png");
 }
 
 void CImageHostStandIn::AddPicture(const std::string& path, std::string bytes, const std::string& contentType) {
-    auto body = std::make_shared<const std::string>(std::move(bytes));
+    Serve(path, std::make_shared<const std::string>(std::move(bytes)), contentType);
+}
+
+void CImageHostStandIn::Serve(const std::string& path, std::shared_ptr<const std::string> body,
+                              const std::string& contentType) {
     m_server.Route(path, [body, contentType](CStandInRequest&) { return CStandInResponse{200, contentType, *body}; });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "tests/support/CStandInServer.h"
@@ -8,7 +9,7 @@
 // adds, plus fixed faults:
 //   "/missing.html"  404 with an HTML page
 //   "/garbage"       200 "image/png" with bytes that are no picture
-//   "/huge.png"      200 with a 64 MB body
+//   "/huge.png"      200 with a 24 MB body, half again over the control's 16 MB limit
 //   "/giant.png"     a valid small PNG whose header declares 40000 x 40000 pixels
 // The server's own faults (stall, close) are set through Server(). Every
 // request is recorded. Thread-safe as CStandInServer; the server must outlive it.
@@ -24,10 +25,12 @@ public:
     std::wstring WideUrl(const std::string& path) const;
     CStandInServer& Server() { return m_server; }
 
-    static constexpr size_t kHugeBytes = size_t(64) << 20;
+    static constexpr size_t kHugeBytes = size_t(24) << 20;
     // A PNG whose header says 40000 x 40000 though it holds a few bytes.
     static std::string GiantPng();
 
 private:
+    void Serve(const std::string& path, std::shared_ptr<const std::string> body, const std::string& contentType);
+
     CStandInServer& m_server;
 };

@@ -215,7 +215,7 @@ public:
             res.set(http::field::server, "tvc-stand-in");
             res.set(http::field::content_type, reply.contentType);
             res.keep_alive(req.keep_alive());
-            res.body() = reply.body;
+            res.body() = std::move(reply.body);
             res.prepare_payload();
             http::write(stream, res, ec);
             if (ec || !res.keep_alive())

@@ -127,7 +127,7 @@ TEST_F(ImageWndExTest, AddressesAndAttributesGiveRequestsPostsAndPictures) {
         {"404 page, both roads each attempt", R"(url_retries="3" url=")" + Url("/missing.html") + R"(")", 6, 0, {}},
         {"no attempts", R"(url_retries="0" url=")" + Url("/opaque.png") + R"(")", 0, 0, {}},
         {"garbage", R"(url_retries="1" url=")" + Url("/garbage") + R"(")", 2, 0, {}},
-        {"64 MB body", R"(url_retries="1" url=")" + Url("/huge.png") + R"(")", 2, 0, {}},
+        {"body over the size limit", R"(url_retries="1" url=")" + Url("/huge.png") + R"(")", 2, 0, {}},
         {"40000 x 40000 header", R"(url_retries="1" url=")" + Url("/giant.png") + R"(")", 2, 0, {}},
         {"file:/// path", R"(url="file://)" + m_folder.File("local.png") + R"(")", 0, 1, {10, 6}},
         {"FILE:/// in capitals", R"(url="FILE://)" + m_folder.File("local.png") + R"(")", 0, 1, {10, 6}},
