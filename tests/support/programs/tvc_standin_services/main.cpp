@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -60,12 +61,26 @@ int main(int argc, char** argv) {
     account.SetConfig({{"latest_version", "303"}, {"statistics_switch", "0"}, {"account_switch", "0"}});
     CLogServerStandIn log(*server, kReportKey);
     CWebServiceStandIn web(*server, kTestWebServiceKey);
-    web.SetTypes(R"J([{"vc_id":1,"vc_group":1,"voice_name":"通用"}])J");
-    web.SetVoices(1, R"J([
-        {"ah_id":11,"g_id":"430","anchor_name":"小云(xiaoyun)","acoustic":"中文"},
-        {"ah_id":12,"g_id":"430","anchor_name":"小刚(xiaogang)","acoustic":"中文"},
-        {"ah_id":13,"g_id":"430","anchor_name":"艾琪(aiqi)","acoustic":"中文"},
-        {"ah_id":14,"g_id":"430","anchor_name":"Orvane小云(xiaoyun)","acoustic":"中文"}])J");
+    // The picker opens on "全部": the try-out lists its voices there, under "热门" and "通用",
+    // and by gender (facet types, group 2) so that both gender boxes filter.
+    web.SetTypes(R"J([{"vc_id":1,"vc_group":1,"voice_name":"全部"},{"vc_id":2,"vc_group":1,"voice_name":"热门"},
+        {"vc_id":3,"vc_group":1,"voice_name":"通用"},{"vc_id":4,"vc_group":2,"voice_name":"男声"},
+        {"vc_id":5,"vc_group":2,"voice_name":"女声"}])J");
+    const char* const xiaoyun = R"J({"ah_id":11,"g_id":"430","anchor_name":"小云(xiaoyun)","acoustic":"中文"})J";
+    const char* const xiaogang = R"J({"ah_id":12,"g_id":"430","anchor_name":"小刚(xiaogang)","acoustic":"中文"})J";
+    const char* const aiqi = R"J({"ah_id":13,"g_id":"430","anchor_name":"艾琪(aiqi)","acoustic":"中文"})J";
+    const char* const orvane = R"J({"ah_id":14,"g_id":"430","anchor_name":"Orvane小云(xiaoyun)","acoustic":"中文"})J";
+    const auto list = [](std::initializer_list<const char*> voices) {
+        std::string json = "[";
+        for (const char* v : voices)
+            json += (json.size() > 1 ? "," : "") + std::string(v);
+        return json + "]";
+    };
+    web.SetVoices(1, list({xiaoyun, xiaogang, aiqi, orvane}));
+    web.SetVoices(2, list({xiaoyun, xiaogang}));
+    web.SetVoices(3, list({xiaoyun, xiaogang, aiqi, orvane}));
+    web.SetVoices(4, list({xiaogang}));
+    web.SetVoices(5, list({xiaoyun, aiqi, orvane}));
     CBaiduOAuthStandIn oauth(*server);
     oauth.AddAccount("baidu-api-key", "baidu-secret");
     CBaiduTtsStandIn tts(*server, oauth);
