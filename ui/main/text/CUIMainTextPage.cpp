@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/CBLLMain.h"
@@ -107,19 +108,28 @@ void CUIMain::BindTextPage() {
 }
 
 void CUIMain::OnInsertPolyphone() {
+    // The pinyin is typed next: the caret goes between "=" and "]".
+    InsertKeepingTheEditor([this] { Engine().InsertTextAtCaret(L"[=]"); }, 1);
+}
+
+void CUIMain::OnInsertPause(const wchar_t* seconds) {
+    // The text goes on after the pause.
+    InsertKeepingTheEditor([&] { Engine().InsertPause(seconds); }, 0);
+}
+
+void CUIMain::InsertKeepingTheEditor(const std::function<void()>& insert, int caretBack) {
     auto* editor = dynamic_cast<SEdit*>(m_editor);
     const bool singleVoice = editor && IsLeftBarChecked(kSingleVoiceButton);
     const std::wstring before = singleVoice ? editor->GetText() : std::wstring();
-    Engine().InsertTextAtCaret(L"[=]");
+    insert();
     if (!singleVoice || editor->GetText() == before)
         return;
-    // The pinyin is typed next: the editor keeps the focus, the caret goes between "=" and "]".
-    const int inside = std::max(0, SelectionEnd(editor) - 1);
+    // The marker's button took the focus: typing goes on in the editor.
+    const int caret = std::max(0, SelectionEnd(editor) - caretBack);
     editor->SetFocus();
-    editor->SetSel(inside, inside);
-    Engine().SetCaret(-1, inside);
+    editor->SetSel(caret, caret);
+    Engine().SetCaret(-1, caret);
 }
-void CUIMain::OnInsertPause(const wchar_t* seconds) { Engine().InsertPause(seconds); }
 
 void CUIMain::OnPauseHover() {
     if (m_pausePopup)

@@ -225,6 +225,9 @@ protected:
     // Handlers of the named clicks.
     void OnInsertPolyphone();
     void OnInsertPause(const wchar_t* seconds);
+    // Runs an insert at the caret; on the single-voice page the editor then has the focus, its
+    // caret `caretBack` characters before the insert's end.
+    void InsertKeepingTheEditor(const std::function<void()>& insert, int caretBack);
     void OnAddRole();
     // Scrolls the role list to the row and puts the caret at the end of its text.
     void RevealRole(int row);

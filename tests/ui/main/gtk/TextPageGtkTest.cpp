@@ -1,11 +1,12 @@
 // The text page of the main window on the GTK back end, driven by synthetic
 // input from the X server (XTEST) at 100 and 150 percent: Chinese through the
 // simple input method's code-point entry, a clipboard paste, the pause pop-up
-// on hover and its "1s", the count; the page read back from the screen and
-// compared with its reference pictures. Then what a person meets next: the
-// polyphone marker typed into, the editor's scroll bar, the format list as a
-// pop-up, a trial without an audio output device (the page's and the voice
-// picker's), and a role added on the multi-voice page.
+// on hover and its "1s" with typing going on after it, the count; the page
+// read back from the screen and compared with its reference pictures. Then
+// what a person meets next: the polyphone marker typed into, the editor's
+// scroll bar, the format list as a pop-up, a trial without an audio output
+// device (the page's and the voice picker's), and a role added on the
+// multi-voice page.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -346,6 +347,11 @@ TEST_F(TextPageGtkTest, TypingPastingAndAPauseFromThePopUpAtTwoScales) {
         ASSERT_TRUE(got);
         CheckAgainstReference(*got, "text_page_typed_gtk_" + std::to_string(scale));
 
+        // The pause's button took no keyboard: typing goes on after the pause.
+        EXPECT_TRUE(editor->IsFocused());
+        TypeKeys("ok");
+        EXPECT_TRUE(PumpUntil([&] { return editor->GetText() == L"今天天气很好。[1s]ok"; }))
+            << platform::WideToUtf8(editor->GetText());
         XTestInput::MovePointer(0, 0);
     }
 }
@@ -496,7 +502,8 @@ TEST_F(TextPageGtkTest, TheEditorShowsAScrollBarWhoseThumbDragsThroughALongText)
         editor->SetSel(0, 0);  // the view at the text's start
         KeepOnScreen(*dlg, L"edit_one");
         dlg->Paint();
-        Settle();
+        // GTK draws on its frame clock's tick, which an idle loop need not have reached yet.
+        ASSERT_TRUE(WaitOnScreen(dlg->GetHwnd(), [] { return true; }));
 
         // The strip at the editor's right edge, read back from the screen: a thumb at its top.
         const CRect frame = dlg->GetNativeRect();
