@@ -1,7 +1,9 @@
 // The web dialog on the GTK back end with WebKit, on the X display of the test run, showing
 // pages of the local page server: the page at its content size, a page's call ending the run,
 // an address the page may not open, and a page the server refuses.
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -53,6 +55,11 @@ public:
     bool errorAtOutcome = false;
     bool closeAfterOutcome = false;
 
+    // With a colour set, the result waits until the page's centre shows it (at most 10 s): the
+    // web process paints on its own time, and on a busy machine its first frame can reach the
+    // screen after the page's script has sent the result.
+    int awaitedCentre = -1;
+
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override {
         if (msg == WM_WEB_PAGE_RESULT) {
             rectAtResult = GetNativeRect();
@@ -62,6 +69,16 @@ public:
                 ScreenColour(CPoint(rectAtResult.left + padding.left + 1, rectAtResult.top + padding.top + 1));
             centreColour = ScreenColour(
                 CPoint((rectAtResult.left + rectAtResult.right) / 2, (rectAtResult.top + rectAtResult.bottom) / 2));
+            if (awaitedCentre >= 0 && centreColour != awaitedCentre) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!m_waitSince)
+                    m_waitSince = now;
+                if (now - *m_waitSince < std::chrono::seconds(10)) {
+                    g_usleep(10000);
+                    PostMessageW(hwnd, msg, wp, lp);  // the code in wp, nothing to free
+                    return TRUE;
+                }
+            }
             shot = CaptureScreen(rectAtResult);
         }
         const BOOL handled = SDlgWke::ProcessWindowMessage(hwnd, msg, wp, lp, result);
@@ -72,6 +89,9 @@ public:
         }
         return handled;
     }
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> m_waitSince;
 };
 
 class WebDialogOnScreenTest : public GtkKitTest {
@@ -185,6 +205,7 @@ TEST_F(WebDialogOnScreenTest, TheRoundedFrameLeavesThePagesCornersToTheBackgroun
             SCOPED_TRACE(::testing::Message() << "type " << r.type << " at " << scale);
             SWatchedDialog dialog(*m_account, m_statistics, m_opener);
             dialog.SetPageType(r.type);
+            dialog.awaitedCentre = 0xE04040;
             EXPECT_EQ(Run(dialog), 8);
             EXPECT_EQ(dialog.centreColour, 0xE04040);
             EXPECT_EQ(dialog.cornerColour == 0xE04040, r.cornerIsPage) << std::hex << dialog.cornerColour;
