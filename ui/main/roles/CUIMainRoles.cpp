@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "engine/CBLLMain.h"
@@ -81,7 +82,7 @@ void CUIMain::OnAddRole() {
         RevealRole(roles->GetRowCount() - 1);
 }
 
-void CUIMain::RevealRole(int row) {
+void CUIMain::RevealRole(int row, int caret) {
     auto* list = dynamic_cast<SListView*>(m_roleListView);
     if (!list)
         return;
@@ -92,10 +93,11 @@ void CUIMain::RevealRole(int row) {
     auto* edit = panel ? dynamic_cast<SEdit*>(panel->FindChildByName(L"anchor_edit")) : nullptr;
     if (!edit)
         return;
-    const int end = static_cast<int>(edit->GetText().size());
+    const int size = static_cast<int>(edit->GetText().size());
+    const int at = caret < 0 ? size : std::min(caret, size);
     edit->SetFocus();
-    edit->SetSel(end, end);
-    Engine().SetCaret(row, end);
+    edit->SetSel(at, at);
+    Engine().SetCaret(row, at);
 }
 
 int CUIMain::RunVoicePicker(int mode, int row) {

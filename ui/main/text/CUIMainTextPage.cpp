@@ -7,6 +7,7 @@
 #include "media/CPlayPcm.h"
 #include "platform/kit/SEventArgs.h"
 #include "platform/kit/controls/SEdit.h"
+#include "ui/main/roles/CListAnchorsAdapter.h"
 #include "ui/main/roles/IRoleSettingsTarget.h"
 #include "ui/main/text/PlainTextLimit.h"
 #include "ui/main/window/CUIMain.h"
@@ -118,17 +119,29 @@ void CUIMain::OnInsertPause(const wchar_t* seconds) {
 }
 
 void CUIMain::InsertKeepingTheEditor(const std::function<void()>& insert, int caretBack) {
+    // The marker's button took the focus: typing goes on where the marker went.
     auto* editor = dynamic_cast<SEdit*>(m_editor);
-    const bool singleVoice = editor && IsLeftBarChecked(kSingleVoiceButton);
-    const std::wstring before = singleVoice ? editor->GetText() : std::wstring();
-    insert();
-    if (!singleVoice || editor->GetText() == before)
-        return;
-    // The marker's button took the focus: typing goes on in the editor.
-    const int caret = std::max(0, SelectionEnd(editor) - caretBack);
-    editor->SetFocus();
-    editor->SetSel(caret, caret);
-    Engine().SetCaret(-1, caret);
+    CListAnchorsAdapter* roles = GetRoleAdapter();
+    if (editor && IsLeftBarChecked(kSingleVoiceButton)) {
+        const std::wstring before = editor->GetText();
+        insert();
+        if (editor->GetText() == before)
+            return;
+        const int caret = std::max(0, SelectionEnd(editor) - caretBack);
+        editor->SetFocus();
+        editor->SetSel(caret, caret);
+        Engine().SetCaret(-1, caret);
+    } else if (roles && IsLeftBarChecked(kMultiVoiceButton)) {
+        insert();
+        const int row = roles->GetPendingCaretRow();
+        if (row < 0 || row >= roles->GetRowCount())
+            return;
+        const int caret = std::max(0, roles->GetPendingCaretPosition() - caretBack);
+        roles->SetPendingCaret(-1, -1);  // placed here, not when the row is next filled
+        RevealRole(row, caret);
+    } else {
+        insert();
+    }
 }
 
 void CUIMain::OnPauseHover() {

@@ -225,12 +225,13 @@ protected:
     // Handlers of the named clicks.
     void OnInsertPolyphone();
     void OnInsertPause(const wchar_t* seconds);
-    // Runs an insert at the caret; on the single-voice page the editor then has the focus, its
-    // caret `caretBack` characters before the insert's end.
+    // Runs an insert at the caret; then the editor, or on the multi-voice page the role's text,
+    // has the focus, its caret `caretBack` characters before the insert's end.
     void InsertKeepingTheEditor(const std::function<void()>& insert, int caretBack);
     void OnAddRole();
-    // Scrolls the role list to the row and puts the caret at the end of its text.
-    void RevealRole(int row);
+    // Scrolls the role list to the row and gives its text the keyboard, the caret at `caret`
+    // (at the end when negative).
+    void RevealRole(int row, int caret = -1);
     void OnReplaceVoice();
     // Opens the voice picker to change a role's voice.
     void OpenVoicePickerForRole(int row);

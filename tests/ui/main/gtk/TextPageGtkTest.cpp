@@ -5,8 +5,8 @@
 // read back from the screen and compared with its reference pictures. Then
 // what a person meets next: the polyphone marker typed into, the editor's
 // scroll bar, the format list as a pop-up, a trial without an audio output
-// device (the page's and the voice picker's), and a role added on the
-// multi-voice page.
+// device (the page's and the voice picker's), a role added on the multi-voice
+// page, and the markers typed into a role's text.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,6 +197,16 @@ protected:
         Settle();
     }
     // Types letters and digits as keys.
+    // The multi-voice page opened by a click; its role list once shown, else null.
+    SListView* OpenMultiVoicePage(CMainDlg& dlg) {
+        ClickOn(dlg, CUIMain::kMultiVoiceButton);
+        auto* list = dynamic_cast<SListView*>(dlg.FindChildByName(L"lv_anchors"));
+        if (!list || !PumpUntil([&] { return list->IsVisible(true); }))
+            return nullptr;
+        dlg.Paint();
+        Settle();
+        return list;
+    }
     static void TypeKeys(const char* keys) {
         for (const char* p = keys; *p; ++p)
             Tap(*p >= 'a' ? GDK_KEY_a + (*p - 'a') : GDK_KEY_0 + (*p - '0'));
@@ -692,12 +702,8 @@ TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewAndTakesT
     Program program;
     StartAt(100, program);
     CMainDlg* dlg = program.dlg.get();
-    ClickOn(*dlg, CUIMain::kMultiVoiceButton);
-    auto* list = dynamic_cast<SListView*>(dlg->FindChildByName(L"lv_anchors"));
+    SListView* list = OpenMultiVoicePage(*dlg);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return list->IsVisible(true); }));
-    dlg->Paint();
-    Settle();
     IRoleList& roles = dlg->GetRoleList();
     // Roles enough to fill the list's view, so that the next one lands below it.
     CDalAnchor voice;
@@ -770,6 +776,63 @@ TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewAndTakesT
         CRect(frame.left + box.left, frame.top + box.top, frame.left + box.right, frame.top + box.bottom));
     ASSERT_TRUE(shot);
     KeepShot(*shot, "roles-added");
+    XTestInput::MovePointer(0, 0);
+}
+
+TEST_F(TextPageGtkTest, OnTheMultiVoicePageTheMarkersLeaveTheKeyboardInTheRolesText) {
+    CTextRunStandIns run(m_standIns, m_home);
+    Program program;
+    StartAt(100, program);
+    CMainDlg* dlg = program.dlg.get();
+    SListView* list = OpenMultiVoicePage(*dlg);
+    ASSERT_NE(list, nullptr);
+    CDalAnchor voice;
+    voice.displayName = L"小刚";
+    program.engine->UseAnchor(voice, CAnchorLabel(), 0, -1);
+    program.engine->UseAnchor(voice, CAnchorLabel(), 0, -1);
+    IRoleList& roles = dlg->GetRoleList();
+    ASSERT_EQ(roles.GetRowCount(), 2);
+    dlg->Paint();
+    Settle();
+    // The first role's text clicked into and typed; the second role stays as it is.
+    SItemPanel* panel = list->GetItemPanel(0);
+    ASSERT_NE(panel, nullptr);
+    auto* edit = dynamic_cast<SEdit*>(panel->FindChildByName(L"anchor_edit"));
+    ASSERT_NE(edit, nullptr);
+    const CRect frame = dlg->GetNativeRect();
+    const CPoint middle = edit->GetWindowRect().CenterPoint();
+    XTestInput::MovePointer(frame.left + middle.x, frame.top + middle.y);
+    Settle();
+    XTestInput::Button(1, true);
+    XTestInput::Button(1, false);
+    Settle();
+    TypeKeys("ab");
+    ASSERT_TRUE(PumpUntil([&] { return roles.GetRole(0).text == L"ab"; }))
+        << platform::WideToUtf8(roles.GetRole(0).text);
+
+    // The polyphone marker, then the pinyin typed at once between "=" and "]".
+    ClickOn(*dlg, L"btn_pinyin");
+    ASSERT_TRUE(PumpUntil([&] { return roles.GetRole(0).text == L"ab[=]"; }))
+        << platform::WideToUtf8(roles.GetRole(0).text);
+    TypeKeys("jiao4");
+    EXPECT_TRUE(PumpUntil([&] { return roles.GetRole(0).text == L"ab[=jiao4]"; }))
+        << platform::WideToUtf8(roles.GetRole(0).text);
+    // A pause from the pop-up at the caret, and the text typed on after it.
+    edit = dynamic_cast<SEdit*>(list->GetItemPanel(0)->FindChildByName(L"anchor_edit"));
+    ASSERT_NE(edit, nullptr);
+    const int end = static_cast<int>(edit->GetText().size());
+    edit->SetSel(end, end);
+    program.engine->SetCaret(0, end);
+    MoveTo(*dlg, L"btn_stop");
+    SWindow* popup = dlg->FindChildByName(L"wnd_stop");
+    ASSERT_TRUE(PumpUntil([&] { return popup->IsVisible() && !popup->GetWindowRect().IsRectEmpty(); }));
+    ClickOn(*dlg, L"btn_sec1");
+    ASSERT_TRUE(PumpUntil([&] { return roles.GetRole(0).text == L"ab[=jiao4][1s]"; }))
+        << platform::WideToUtf8(roles.GetRole(0).text);
+    TypeKeys("ok");
+    EXPECT_TRUE(PumpUntil([&] { return roles.GetRole(0).text == L"ab[=jiao4][1s]ok"; }))
+        << platform::WideToUtf8(roles.GetRole(0).text);
+    EXPECT_EQ(roles.GetRole(1).text, L"");
     XTestInput::MovePointer(0, 0);
 }
 
