@@ -50,6 +50,16 @@ gboolean MatchChooserFilter(const GtkFileFilterInfo* info, gpointer data) {
 
 void FreeChooserPatterns(gpointer data) { delete static_cast<std::wstring*>(data); }
 
+// Control+L over the recent files gives the location entry the keyboard while its page is not yet
+// realized: GTK would refuse every key sent to it until the next frame (a critical warning each,
+// and what is typed lost). The entry is realized before the key reaches it.
+gboolean RealizeChooserFocus(GtkWidget* chooser, GdkEventKey*, gpointer) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(chooser));
+    if (focus && gtk_widget_get_visible(focus) && !gtk_widget_get_realized(focus))
+        gtk_widget_realize(focus);
+    return FALSE;
+}
+
 // Whether the picked path names what the request asks for on disk.
 bool ExistsAsAsked(const std::string& path, bool folder) {
     struct stat st {};
@@ -99,6 +109,8 @@ FileChooserAnswer SGtkBackend::RunFileChooser(const FileChooserRequest& request,
     SMessageLoop loop(SMessageLoop::Kind::Nested);
     ChooserRun run{&loop, GTK_RESPONSE_CANCEL};
     g_signal_connect(dialog, "response", G_CALLBACK(&Signals::OnChooserResponse), &run);
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(&RealizeChooserFocus), nullptr);
+    g_signal_connect(dialog, "key-release-event", G_CALLBACK(&RealizeChooserFocus), nullptr);
     m_chooser = dialog;
     m_chooserRun = &run;
     m_chooserAnswer.reset();

@@ -74,7 +74,11 @@ protected:
         }
         if (++a->ticksSinceAct < 250)
             return G_SOURCE_CONTINUE;
-        ADD_FAILURE() << "the chooser is still open";
+        // What has the chooser's keyboard, to tell where the typed keys went.
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(chooser));
+        const char* text = focus && GTK_IS_ENTRY(focus) ? gtk_entry_get_text(GTK_ENTRY(focus)) : "";
+        ADD_FAILURE() << "the chooser is still open; the keyboard's " << (focus ? G_OBJECT_TYPE_NAME(focus) : "none")
+                      << " holds \"" << text << "\", realized " << (focus && gtk_widget_get_realized(focus));
         a->test->m_backend->CancelFileChooser();
         a->removed = true;
         return G_SOURCE_REMOVE;
@@ -203,24 +207,27 @@ TEST_F(FileSelOnScreenTest, EscapeAndTheWindowManagersCloseCancelTheChooser) {
 }
 
 // A file picked through the keyboard as a person does, by its name after Control+L or by a path
-// typed from its first slash (which opens the location entry), and GTK logs nothing critical on
-// the way.
+// typed from its first slash (which opens the location entry), in a folder or over the recent
+// files, and GTK logs nothing critical on the way.
 TEST_F(FileSelOnScreenTest, ANameTypedIntoTheLocationEntryPicksThatFile) {
     CTempFolder folder;
     ASSERT_TRUE(folder.WriteFile("typed1.mp3", "1"));
     const struct {
         const char* name;
+        bool inFolder;  // else the chooser opens on its recent files
         bool controlL;
         std::string typed;
     } cases[] = {
-        {"Control+L and the name", true, "typed1.mp3"},
-        {"the whole path", false, folder.File("typed1.mp3")},
+        {"Control+L and the name", true, true, "typed1.mp3"},
+        {"the whole path", true, false, folder.File("typed1.mp3")},
+        {"Control+L over the recent files and the whole path", false, true, folder.File("typed1.mp3")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CDlgFileSel dialog;
         dialog.SetPickFolders(0).SetMultiSelect(false).SetFileMustExist(true);
-        dialog.SetInitialFolder(platform::Utf8ToWide(folder.Path()));
+        if (c.inFolder)
+            dialog.SetInitialFolder(platform::Utf8ToWide(folder.Path()));
         bool focused = false;
         const int result = ShowWith(dialog, [&](GtkWidget* chooser) {
             gtk_window_present(GTK_WINDOW(chooser));
@@ -254,6 +261,9 @@ TEST_F(FileSelOnScreenTest, ANameTypedIntoTheLocationEntryPicksThatFile) {
                 else
                     tap(gdk_unicode_to_keyval(static_cast<guint32>(std::tolower(ch))), std::isupper(ch) != 0);
             }
+            // A person's Return comes a moment after the last letter: the chooser looks the typed
+            // path up on its own time.
+            PumpUntil([] { return false; }, std::chrono::milliseconds(300));
             tap(GDK_KEY_Return);
         });
         ASSERT_TRUE(focused) << "the chooser never took the keyboard";
