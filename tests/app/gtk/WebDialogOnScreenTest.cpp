@@ -74,8 +74,9 @@ public:
                 if (!m_waitSince)
                     m_waitSince = now;
                 if (now - *m_waitSince < std::chrono::seconds(10)) {
-                    g_usleep(10000);
-                    PostMessageW(hwnd, msg, wp, lp);  // the code in wp, nothing to free
+                    // Asked again a moment later, from GLib's loop, so that GTK draws meanwhile.
+                    m_repostCode = wp;
+                    m_repostSource = g_timeout_add(20, &SWatchedDialog::Repost, this);
                     return TRUE;
                 }
             }
@@ -90,8 +91,22 @@ public:
         return handled;
     }
 
+    ~SWatchedDialog() override {
+        if (m_repostSource)
+            g_source_remove(m_repostSource);
+    }
+
 private:
+    static gboolean Repost(gpointer data) {
+        auto* self = static_cast<SWatchedDialog*>(data);
+        self->m_repostSource = 0;
+        PostMessageW(self->GetHwnd(), WM_WEB_PAGE_RESULT, self->m_repostCode, 0);
+        return G_SOURCE_REMOVE;
+    }
+
     std::optional<std::chrono::steady_clock::time_point> m_waitSince;
+    WPARAM m_repostCode = 0;
+    guint m_repostSource = 0;
 };
 
 class WebDialogOnScreenTest : public GtkKitTest {
