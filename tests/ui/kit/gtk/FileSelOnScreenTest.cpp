@@ -261,10 +261,26 @@ TEST_F(FileSelOnScreenTest, ANameTypedIntoTheLocationEntryPicksThatFile) {
                 else
                     tap(gdk_unicode_to_keyval(static_cast<guint32>(std::tolower(ch))), std::isupper(ch) != 0);
             }
-            // A person's Return comes a moment after the last letter: the chooser looks the typed
-            // path up on its own time.
-            PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+            // A person's Return comes once the chooser reads the typed name as its choice: it looks
+            // the typed path up on its own time, slowly on a busy machine.
+            const std::string picked = folder.File("typed1.mp3");
+            PumpUntil(
+                [&] {
+                    gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
+                    const bool same = name && picked == name;
+                    g_free(name);
+                    return same;
+                },
+                std::chrono::seconds(10));
+            bool answered = false;
+            const gulong handler =
+                g_signal_connect_swapped(chooser, "response", G_CALLBACK(+[](bool* flag) { *flag = true; }), &answered);
             tap(GDK_KEY_Return);
+            // A Return that only took the entry's completion is followed by a second one, as a
+            // person who sees the chooser still open presses it again.
+            if (!PumpUntil([&] { return answered; }, std::chrono::seconds(2)))
+                tap(GDK_KEY_Return);
+            g_signal_handler_disconnect(chooser, handler);
         });
         ASSERT_TRUE(focused) << "the chooser never took the keyboard";
         EXPECT_EQ(result, 101);
