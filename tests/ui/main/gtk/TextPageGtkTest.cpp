@@ -197,8 +197,13 @@ protected:
         Settle();
     }
     // Types letters and digits as keys.
-    // The multi-voice page opened by a click; its role list once shown, else null.
-    SListView* OpenMultiVoicePage(CMainDlg& dlg) {
+    // The program started at 100 percent and its multi-voice page opened by a click; the page's
+    // role list once shown, else null.
+    SListView* StartOnTheMultiVoicePage(Program& program) {
+        StartAt(100, program);
+        if (!program.dlg)
+            return nullptr;
+        CMainDlg& dlg = *program.dlg;
         ClickOn(dlg, CUIMain::kMultiVoiceButton);
         auto* list = dynamic_cast<SListView*>(dlg.FindChildByName(L"lv_anchors"));
         if (!list || !PumpUntil([&] { return list->IsVisible(true); }))
@@ -700,10 +705,9 @@ TEST_F(TextPageGtkTest, ATrialWithoutAnAudioOutputDeviceEndsAtOnceWithATip) {
 TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewAndTakesTheKeyboard) {
     CTextRunStandIns run(m_standIns, m_home);
     Program program;
-    StartAt(100, program);
-    CMainDlg* dlg = program.dlg.get();
-    SListView* list = OpenMultiVoicePage(*dlg);
+    SListView* list = StartOnTheMultiVoicePage(program);
     ASSERT_NE(list, nullptr);
+    CMainDlg* dlg = program.dlg.get();
     IRoleList& roles = dlg->GetRoleList();
     // Roles enough to fill the list's view, so that the next one lands below it.
     CDalAnchor voice;
@@ -770,6 +774,9 @@ TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewAndTakesT
         EXPECT_TRUE(PumpUntil([&] { return edit->GetText() == text + L"ok"; }))
             << "the new role's text: " << platform::WideToUtf8(edit->GetText());
     }
+    // The picture once GTK has drawn the typed text.
+    dlg->Paint();
+    ASSERT_TRUE(WaitOnScreen(dlg->GetHwnd(), [] { return true; }));
     const CRect frame = dlg->GetNativeRect();
     const CRect box = list->GetWindowRect();
     BitmapPtr shot = CaptureScreen(
@@ -782,10 +789,9 @@ TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewAndTakesT
 TEST_F(TextPageGtkTest, OnTheMultiVoicePageTheMarkersLeaveTheKeyboardInTheRolesText) {
     CTextRunStandIns run(m_standIns, m_home);
     Program program;
-    StartAt(100, program);
-    CMainDlg* dlg = program.dlg.get();
-    SListView* list = OpenMultiVoicePage(*dlg);
+    SListView* list = StartOnTheMultiVoicePage(program);
     ASSERT_NE(list, nullptr);
+    CMainDlg* dlg = program.dlg.get();
     CDalAnchor voice;
     voice.displayName = L"小刚";
     program.engine->UseAnchor(voice, CAnchorLabel(), 0, -1);
