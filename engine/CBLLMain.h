@@ -215,6 +215,8 @@ public:
     int OnTaskDone(const CTaskResult* record, IMediaListView* adapter);
     // Updates the row; frees the record.
     int OnTaskStarted(std::unique_ptr<CTaskResult> record, LPARAM lParam);
+    // A translation applies its text to its row; a failure's reason is kept for the run's end,
+    // which shows it. 1 when nothing was applied; frees the record.
     int OnTranslateDone(std::unique_ptr<CTaskResult> record);
     // The pool has no active worker: ends the run (bits, progress dialog, usage, summary, quit).
     int OnAllTasksFinished(const CConvertSettings* settings, LPARAM lParam);
@@ -281,6 +283,8 @@ private:
     bool ShowListSummary();
     void ShowSingleSummary();
     void OpenCustomerService();
+    // The failed-files box of a translation that failed, once; nothing after a success or a stop.
+    void ShowTranslationFailure();
 
     Services m_services;
     bool m_initialised = false;
@@ -311,6 +315,13 @@ private:
     CExportResult m_exportResult;
     std::unique_ptr<IBusyDialog> m_busyDialog;
     std::unique_ptr<IWaitBox> m_waitBox;
+    // The last translation's failure, kept from its record until its run ends.
+    struct TranslationFailure {
+        bool failed = false;
+        std::wstring key;
+        std::wstring reason;
+    };
+    TranslationFailure m_translationFailure;
     CBLLUsageEvents m_usageEvents;
     bool m_inProgressModal = false;  // the progress dialog's modal loop is on the stack
 };

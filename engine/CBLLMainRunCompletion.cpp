@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <memory>
+#include <utility>
 
 #include "engine/CBLLAccount.h"
 #include "engine/CTaskResult.h"
@@ -179,7 +180,14 @@ int CBLLMain::OnTaskDone(const CTaskResult* record, IMediaListView* adapter) {
 }
 
 int CBLLMain::OnTranslateDone(std::unique_ptr<CTaskResult> record) {
-    if (!record || record->cancelled || record->resultText.empty())
+    if (!record || record->cancelled)
+        return 1;
+    if (record->success != 0) {
+        // Shown when the run ends, once its wait box has closed, as a failed row is.
+        m_translationFailure = TranslationFailure{true, record->key, record->errorText};
+        return 1;
+    }
+    if (record->resultText.empty())
         return 1;
     CMediaTextJob job = m_taskMgr.GetVoiceJob(record->key);
     m_usageEvents.ReportTranslate(job, record->resultText);
@@ -237,8 +245,11 @@ int CBLLMain::OnAllTasksFinished(const CConvertSettings* settings, LPARAM) {
             TryListenAnchor(pending.request, pending.source, pending.voiceUse);
         }
     }
-    if ((ended & kStateTranslating) && m_waitBox && IsWindow(m_waitBox->GetHwnd()))
-        SendMessageW(m_waitBox->GetHwnd(), WM_COMMAND, IWaitBox::kOkCommand, 0);
+    if (ended & kStateTranslating) {
+        if (m_waitBox && IsWindow(m_waitBox->GetHwnd()))
+            SendMessageW(m_waitBox->GetHwnd(), WM_COMMAND, IWaitBox::kOkCommand, 0);
+        ShowTranslationFailure();
+    }
     if (!(ended & (kFileListBits | kSingleBits)))
         return 0;
 
@@ -325,6 +336,22 @@ void CBLLMain::ShowSingleSummary() {
             1) {
         OpenOutputFolder(BestOwner());
     }
+}
+
+void CBLLMain::ShowTranslationFailure() {
+    const TranslationFailure failure = std::exchange(m_translationFailure, TranslationFailure());
+    if (!failure.failed || !m_services.dialogs)
+        return;
+    IFailedFilesBox::Content content;
+    content.mode = IFailedFilesBox::kModeExport;
+    content.message = L"翻译失败，失败原因如下";
+    // Filed as a run files a failed row: an empty reason reads "未知错误".
+    CExportResult result;
+    result.AddFailureReason(failure.key, failure.reason);
+    content.reasons = result.GetReasons();
+    content.title = kTitle;
+    content.okOnlyCloses = true;
+    m_services.dialogs->GetFailedFilesBox().Show(BestOwner(), content);
 }
 
 void CBLLMain::OpenCustomerService() {

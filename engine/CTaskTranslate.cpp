@@ -25,6 +25,9 @@ bool CTaskTranslate::Run() {
         if (translated)
             record->resultText = m_worker->GetResult();
         record->errorText = m_worker->GetErrorText();
+        // The job's path first, as a failed transcription of the same row writes its line.
+        if (!translated && !GetStopFlag())
+            WriteErrorLine(record->key + L"   Translate errorMessage:" + record->errorText + L"\n");
     }
     record->kind = CTaskResult::kKindMedia;
     SendRunRecord(WM_TRANSLATE_DONE, std::move(record));

@@ -9,6 +9,8 @@ class CTranslateWorker;
 
 // A translation of a text through the translation service; sends WM_TRANSLATE_DONE with the
 // translated text (success 0 translated, -1 failed; 0 and no text when stopped before the work).
+// A failure that no stop caused is written to the error log: the job's key, "   Translate
+// errorMessage:" and the worker's reason.
 // The service's key is used only inside the worker's signature. Threads as CEngineTask.
 class CTaskTranslate : public CTaskBase {
 public:

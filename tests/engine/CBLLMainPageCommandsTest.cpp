@@ -13,8 +13,10 @@
 #include "foundation/OutputFiles.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
+#include "net/CServiceSettings.h"
 #include "tests/support/BoundedLoop.h"
 #include "tests/engine/fakes/CEngineTestBed.h"
+#include "tests/support/CTranslateStandIn.h"
 
 namespace {
 
@@ -24,6 +26,15 @@ protected:
     void SetUp() override {
         CEngineTestBed::SetUp();
         MakeEngine();
+    }
+    // The main window hands the engine's messages to the engine, as the program's does.
+    void ForwardMessagesToTheEngine() {
+        m_window.SetHandler([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            LRESULT result = 0;
+            if (m_engine)
+                m_engine->HandleEngineMessage(message, wParam, lParam, &result);
+            return result;
+        });
     }
 };
 
@@ -291,12 +302,7 @@ TEST_F(CBLLMainPageCommandsTest, StartGuardsChangeNothing) {
 // The translation no page offers: refused during an audio/video run; otherwise its wait box
 // runs until the completion closes it, or its cancel asks and stops the translation.
 TEST_F(CBLLMainPageCommandsTest, TranslationRunsUnderItsWaitBoxUntilTheCompletionClosesIt) {
-    m_window.SetHandler([this](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        LRESULT result = 0;
-        if (m_engine)
-            m_engine->HandleEngineMessage(message, wParam, lParam, &result);
-        return result;
-    });
+    ForwardMessagesToTheEngine();
     m_engine->GetTaskMgr().AddVoiceJob(L"/in/a.mp3");
     const struct {
         const char* name;
@@ -333,6 +339,63 @@ TEST_F(CBLLMainPageCommandsTest, TranslationRunsUnderItsWaitBoxUntilTheCompletio
         ASSERT_TRUE(RunLoopUntil([this] { return m_engine->GetTaskMgr().GetTaskIds().empty(); }));
         m_engine->GetTaskMgr().StopAll(true);
         m_engine->SetState(0);
+    }
+}
+
+// A translation that fails shows its reason for its row once its wait box has closed, as a
+// failed row's run does, and writes its line to "Error.log"; a translation that succeeds gives
+// its text to the row and shows nothing.
+TEST_F(CBLLMainPageCommandsTest, AFailedTranslationShowsItsReasonAndWritesItsErrorLogLine) {
+    ForwardMessagesToTheEngine();
+    CTranslateStandIn translator(m_standIns.Server(), "20240101000001", "right-key");
+    CServiceSettings settings = *CServiceSettings::Current();
+    settings.translateUrl = CServiceSettings::JoinUrl(m_standIns.Server().BaseUrl(), CTranslateStandIn::kPath);
+    CServiceSettings::Replace(settings);
+    const std::wstring input = L"/in/a.mp3";
+    CBLLTaskMgr& manager = m_engine->GetTaskMgr();
+    const struct {
+        const char* name;
+        const wchar_t* key;
+        bool fails;
+        const wchar_t* rowText;
+    } rows[] = {
+        {"refused signature", L"wrong-key", true, L"hello"},
+        {"translated", L"right-key", false, L"[hello]"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        manager.ClearVoiceJobs();
+        manager.AddVoiceJob(input);
+        CMediaTextJob job = manager.GetVoiceJob(input);
+        job.extraText = L"hello";
+        ASSERT_TRUE(manager.SetVoiceJob(input, job));
+        DeleteFileIfExists(m_engine->GetErrorLog().GetPath());
+        m_dialogs.failedFilesBox.shown.clear();
+
+        EXPECT_EQ(m_engine->StartTranslate(input, L"", L"20240101000001", row.key, "en"), 1);
+        ASSERT_TRUE(RunLoopUntil([&] { return manager.GetTaskIds().empty() && !m_engine->GetState(); }));
+
+        EXPECT_EQ(manager.GetVoiceJob(input).extraText, row.rowText);
+        const std::wstring log = Acsi2WideByte(ReadFileBytes(Unicode2Utf8(m_engine->GetErrorLog().GetPath())));
+        if (!row.fails) {
+            EXPECT_TRUE(m_dialogs.failedFilesBox.shown.empty());
+            EXPECT_EQ(log, L"");
+            continue;
+        }
+        ASSERT_EQ(m_dialogs.failedFilesBox.shown.size(), 1u);
+        const IFailedFilesBox::Content& box = m_dialogs.failedFilesBox.shown[0].content;
+        EXPECT_EQ(box.mode, IFailedFilesBox::kModeExport);
+        EXPECT_EQ(box.message, L"翻译失败，失败原因如下");
+        EXPECT_EQ(box.title, L"提示");
+        ASSERT_EQ(box.reasons.size(), 1u);
+        const std::wstring reason = box.reasons.begin()->first;
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(reason, L"未知错误");
+        EXPECT_EQ(box.reasons.begin()->second, std::vector<std::wstring>{input});
+        EXPECT_EQ(log, input + L"   Translate errorMessage:" + reason + L"\n");
+        // The completion closed the wait box.
+        ASSERT_FALSE(m_dialogs.waitBoxes.empty());
+        EXPECT_EQ(m_dialogs.waitBoxes.back()->endedWith, 1);
     }
 }
 

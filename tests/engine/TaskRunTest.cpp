@@ -258,9 +258,16 @@ TEST_F(TaskRunTest, TranslationReportsTheTranslatedTextOrAFailure) {
         request.appId = Utf82Unicode(CTaskBench::kTranslateAppId);
         request.appKey = row.key;
         request.tries = 1;
+        const std::string logBefore = m_bench.ErrorLogBytes();
         RunTo(WM_TRANSLATE_DONE, L"translate|/in/a.mp3",
               std::make_shared<CTaskTranslate>(m_bench.Environment(), request), ++done);
         const Message message = m_bench.m_window.Of(WM_TRANSLATE_DONE).back();
+        // A failure's line names the job first, as a failed transcription's does.
+        const std::string line =
+            row.success == 0 ? "" : Cp936(L"/in/a.mp3   Translate errorMessage:" + message.record.errorText + L"\n");
+        EXPECT_EQ(logBefore + line, m_bench.ErrorLogBytes());
+        if (row.success != 0)
+            EXPECT_FALSE(message.record.errorText.empty());
         EXPECT_EQ(L"/in/a.mp3", message.record.key);
         EXPECT_EQ(L"second", message.record.secondText);
         EXPECT_EQ(row.success, message.record.success);
