@@ -98,9 +98,11 @@ bool CBLLMain::RemoveFile(int row, const std::wstring& feature) {
         return false;
     if (longText) {
         const CLongTextJob job = m_taskMgr.GetLongTextJobAt(row);
-        // Its work files go with the row: a worker that still writes them must end first.
-        if (!m_taskMgr.StopTaskAndWait(job.path, static_cast<int>(TaskKind::LongText), kWorkerEndBound))
-            DebugLine(L"RemoveFile: the row's worker did not end in time");
+        // Its work files go with the row: a worker that still writes them, or a trial of the row
+        // that synthesises or plays them, must end first.
+        for (const TaskKind kind : {TaskKind::LongText, TaskKind::TryListen})
+            if (!m_taskMgr.StopTaskAndWait(job.path, static_cast<int>(kind), kWorkerEndBound))
+                DebugLine(L"RemoveFile: the row's worker did not end in time");
         m_taskMgr.RemoveLongTextJobAt(m_taskMgr.GetLongTextJobs().IndexOf(job.path));
     } else {
         const CMediaTextJob job = m_taskMgr.GetVoiceJobAt(row);

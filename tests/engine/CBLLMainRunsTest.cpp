@@ -549,6 +549,47 @@ TEST_F(CBLLMainRunsTest, RemovingAConvertingLongTextRowWaitsForItsWorker) {
     ASSERT_TRUE(WaitForTheEnd());
 }
 
+// Removing a row while its trial listening loads or plays stops the trial and waits for it
+// before the row's work files go: when the removal returns, the trial has sent its end notice.
+TEST_F(CBLLMainRunsTest, RemovingALongTextRowStopsItsTrialAndWaitsForIt) {
+    const struct {
+        const char* name;
+        bool stalled;  // the service never answers: the trial is still loading
+        int noticesBefore;
+    } rows[] = {{"loading", true, 0}, {"playing", false, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(m_home.WriteFile("in/a.txt", Unicode2Utf8(L"今天的天气很好，我们一起去公园散步吧。")));
+        CBLLTaskMgr& manager = m_engine->GetTaskMgr();
+        const std::wstring a = W(In("a.txt"));
+        manager.AddLongTextJob(a);
+        const CLongTextJob job = manager.GetLongTextJobAt(0);
+        m_window.listSelectedRows[L"lv_longtext"] = 0;
+        m_standIns.Server().SetFault(CBaiduTtsStandIn::kPath, row.stalled ? StandInFault::Stall : StandInFault::None);
+        const int notices = m_window.Count(WM_TRYLISTEN_STATE);
+
+        m_engine->TryListenLongText();
+        ASSERT_TRUE(m_engine->HasState(CBLLMain::kStateTrial));
+        if (row.stalled)
+            ASSERT_TRUE(
+                RunLoopUntil([this] { return m_standIns.Server().RequestCount(CBaiduTtsStandIn::kPath) >= 1; }));
+        else
+            ASSERT_TRUE(m_window.WaitFor(WM_TRYLISTEN_STATE, notices + 1));  // "停止播放": it plays
+        ASSERT_EQ(m_window.Count(WM_TRYLISTEN_STATE), notices + row.noticesBefore);
+        m_dialogs.tipBox = CRecordingTipBox(ITipBox::kOk);
+
+        EXPECT_TRUE(m_engine->RemoveFile(0, L"LONG_TEXT"));
+
+        EXPECT_EQ(m_window.Count(WM_TRYLISTEN_STATE), notices + row.noticesBefore + 1)
+            << "the removal returned before the trial ended";
+        EXPECT_EQ(manager.GetLongTextJobCount(), 0);
+        for (const std::wstring* file : {&job.textFile, &job.srcPcmFile, &job.mixPcmFile})
+            EXPECT_FALSE(PathIsExist(*file)) << Unicode2Utf8(*file);
+        m_standIns.Server().SetFault(CBaiduTtsStandIn::kPath, StandInFault::None);
+        ASSERT_TRUE(WaitForTheEnd());
+    }
+}
+
 // A long-text row whose requests fail in transport (the connection closes) fails with the
 // transport's reason, which the summary shows and "Error.log" keeps.
 TEST_F(CBLLMainRunsTest, ALongTextTransportFailureGivesItsReasonToTheRowAndTheErrorLog) {
