@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <vector>
 
 #include "engine/CDalAnchorArray.h"
+#include "engine/CSpeechScript.h"
 #include "engine/IBusyDialog.h"
 #include "engine/IDialogStack.h"
 #include "engine/IEngineDialogs.h"
@@ -48,7 +50,7 @@ CAnchorParam CBLLMain::MakeSingleVoiceSegment(bool sampleWhenEmpty) const {
     IPageLogic& page = m_mainWnd->GetPageLogic();
     CAnchorParam segment = page.GetSingleVoiceUse();
     segment.text = page.GetEditorText();
-    if (sampleWhenEmpty && segment.text.empty())
+    if (sampleWhenEmpty && !CSpeechScript::HasSomethingToSpeak(segment.text))
         segment.text = TrialSampleSentence(segment.anchor);
     segment.volume = page.GetVolume();
     segment.tone = page.GetTone();
@@ -67,18 +69,27 @@ void CBLLMain::StartTextToVoice() {
     }
     if (!m_mainWnd || !GuardTextToVoice())
         return;
+    const bool single = m_mainWnd->IsChildSelected(L"btn_text2audio_one");
+    const std::vector<CAnchorParam> segments =
+        single ? std::vector<CAnchorParam>{MakeSingleVoiceSegment(false)} : m_mainWnd->GetRoleList().GetRoles();
+    // Blanks and markers alone would reach the service as nothing and fail only at the output:
+    // said now, before any request, and nothing changes.
+    if (!CSpeechScript::HasSomethingToSpeak(segments)) {
+        ShowTip(L"请输入文本内容", L"");
+        return;
+    }
     m_exportResult.Reset();
     m_runSettings.m_audioFormat = m_mainWnd->GetPageLogic().GetAudioFormat();
     m_runSettings.m_mode = CConvertSettings::kModeText;
     m_taskMgr.SetTaskContext(m_runSettings);
     m_taskMgr.ClearSegments();
 
-    if (m_mainWnd->IsChildSelected(L"btn_text2audio_one")) {
+    if (single) {
         AddState(kStateSingleVoiceRun);
-        m_taskMgr.SetSegment(0, MakeSingleVoiceSegment(false));
+        m_taskMgr.SetSegment(0, segments.front());
     } else {
         AddState(kStateMultiVoiceRun);
-        m_taskMgr.SetSegments(m_mainWnd->GetRoleList().GetRoles());
+        m_taskMgr.SetSegments(segments);
     }
     PrepareScriptOptions();
     m_taskMgr.PrepareScript();

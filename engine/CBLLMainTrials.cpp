@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/CSpeechScript.h"
 #include "engine/IMainWindow.h"
 #include "engine/IPageLogic.h"
 #include "engine/IRoleList.h"
@@ -48,7 +49,7 @@ int CBLLMain::TryListenAnchor(int request, int source, const CAnchorParam& voice
     }
     m_taskMgr.ClearSegments();
     CAnchorParam segment = FromPicker(source) ? voiceUse : m_mainWnd->GetRoleList().GetRole(request);
-    if (segment.text.empty())
+    if (!CSpeechScript::HasSomethingToSpeak(segment.text))
         segment.text = TrialSampleSentence(segment.anchor);
     m_taskMgr.SetSegment(0, segment);
     m_runSettings.m_audioFormat = L"pcm";
@@ -81,7 +82,8 @@ void CBLLMain::TryListenText() {
             return;
         }
         std::vector<CAnchorParam> segments = roles.GetRoles();
-        if (roles.GetTotalTextLength() <= 0)
+        // Roles of blanks and markers alone are as empty ones: the first speaks the sample.
+        if (!CSpeechScript::HasSomethingToSpeak(segments))
             segments.front().text = TrialSampleSentence(segments.front().anchor);
         m_taskMgr.SetSegments(segments);
     }

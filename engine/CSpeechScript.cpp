@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/SentenceDelimiters.h"
 #include "engine/SsmlMarkup.h"
 #include "foundation/ProductDataFolder.h"
 
@@ -92,6 +93,18 @@ int CSpeechScript::Prepare() {
     hasPauseMarks = pauses ? 1 : 0;
     hasPolyphoneMarks = polyphones ? 1 : 0;
     return 1;
+}
+
+bool CSpeechScript::HasSomethingToSpeak(const std::wstring& text) {
+    std::wstring spoken = text;
+    RemoveMarkupCharacters(spoken);
+    StripMarkup(spoken);
+    return !HasNothingToSpeak(spoken);
+}
+
+bool CSpeechScript::HasSomethingToSpeak(const std::vector<CAnchorParam>& segments) {
+    return std::any_of(segments.begin(), segments.end(),
+                       [](const CAnchorParam& segment) { return HasSomethingToSpeak(segment.text); });
 }
 
 std::wstring CSpeechScript::GetOutputPath() const {

@@ -41,6 +41,12 @@ public:
     // pause and polyphone markers were met (this script's own, not another's).
     // 0 when there are no segments, else 1.
     int Prepare();
+    // Whether a typed text leaves anything for the service to speak: once Prepare's removals and
+    // every pause and polyphone marker are gone, something but blanks (spaces, tabs, line ends,
+    // the ideographic space) remains.
+    static bool HasSomethingToSpeak(const std::wstring& text);
+    // Whether any of the segments' texts does.
+    static bool HasSomethingToSpeak(const std::vector<CAnchorParam>& segments);
 
     std::wstring GetOutputPath() const;
     void SetOutputPath(const std::wstring& path);

@@ -27,6 +27,7 @@
 #include "platform/win/WinMessages.h"
 #include "tests/engine/EngineTestHelpers.h"
 #include "tests/engine/fakes/CEngineTestBed.h"
+#include "tests/engine/fakes/EngineIdle.h"
 #include "tests/support/BoundedLoop.h"
 #include "tests/support/CFlashRecognizerStandIn.h"
 #include "tests/support/CScopedEnv.h"
@@ -153,14 +154,7 @@ protected:
     }
 
     // Runs the test thread's loop until every run has ended: no bit, no task.
-    bool WaitForTheEnd(std::chrono::milliseconds limit = kRunLimit) {
-        return RunLoopUntil(
-            [this] {
-                return (m_engine->GetState() & ~CBLLMain::kStateQuitPending) == 0 &&
-                       !m_engine->GetTaskMgr().IsBusy(true) && m_engine->GetTaskMgr().GetTaskIds().empty();
-            },
-            limit);
-    }
+    bool WaitForTheEnd(std::chrono::milliseconds limit = kRunLimit) { return RunUntilEngineIdle(*m_engine, limit); }
 
     // The "button" of every usage event handed to the account service's reporter.
     std::vector<std::string> UsageButtons() {
@@ -491,6 +485,55 @@ TEST_F(CBLLMainRunsTest, AStopInTheMiddleOfEachListRunCancelsItsRows) {
         EXPECT_FALSE(m_dialogs.LastBusy()->visible);
         EXPECT_EQ(FilesIn(Out(), row.output, "").size(), 0u) << "a stopped row leaves no empty reservation";
         m_standIns.Server().SetFault(row.stalledPath, StandInFault::None);
+    }
+}
+
+// A text of blanks and markers alone leaves the service nothing to speak: the start says
+// "请输入文本内容" before any request and changes nothing; a word among blanks is spoken.
+TEST_F(CBLLMainRunsTest, ATextRunOfBlanksAndMarkersAloneIsRefusedBeforeAnyRequest) {
+    const struct {
+        const char* name;
+        bool single;
+        std::vector<std::wstring> texts;
+        bool refused;
+    } rows[] = {
+        {"spaces", true, {L"   "}, true},
+        {"tabs and line ends", true, {L"\t\r\n\n\t"}, true},
+        {"full-width spaces", true, {L"\u3000\u3000 "}, true},
+        {"pause markers", true, {L"[2s] [0.5s]\n[12s]"}, true},
+        {"polyphone marker and removed characters", true, {L"[=hang2] &'<>"}, true},
+        {"roles of blanks", false, {L" \n", L"\u3000", L"[1s]"}, true},
+        {"a word among blanks", true, {L" \u3000好。\n"}, false},
+        {"one role speaks", false, {L"  ", L"你好。"}, false},
+    };
+    m_dialogs.resultBox.answer = 2;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_window.selectedChildren = {row.single ? L"btn_text2audio_one" : L"btn_text2audio_more"};
+        m_window.pageLogic.singleVoiceUse = Role(L"小云", L"");
+        m_window.pageLogic.editorText = row.texts.front();
+        m_window.roleList.roles.clear();
+        for (const std::wstring& text : row.texts)
+            m_window.roleList.roles.push_back(Role(L"小刚", text));
+        const size_t tips = Tips(L"请输入文本内容");
+        const size_t requests = m_gateway->TaskCount();
+        const size_t progress = m_dialogs.progressDialogs.size();
+
+        m_engine->StartTextToVoice();
+
+        if (row.refused) {
+            EXPECT_EQ(Tips(L"请输入文本内容"), tips + 1);
+            EXPECT_EQ(m_dialogs.progressDialogs.size(), progress);
+            EXPECT_EQ(m_engine->GetState(), 0u);
+            EXPECT_TRUE(m_engine->GetTaskMgr().GetTaskIds().empty());
+        } else {
+            EXPECT_EQ(Tips(L"请输入文本内容"), tips);
+            EXPECT_EQ(m_dialogs.progressDialogs.size(), progress + 1);
+        }
+        ASSERT_TRUE(WaitForTheEnd());
+        EXPECT_EQ(m_gateway->TaskCount() > requests, !row.refused);
+        if (!row.refused)
+            EXPECT_EQ(m_engine->GetExportResult().GetSuccessCount(), 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/CBLLMain.h"
+#include "engine/CSpeechScript.h"
 #include "foundation/ITipBox.h"
 #include "media/CPlayPcm.h"
 #include "platform/kit/SEventArgs.h"
@@ -233,9 +234,11 @@ void CUIMain::OnConvert() {
             m_tipBox->ShowTip(m_owner, L"提示", line, L"", L"", L"确定", L"");
     };
     if (IsLeftBarChecked(kSingleVoiceButton)) {
-        if (GetEditorText().empty())
+        // Blanks and markers alone leave the service nothing to speak.
+        if (!CSpeechScript::HasSomethingToSpeak(GetEditorText()))
             return refuse(L"请输入文本内容");
     } else {
+        // Roles of blanks and markers alone are refused by the engine with the same words.
         if (!m_roleSettings || m_roleSettings->GetRoleCount() == 0)
             return refuse(L"请先添加角色");
         if (m_roleSettings->GetTotalPlainLength() < 1)

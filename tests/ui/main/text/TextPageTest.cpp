@@ -209,7 +209,9 @@ TEST_F(TextPageTest, ConvertAndTrialCheckInOrder) {
     const Row rows[] = {
         {"offline", CUIMain::kSingleVoiceButton, false, L"你好", 0, 0, L"请检查当前网络情况！"},
         {"empty", CUIMain::kSingleVoiceButton, true, L"", 0, 0, L"请输入文本内容"},
-        {"whitespace only", CUIMain::kSingleVoiceButton, true, L"  \n ", 0, 0, nullptr},
+        {"whitespace only", CUIMain::kSingleVoiceButton, true, L"  \n ", 0, 0, L"请输入文本内容"},
+        {"only pauses", CUIMain::kSingleVoiceButton, true, L"[2s]\u3000[0.5s]", 0, 0, L"请输入文本内容"},
+        {"a word among blanks", CUIMain::kSingleVoiceButton, true, L" \t好\n", 0, 0, nullptr},
         {"no role", CUIMain::kMultiVoiceButton, true, L"", 0, 0, L"请先添加角色"},
         {"roles holding only markers", CUIMain::kMultiVoiceButton, true, L"", 2, 0, L"请输入文本内容"},
         {"offline before no role", CUIMain::kMultiVoiceButton, false, L"", 0, 0, L"请检查当前网络情况！"},

@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "engine/CBLLMain.h"
+#include "engine/CDalAnchorArray.h"
 #include "engine/EngineMessages.h"
 #include "engine/IBusyDialog.h"
 #include "engine/IProgressDialog.h"
 #include "engine/IResultBox.h"
+#include "engine/IRoleList.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
 #include "media/MediaRunners.h"
@@ -28,6 +30,7 @@
 #include "platform/kit/controls/SEdit.h"
 #include "platform/kit/controls/SSliderBar.h"
 #include "platform/win/WinMessages.h"
+#include "tests/engine/fakes/EngineIdle.h"
 #include "tests/support/BoundedLoop.h"
 #include "tests/support/CSynthesisGatewayStandIn.h"
 #include "tests/ui/main/CTextRunStandIns.h"
@@ -329,14 +332,7 @@ protected:
     }
 
     // Runs the loop until the engine holds no run and no task.
-    bool WaitForTheEnd() {
-        return RunLoopUntil(
-            [this] {
-                return (m_engine->GetState() & ~CBLLMain::kStateQuitPending) == 0 &&
-                       !m_engine->GetTaskMgr().IsBusy(true) && m_engine->GetTaskMgr().GetTaskIds().empty();
-            },
-            kRunLimit);
-    }
+    bool WaitForTheEnd() { return RunUntilEngineIdle(*m_engine, kRunLimit); }
 
     std::vector<std::string> OutputFiles(const std::string& suffix) const {
         std::vector<std::string> found;
@@ -517,6 +513,56 @@ TEST_F(TextRunTest, ATrialTakesItsButtonThroughLoadingAndStopBackToTheStart) {
     EXPECT_NE(m_gateway->Tasks().back().text.find("今天天气很好"), std::string::npos);
 
     EXPECT_TRUE(m_dialogs.tipBox.GetShown().empty());
+}
+
+// A page holding only blanks and markers, typed or in the roles' boxes, is told
+// "请输入文本内容" when "开始转换" is clicked; no progress dialog opens and nothing reaches the
+// synthesis gateway.
+TEST_F(TextRunTest, BlanksAndMarkersAloneAreRefusedBeforeAnyRequest) {
+    ASSERT_TRUE(m_gateway);
+    const struct {
+        const char* name;
+        const wchar_t* page;
+        std::vector<std::wstring> texts;  // the editor's, or one per role
+    } rows[] = {
+        {"spaces", CUIMain::kSingleVoiceButton, {L"    "}},
+        {"tabs and line ends", CUIMain::kSingleVoiceButton, {L"\t\n\n \t"}},
+        {"full-width spaces", CUIMain::kSingleVoiceButton, {L"\u3000\u3000\u3000"}},
+        {"pause markers", CUIMain::kSingleVoiceButton, {L"[2s] [0.5s]\n[5s]"}},
+        {"roles of blanks and markers", CUIMain::kMultiVoiceButton, {L"  \n", L"\u3000[1s]"}},
+    };
+    OpenTextPage();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ClickOn(row.page);
+        IRoleList& roles = m_dlg->GetRoleList();
+        if (row.page == CUIMain::kSingleVoiceButton) {
+            Editor()->SetWindowText(row.texts.front());
+        } else {
+            const CDalAnchor voice = m_engine->GetCatalogue()->FindAnchor(L"小云", L"");
+            for (const std::wstring& text : row.texts) {
+                m_engine->UseAnchor(voice, CAnchorLabel(), 0, -1);
+                CAnchorParam role = roles.GetRole(roles.GetRowCount() - 1);
+                role.text = text;
+                roles.SetRole(roles.GetRowCount() - 1, role);
+            }
+            ASSERT_EQ(roles.GetRowCount(), static_cast<int>(row.texts.size()));
+        }
+        Drain();
+        const size_t tips = m_dialogs.tipBox.GetShown().size();
+
+        ClickOn(L"btn_convert");
+        Drain();
+
+        ASSERT_EQ(m_dialogs.tipBox.GetShown().size(), tips + 1);
+        EXPECT_EQ(m_dialogs.tipBox.GetShown().back().firstLine, L"请输入文本内容");
+        EXPECT_EQ(m_dialogs.tipBox.GetShown().back().owner, m_dlg->GetHwnd());
+        EXPECT_EQ(m_runDialogs.progressDialogs, 0);
+        EXPECT_EQ(m_engine->GetState(), 0u);
+        EXPECT_TRUE(m_engine->GetTaskMgr().GetTaskIds().empty());
+        EXPECT_EQ(m_gateway->TaskCount(), 0u);
+    }
+    EXPECT_TRUE(OutputFiles(".mp3").empty());
 }
 
 }  // namespace
