@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/CBLLDumpCatchUpload.h"
 #include "app/CBLLStatistics.h"
 #include "engine/CBLLAccount.h"
 #include "engine/CBLLMain.h"
@@ -16,6 +17,8 @@
 #include "foundation/CSingleExe.h"
 #include "foundation/CSingleton.h"
 #include "foundation/WindowActivation.h"
+#include "net/CServiceSettings.h"
+#include "platform/account/IAccountUser.h"
 #include "platform/account/CAccountService.h"
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SHeadlessBackend.h"
@@ -24,6 +27,7 @@
 #include "tests/engine/fakes/CDesktopRecorder.h"
 #include "tests/engine/fakes/CEngineStandIns.h"
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
+#include "tests/support/CCrashLogStandIn.h"
 #include "tests/support/CFakeAccountService.h"
 #include "tests/support/CFakeUpdateCheck.h"
 #include "tests/support/CRecordingAdBridge.h"
@@ -320,6 +324,40 @@ TEST_F(ProgramEntryTest, MissingCrashLibraryIsToldAndStartUpGoesOn) {
     EXPECT_TRUE(loopRan);
     ASSERT_FALSE(m_boxes.empty());
     EXPECT_EQ(m_boxes[0], L"提示: 无法加载DLL,catchhelper.so");
+}
+
+// A crash report names whoever is signed in to the program's own account at the crash: the
+// start-up hands the report that account's user, and takes it back before the account goes.
+TEST_F(ProgramEntryTest, ACrashReportNamesTheUserSignedInToTheProgramsAccount) {
+    Install();
+    CCrashLogStandIn log(m_standIns.Server());
+    CServiceSettings settings = *CServiceSettings::Current();
+    settings.logServerUrl = m_standIns.Server().BaseUrl();
+    CServiceSettings::Replace(settings);
+    // The user id a report sent now carries.
+    const auto reportedUser = [] {
+        CBLLDumpCatchUpload upload({}, [](const std::wstring&, const std::wstring&) {});
+        upload.OnException(nullptr, "crash");
+        return upload.GetFields()["uid"];
+    };
+    std::vector<std::string> users;
+    CProgramEntryHooks hooks = Hooks();
+    hooks.beforeLoop = [&](HWND) {
+        PostQuitMessage(0);
+        users.push_back(reportedUser());
+        IAccountUser* user = CBLLAccount::Instance().GetUserInfo();
+        ASSERT_NE(user, nullptr);
+        user->Login(L"u-crash-42", 0);
+        users.push_back(reportedUser());
+        user->Logout();
+        users.push_back(reportedUser());
+    };
+    SetProgramEntryHooks(std::move(hooks));
+
+    EXPECT_EQ(wWinMain(nullptr, nullptr, L"", 1), 0);
+    users.push_back(reportedUser());
+    EXPECT_EQ(users, (std::vector<std::string>{"", "u-crash-42", "", ""}));
+    EXPECT_EQ(log.Bodies().size(), 4u);
 }
 
 TEST_F(ProgramEntryTest, ASecondInstanceAsksTheFirstToComeForwardAndTouchesNothing) {
