@@ -285,6 +285,11 @@ private:
     void OpenCustomerService();
     // The failed-files box of a translation that failed, once; nothing after a success or a stop.
     void ShowTranslationFailure();
+    // A new run's export result, and no output folder of its own yet.
+    void ResetRunResult();
+    // Where the summary's folder button goes: the folder of the run's first file output when
+    // the outputs went next to their inputs (outputType 0), else the output folder.
+    void OpenRunOutputFolder();
 
     Services m_services;
     bool m_initialised = false;
@@ -313,6 +318,7 @@ private:
     std::unique_ptr<IProgressDialog> m_progressDialog;
     std::atomic<HWND> m_progressHwnd{nullptr};  // read by the progress callbacks
     CExportResult m_exportResult;
+    std::wstring m_runOutputFolder;  // the folder of the run's first file output; empty: none
     std::unique_ptr<IBusyDialog> m_busyDialog;
     std::unique_ptr<IWaitBox> m_waitBox;
     // The last translation's failure, kept from its record until its run ends.

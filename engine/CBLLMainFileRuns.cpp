@@ -57,7 +57,7 @@ void CBLLMain::StartVoiceToText() {
         return;
     IPageLogic& page = m_mainWnd->GetPageLogic();
     page.SetStartButtonText(kStopText);
-    m_exportResult.Reset();
+    ResetRunResult();
     m_runSettings.m_mode = CConvertSettings::kModeMedia;
     m_runSettings.m_transcriptFormat = page.GetTextOutputFormat();
     m_taskMgr.SetTaskContext(m_runSettings);
@@ -80,7 +80,7 @@ int CBLLMain::StartVoiceToTextItem(int row, const std::wstring& key, int action)
     m_runSettings.m_transcriptFormat = page.GetTextOutputFormat();
     m_runSettings.m_mode = CConvertSettings::kModeMedia;
     m_taskMgr.SetTaskContext(m_runSettings);
-    m_exportResult.Reset();
+    ResetRunResult();
     m_taskMgr.StartVoiceToTextTask(job, m_runSettings, MainHwnd());
     AddState(kStateMediaRow);
     return ACTION_CANCEL;
@@ -126,7 +126,7 @@ void CBLLMain::StartLongText() {
         return;
     IPageLogic& page = m_mainWnd->GetPageLogic();
     page.SetStartButtonText(kStopText);
-    m_exportResult.Reset();
+    ResetRunResult();
     m_runSettings.m_audio = page.GetLongTextOptions();
     m_runSettings.m_mode = CConvertSettings::kModeLongText;
     m_taskMgr.SetTaskContext(m_runSettings);
@@ -149,7 +149,7 @@ int CBLLMain::StartLongTextItem(int row, const std::wstring& key, int action) {
     m_runSettings.m_audio = page.GetLongTextOptions();
     m_runSettings.m_mode = CConvertSettings::kModeLongText;
     m_taskMgr.SetTaskContext(m_runSettings);
-    m_exportResult.Reset();
+    ResetRunResult();
     AddState(kStateLongText);
     m_taskMgr.StartLongTextTask(job, m_runSettings, MainHwnd());
     return ACTION_CANCEL;

@@ -26,6 +26,7 @@
 #include "engine/TaskKind.h"
 #include "engine/TrialListenTexts.h"
 #include "foundation/CChildProcess.h"
+#include "foundation/OutputFiles.h"
 #include "foundation/StrFormat.h"
 #include "foundation/SystemActions.h"
 #include "platform/account/IAccountServerConfig.h"
@@ -167,6 +168,11 @@ int CBLLMain::OnTaskDone(const CTaskResult* record, IMediaListView* adapter) {
         m_exportResult.AddSuccess(key);
     else
         m_exportResult.AddFailureReason(key, record->errorText);
+    if (record->success && m_runOutputFolder.empty()) {
+        const std::wstring output = media ? record->secondText : m_taskMgr.GetLongTextJobs().Get(key).outputFile;
+        if (!output.empty())
+            m_runOutputFolder = GetFileDir(output, false);
+    }
     setRow(record->success ? STATUS_DONE : STATUS_FAILED, false);
     if (media) {
         CMediaTextJob job = m_taskMgr.GetVoiceJob(key);
@@ -288,7 +294,7 @@ bool CBLLMain::ShowListSummary() {
     if (f == 0 && c == 0) {
         if (m_services.dialogs->GetResultBox().Show(owner, IResultBox::kPageSuccess, L"", L"", kTitle, L"确认",
                                                     L"取消") == 1)
-            OpenOutputFolder(BestOwner());
+            OpenRunOutputFolder();
         return true;
     }
     IFailedFilesBox::Content content;
@@ -305,7 +311,7 @@ bool CBLLMain::ShowListSummary() {
     content.message = c > 0 ? StrFormat(L"导出完成！成功%d个，失败%d个，用户取消%d个，失败原因如下", s, f, c)
                             : StrFormat(L"导出完成！成功%d个，失败%d个，失败原因如下", s, f);
     if (m_services.dialogs->GetFailedFilesBox().Show(owner, content) == 1)
-        OpenOutputFolder(BestOwner());
+        OpenRunOutputFolder();
     return true;
 }
 
@@ -334,7 +340,7 @@ void CBLLMain::ShowSingleSummary() {
     if (s == 1 && f == 0 &&
         m_services.dialogs->GetResultBox().Show(owner, IResultBox::kPageSuccess, L"", L"", kTitle, L"确认", L"取消") ==
             1) {
-        OpenOutputFolder(BestOwner());
+        OpenRunOutputFolder();
     }
 }
 
@@ -352,6 +358,19 @@ void CBLLMain::ShowTranslationFailure() {
     content.title = kTitle;
     content.okOnlyCloses = true;
     m_services.dialogs->GetFailedFilesBox().Show(BestOwner(), content);
+}
+
+void CBLLMain::ResetRunResult() {
+    m_exportResult.Reset();
+    m_runOutputFolder.clear();
+}
+
+void CBLLMain::OpenRunOutputFolder() {
+    // Outputs next to their inputs are not in the output folder: the button goes where one is.
+    if (m_common.outputType == 0 && !m_runOutputFolder.empty() && m_services.dialogs)
+        OpenFolderInExplorer(m_services.dialogs->GetTipBox(), BestOwner(), m_runOutputFolder);
+    else
+        OpenOutputFolder(BestOwner());
 }
 
 void CBLLMain::OpenCustomerService() {

@@ -78,7 +78,7 @@ void CBLLMain::StartTextToVoice() {
         ShowTip(L"请输入文本内容", L"");
         return;
     }
-    m_exportResult.Reset();
+    ResetRunResult();
     m_runSettings.m_audioFormat = m_mainWnd->GetPageLogic().GetAudioFormat();
     m_runSettings.m_mode = CConvertSettings::kModeText;
     m_taskMgr.SetTaskContext(m_runSettings);

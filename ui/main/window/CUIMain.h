@@ -176,8 +176,11 @@ public:
     // The long-text service's speaker number of "cbx_anchor"'s selection; 0 without one.
     int GetLongTextVoice() const;
     // Fills the three output-folder lists and subscribes their pick; once, from BindPages.
+    // Neither this nor UpdateOutputFolderCombos changes the engine's output type: file jobs go
+    // next to their input until a person picks a folder.
     void BindOutputLists();
-    // A row picked in an output-folder list: every list shows it, "自定义目录" asks for a folder.
+    // A row picked in an output-folder list: every list shows it, "自定义目录" asks for a folder;
+    // the folder row picked makes it the chosen folder (output type 1).
     bool OnOutputFolderChanging(EventArgs* evt);
     // The music controls of the settings panel on a page (kTextPage or kLongTextPage) follow
     // its music check box.

@@ -146,12 +146,21 @@ void CUIMain::RestoreSettings() {
     UpdateMusicControls(kLongTextPage);
     UpdateMusicControls(kTextPage);
     UpdateOutputFolderCombos(Engine().GetOutputFolder());
-    const CConvertSettings& run = Engine().GetRunSettings();
-    CheckOneOf(this, {L"radio_zh", L"radio_eng"}, run.m_recognitionLanguage == L"zh" ? L"radio_zh" : L"radio_eng");
-    const wchar_t* transcript = run.m_transcriptFormat == L"txt"   ? L"radio_txt"
-                                : run.m_transcriptFormat == L"doc" ? L"radio_doc"
-                                                                   : L"radio_docx";
-    CheckOneOf(this, {L"radio_txt", L"radio_doc", L"radio_docx"}, transcript);
+    // A choice the file does not hold (a first start) keeps the radio the layout ticks, and the
+    // engine takes it from there: the runs then do what the page shows.
+    CConvertSettings& run = Engine().GetRunSettings();
+    if (run.m_recognitionLanguage.empty())
+        OnRecognitionLanguage();
+    else
+        CheckOneOf(this, {L"radio_zh", L"radio_eng"}, run.m_recognitionLanguage == L"zh" ? L"radio_zh" : L"radio_eng");
+    if (run.m_transcriptFormat.empty()) {
+        run.m_transcriptFormat = GetTextOutputFormat();
+    } else {
+        const wchar_t* transcript = run.m_transcriptFormat == L"txt"   ? L"radio_txt"
+                                    : run.m_transcriptFormat == L"doc" ? L"radio_doc"
+                                                                       : L"radio_docx";
+        CheckOneOf(this, {L"radio_txt", L"radio_doc", L"radio_docx"}, transcript);
+    }
 }
 
 void CUIMain::RestoreTextPanel() {
@@ -194,10 +203,15 @@ void CUIMain::RestoreLongTextPanel() {
     Check(FindInPage(kLongTextPage, L"check_low"), options.m_ducking != 0);
     // The sliders clamp what they are given.
     ShowVoiceSliders(kLongTextPage, voice.volume, voice.speed, voice.tone);
-    SetSliderValue(FindInPage(kLongTextPage, L"slider_bgm"), options.m_musicVolume);
+    // A music volume the slider cannot show (the file's 0 for a missing key) keeps the layout's:
+    // clamped to 1 of 20 the document's music would be all but silent.
+    if (options.m_musicVolume >= 1 && options.m_musicVolume <= 20)
+        SetSliderValue(FindInPage(kLongTextPage, L"slider_bgm"), options.m_musicVolume);
     const int speaker = voice.segmentIndex;
     Select(FindInPage(kLongTextPage, L"cbx_anchor"), speaker >= 0 && speaker <= 3 ? speaker : 0);
-    Select(FindInPage(kLongTextPage, L"cbx_format"), FormatIndex(Engine().GetRunSettings().m_audioFormat));
+    // The page's own stored format; none stored keeps the layout's.
+    if (!options.m_format.empty())
+        Select(FindInPage(kLongTextPage, L"cbx_format"), FormatIndex(options.m_format));
 }
 
 // ---- save ----
@@ -268,7 +282,6 @@ void CUIMain::BindOutputLists() {
     for (SComboBoxEx* list : m_outputLists) {
         if (!list)
             continue;
-        Engine().SetChosenOutputFolder(Engine().GetOutputFolder());
         if (list->GetCount() == 0) {
             list->InsertItem(-1, Translated(L"软件路径"), -1, kChosenFolderData);
             list->InsertItem(-1, Translated(L"自定义目录"), -1, kCustomFolderData);
@@ -294,7 +307,6 @@ void CUIMain::UpdateOutputFolderCombos(const std::wstring& folder) {
         if (!list->SetCurSel(static_cast<int>(data)))
             list->SetCurSel(shown);
         list->SetToolTipText(text);
-        Engine().SetChosenOutputFolder(Engine().GetOutputFolder());
         if (SWindow* open = m_openButtons[list]) {
             open->EnableWindow(true, true);
             open->Invalidate();

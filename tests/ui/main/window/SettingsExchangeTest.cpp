@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -200,39 +201,151 @@ TEST_F(SettingsExchangeTest, RoleSpeedIndexesBecomePercentsAndGoBackAsIndexes) {
 }
 
 TEST_F(SettingsExchangeTest, FormatsLanguageAndTranscriptComeFromTheFileAndGoBack) {
+    // A key the file does not hold keeps what the layout shows (普通话, TXT, MP3); a stored
+    // value the page knows wins; an unknown one reads as the last radio.
     struct Row {
         const wchar_t* audio;
+        const wchar_t* longAudio;
         const wchar_t* transcript;
         const wchar_t* language;
         int audioRow;
+        int longAudioRow;
         const wchar_t* transcriptRadio;
         const wchar_t* languageRadio;
     };
     const Row rows[] = {
-        {L"mp3", L"txt", L"zh", 0, L"radio_txt", L"radio_zh"},
-        {L"m4a", L"doc", L"eng", 1, L"radio_doc", L"radio_eng"},
-        {L"wav", L"docx", L"zh", 2, L"radio_docx", L"radio_zh"},
-        {L"amr", L"pdf", L"", 3, L"radio_docx", L"radio_eng"},
-        {L"ogg", L"", L"zh", 0, L"radio_docx", L"radio_zh"},
-        {L"", L"txt", L"zh", 0, L"radio_txt", L"radio_zh"},
+        {L"mp3", L"wav", L"txt", L"zh", 0, 2, L"radio_txt", L"radio_zh"},
+        {L"m4a", L"amr", L"doc", L"eng", 1, 3, L"radio_doc", L"radio_eng"},
+        {L"wav", L"mp3", L"docx", L"zh", 2, 0, L"radio_docx", L"radio_zh"},
+        {L"amr", L"", L"pdf", L"", 3, 0, L"radio_docx", L"radio_zh"},
+        {L"ogg", L"flac", L"", L"zh", 0, 0, L"radio_txt", L"radio_zh"},
+        {L"", L"m4a", L"", L"", 0, 1, L"radio_txt", L"radio_zh"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(platform::WideToUtf8(std::wstring(row.audio) + L"/" + row.transcript + L"/" + row.language));
+        SCOPED_TRACE(platform::WideToUtf8(std::wstring(row.audio) + L"/" + row.longAudio + L"/" + row.transcript +
+                                          L"/" + row.language));
         WriteSettings({{L"ONE_ANCHOR", L"format", row.audio},
+                       {L"TEXT_TO_VOICE", L"format", row.longAudio},
                        {L"VOICE_TO_TEXT", L"format", row.transcript},
                        {L"VOICE_TO_TEXT", L"mode", row.language}});
         Restart();
         EXPECT_EQ(Selection(CUIMain::kTextPage, L"cbx_format"), row.audioRow);
-        EXPECT_EQ(Selection(CUIMain::kLongTextPage, L"cbx_format"), row.audioRow);
+        EXPECT_EQ(Selection(CUIMain::kLongTextPage, L"cbx_format"), row.longAudioRow);
         EXPECT_TRUE(Child(row.transcriptRadio)->IsChecked());
         EXPECT_TRUE(Child(row.languageRadio)->IsChecked());
+        // The runs take what the page shows.
+        EXPECT_EQ(m_engine->GetRunSettings().m_recognitionLanguage, std::wstring(row.languageRadio).substr(6));
+        EXPECT_EQ(m_dlg->GetTextOutputFormat(), std::wstring(row.transcriptRadio).substr(6));
 
         m_engine->SaveSettings();
         const wchar_t* formats[] = {L"mp3", L"m4a", L"wav", L"amr"};
         EXPECT_EQ(ReadSetting(L"ONE_ANCHOR", L"format"), formats[row.audioRow]);
-        EXPECT_EQ(ReadSetting(L"TEXT_TO_VOICE", L"format"), formats[row.audioRow]);
+        EXPECT_EQ(ReadSetting(L"TEXT_TO_VOICE", L"format"), formats[row.longAudioRow]);
         EXPECT_EQ(ReadSetting(L"VOICE_TO_TEXT", L"format"), std::wstring(row.transcriptRadio).substr(6));
         EXPECT_EQ(ReadSetting(L"VOICE_TO_TEXT", L"mode"), std::wstring(row.languageRadio).substr(6));
+    }
+}
+
+// Every setting the pages show: with an empty data folder each keeps what the layout shows, and
+// the engine runs with it; each value the file holds wins.
+TEST_F(SettingsExchangeTest, AFirstStartShowsTheLayoutsDefaultsAndStoredValuesWin) {
+    using Probe = std::function<std::wstring()>;
+    const auto slider = [this](int page, const wchar_t* name) -> Probe {
+        return [this, page, name] { return std::to_wstring(SliderAt(page, name)); };
+    };
+    const auto combo = [this](int page, const wchar_t* name) -> Probe {
+        return [this, page, name] { return std::to_wstring(Selection(page, name)); };
+    };
+    const auto check = [this](int page, const wchar_t* name) -> Probe {
+        return [this, page, name] { return std::wstring(InPage(page, name)->IsChecked() ? L"1" : L"0"); };
+    };
+    const auto text = [this](int page, const wchar_t* name) -> Probe {
+        return [this, page, name] { return InPage(page, name)->GetWindowText(); };
+    };
+    const auto radio = [this](std::initializer_list<const wchar_t*> group) -> Probe {
+        return [this, names = std::vector<const wchar_t*>(group)] {
+            std::wstring checked;
+            for (const wchar_t* name : names)
+                checked += Child(name)->IsChecked() ? name : L"";
+            return checked;
+        };
+    };
+    const int kText = CUIMain::kTextPage;
+    const int kLong = CUIMain::kLongTextPage;
+    struct Row {
+        const char* name;
+        Probe shown;
+        std::wstring firstStart;
+        IniValue stored;
+        std::wstring storedShown;
+    };
+    const std::vector<Row> rows = {
+        {"language",
+         radio({L"radio_zh", L"radio_eng"}),
+         L"radio_zh",
+         {L"VOICE_TO_TEXT", L"mode", L"eng"},
+         L"radio_eng"},
+        {"engine's language",
+         [this] { return m_engine->GetRunSettings().m_recognitionLanguage; },
+         L"zh",
+         {L"VOICE_TO_TEXT", L"mode", L"eng"},
+         L"eng"},
+        {"transcript",
+         radio({L"radio_txt", L"radio_doc", L"radio_docx"}),
+         L"radio_txt",
+         {L"VOICE_TO_TEXT", L"format", L"doc"},
+         L"radio_doc"},
+        {"engine's transcript",
+         [this] { return m_engine->GetRunSettings().m_transcriptFormat; },
+         L"txt",
+         {L"VOICE_TO_TEXT", L"format", L"docx"},
+         L"docx"},
+        {"text volume", slider(kText, L"slider_volume"), L"10", {L"ONE_ANCHOR", L"volume", L"4"}, L"4"},
+        {"text speed", slider(kText, L"slider_speed"), L"6", {L"ONE_ANCHOR", L"speed", L"12"}, L"12"},
+        {"text tone", slider(kText, L"slider_tone"), L"0", {L"ONE_ANCHOR", L"tone", L"-3"}, L"-3"},
+        {"text music volume", slider(kText, L"slider_bgm"), L"10", {L"ONE_ANCHOR", L"bgmvolume", L"15"}, L"15"},
+        {"text music", check(kText, L"check_addbgm"), L"0", {L"ONE_ANCHOR", L"isaddbgm", L"1"}, L"1"},
+        {"text loop", check(kText, L"check_loop"), L"0", {L"ONE_ANCHOR", L"isloop", L"1"}, L"1"},
+        {"text ducking", check(kText, L"check_low"), L"0", {L"ONE_ANCHOR", L"islow", L"1"}, L"1"},
+        {"text delay", text(kText, L"wnd_txtdelay"), L"0", {L"ONE_ANCHOR", L"txtdelay", L"3"}, L"3"},
+        {"music delay", text(kText, L"wnd_bgmdelay"), L"0", {L"ONE_ANCHOR", L"bgmdelay", L"4"}, L"4"},
+        {"text format", combo(kText, L"cbx_format"), L"0", {L"ONE_ANCHOR", L"format", L"amr"}, L"3"},
+        {"long-text voice", combo(kLong, L"cbx_anchor"), L"0", {L"TEXT_TO_VOICE", L"anchor_ui_name", L"2"}, L"2"},
+        {"long-text volume", slider(kLong, L"slider_volume"), L"10", {L"TEXT_TO_VOICE", L"volume", L"18"}, L"18"},
+        {"long-text speed", slider(kLong, L"slider_speed"), L"6", {L"TEXT_TO_VOICE", L"speed", L"2"}, L"2"},
+        {"long-text tone", slider(kLong, L"slider_tone"), L"0", {L"TEXT_TO_VOICE", L"tone", L"5"}, L"5"},
+        {"long-text music volume", slider(kLong, L"slider_bgm"), L"10", {L"TEXT_TO_VOICE", L"bgmvolume", L"3"}, L"3"},
+        {"long-text music", check(kLong, L"check_addbgm"), L"0", {L"TEXT_TO_VOICE", L"isaddbgm", L"1"}, L"1"},
+        {"long-text loop", check(kLong, L"check_loop"), L"0", {L"TEXT_TO_VOICE", L"isloop", L"1"}, L"1"},
+        {"long-text ducking", check(kLong, L"check_low"), L"0", {L"TEXT_TO_VOICE", L"islow", L"1"}, L"1"},
+        {"long-text format", combo(kLong, L"cbx_format"), L"0", {L"TEXT_TO_VOICE", L"format", L"wav"}, L"2"},
+        {"output type",
+         [this] { return std::to_wstring(m_engine->GetOutputType()); },
+         L"0",
+         {L"COMMON", L"outputType", L"1"},
+         L"1"},
+        {"subfolder",
+         [this] { return std::to_wstring(m_engine->GetDoneCreatDir()); },
+         L"1",
+         {L"COMMON", L"doneCreatDir", L"0"},
+         L"0"},
+        {"shutdown",
+         [this] { return std::to_wstring(m_engine->GetCommonSettings().isclose); },
+         L"0",
+         {L"COMMON", L"isclose", L"1"},
+         L"1"},
+    };
+    std::filesystem::remove_all(platform::WideToUtf8(GetDataFolder()));
+    Restart();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.shown(), row.firstStart);
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteSettings({row.stored});
+        Restart();
+        EXPECT_EQ(row.shown(), row.storedShown);
     }
 }
 
@@ -323,7 +436,8 @@ TEST_F(SettingsExchangeTest, OutputListsShowTheFolderWithOrWithoutTheSubfolder) 
         WriteSettings({{L"COMMON", L"dir", folder + L"/"}, {L"COMMON", L"doneCreatDir", subfolder}});
         Restart();
         ExpectListsShow(folder + L"/" + (subfolder[0] == L'1' ? kSubfolder : L""), 0);
-        EXPECT_EQ(m_engine->GetOutputType(), 1);
+        // Showing the folder is no choice of it: file jobs still go next to their input.
+        EXPECT_EQ(m_engine->GetOutputType(), 0);
         EXPECT_FALSE(Child(L"btn_voice_open")->IsDisabled());
     }
 }
@@ -340,11 +454,12 @@ TEST_F(SettingsExchangeTest, CustomFolderChosenOrCancelledInAnyListShowsInAllThr
         int list;
         std::vector<std::wstring> answer;
         std::wstring shown;
+        int outputType;  // 1 once a folder was chosen: file jobs go there, not next to their input
     };
     const Row rows[] = {
-        {"cancelled on the text page", 0, {}, first + L"/"},
-        {"chosen on the audio page", 2, {chosen + L"/"}, chosen + L"/"},
-        {"cancelled on the long-text page", 1, {}, chosen + L"/"},
+        {"cancelled on the text page", 0, {}, first + L"/", 0},
+        {"chosen on the audio page", 2, {chosen + L"/"}, chosen + L"/", 1},
+        {"cancelled on the long-text page", 1, {}, chosen + L"/", 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -356,6 +471,7 @@ TEST_F(SettingsExchangeTest, CustomFolderChosenOrCancelledInAnyListShowsInAllThr
         EXPECT_EQ(m_dialogs.fileDialogs.size(), dialogs + 1);
         ExpectListsShow(row.shown, 0);
         EXPECT_EQ(m_engine->GetOutputFolder() + L"/", row.shown);
+        EXPECT_EQ(m_engine->GetOutputType(), row.outputType);
     }
 
     // The folder row picked again asks nothing.
@@ -363,6 +479,19 @@ TEST_F(SettingsExchangeTest, CustomFolderChosenOrCancelledInAnyListShowsInAllThr
     Pick(OutputLists()[1], 0);
     EXPECT_EQ(m_dialogs.fileDialogs.size(), dialogs);
     ExpectListsShow(chosen + L"/", 0);
+}
+
+// On a first start file jobs go next to their input; picking the folder row chooses that folder.
+TEST_F(SettingsExchangeTest, TheFolderRowPickedChoosesItsFolderForFileJobs) {
+    const std::wstring first = Folder("first");
+    WriteSettings({{L"COMMON", L"dir", first}, {L"COMMON", L"doneCreatDir", L"0"}});
+    Open();
+    EXPECT_EQ(m_engine->GetOutputType(), 0);
+    Pick(OutputLists()[2], 0);
+    ExpectListsShow(first + L"/", 0);
+    EXPECT_EQ(m_engine->GetOutputType(), 1);
+    m_engine->SaveSettings();
+    EXPECT_EQ(ReadSetting(L"COMMON", L"outputType"), L"1");
 }
 
 TEST_F(SettingsExchangeTest, QuitAndRestartKeepVoiceFormatLanguageAndFolder) {
