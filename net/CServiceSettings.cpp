@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "foundation/CFileIni.h"
 #include "foundation/ProductDataFolder.h"
@@ -21,38 +22,39 @@ bool IsFile(const std::wstring& path) {
     return !path.empty() && ::stat(Unicode2Utf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+struct TextKey {
+    const wchar_t* section;
+    const wchar_t* key;
+    std::string CServiceSettings::*field;
+};
+const TextKey kTextKeys[] = {
+    {L"AppServer", L"BaseUrl", &CServiceSettings::appServerUrl},
+    {L"AppServer", L"Key", &CServiceSettings::appServerKey},
+    {L"WebService", L"BaseUrl", &CServiceSettings::webServiceUrl},
+    {L"WebService", L"Key", &CServiceSettings::webServiceKey},
+    {L"SpeechVendor", L"TokenUrl", &CServiceSettings::tokenUrl},
+    {L"SpeechVendor", L"SynthesisUrl", &CServiceSettings::synthesisUrl},
+    {L"SpeechVendor", L"RecognitionUrl", &CServiceSettings::recognitionUrl},
+    {L"Baidu", L"OAuthUrl", &CServiceSettings::baiduOAuthUrl},
+    {L"Baidu", L"TtsUrl", &CServiceSettings::baiduTtsUrl},
+    {L"Baidu", L"TranslateUrl", &CServiceSettings::translateUrl},
+    {L"Log", L"BaseUrl", &CServiceSettings::logServerUrl},
+    {L"Log", L"ReportKey", &CServiceSettings::reportKey},
+    {L"Network", L"CaFile", &CServiceSettings::caFile},
+};
+// The bounds, all in [Network].
+const std::pair<const wchar_t*, int CServiceSettings::*> kBoundKeys[] = {
+    {L"ConnectTimeoutMs", &CServiceSettings::connectTimeoutMs},
+    {L"TotalTimeoutMs", &CServiceSettings::totalTimeoutMs},
+    {L"StallLimitMs", &CServiceSettings::stallLimitMs},
+    {L"TokenTimeoutMs", &CServiceSettings::tokenTimeoutMs},
+    {L"GatewayReplyMs", &CServiceSettings::gatewayReplyMs},
+    {L"SynthesisTaskLimitMs", &CServiceSettings::synthesisTaskLimitMs},
+};
+
 }  // namespace
 
 bool CServiceSettings::LoadFile(const std::string& path, CServiceSettings* out) {
-    struct TextKey {
-        const wchar_t* section;
-        const wchar_t* key;
-        std::string CServiceSettings::*field;
-    };
-    static const TextKey kTextKeys[] = {
-        {L"AppServer", L"BaseUrl", &CServiceSettings::appServerUrl},
-        {L"AppServer", L"Key", &CServiceSettings::appServerKey},
-        {L"WebService", L"BaseUrl", &CServiceSettings::webServiceUrl},
-        {L"WebService", L"Key", &CServiceSettings::webServiceKey},
-        {L"SpeechVendor", L"TokenUrl", &CServiceSettings::tokenUrl},
-        {L"SpeechVendor", L"SynthesisUrl", &CServiceSettings::synthesisUrl},
-        {L"SpeechVendor", L"RecognitionUrl", &CServiceSettings::recognitionUrl},
-        {L"Baidu", L"OAuthUrl", &CServiceSettings::baiduOAuthUrl},
-        {L"Baidu", L"TtsUrl", &CServiceSettings::baiduTtsUrl},
-        {L"Baidu", L"TranslateUrl", &CServiceSettings::translateUrl},
-        {L"Log", L"BaseUrl", &CServiceSettings::logServerUrl},
-        {L"Log", L"ReportKey", &CServiceSettings::reportKey},
-        {L"Network", L"CaFile", &CServiceSettings::caFile},
-    };
-    static const std::pair<const wchar_t*, int CServiceSettings::*> kBoundKeys[] = {
-        {L"ConnectTimeoutMs", &CServiceSettings::connectTimeoutMs},
-        {L"TotalTimeoutMs", &CServiceSettings::totalTimeoutMs},
-        {L"StallLimitMs", &CServiceSettings::stallLimitMs},
-        {L"TokenTimeoutMs", &CServiceSettings::tokenTimeoutMs},
-        {L"GatewayReplyMs", &CServiceSettings::gatewayReplyMs},
-        {L"SynthesisTaskLimitMs", &CServiceSettings::synthesisTaskLimitMs},
-    };
-
     const std::wstring widePath = Utf82Unicode(path);
     // CFileIni makes a missing file: only an existing one is handed to it.
     if (!IsFile(widePath))
@@ -72,6 +74,15 @@ bool CServiceSettings::LoadFile(const std::string& path, CServiceSettings* out) 
             field = value;
     }
     return true;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> CServiceSettings::KnownKeys() {
+    std::vector<std::pair<std::wstring, std::wstring>> keys;
+    for (const TextKey& entry : kTextKeys)
+        keys.emplace_back(entry.section, entry.key);
+    for (const auto& bound : kBoundKeys)
+        keys.emplace_back(L"Network", bound.first);
+    return keys;
 }
 
 CServiceSettings CServiceSettings::Load() {

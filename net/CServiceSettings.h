@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Hosts, keys and bounds of the remote services, read from "service.ini" (first in the product
 // data folder, then in the program folder). Base addresses carry their scheme, so every one of
@@ -47,6 +49,8 @@ public:
     static CServiceSettings Load();
     // Reads one ini file over the defaults; false when it cannot be read.
     static bool LoadFile(const std::string& path, CServiceSettings* out);
+    // Every section and key LoadFile reads, in the order it reads them.
+    static std::vector<std::pair<std::wstring, std::wstring>> KnownKeys();
 
     // The process-wide settings, loaded on first use. The pointer stays valid for its holder
     // even when Replace() installs new ones.
