@@ -260,6 +260,18 @@ TEST_F(CLongTextToVoiceWorkerTest, EveryEncodingGivesTheSameChunksAndRequests) {
     }
 }
 
+// A .txt document in GB18030 (the ANSI code page read as its superset): its four-byte
+// characters reach the service as they are.
+TEST_F(CLongTextToVoiceWorkerTest, Gb18030FourByteCharactersReachTheServiceIntact) {
+    const std::wstring text = L"\u3400\u5B57\u548C\U00020000\u5B57\uFF0C\u4E2D\u6587\u3002";  // 㐀字和𠀀字，中文。
+    const std::string bytes = Encode(text, "GB18030");
+    ASSERT_NE(std::string::npos, bytes.find("\x81\x39\xEE\x39")) << "the test's own encoder";
+    const size_t before = m_tts->Calls().size();
+    ASSERT_EQ(1, Run(MakeJob("gb18030.txt", bytes))) << Unicode2Utf8(m_worker->GetErrorText());
+    EXPECT_EQ(std::vector<std::string>{Unicode2Utf8(text)}, m_tts->Texts());
+    EXPECT_EQ(Chunks{text}, SentSince(before));
+}
+
 TEST_F(CLongTextToVoiceWorkerTest, DocxAndDocBecomeAnMp3OfTheAudioSent) {
     const std::wstring text = L"第一段文字，说天气。\n第二段文字，说公园！\n第三段结束。";
     ASSERT_TRUE(m_dir.WriteFile("source.txt", "\xEF\xBB\xBF" + Unicode2Utf8(text)));
