@@ -372,6 +372,9 @@ TEST_F(CLongTextToVoiceWorkerTest, RepliesThatAreNoAudioFailTheJobAndLeaveNoOutp
         {"html error page", BaiduTtsFault::HtmlErrorPage, L"502 Bad Gateway"},
         {"proxy page", BaiduTtsFault::ProxyPage, L"请先登录网络"},
         {"empty body", BaiduTtsFault::EmptyBody, L"HTTP 200"},
+        // Read whole and kept in one line: nothing after a zero byte is lost, no line end stays.
+        {"err_no over several lines, with a zero byte", BaiduTtsFault::ErrNoWithZeroAndLineEnds,
+         L"{\"err_no\":502, \"err_msg\":\"token invalid.\"} after the zero byte"},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -382,8 +385,10 @@ TEST_F(CLongTextToVoiceWorkerTest, RepliesThatAreNoAudioFailTheJobAndLeaveNoOutp
         const int refetches = m_context.baiduRefetches.load();
         const CLongTextJob job = MakeJob("fail" + std::to_string(n++) + ".txt", "第一句。第二句。");
         EXPECT_EQ(0, Run(job));
-        EXPECT_NE(std::wstring::npos, m_worker->GetErrorText().find(row.part))
-            << Unicode2Utf8(m_worker->GetErrorText());
+        const std::wstring error = m_worker->GetErrorText();
+        EXPECT_NE(std::wstring::npos, error.find(row.part)) << Unicode2Utf8(error);
+        EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](wchar_t c) { return c < 0x20; }))
+            << "one line: " << Unicode2Utf8(error);
         EXPECT_EQ(before + CLongTextToVoiceWorker::kAttemptsPerChunk, m_server->RequestCount(CBaiduTtsStandIn::kPath));
         EXPECT_EQ(refetches + 3, m_context.baiduRefetches.load());
         EXPECT_EQ("", ReadFileBytes(Unicode2Utf8(job.srcPcmFile)));
