@@ -11,6 +11,7 @@
 #include "foundation/CBase64Ex.h"
 #include "foundation/CqJsonCpp.h"
 #include "foundation/StrConvert.h"
+#include "net/JsonReply.h"
 
 namespace {
 
@@ -83,15 +84,12 @@ bool CBLLStatistics::ReportLogText(const std::wstring& jsonText) {
     Json::Value log;
     if (!ParseObject(Unicode2Utf8(jsonText), &log))
         return false;
-    const Json::Value& type = log["log_type"];
     Json::Value content = log["log_content"];
     if (!content.isObject())
         return false;
+    // A text or a whole number within 64 bits; any other type names no event.
     std::string eventName;
-    if (type.isString())
-        eventName = type.asString();
-    else if (type.isIntegral())
-        eventName = std::to_string(type.asLargestInt());
+    JsonScalarText(log, "log_type", eventName);
     if (eventName.empty())
         return false;
     const Json::Value& window = content["window"];

@@ -3,11 +3,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "engine/ReasonText.h"
+#include "foundation/OneLineText.h"
 #include "foundation/StrConvert.h"
 #include "foundation/StrFormat.h"
 #include "net/cloud/CBaiduSpeechClient.h"
@@ -23,13 +23,6 @@ bool IsSuccessStatus(long status) { return status >= 200 && status < 300; }
 
 bool IsAudioType(const std::string& contentType) {
     return contentType.compare(0, 6, "audio/") == 0 || contentType == "audio";
-}
-
-// A reason of several lines as one line of "Error.log".
-std::wstring OneLine(std::wstring text) {
-    std::replace_if(
-        text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }, L' ');
-    return text;
 }
 
 void MaskAll(std::wstring& text, const std::string& secret) {
@@ -94,7 +87,7 @@ bool CBLLBaiduToVoice::Run() {
         // A stop is no failure of its own and has no text.
         if (!(m_stop && m_stop->load()))
             m_error =
-                WithSecretsMasked(WithReason(L"请求服务失败", OneLine(http.GetLastError())), client.GetHeldToken());
+                WithSecretsMasked(WithReason(L"请求服务失败", OneLineText(http.GetLastError())), client.GetHeldToken());
         return false;
     }
 
@@ -130,9 +123,8 @@ bool CBLLBaiduToVoice::AppendAudio(const std::string& audio) {
 
 std::wstring CBLLBaiduToVoice::ErrorTextOf(const std::string& reply, const std::string& token) const {
     // The service answers in UTF-8; a page in another encoding is read as the ANSI code page.
-    std::wstring text;
-    if (!Utf82Unicode(reply, text))
-        text = Acsi2WideByte(reply);
+    // Shown and logged as one line: a zero byte cuts nothing off, a line end starts no new line.
+    std::wstring text = ReplyLineText(reply);
     // Masked before the cut: a secret that the cut would split must not leave its first part.
     text = WithSecretsMasked(std::move(text), token);
     if (text.size() > kMaxErrorCharacters)

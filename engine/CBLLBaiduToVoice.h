@@ -12,7 +12,8 @@
 //
 // Only a reply that is audio is written: a successful HTTP status, a Content-Type of audio and
 // a non-empty body. A service error ("err_no"), an error page or an empty body fails the run
-// with the reply's text (UTF-8, at most 1000 characters) as the error text; a failed transfer
+// with the reply's text as the error text: all of it read as UTF-8 (or, when it is no UTF-8,
+// the ANSI code page), in one line (see OneLineText), at most 1000 characters; a failed transfer
 // fails it with "请求服务失败：" and the transport's reason; a stop fails it with an empty
 // error text. The account values and the token held are taken out of any error text (never
 // by asking for the token again).

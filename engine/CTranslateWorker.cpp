@@ -111,11 +111,10 @@ int CTranslateWorker::TranslateChunk(const std::wstring& piece) {
         m_lastReason = WithReason(kPieceFailed, L"回复不是JSON");
         return 0;
     }
-    const Json::Value& errorCode = root["error_code"];
-    if (!errorCode.isNull() && !(errorCode.isString() && errorCode.asString().empty())) {
-        std::string code, message;
-        if (!JsonStringMember(root, "error_code", code) && errorCode.isIntegral())
-            code = std::to_string(errorCode.asLargestInt());
+    if (JsonHasValue(root, "error_code")) {
+        // Any code is a refusal; one that is no text and no 64-bit whole number is named "?".
+        std::string code = "?", message;
+        JsonScalarText(root, "error_code", code);
         JsonStringMember(root, "error_msg", message);
         m_lastReason =
             WithReason(kPieceFailed, Utf82Unicode("error_code " + code + (message.empty() ? "" : " " + message)));

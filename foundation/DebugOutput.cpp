@@ -9,6 +9,7 @@
 #include "foundation/StrConvert.h"
 #include "foundation/StrFormat.h"
 #include "foundation/TimeText.h"
+#include "platform/win/DebugSwitch.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ void DebugOutput(std::wstring_view text) {
         (*sink)(text);
         return;
     }
+    // The debugger of the design is the terminal only when the user asks for it.
+    if (!platform::DebugOutputWanted())
+        return;
     const std::string utf8 = Unicode2Utf8(text);
     fwrite(utf8.data(), 1, utf8.size(), stderr);
 }

@@ -60,6 +60,11 @@ std::wstring& ReplaceAll(std::wstring& text, const std::wstring& search, const s
     return text;
 }
 
+std::wstring ReplaceAllCopy(std::wstring text, const std::wstring& search, const std::wstring& replacement) {
+    ReplaceAll(text, search, replacement);
+    return text;
+}
+
 std::wstring GetExceptionText(const std::exception& error) { return Utf82Unicode(error.what()); }
 
 size_t StrLowerAscii(wchar_t* text) {

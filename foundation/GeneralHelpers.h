@@ -30,6 +30,8 @@ std::wstring ReplaceFirst(const std::wstring& text, const std::wstring& search, 
 // Replaces every occurrence in place, continuing after each inserted
 // replacement (so "a" -> "aa" doubles every letter). Returns text.
 std::wstring& ReplaceAll(std::wstring& text, const std::wstring& search, const std::wstring& replacement);
+// ReplaceAll on a copy: the same result, the caller's text untouched.
+std::wstring ReplaceAllCopy(std::wstring text, const std::wstring& search, const std::wstring& replacement);
 
 // The exception's message as wide text (messages are UTF-8 on this platform).
 std::wstring GetExceptionText(const std::exception& error);

@@ -129,6 +129,16 @@ std::wstring WriteLogFile(const std::wstring& folder, std::string_view bytes) {
     return path;
 }
 
+std::wstring WriteLogFile(std::string_view bytes) { return WriteLogFile(GetLogFileFolder(), bytes); }
+
+bool InitGeneralHelpers() { return true; }
+
+bool ReleaseGeneralHelpers() { return true; }
+
+std::wstring GetLogFileFolder() { return {}; }
+
+std::wstring GetGeneralHelpersError() { return {}; }
+
 bool MoveFileByCopy(const std::wstring& source, const std::wstring& target) {
     if (source.empty() || PathIsDir(source) || PathIsDir(target) || PathIsSame(source, target))
         return false;

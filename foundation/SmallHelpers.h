@@ -41,9 +41,21 @@ int64_t UtcTimeStamp(int64_t seconds);
 // "%d" of a process-wide counter, which then grows by one.
 std::wstring GetCounterText();
 
-// Writes the bytes to "yyyyMMddHHmmss.log" (UTC) in folder; the path written,
-// or empty when the file could not be made (an existing one is never replaced).
+// Writes the bytes to "yyyyMMddHHmmss.log" (UTC) in folder (the current folder
+// when folder is empty); the path written, or empty when the file could not be
+// made (an existing one is never replaced).
 std::wstring WriteLogFile(const std::wstring& folder, std::string_view bytes);
+// The same in the log file's folder, GetLogFileFolder: the current folder.
+std::wstring WriteLogFile(std::string_view bytes);
+
+// Stubs of the helper family, kept for its callers: the helpers need no set-up
+// or release and keep no error text of their own.
+bool InitGeneralHelpers();     // true
+bool ReleaseGeneralHelpers();  // true
+// The folder log files go to: empty, which stands for the current folder.
+std::wstring GetLogFileFolder();
+// The helpers' last error text: always empty.
+std::wstring GetGeneralHelpersError();
 
 // Replaces target by a copy of source and deletes source once the copy is
 // whole. False, source kept, when the copy fails.

@@ -34,7 +34,9 @@ bool Acsi2WideByte(std::string_view ansi, std::wstring& out, std::wstring*) {
     return true;
 }
 
-std::wstring Acsi2WideByte(std::string_view ansi) { return platform::Cp936ToWide(UpToZero(ansi)); }
+// Read as GB18030, the superset of CP936: what CP936 holds reads the same, and the four-byte
+// characters of a GB18030 text are not lost.
+std::wstring Acsi2WideByte(std::string_view ansi) { return platform::Gb18030ToWide(UpToZero(ansi)); }
 
 bool WideByte2Acsi(std::wstring_view wide, std::string& out, std::wstring*) {
     out = WideByte2Acsi(wide);

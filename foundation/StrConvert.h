@@ -5,13 +5,15 @@
 
 // Code-page converters between wide text (one code point per wchar_t), UTF-8
 // and the ANSI code page (CP936), on the platform codec. Every converter
-// stops at the first zero character of its input.
+// stops at the first zero character of its input. ANSI text is read as
+// GB18030, CP936's superset (every CP936 text reads the same, its four-byte
+// characters are kept), and written as CP936.
 //
 // Each converter has a checking form (input, output, optional error text)
 // that returns false and leaves the output untouched on failure, writing the
 // reason into *error when given; and a value form that returns the converted
 // text, or an empty text on failure. On Linux no conversion fails: invalid
-// UTF-8 or CP936 input becomes U+FFFD, a character CP936 cannot hold becomes
+// UTF-8 or GB18030 input becomes U+FFFD, a character CP936 cannot hold becomes
 // '?', and a wide unit that is no Unicode scalar value (a surrogate) becomes
 // U+FFFD in UTF-8. Thread-safe.
 

@@ -147,10 +147,19 @@ size_t SliceEnd(int encoding, std::string_view body, size_t start, size_t sliceB
     const auto byte = [&body](size_t i) { return static_cast<unsigned char>(body[i]); };
     switch (encoding) {
     case kTextEncodingAnsi: {
-        // A CP936 lead byte takes the next byte with it; the pairs are found from the start.
+        // A GB18030 lead byte takes the next byte with it, or the next three when a digit, a lead
+        // byte and a digit follow; the characters are found from the start.
+        const auto isLead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+        const auto isDigit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
         size_t end = start;
-        while (end < target)
-            end += byte(end) >= 0x81 && byte(end) <= 0xFE ? 2 : 1;
+        while (end < target) {
+            if (!isLead(byte(end)))
+                end += 1;
+            else if (end + 3 < body.size() && isDigit(byte(end + 1)) && isLead(byte(end + 2)) && isDigit(byte(end + 3)))
+                end += 4;
+            else
+                end += 2;
+        }
         return std::min(end, body.size());
     }
     case kTextEncodingUtf8Bom:

@@ -8,7 +8,8 @@
 
 // Deciding the encoding of a text file and turning its bytes into wide text.
 // A byte-order mark decides; without one the file is UTF-8 when its bytes pass
-// IsUtf8Text, else it is taken as the ANSI code page (CP936). All functions are
+// IsUtf8Text, else it is taken as the ANSI code page, read as GB18030 (CP936's
+// superset: every CP936 text reads the same, four-byte characters too). All functions are
 // free of shared state and safe on any thread; none touches the process locale.
 //
 // Only regular files are read (a FIFO never blocks the open, a device such as
@@ -25,7 +26,7 @@ constexpr uint64_t kMaxTextFileBytes = 64ull * 1024 * 1024;
 
 // Encoding codes.
 constexpr int kTextEncodingUnopenable = -1;  // the file cannot be opened
-constexpr int kTextEncodingAnsi = 0;         // CP936, no mark
+constexpr int kTextEncodingAnsi = 0;         // the ANSI code page (read as GB18030), no mark
 constexpr int kTextEncodingUtf8Bom = 1;      // EF BB BF
 constexpr int kTextEncodingUtf8 = 2;         // no mark; also pure ASCII and empty files
 constexpr int kTextEncodingUtf16Le = 3;      // FF FE

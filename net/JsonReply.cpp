@@ -43,11 +43,23 @@ bool JsonStringMember(const Json::Value& parent, const char* name, std::string& 
 bool JsonScalarText(const Json::Value& parent, const char* name, std::string& out) {
     if (JsonStringMember(parent, name, out))
         return true;
-    int64_t number = 0;
-    if (!JsonInt64Member(parent, name, number))
+    const Json::Value* member = Member(parent, name);
+    if (!member)
         return false;
-    out = std::to_string(number);
-    return true;
+    if (member->isInt64()) {
+        out = std::to_string(member->asInt64());
+        return true;
+    }
+    if (member->isUInt64()) {
+        out = std::to_string(member->asUInt64());
+        return true;
+    }
+    return false;
+}
+
+bool JsonHasValue(const Json::Value& parent, const char* name) {
+    const Json::Value* member = Member(parent, name);
+    return member && !member->isNull() && !(member->isString() && member->asString().empty());
 }
 
 bool JsonInt64Member(const Json::Value& parent, const char* name, int64_t& out) {

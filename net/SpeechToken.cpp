@@ -28,6 +28,15 @@ std::string SignatureNonce() {
     return nonce;
 }
 
+// Whether a token that runs out at expiry still has at least minimum seconds at now. Both come
+// from servers and may be any 64-bit value: the difference is taken without overflow.
+bool HasSecondsLeft(int64_t expiry, int64_t now, int64_t minimum) {
+    int64_t left = 0;
+    if (__builtin_sub_overflow(expiry, now, &left))
+        return expiry > now;  // beyond the range: far in the future or far in the past
+    return left >= minimum;
+}
+
 }  // namespace
 
 SpeechTokenCache& SpeechTokenCache::Instance() {
@@ -143,7 +152,7 @@ int RequestSpeechToken(const std::string& accessKeyId, const std::string& access
 bool EnsureSpeechToken(const std::string& accessKeyId, const std::string& accessKeySecret) {
     SpeechTokenCache& cache = SpeechTokenCache::Instance();
     SpeechTokenCache::Entry entry = cache.Get(accessKeyId);
-    if (!entry.token.empty() && entry.expiry - ServerTimeOrLocal() >= kMinimumLeftSeconds) {
+    if (!entry.token.empty() && HasSecondsLeft(entry.expiry, ServerTimeOrLocal(), kMinimumLeftSeconds)) {
         cache.SetFailure(accessKeyId, {});
         return true;
     }

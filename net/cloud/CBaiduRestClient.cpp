@@ -1,6 +1,7 @@
 #include "net/cloud/CBaiduRestClient.h"
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 #include <cstdint>
 #include <utility>
@@ -50,7 +51,11 @@ std::string CBaiduRestClient::GetAccessToken() {
     JsonStringMember(root, "access_token", m_accessToken);
     int64_t expiresIn = 0;
     JsonInt64Member(root, "expires_in", expiresIn);
-    m_expiry = start + expiresIn;
+    // A reply's number may be anything: the sum stops at the ends of the range.
+    long long expiry = 0;
+    if (__builtin_add_overflow(start, expiresIn, &expiry))
+        expiry = expiresIn > 0 ? LLONG_MAX : LLONG_MIN;
+    m_expiry = expiry;
     m_scope.clear();
     JsonStringMember(root, "scope", m_scope);
     return m_accessToken;

@@ -7,6 +7,7 @@
 
 #include "foundation/FileHandle.h"
 #include "foundation/GeneralHelpers.h"
+#include "foundation/OneLineText.h"
 #include "foundation/OutputFiles.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/StrConvert.h"
@@ -264,10 +265,9 @@ std::wstring CFlashRecognizer::ParseResult(const std::string& reply) {
         if (IsAccountRejection(message)) {
             m_errorText = kAccountRejectedText;
         } else {
-            // The service's own words, shortened, so that the failure list can tell causes apart.
-            std::wstring said = Utf82Unicode(message);
-            said.erase(std::remove_if(said.begin(), said.end(), [](wchar_t c) { return c < 0x20; }), said.end());
-            m_errorText = L"识别服务返回错误:" + said.substr(0, kServiceMessageMax);
+            // The service's own words in one line, shortened, so that the failure list can tell
+            // causes apart.
+            m_errorText = L"识别服务返回错误:" + ReplyLineText(message).substr(0, kServiceMessageMax);
         }
         return {};
     }

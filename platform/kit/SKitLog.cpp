@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/win/DebugSwitch.h"
 #include "platform/win/UnicodeCodec.h"
 
 namespace SOUI {
@@ -23,6 +24,8 @@ void KitLog(const std::wstring& line) {
         sink(line);
         return;
     }
+    if (!platform::DebugOutputWanted())
+        return;
     std::fprintf(stderr, "kit: %s\n", platform::WideToUtf8(line).c_str());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/nls/SynthesisChannel.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -41,8 +42,13 @@ int StatusForError(const beast::error_code& ec) {
     return ec == beast::error::timeout ? kNlsStatusTimeout : kNlsStatusConnectionLost;
 }
 
+// How long a close handshake may take before the connection is cut (at most the connect bound).
+constexpr int kCloseWaitMs = 2000;
+
 // One connection: resolve, connect, (TLS), WebSocket handshake, StartSynthesis, then frames
-// until the task ends and the close handshake is done. Every step runs on the work thread.
+// until the task ends and the close handshake is done. A cancel after the WebSocket handshake
+// closes the WebSocket the same way (a close frame, then the gateway's, within kCloseWaitMs);
+// before it, the connection is cut. Every step runs on the work thread.
 template <class Ws>
 class CSynthesisSession final : public CSynthesisChannel {
 public:
@@ -53,6 +59,7 @@ public:
           m_address(std::move(address)),
           m_resolver(io),
           m_resolveTimer(io),
+          m_closeTimer(io),
           m_ws(std::forward<StreamArgs>(streamArgs)...) {}
 
 protected:
@@ -89,14 +96,43 @@ protected:
             Finish(0, {});
             return;
         }
-        beast::error_code ignored;
-        beast::get_lowest_layer(m_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
-        beast::get_lowest_layer(m_ws).close();
+        if (m_closing)
+            return;  // the close handshake is under way, with its bound
+        if (m_ws.is_open()) {
+            // The gateway hears that the client ended the task: a close frame, not a dropped
+            // connection. A read in flight ends with what arrives meanwhile and finishes the
+            // channel; the handshake goes on without it.
+            CloseGracefully();
+            return;
+        }
+        // Still connecting or in a handshake: there is no WebSocket to close yet.
+        CutConnection();
     }
 
 private:
     std::shared_ptr<CSynthesisSession> Self() {
         return std::static_pointer_cast<CSynthesisSession>(shared_from_this());
+    }
+
+    void CutConnection() {
+        beast::error_code ignored;
+        beast::get_lowest_layer(m_ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(m_ws).close();
+    }
+
+    // Sends a close frame and waits for the gateway's, within the close bound; then the channel
+    // is finished (if nothing finished it before) and the connection is gone either way.
+    void CloseGracefully() {
+        m_closing = true;
+        m_closeTimer.expires_after(std::chrono::milliseconds(std::min(kCloseWaitMs, m_params.connectTimeoutMs)));
+        m_closeTimer.async_wait([self = Self()](const beast::error_code& ec) {
+            if (!ec)
+                self->CutConnection();  // the gateway did not answer in time
+        });
+        m_ws.async_close(websocket::close_code::normal, [self = Self()](const beast::error_code&) {
+            self->m_closeTimer.cancel();
+            self->Finish(0, {});
+        });
     }
 
     bool Stopped(const beast::error_code& ec, const char* step) {
@@ -189,8 +225,7 @@ private:
         }
         m_buffer.consume(m_buffer.size());
         if (TaskEnded()) {
-            m_ws.async_close(websocket::close_code::normal,
-                             [self = Self()](const beast::error_code&) { self->Finish(0, {}); });
+            CloseGracefully();
             return;
         }
         ReadNext();
@@ -201,6 +236,8 @@ private:
     asio::steady_timer m_resolveTimer;
     bool m_resolved = false;          // the resolver answered in time
     bool m_resolveAbandoned = false;  // the connect bound or a cancel came first
+    asio::steady_timer m_closeTimer;  // bounds the close handshake
+    bool m_closing = false;           // a close frame is sent or on its way
     Ws m_ws;
     beast::flat_buffer m_buffer;
     std::string m_start;

@@ -166,11 +166,16 @@ std::string WideToUtf16(std::wstring_view text, ByteOrder order) {
     return out;
 }
 
-std::wstring Cp936ToWide(std::string_view bytes) {
+namespace {
+
+// Bytes of a multi-byte code page to wide text through iconv. Where no character starts, the
+// byte becomes lone(byte) (U+FFFD unless the caller knows better) and decoding goes on with the
+// next byte; so does a sequence cut off by the end of the bytes.
+std::wstring DecodeMultiByte(const char* charset, std::string_view bytes, wchar_t (*lone)(unsigned char)) {
     std::wstring out;
     if (bytes.empty())
         return out;
-    CIconv cd("UTF-32LE", "CP936");
+    CIconv cd("UTF-32LE", charset);
     if (!cd.IsOpen()) {
         // Without the converter only ASCII can be trusted.
         for (char c : bytes) {
@@ -197,15 +202,25 @@ std::wstring Cp936ToWide(std::string_view bytes) {
             break;
         if (error == E2BIG)
             continue;
-        // EILSEQ: an invalid byte; EINVAL: a sequence cut off at the end.
-        out.push_back(kReplacementChar);
-        if (error == EINVAL)
-            break;
+        // EILSEQ: an invalid sequence; EINVAL: a sequence cut off at the end. Its first byte
+        // stands alone and the rest is read again, as single bytes or a new sequence.
+        out.push_back(lone(static_cast<unsigned char>(*in)));
         ++in;
         --inLeft;
     }
     return out;
 }
+
+wchar_t Replacement(unsigned char) { return kReplacementChar; }
+
+// GB18030 has no single byte 0x80; CP936 reads it as the euro sign.
+wchar_t Cp936Single(unsigned char byte) { return byte == 0x80 ? L'\u20AC' : kReplacementChar; }
+
+}  // namespace
+
+std::wstring Cp936ToWide(std::string_view bytes) { return DecodeMultiByte("CP936", bytes, &Replacement); }
+
+std::wstring Gb18030ToWide(std::string_view bytes) { return DecodeMultiByte("GB18030", bytes, &Cp936Single); }
 
 std::string WideToCp936(std::wstring_view text) {
     std::string out;

@@ -36,6 +36,10 @@ std::string WideToUtf16(std::wstring_view text, ByteOrder order);
 
 // CP936 bytes to wide text.
 std::wstring Cp936ToWide(std::string_view bytes);
+// GB18030 bytes to wide text: the system code page read as its superset. Every sequence that
+// CP936 decodes gives CP936's character (the single byte 0x80, which GB18030 lacks, is the
+// euro sign), and the four-byte sequences CP936 lacks are read too.
+std::wstring Gb18030ToWide(std::string_view bytes);
 // Wide text to CP936 bytes.
 std::string WideToCp936(std::wstring_view text);
 

@@ -149,6 +149,12 @@ TEST_F(StatisticsTest, AReadyLogTextGoesOnUnderItsType) {
         {"no type", LR"({"log_content":{"window":""}})", false, L"", L""},
         {"content not an object", LR"({"log_type":"1","log_content":"x"})", false, L"", L""},
         {"an array", LR"([1,2])", false, L"", L""},
+        {"a type above the signed 64-bit range", LR"({"log_type":18446744073709551615,"log_content":{"window":"D"}})",
+         true, L"18446744073709551615", LR"({"window":"D"})"},
+        {"a whole real above the signed range", LR"({"log_type":1e19,"log_content":{"window":"D"}})", true,
+         L"10000000000000000000", LR"({"window":"D"})"},
+        {"a type beyond 64 bits", LR"({"log_type":1e20,"log_content":{"window":"D"}})", false, L"", L""},
+        {"a type that is an object", LR"({"log_type":{"a":1},"log_content":{"window":"D"}})", false, L"", L""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

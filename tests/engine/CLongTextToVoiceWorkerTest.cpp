@@ -260,6 +260,18 @@ TEST_F(CLongTextToVoiceWorkerTest, EveryEncodingGivesTheSameChunksAndRequests) {
     }
 }
 
+// A .txt document in GB18030 (the ANSI code page read as its superset): its four-byte
+// characters reach the service as they are.
+TEST_F(CLongTextToVoiceWorkerTest, Gb18030FourByteCharactersReachTheServiceIntact) {
+    const std::wstring text = L"\u3400\u5B57\u548C\U00020000\u5B57\uFF0C\u4E2D\u6587\u3002";  // 㐀字和𠀀字，中文。
+    const std::string bytes = Encode(text, "GB18030");
+    ASSERT_NE(std::string::npos, bytes.find("\x81\x39\xEE\x39")) << "the test's own encoder";
+    const size_t before = m_tts->Calls().size();
+    ASSERT_EQ(1, Run(MakeJob("gb18030.txt", bytes))) << Unicode2Utf8(m_worker->GetErrorText());
+    EXPECT_EQ(std::vector<std::string>{Unicode2Utf8(text)}, m_tts->Texts());
+    EXPECT_EQ(Chunks{text}, SentSince(before));
+}
+
 TEST_F(CLongTextToVoiceWorkerTest, DocxAndDocBecomeAnMp3OfTheAudioSent) {
     const std::wstring text = L"第一段文字，说天气。\n第二段文字，说公园！\n第三段结束。";
     ASSERT_TRUE(m_dir.WriteFile("source.txt", "\xEF\xBB\xBF" + Unicode2Utf8(text)));
@@ -360,6 +372,9 @@ TEST_F(CLongTextToVoiceWorkerTest, RepliesThatAreNoAudioFailTheJobAndLeaveNoOutp
         {"html error page", BaiduTtsFault::HtmlErrorPage, L"502 Bad Gateway"},
         {"proxy page", BaiduTtsFault::ProxyPage, L"请先登录网络"},
         {"empty body", BaiduTtsFault::EmptyBody, L"HTTP 200"},
+        // Read whole and kept in one line: nothing after a zero byte is lost, no line end stays.
+        {"err_no over several lines, with a zero byte", BaiduTtsFault::ErrNoWithZeroAndLineEnds,
+         L"{\"err_no\":502, \"err_msg\":\"token invalid.\"} after the zero byte"},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -370,8 +385,10 @@ TEST_F(CLongTextToVoiceWorkerTest, RepliesThatAreNoAudioFailTheJobAndLeaveNoOutp
         const int refetches = m_context.baiduRefetches.load();
         const CLongTextJob job = MakeJob("fail" + std::to_string(n++) + ".txt", "第一句。第二句。");
         EXPECT_EQ(0, Run(job));
-        EXPECT_NE(std::wstring::npos, m_worker->GetErrorText().find(row.part))
-            << Unicode2Utf8(m_worker->GetErrorText());
+        const std::wstring error = m_worker->GetErrorText();
+        EXPECT_NE(std::wstring::npos, error.find(row.part)) << Unicode2Utf8(error);
+        EXPECT_TRUE(std::none_of(error.begin(), error.end(), [](wchar_t c) { return c < 0x20; }))
+            << "one line: " << Unicode2Utf8(error);
         EXPECT_EQ(before + CLongTextToVoiceWorker::kAttemptsPerChunk, m_server->RequestCount(CBaiduTtsStandIn::kPath));
         EXPECT_EQ(refetches + 3, m_context.baiduRefetches.load());
         EXPECT_EQ("", ReadFileBytes(Unicode2Utf8(job.srcPcmFile)));

@@ -226,6 +226,23 @@ TEST_F(TaskRunTest, FailedLongTextTaskLogsTheReason) {
     EXPECT_EQ(Cp936(L"BaiduTextToVoice errorMessage:" + done.record.errorText + L"\n"), m_bench.ErrorLogBytes());
 }
 
+// A service's error reply with line ends and a zero byte is reported and logged whole, in one line.
+TEST_F(TaskRunTest, ALongTextErrorReplyIsShownAndLoggedAsOneLine) {
+    const std::wstring input = m_bench.WriteInput("回复.txt", Unicode2Utf8(L"今天的天气很好。"));
+    m_bench.m_longJobs.Add(CLongTextJob(input));
+    m_bench.m_tts->SetFault(BaiduTtsFault::ErrNoWithZeroAndLineEnds);
+    auto task = std::make_shared<CTaskLongConvert>(m_bench.Environment(),
+                                                   m_bench.Settings(CConvertSettings::kModeLongText), input);
+    task->SetLongTextJobs(&m_bench.m_longJobs);
+    RunToDone(L"long_text|" + input, task);
+
+    const std::wstring line = L"{\"err_no\":502, \"err_msg\":\"token invalid.\"} after the zero byte";
+    const Message done = m_bench.m_window.Of(WM_TASK_DONE).at(0);
+    EXPECT_EQ(0, done.record.success);
+    EXPECT_EQ(line, done.record.errorText) << Unicode2Utf8(done.record.errorText);
+    EXPECT_EQ(Cp936(L"BaiduTextToVoice errorMessage:" + line + L"\n"), m_bench.ErrorLogBytes());
+}
+
 TEST_F(TaskRunTest, JobMissingFromItsListFailsWithoutWritingAnOutput) {
     const std::wstring input = m_bench.WriteInput("gone.txt", Unicode2Utf8(L"今天的天气很好。"));
     auto task = std::make_shared<CTaskLongConvert>(m_bench.Environment(),

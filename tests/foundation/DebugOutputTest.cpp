@@ -1,6 +1,7 @@
 #include "foundation/DebugOutput.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/TimeText.h"
+#include "platform/win/DebugSwitch.h"
+#include "tests/support/CScopedEnv.h"
 
 namespace {
 
@@ -61,6 +64,39 @@ TEST_F(CapturedDebug, LinesFromManyThreadsAllArrive) {
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(Pieces().size(), 200u);
+}
+
+// Without a sink the debug lines reach the terminal only when the user asks for them.
+TEST(DebugOutputDefault, SilentUnlessTheUserAsksForIt) {
+    const struct {
+        const char* name;
+        std::optional<std::string> value;
+        bool written;
+    } rows[] = {
+        {"not set", std::nullopt, false},
+        {"empty", "", false},
+        {"0", "0", false},
+        {"1", "1", true},
+        {"yes", "yes", true},
+    };
+    SetDebugSink({});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CScopedEnv debug(platform::kDebugEnvironmentVariable, row.value);
+        ::testing::internal::CaptureStderr();
+        DebugLine(L"\u7EBF\u7A0B\u53D6\u6D88\uFF1A%d", 7);  // 线程取消：7
+        DebugOutput(L"raw piece");
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        if (row.written) {
+            EXPECT_NE(written.find(" \xE7\xBA\xBF\xE7\xA8\x8B\xE5\x8F\x96\xE6\xB6\x88\xEF\xBC\x9A"
+                                   "7\r\n"),
+                      std::string::npos)
+                << written;
+            EXPECT_NE(written.find("raw piece"), std::string::npos) << written;
+        } else {
+            EXPECT_EQ(written, "");
+        }
+    }
 }
 
 TEST(TimeText, UtcTimeTable) {

@@ -60,12 +60,25 @@ TEST(GeneralHelpers, SplitTable) {
 }
 
 TEST(GeneralHelpers, ReplaceTable) {
-    std::wstring text = L"aaa";
-    EXPECT_EQ(ReplaceAll(text, L"a", L"aa"), L"aaaaaa");
-    std::wstring unchanged = L"abc";
-    EXPECT_EQ(ReplaceAll(unchanged, L"", L"x"), L"abc");
-    std::wstring shrink = L"a--b--c";
-    EXPECT_EQ(ReplaceAll(shrink, L"--", L"-"), L"a-b-c");
+    struct Row {
+        std::wstring text, search, replacement, expected;
+    };
+    const Row rows[] = {
+        {L"aaa", L"a", L"aa", L"aaaaaa"},  // the inserted text is not searched again
+        {L"abc", L"", L"x", L"abc"},      {L"a--b--c", L"--", L"-", L"a-b-c"},
+        {L"----", L"--", L"", L""},       {L"\u4E2D\u6587\u4E2D", L"\u4E2D", L"x", L"x\u6587x"},
+        {L"", L"a", L"b", L""},           {L"abab", L"ba", L"ab", L"aabb"},
+        {L"xyz", L"q", L"r", L"xyz"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Narrow(row.text) + "|" + Narrow(row.search) + "|" + Narrow(row.replacement));
+        std::wstring inPlace = row.text;
+        EXPECT_EQ(&ReplaceAll(inPlace, row.search, row.replacement), &inPlace);
+        EXPECT_EQ(inPlace, row.expected);
+        const std::wstring original = row.text;
+        EXPECT_EQ(ReplaceAllCopy(original, row.search, row.replacement), row.expected);
+        EXPECT_EQ(original, row.text) << "the second form leaves its input alone";
+    }
     EXPECT_EQ(ReplaceFirst(L"abab", L"ab", L"x"), L"xab");
     EXPECT_EQ(ReplaceFirst(L"abab", L"", L"x"), L"abab");
     EXPECT_EQ(ReplaceFirst(L"", L"a", L"x"), L"");

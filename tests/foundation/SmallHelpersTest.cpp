@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "tests/foundation/FoundationTestUtil.h"
 
@@ -73,6 +75,39 @@ TEST(SmallHelpers, TimeTexts) {
     EXPECT_EQ(FormatUtcDate(1700000000), L"2023 / 11 / 14");
     EXPECT_EQ(UtcTimeStamp(1700000000), 231114221320);
     EXPECT_EQ(FormatUtc8Time(-1), L"");
+}
+
+TEST(SmallHelpers, StubsTable) {
+    const struct {
+        const char* name;
+        bool (*call)();
+    } trueStubs[] = {{"InitGeneralHelpers", &InitGeneralHelpers}, {"ReleaseGeneralHelpers", &ReleaseGeneralHelpers}};
+    for (const auto& row : trueStubs) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(row.call());
+    }
+    const struct {
+        const char* name;
+        std::wstring (*call)();
+    } emptyStubs[] = {{"GetLogFileFolder", &GetLogFileFolder}, {"GetGeneralHelpersError", &GetGeneralHelpersError}};
+    for (const auto& row : emptyStubs) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.call(), L"");
+    }
+}
+
+// The log file without a folder goes to the log file's folder, the current one.
+TEST(SmallHelpers, LogFileGoesToTheCurrentFolder) {
+    CTempFolder folder;
+    char* previous = getcwd(nullptr, 0);
+    ASSERT_NE(previous, nullptr);
+    ASSERT_EQ(chdir(folder.Path().c_str()), 0);
+    const std::wstring log = WriteLogFile(std::string_view("bytes\0kept", 10));
+    EXPECT_EQ(chdir(previous), 0);
+    free(previous);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.size(), 18u) << "a name of the current folder: " << Narrow(log);
+    EXPECT_EQ(ReadBytes(folder.File(Narrow(log))), std::string("bytes\0kept", 10));
 }
 
 TEST(SmallHelpers, FilesAndFolders) {

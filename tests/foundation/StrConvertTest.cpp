@@ -1,8 +1,11 @@
 #include "foundation/StrConvert.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/win/UnicodeCodec.h"
 
 using namespace std::string_literals;
 
@@ -124,6 +127,115 @@ TEST(StrConvert, AnsiEdgeTable) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Acsi2WideByte(c.ansi), c.wide);
     }
+}
+
+// ANSI text is read as GB18030: its four-byte characters arrive whole, and what CP936 reads
+// reads the same (the single byte 0x80, which GB18030 lacks, stays CP936's euro sign).
+TEST(StrConvert, AnsiReadsAsGb18030Table) {
+    const struct {
+        const char* name;
+        std::string ansi;
+        std::wstring wide;
+    } rows[] = {
+        {"four-byte character of the BMP", "\x81\x39\xEE\x39", L"\u3400"},
+        {"first four-byte code", "\x81\x30\x81\x30", L"\u0080"},
+        {"last BMP code", "\x84\x31\xA4\x39", L"\uFFFF"},
+        {"first supplementary code", "\x90\x30\x81\x30", L"\U00010000"},
+        {"CJK extension B", "\x95\x32\x82\x36", L"\U00020000"},
+        {"last code", "\xE3\x32\x9A\x35", L"\U0010FFFF"},
+        {"mixed with two-byte text and ASCII",
+         "a\xD6\xD0\x81\x39\xEE\x39"
+         "b",
+         L"a\u4E2D\u3400b"},
+        {"euro sign of CP936", "\x80", L"\u20AC"},
+        {"euro sign of GB18030", "\xA2\xE3", L"\u20AC"},
+        {"user-defined area CP936 lacks", "\xAA\xA1", L"\uE000"},
+        {"beyond the last code", "\xE3\x32\x9A\x36",
+         L"\uFFFD"
+         "2"
+         L"\uFFFD"
+         "6"},
+        {"unassigned four-byte code", "\x84\x31\xA5\x30",
+         L"\uFFFD"
+         "1"
+         L"\uFFFD"
+         "0"},
+        {"four-byte code cut short", "\x81\x39\xEE",
+         L"\uFFFD"
+         "9"
+         L"\uFFFD"},
+        {"lead byte and digit only", "\x81\x39",
+         L"\uFFFD"
+         "9"},
+        {"lead byte, digit, no second lead",
+         "\x81\x39"
+         "a9",
+         L"\uFFFD"
+         "9a9"},
+        {"0xFF",
+         "\xFF"
+         "b",
+         L"\uFFFD"
+         "b"},
+        {"stops at zero", "\x81\x39\xEE\x39\0\x81\x39\xEE\x39"s, L"\u3400"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::wstring out = L"stale";
+        std::wstring error = L"untouched";
+        EXPECT_TRUE(Acsi2WideByte(row.ansi, out, &error));
+        EXPECT_EQ(out, row.wide);
+        EXPECT_EQ(error, L"untouched");
+        EXPECT_EQ(Acsi2Utf8(row.ansi), Unicode2Utf8(row.wide));
+    }
+    // Writing stays CP936: a character it cannot hold becomes '?'.
+    EXPECT_EQ(WideByte2Acsi(L"\u3400\u4E2D"), "?\xD6\xD0");
+}
+
+// Every one- and two-byte sequence that CP936 (glibc's, as Windows' code page 936) reads gives
+// the same character when ANSI text is read, in the middle of a text as well.
+TEST(StrConvert, EverythingCp936ReadsReadsTheSame) {
+    // Sequences separated by blanks, which no sequence contains: what one sequence gives never
+    // runs into the next.
+    auto compareRow = [](const std::vector<std::string>& sequences) {
+        std::string text;
+        for (const std::string& sequence : sequences)
+            text += sequence + " ";
+        const std::wstring cp936 = platform::Cp936ToWide(text);
+        const std::wstring read = Acsi2WideByte(text);
+        size_t at936 = 0, atRead = 0, compared = 0;
+        for (const std::string& sequence : sequences) {
+            const size_t end936 = cp936.find(L' ', at936);
+            const size_t endRead = read.find(L' ', atRead);
+            if (end936 == std::wstring::npos || endRead == std::wstring::npos) {
+                ADD_FAILURE() << "lost the blank after " << testing::PrintToString(sequence);
+                return compared;
+            }
+            const std::wstring by936 = cp936.substr(at936, end936 - at936);
+            if (by936.find(L'\uFFFD') == std::wstring::npos) {
+                EXPECT_EQ(by936, read.substr(atRead, endRead - atRead)) << testing::PrintToString(sequence);
+                ++compared;
+            }
+            at936 = end936 + 1;
+            atRead = endRead + 1;
+        }
+        return compared;
+    };
+    size_t compared = 0;
+    std::vector<std::string> singles;
+    for (int byte = 1; byte <= 0xFF; ++byte) {
+        if (byte != ' ')
+            singles.push_back(std::string(1, static_cast<char>(byte)));
+    }
+    compared += compareRow(singles);
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        std::vector<std::string> pairs;
+        for (int trail = 0x21; trail <= 0xFF; ++trail)
+            pairs.push_back(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+        compared += compareRow(pairs);
+    }
+    // ASCII but the zero byte and the blank, 0x80, and the 21791 pairs glibc's CP936 reads.
+    EXPECT_EQ(compared, 126u + 1u + 21791u);
 }
 
 TEST(StrConvert, Utf8ToAnsiWithUnmappableSucceeds) {

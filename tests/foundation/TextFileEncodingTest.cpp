@@ -41,6 +41,18 @@ const DetectionRow kDetectionRows[] = {
     {"stray continuation byte", "a\x80", kTextEncodingAnsi, L"a\u20AC"},  // 0x80 is the euro sign in CP936
     {"lead byte above f4", "a\xF5\x80\x80\x80", kTextEncodingAnsi, L"a\u9BBB\u20AC\u20AC"},
     {"utf-8 stops at a zero byte", std::string("ab\0cd", 5), kTextEncodingUtf8, L"ab"},
+    // GB18030 four-byte characters: no UTF-8 (0x81 and 0x95 lead nothing there), read whole.
+    {"gb18030 four-byte characters",
+     "\xD6\xD0\x81\x39\xEE\x39\x95\x32\x82\x36"
+     "a",
+     kTextEncodingAnsi, L"\u4E2D\u3400\U00020000a"},
+    {"gb18030 text that starts with a four-byte character", "\x81\x30\x81\x30", kTextEncodingAnsi, L"\u0080"},
+    {"utf-8 of the same characters stays utf-8",
+     "\xE4\xB8\xAD\xE3\x90\x80\xF0\xA0\x80\x80"
+     "a",
+     kTextEncodingUtf8, L"\u4E2D\u3400\U00020000a"},
+    {"utf-16le of the same characters", std::string("\xFF\xFE\x2D\x4E\x00\x34\x40\xD8\x00\xDC", 10),
+     kTextEncodingUtf16Le, L"\u4E2D\u3400\U00020000"},
 };
 
 TEST(TextFileEncoding, DetectionAndDecodingTable) {
@@ -135,6 +147,10 @@ TEST(TextFileEncoding, SlicesNeverCutACharacter) {
         {"utf-16be", kTextEncodingUtf16Be, text,
          "\xFE\xFF" + platform::WideToUtf16(text, platform::ByteOrder::BigEndian)},
         {"gbk", kTextEncodingAnsi, gbkText, platform::WideToCp936(gbkText)},
+        // Four-byte characters between two-byte ones, a lead byte and digit that start none.
+        {"gb18030", kTextEncodingAnsi, L"\u4E2D\u3400\u6587\U00020000x\uFFFD9a\u3400",
+         "\xD6\xD0\x81\x39\xEE\x39\xCE\xC4\x95\x32\x82\x36x\x81\x39"
+         "a\x81\x39\xEE\x39"},
     };
     for (const auto& row : rows) {
         for (size_t slice = 1; slice <= 9; ++slice) {

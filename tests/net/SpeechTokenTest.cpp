@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 
 #include "net/CServiceSettings.h"
@@ -180,6 +181,39 @@ TEST_F(SpeechTokenTest, WithoutServerTimeTheLocalClockJudgesFreshness) {
     EXPECT_EQ("ok", TokenRequests().back().verdict);
 }
 
+// The token's expiry and the server's clock are any 64-bit values a server sends: the time left
+// is judged without overflow.
+TEST_F(SpeechTokenTest, ExpiriesAndServerTimesAtTheEndsOfTheRangeAreJudgedRight) {
+    struct Row {
+        const char* name;
+        int64_t expiry;
+        int64_t now;
+        bool reused;
+    };
+    const Row rows[] = {
+        {"expiry at the lowest value", INT64_MIN, 1800000000, false},
+        {"expiry at the highest value, server time before 1970", INT64_MAX, -1800000000, true},
+        {"expiry at the highest value", INT64_MAX, 1800000000, true},
+        {"ten seconds left", 1800000010, 1800000000, true},
+        {"nine seconds left", 1800000009, 1800000000, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_app->SetNow(row.now);
+        SpeechTokenCache::Instance().Set(kId, {"held", row.expiry});
+        const int issued = m_host->IssuedCount();
+        EXPECT_TRUE(EnsureSpeechToken(kId, kSecret));
+        EXPECT_EQ(row.reused, SpeechTokenCache::Instance().Token(kId) == "held");
+        EXPECT_EQ(issued + (row.reused ? 0 : 1), m_host->IssuedCount());
+    }
+    // The token host's own reply at the ends of the range is kept as it came.
+    m_tokenServer->SetCannedReply(
+        CTokenHostStandIn::kPath,
+        {200, "application/json", R"({"Token":{"Id":"t","ExpireTime":-9223372036854775808}})"}, 1);
+    EXPECT_EQ(0, RequestSpeechToken(kId, kSecret));
+    EXPECT_EQ(INT64_MIN, SpeechTokenCache::Instance().Get(kId).expiry);
+}
+
 TEST_F(SpeechTokenTest, RepliesOfTheWrongShapeNeverCrash) {
     struct Row {
         const char* body;
@@ -195,6 +229,8 @@ TEST_F(SpeechTokenTest, RepliesOfTheWrongShapeNeverCrash) {
         {R"([{"Token":{"Id":"t4","ExpireTime":1}}])", -1, "", 0},
         {R"({"Token":{"Id":"t5","ExpireTime":1.5}})", -1, "", 0},
         {R"({"Token":{"Id":"t6","ExpireTime":1e30}})", -1, "", 0},
+        {R"({"Token":{"Id":"t7","ExpireTime":18446744073709551615}})", -1, "", 0},
+        {R"({"Token":{"Id":"t8","ExpireTime":[1]}})", -1, "", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.body);

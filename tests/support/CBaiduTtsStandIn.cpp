@@ -48,6 +48,11 @@ long CountCharacters(const std::string& utf8, std::u32string* out) {
 
 }  // namespace
 
+using namespace std::string_literals;  // "..."s keeps a zero byte
+
+const std::string CBaiduTtsStandIn::kBrokenErrNoBody =
+    "{\"err_no\":502,\r\n\t\"err_msg\":\"token invalid.\"}\0\r\nafter the zero byte\r\n"s;
+
 CBaiduTtsStandIn::CBaiduTtsStandIn(CStandInServer& server, const CBaiduOAuthStandIn& oauth)
     : m_server(server),
       m_oauth(oauth) {
@@ -64,6 +69,8 @@ CStandInResponse CBaiduTtsStandIn::FaultReply(BaiduTtsFault fault) {
         return {200, "text/html; charset=utf-8", "<html><body>请先登录网络 proxy login</body></html>"};
     case BaiduTtsFault::EmptyBody:
         return {200, "audio/basic;codec=pcm;rate=16000;channel=1", ""};
+    case BaiduTtsFault::ErrNoWithZeroAndLineEnds:
+        return {200, "application/json", kBrokenErrNoBody};
     }
     return {};
 }

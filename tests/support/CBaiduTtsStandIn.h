@@ -23,6 +23,9 @@ enum class BaiduTtsFault {
     HtmlErrorPage,  // 502 with an HTML page
     ProxyPage,      // 200 with an HTML page (a proxy's answer)
     EmptyBody,      // 200, audio type, no bytes
+    // 200, an "err_no" reply over several lines (CR LF, a tab) with a zero byte inside and a
+    // line after it: kBrokenErrNoBody
+    ErrNoWithZeroAndLineEnds,
 };
 
 // The Baidu text-to-audio host ("/text2audio"). It reads the form of a POST and checks, like
@@ -38,6 +41,8 @@ public:
     static constexpr const char* kPath = "/text2audio";
     static constexpr size_t kSamplesPerCharacter = 800;  // 50 ms
     static constexpr size_t kMaxCharacters = 450;
+    // The body of BaiduTtsFault::ErrNoWithZeroAndLineEnds.
+    static const std::string kBrokenErrNoBody;
 
     CBaiduTtsStandIn(CStandInServer& server, const CBaiduOAuthStandIn& oauth);
 

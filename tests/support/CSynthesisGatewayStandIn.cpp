@@ -86,6 +86,7 @@ public:
     std::string faultText;                            // guarded by mutex
     std::vector<CSynthesisGatewayTask> tasks;         // guarded by mutex
     int stalled = 0;                                  // guarded by mutex
+    size_t ended = 0;                                 // guarded by mutex: tasks whose connection ended
 
     void AcceptLoop() {
         for (;;) {
@@ -180,10 +181,11 @@ public:
             tasks.push_back(task);
         }
         changed.notify_all();
+        CEndOfTask end(*this);
         if (task.verdict != "ok") {
             ws.text(true);
             ws.write(asio::buffer(Message("TaskFailed", task.taskId, status, "Gateway:" + task.verdict)));
-            ws.close(websocket::close_code::normal);
+            Close(ws, serial);
             return;
         }
 
@@ -193,8 +195,7 @@ public:
             NoteStall();
             if (fault == GatewayFault::Trickle)
                 Trickle(ws);
-            beast::flat_buffer rest;
-            ws.read(rest);  // returns (throws) when the client closes or Stop cuts the socket
+            ReadUntilTheEnd(ws, serial);
             return;
         }
         std::vector<unsigned char> pcm = PcmFor(task.text, serial);
@@ -211,27 +212,71 @@ public:
         switch (fault) {
         case GatewayFault::None:
             ws.write(asio::buffer(Message("SynthesisCompleted", task.taskId, 20000000, "Gateway:SUCCESS:Success.")));
-            ws.close(websocket::close_code::normal);
+            Close(ws, serial);
             break;
         case GatewayFault::FailTask:
             ws.write(asio::buffer(Message("TaskFailed", task.taskId, status, statusText)));
-            ws.close(websocket::close_code::normal);
+            Close(ws, serial);
             break;
         case GatewayFault::CloseWithoutCompleting:
-            ws.close(websocket::close_code::normal);
+            Close(ws, serial);
             break;
-        case GatewayFault::Stall: {
+        case GatewayFault::Stall:
             NoteStall();
-            beast::flat_buffer rest;
-            ws.read(rest);  // returns (throws) when the client closes or Stop cuts the socket
+            ReadUntilTheEnd(ws, serial);
             break;
-        }
         case GatewayFault::CloseMidStream:
             break;  // Serve drops the connection without a close frame
         case GatewayFault::Silent:
         case GatewayFault::Trickle:
             break;  // served above
         }
+    }
+
+    // Counts the task as ended when the serving of its connection ends, however it ends.
+    class CEndOfTask {
+    public:
+        explicit CEndOfTask(Impl& impl) : m_impl(impl) {}
+        ~CEndOfTask() {
+            {
+                std::lock_guard<std::mutex> lock(m_impl.mutex);
+                ++m_impl.ended;
+            }
+            m_impl.changed.notify_all();
+        }
+        CEndOfTask(const CEndOfTask&) = delete;
+        CEndOfTask& operator=(const CEndOfTask&) = delete;
+
+    private:
+        Impl& m_impl;
+    };
+
+    void NoteClientClose(int serial, int code) {
+        std::lock_guard<std::mutex> lock(mutex);
+        tasks[serial].clientClosed = true;
+        tasks[serial].clientCloseCode = code;
+    }
+
+    // The gateway's close frame, then the client's answer (throws when the client drops the
+    // connection instead).
+    template <class Ws>
+    void Close(Ws& ws, int serial) {
+        ws.close(websocket::close_code::normal);
+        NoteClientClose(serial, ws.reason().code);
+    }
+
+    // Reads and ignores frames until the client closes the WebSocket (its close frame is
+    // answered), drops the connection or Stop cuts it.
+    template <class Ws>
+    void ReadUntilTheEnd(Ws& ws, int serial) {
+        beast::flat_buffer rest;
+        beast::error_code ec;
+        while (!ec) {
+            ws.read(rest, ec);
+            rest.clear();
+        }
+        if (ec == websocket::error::closed)
+            NoteClientClose(serial, ws.reason().code);
     }
 
     void NoteStall() {
@@ -375,6 +420,11 @@ size_t CSynthesisGatewayStandIn::TaskCount() const {
 bool CSynthesisGatewayStandIn::WaitForTasks(size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(m_impl->mutex);
     return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->tasks.size() >= count; });
+}
+
+bool CSynthesisGatewayStandIn::WaitForEndedTasks(size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, timeout, [&] { return m_impl->ended >= count; });
 }
 
 bool CSynthesisGatewayStandIn::WaitForStall(std::chrono::milliseconds timeout) const {

@@ -19,6 +19,10 @@ struct CSynthesisGatewayTask {
     // "ok", or why the stand-in refused the task (bad token, malformed StartSynthesis, ...).
     std::string verdict;
     std::vector<unsigned char> pcm;  // every audio byte the stand-in sent for this task, in order
+    // The client ended the WebSocket with a close frame (its own, or its answer to the gateway's),
+    // and the code it gave; false when it dropped the connection without one.
+    bool clientClosed = false;
+    int clientCloseCode = 0;
 };
 
 // What the stand-in does with the next tasks instead of synthesising them in full.
@@ -86,6 +90,9 @@ public:
     bool WaitForStall(std::chrono::milliseconds timeout) const;
     // Waits until count stalls have begun since the start (one per stalled task).
     bool WaitForStalls(size_t count, std::chrono::milliseconds timeout) const;
+    // Waits until count tasks have ended, each with or without the client's close frame; false
+    // when the timeout passed first. Tasks() then says which ones were closed properly.
+    bool WaitForEndedTasks(size_t count, std::chrono::milliseconds timeout) const;
 
     // The audio the gateway sends for a text (UTF-8) as the serial-th task (0-based).
     static std::vector<unsigned char> PcmFor(const std::string& text, int serial);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <curl/curl.h>
 
 #include <ctime>
@@ -81,6 +83,36 @@ TEST_F(CBaiduSpeechClientTest, RefusedOrUnreadableTokenRepliesGiveAnEmptyToken) 
     EXPECT_EQ("", CBaiduSpeechClient("a", "api-key", "secret-key").GetAccessToken());
     EXPECT_EQ("", CBaiduSpeechClient("a", "api-key", "wrong").GetAccessToken());
     EXPECT_EQ("bad client_secret", m_server->RequestsTo(CBaiduOAuthStandIn::kPath).back().verdict);
+}
+
+// "expires_in" is whatever the server sends: the expiry stops at the ends of the range, and a
+// member of another type counts as 0.
+TEST_F(CBaiduSpeechClientTest, TokenLifetimesOfAnySizeOrTypeNeverOverflow) {
+    const long long now = static_cast<long long>(std::time(nullptr));
+    struct Row {
+        const char* expiresIn;
+        long long lowest, highest;
+    };
+    const Row rows[] = {
+        {"9223372036854775807", LLONG_MAX, LLONG_MAX},
+        {"-9223372036854775808", LLONG_MIN, now + 5 - LLONG_MAX - 1},
+        {"18446744073709551615", now - 5, now + 5},
+        {"1e300", now - 5, now + 5},
+        {"\"2592000\"", now - 5, now + 5},
+        {"[1]", now - 5, now + 5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expiresIn);
+        m_server->SetCannedReply(
+            CBaiduOAuthStandIn::kPath,
+            {200, "application/json",
+             std::string(R"({"access_token":"24.canned","scope":"audio","expires_in":)") + row.expiresIn + "}"},
+            1);
+        CBaiduSpeechClient client("app-id", "api-key", "secret-key");
+        EXPECT_EQ("24.canned", client.GetAccessToken());
+        EXPECT_GE(client.GetExpiry(), row.lowest);
+        EXPECT_LE(client.GetExpiry(), row.highest);
+    }
 }
 
 TEST_F(CBaiduSpeechClientTest, Text2AudioSendsTheFormInKeyOrderAndReturnsTheRawReply) {

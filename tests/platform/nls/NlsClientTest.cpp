@@ -305,6 +305,61 @@ TEST_F(NlsClientTest, CancelFromAnotherThreadEndsAStalledTaskWithoutFailure) {
     EXPECT_EQ(1, recorder.closed);
 }
 
+// A user's stop ends the WebSocket as the protocol says: the gateway gets a close frame (normal
+// closure) instead of a dropped connection, whether the request is cancelled or released at once.
+TEST_F(NlsClientTest, AStopMidSynthesisClosesTheWebSocketWithACloseFrame) {
+    struct Row {
+        const char* name;
+        bool cancelFirst;
+    } rows[] = {{"cancel, then release after the close", true}, {"release at once", false}};
+    size_t served = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Recorder recorder;
+        m_gateway->SetFault(GatewayFault::Stall);
+        SpeechSynthesizerRequest* request = MakeRequest(m_gateway->Url(), &recorder);
+        ASSERT_EQ(0, request->start());
+        ASSERT_TRUE(m_gateway->WaitForStalls(served + 1, kWait));
+        if (row.cancelFirst) {
+            request->cancel();
+            ASSERT_TRUE(recorder.WaitClosed());
+        }
+        NlsClient::getInstance()->releaseSynthesizerRequest(request);
+        ASSERT_TRUE(m_gateway->WaitForEndedTasks(++served, kWait));
+        const CSynthesisGatewayTask task = m_gateway->Tasks().back();
+        EXPECT_TRUE(task.clientClosed);
+        EXPECT_EQ(1000, task.clientCloseCode);
+        EXPECT_EQ(0, recorder.failedStatus);
+        EXPECT_EQ(row.cancelFirst ? 1 : 0, recorder.closed);
+        m_gateway->ClearFaults();
+    }
+    // The end of a completed task is a close handshake too.
+    Recorder completed;
+    RunToClose(MakeRequest(m_gateway->Url(), &completed), &completed);
+    ASSERT_TRUE(m_gateway->WaitForEndedTasks(++served, kWait));
+    EXPECT_TRUE(m_gateway->Tasks().back().clientClosed);
+    EXPECT_EQ(20000000, completed.completedStatus);
+}
+
+// A gateway that never answers the close frame (it only sends) holds the connection no longer
+// than the close bound, and the stop ends the task at once.
+TEST_F(NlsClientTest, AStopEndsEvenWhenTheGatewayNeverAnswersTheClose) {
+    m_gateway->SetFault(GatewayFault::Trickle);
+    Recorder recorder;
+    SpeechSynthesizerRequest* request = MakeRequest(m_gateway->Url(), &recorder);
+    request->setTimeout(300);  // the connect bound, which also bounds the close handshake
+    ASSERT_EQ(0, request->start());
+    ASSERT_TRUE(m_gateway->WaitForStall(kWait));
+    request->cancel();
+    ASSERT_TRUE(recorder.WaitClosed());
+    NlsClient::getInstance()->releaseSynthesizerRequest(request);
+    EXPECT_EQ(0, recorder.failedStatus);
+    EXPECT_EQ(1, recorder.closed);
+    // The connection was cut at the bound: the gateway's next write failed.
+    ASSERT_TRUE(m_gateway->WaitForEndedTasks(1, kWait));
+    EXPECT_FALSE(m_gateway->Tasks().back().clientClosed);
+}
+
 TEST_F(NlsClientTest, CancelBeforeStartMeansNoStartAndNoCallback) {
     Recorder recorder;
     SpeechSynthesizerRequest* request = MakeRequest(m_gateway->Url(), &recorder);
