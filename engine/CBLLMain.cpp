@@ -18,6 +18,7 @@
 #include "engine/IProgressDialog.h"
 #include "engine/IWaitBox.h"
 #include "foundation/ITipBox.h"
+#include "media/AudioLibraryMessages.h"
 #include "media/CPlayPcm.h"
 #include "foundation/PathHelpers.h"
 #include "foundation/ProductDataFolder.h"
@@ -79,8 +80,10 @@ CBLLMain::~CBLLMain() {
 
 void CBLLMain::StartAudio() const {
     std::call_once(m_audioOnce, [this] {
-        std::function<int()> initAudio =
-            m_services.initAudio ? m_services.initAudio : [] { return int(Pa_Initialize()); };
+        std::function<int()> initAudio = m_services.initAudio ? m_services.initAudio : [] {
+            QuietAudioLibraryMessages();
+            return int(Pa_Initialize());
+        };
         m_audioStart = std::async(std::launch::async, std::move(initAudio)).share();
         m_audioStarted.store(true);
     });

@@ -1,0 +1,110 @@
+#include "media/AudioLibraryMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "tests/media/MediaTestUtil.h"
+#include "tests/support/CScopedEnv.h"
+
+namespace {
+
+// What the process writes to standard error while the object lives (the descriptor itself, so
+// that the libraries' own writes are caught).
+class CCapturedStandardError {
+public:
+    explicit CCapturedStandardError(const std::string& file) : m_file(file) {
+        std::fflush(stderr);
+        m_saved = ::dup(2);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~CCapturedStandardError() { Restore(); }
+    std::string Text() {
+        Restore();
+        return ReadBytes(m_file);
+    }
+
+private:
+    void Restore() {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        ::close(m_saved);
+        m_saved = -1;
+    }
+    std::string m_file;
+    int m_saved = -1;
+};
+
+// The calls of alsa-lib and libjack that complain on standard error: a device that does not exist,
+// a JACK server that does not run. Both libraries come in with PortAudio.
+void OpenMissingAlsaDevice() {
+    using Open = int (*)(void** pcm, const char* name, int stream, int mode);
+    using Close = int (*)(void* pcm);
+    const auto open = reinterpret_cast<Open>(::dlsym(RTLD_DEFAULT, "snd_pcm_open"));
+    ASSERT_NE(open, nullptr);
+    void* pcm = nullptr;
+    ASSERT_LT(open(&pcm, "tvc_no_such_device", 0, 0), 0);
+    if (pcm != nullptr)
+        reinterpret_cast<Close>(::dlsym(RTLD_DEFAULT, "snd_pcm_close"))(pcm);
+}
+
+void ConnectToMissingJackServer() {
+    using Open = void* (*)(const char* name, int options, int* status, ...);
+    using Close = int (*)(void* client);
+    const auto open = reinterpret_cast<Open>(::dlsym(RTLD_DEFAULT, "jack_client_open"));
+    ASSERT_NE(open, nullptr);
+    int status = 0;
+    const int noStartServer = 0x01;
+    void* client = open("tvc_test", noStartServer, &status);
+    if (client != nullptr)
+        reinterpret_cast<Close>(::dlsym(RTLD_DEFAULT, "jack_client_close"))(client);
+    ASSERT_EQ(client, nullptr) << "a JACK server runs on this machine";
+}
+
+class AudioLibraryMessagesTest : public testing::Test {
+protected:
+    void SetUp() override { WriteBytes(m_dir.File("asound.conf"), "pcm.null {\n  type null\n}\n"); }
+    std::string StandardErrorOfBothLibraries() {
+        CCapturedStandardError captured(m_dir.File("stderr.txt"));
+        OpenMissingAlsaDevice();
+        ConnectToMissingJackServer();
+        return captured.Text();
+    }
+
+    CTempFolder m_dir;
+    CScopedEnv m_alsa{"ALSA_CONFIG_PATH", m_dir.File("asound.conf")};
+    CScopedEnv m_jackServer{"JACK_DEFAULT_SERVER", "tvc_no_such_server"};
+};
+
+TEST_F(AudioLibraryMessagesTest, TheSoundLibrariesSayNothingOnTheTerminalUnlessDebugOutputIsAsked) {
+    struct Row {
+        std::optional<std::string> debug;
+        bool printed;
+    };
+    // The debug rows come first and last: quieting is undone when the user asks again.
+    const Row rows[] = {{"1", true}, {std::nullopt, false}, {"0", false}, {"1", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.debug.value_or("(unset)"));
+        CScopedEnv debug("TVC_DEBUG", row.debug);
+        QuietAudioLibraryMessages();
+        const std::string text = StandardErrorOfBothLibraries();
+        if (row.printed) {
+            EXPECT_NE(text.find("tvc_no_such_device"), std::string::npos) << text;
+            EXPECT_NE(text.find("server"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text, "");
+        }
+    }
+}
+
+}  // namespace
