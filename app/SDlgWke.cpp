@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 #include "app/CBLLStatistics.h"
 #include "engine/CBLLAccount.h"
@@ -15,6 +16,7 @@
 #include "platform/kit/SEventArgs.h"
 #include "platform/win/WinMessages.h"
 #include "ui/kit/CDlgStackMgr.h"
+#include "ui/kit/CKitTipBox.h"
 #include "ui/kit/SWkeWebkit.h"
 #include "ui/kit/ThemeStyle.h"
 #include "ui/main/bars/CaptionMessages.h"
@@ -45,6 +47,11 @@ std::wstring TextArg(const SDlgWke::Args& args, size_t index) {
 
 bool IsRoundedType(int type) { return type >= 7 && type <= 9; }
 
+ITipBox& DefaultTipBox() {
+    static CKitTipBox box;
+    return box;
+}
+
 }  // namespace
 
 SDlgWke::SDlgWke(CBLLAccount& account, CBLLStatistics& statistics, IUrlOpener& opener)
@@ -52,7 +59,24 @@ SDlgWke::SDlgWke(CBLLAccount& account, CBLLStatistics& statistics, IUrlOpener& o
       m_account(account),
       m_statistics(statistics),
       m_opener(opener),
+      m_tips(&DefaultTipBox()),
       m_appServerUrl(account.GetAppServerUrl()) {}
+
+const wchar_t* SDlgWke::GetPageTitle(int pageType) {
+    switch (pageType) {
+    case 4:
+    case 9:
+        return L"个人中心";
+    case 5:
+        return L"关于我们";
+    case 8:
+        return L"注册";
+    case 10:
+        return L"问题反馈";
+    default:
+        return L"登录";
+    }
+}
 
 SDlgWke::~SDlgWke() = default;
 
@@ -117,6 +141,10 @@ BOOL SDlgWke::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         OnDpiChanged();
         result = 0;
         return 1;
+    case kPageNotOpenedMsg:
+        TellPageNotOpened(*m_tips, hwnd, PageNotOpened::NotStarted, std::exchange(m_notOpened, std::wstring()));
+        result = 0;
+        return 1;
     case WM_TIMER:
         if (wParam == kFadeTimerId) {
             OnFadeTick();
@@ -163,14 +191,16 @@ void SDlgWke::LoadPage(int type) {
     m_pageType = type;
     m_loadResult = -9999;
     m_outcomeReported = false;
+    // Each page's window says which page it is (the layout's title is the login page's).
+    SApplication* app = SApplication::getSingletonPtr();
+    const std::wstring title = app ? app->tr(GetPageTitle(type), L"text") : std::wstring(GetPageTitle(type));
+    SetTitle(title);
+    if (m_title)
+        m_title->SetWindowText(title);
     switch (type) {
     case 1:
     case 7:
         m_pageUrl = m_account.GetLoginUrl();
-        if (type == 7 && m_title) {
-            SApplication* app = SApplication::getSingletonPtr();
-            m_title->SetWindowText(app ? app->tr(L"登录", L"text") : std::wstring(L"登录"));
-        }
         BindScriptFunctions({L"jsLoginDlgNotify"});
         break;
     case 4:
@@ -258,7 +288,10 @@ void SDlgWke::OpenPageAddress(const std::wstring& text) {
         DebugLine(L"web dialog: a page asked to open something that is no web address; ignored");
         return;
     }
-    m_opener.OpenUrl(text);
+    if (m_opener.OpenUrl(text) || !m_hWnd)
+        return;
+    m_notOpened = text;
+    PostMessageW(m_hWnd, kPageNotOpenedMsg, 0, 0);
 }
 
 void SDlgWke::JsCopyTextData(const Args& args) {
@@ -411,8 +444,11 @@ void SDlgWke::OnRefresh() {
 }
 
 void SDlgWke::OnContactService() {
-    if (IAccountUrlBuilder* builder = m_account.GetUrlBuilder())
-        builder->OpenServiceLink(kProductName, L"pc_button", 0, m_appServerUrl);
+    IAccountUrlBuilder* builder = m_account.GetUrlBuilder();
+    if (builder && builder->OpenServiceLink(kProductName, L"pc_button", 0, m_appServerUrl) == 1)
+        return;
+    // The link is signed for the application server: without its address there is no page.
+    TellPageNotOpened(*m_tips, m_hWnd, m_appServerUrl.empty() ? PageNotOpened::NoAddress : PageNotOpened::NotStarted);
 }
 
 void SDlgWke::OnDpiChanged() {

@@ -9,6 +9,7 @@
 
 class CBLLAccount;
 class CBLLStatistics;
+class ITipBox;
 class IUrlOpener;
 
 namespace SOUI {
@@ -30,10 +31,13 @@ inline constexpr UINT WM_WEB_PAGE_RESULT = WM_USER + 133;  // 1157
 // run (0, 1, -2, -4, -5, -6 as they are; -1 as 8; -3 as 1) or reloads as the registration
 // (12) or the login (14) page; the close buttons and WM_CLOSE end it with 2. The first result
 // given ends the run; a later one changes nothing. Page texts are opened only when they are
-// http or https addresses. The registration page's path is one text for the whole process.
+// http or https addresses; one the desktop's opener cannot start, and a customer-service link
+// without an address, are told in the tip box. The registration page's path is one text for
+// the whole process. The window and its caption are titled after the page: "登录", "注册",
+// "个人中心", "关于我们", "问题反馈".
 //
-// The account, the statistics and the opener are borrowed and must outlive the dialog.
-// UI thread only.
+// The account, the statistics, the opener and the tip box are borrowed and must outlive the
+// dialog. UI thread only.
 class SDlgWke : public SDlgBase {
 public:
     static constexpr const wchar_t* kLayout = L"LAYOUTGLOBAL:XML_WKEDLG";
@@ -43,11 +47,19 @@ public:
     static constexpr int kErrorSize = 160;    // the window with the error panel, before scaling
     static constexpr int kFadeInMs = 80;
     static constexpr UINT_PTR kFadeTimerId = 2021;
+    // Posted to itself when a page's address did not open: the tip shows from the dialog's loop,
+    // not from inside the web view's call.
+    static constexpr UINT kPageNotOpenedMsg = WM_USER + 140;  // 1164
 
     using Args = std::vector<std::wstring>;
 
     SDlgWke(CBLLAccount& account, CBLLStatistics& statistics, IUrlOpener& opener);
     ~SDlgWke() override;
+
+    // The tip box that tells what did not open (default: the program's own box).
+    void SetTipBox(ITipBox& tips) { m_tips = &tips; }
+    // The title of the page type's window ("登录" for a type without a page of its own).
+    static const wchar_t* GetPageTitle(int pageType);
 
     void SetPageType(int type) { m_pageType = type; }
     // The caller is not kept: page results go to this dialog, login requests to the main window.
@@ -118,6 +130,8 @@ private:
     CBLLAccount& m_account;
     CBLLStatistics& m_statistics;
     IUrlOpener& m_opener;
+    ITipBox* m_tips;
+    std::wstring m_notOpened;  // the last address the opener could not start
 
     SWindow* m_root = nullptr;
     SWindow* m_error = nullptr;

@@ -376,12 +376,13 @@ void CBLLMain::OpenRunOutputFolder() {
 void CBLLMain::OpenCustomerService() {
     IAccountServerConfig* config = Account().GetServerConfig();
     const std::wstring url = config ? config->GetCustomerServiceUrl() : std::wstring();
-    if (!IsWebAddress(url))
+    // A press that opens nothing says why: no page is configured, or no browser could start.
+    if (!IsWebAddress(url)) {
+        ShowTip(L"未配置该网页的地址", L"", L"");
         return;
-    if (m_services.openUrl)
-        m_services.openUrl(url);
-    else
-        DefaultOpenUrl(url);
+    }
+    if (!(m_services.openUrl ? m_services.openUrl(url) : DefaultOpenUrl(url)))
+        ShowTip(L"无法打开网页", url, L"");
 }
 
 bool CBLLMain::HandleEngineMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

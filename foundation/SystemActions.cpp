@@ -103,7 +103,12 @@ bool OpenFolderInExplorer(ITipBox& tipBox, HWND owner, const std::wstring& folde
         return false;
     }
     const FolderOpener opener = CopyHook(s_folderOpener);
-    return opener ? opener(folder) : DefaultOpenFolder(folder);
+    if (opener ? opener(folder) : DefaultOpenFolder(folder))
+        return true;
+    // No file manager could be started (the desktop's opener is missing): the user learns where
+    // the folder is instead of waiting for a window that never comes.
+    tipBox.ShowTip(owner, L"提示", L"无法打开该目录", folder, L"", L"确定", L"");
+    return false;
 }
 
 bool OpenExplorerSelect(const std::wstring& path) {

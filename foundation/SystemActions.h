@@ -29,6 +29,8 @@ void SetNetworkProbe(NetworkProbe probe);
 // Shows the folder in the file manager, creating it first when it is missing.
 // When it cannot be created, tipBox shows "该目录不存在" and the folder (title
 // "提示", buttons "确认" and "取消") modally over owner, and the result is false.
+// When the file manager cannot be started, tipBox shows "无法打开该目录" and
+// the folder (title "提示", button "确定"), and the result is false.
 bool OpenFolderInExplorer(ITipBox& tipBox, HWND owner, const std::wstring& folder);
 
 // Shows an existing path in the file manager: a path without an extension is

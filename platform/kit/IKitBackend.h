@@ -83,6 +83,10 @@ public:
     // Whether a compositor blends windows: without one a translucent window
     // shows opaque, so a caller may choose an opaque look of its own.
     virtual bool IsScreenComposited() const = 0;
+    // Whether the screen shows the translucent window's picture opaque, nothing of what lies
+    // under it showing through (no compositor blends it and the back end does not cut it to its
+    // picture's shape): its host then paints its picture over a backdrop of its own.
+    virtual bool IsShownOpaque(HWND hwnd) const = 0;
     // The full rectangle of the monitor nearest to the point (screen pixels,
     // panels and taskbars included).
     virtual CRect GetMonitorRect(CPoint pt) const = 0;

@@ -132,6 +132,11 @@ void SHeadlessBackend::SendSizeKind(HWND hwnd, WPARAM kind) {
     Deliver(hwnd, WM_SIZE, kind, kind == SIZE_MINIMIZED ? 0 : MakePointParam(rect.Width(), rect.Height()));
 }
 
+bool SHeadlessBackend::IsShownOpaque(HWND hwnd) const {
+    const SHostWnd* host = SHostWnd::FromHwnd(hwnd);
+    return !m_composited && host && host->IsResizable();
+}
+
 bool SHeadlessBackend::IsNativeMinimized(HWND hwnd) const {
     return m_windows.Get(hwnd, &SNativeWindowRecord::minimized);
 }

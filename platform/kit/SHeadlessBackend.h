@@ -53,6 +53,9 @@ public:
     // The list set by SetMonitorWorkAreas; without one, the one work area.
     std::vector<CRect> GetMonitorWorkAreas() const override;
     bool IsScreenComposited() const override { return m_composited; }
+    // As the GTK back end shows it: without a compositor, a translucent window the user sizes
+    // keeps its rectangle and shows opaque; one the user cannot size is cut to its picture.
+    bool IsShownOpaque(HWND hwnd) const override;
     // The monitor set by SetMonitorRects nearest to the point.
     CRect GetMonitorRect(CPoint pt) const override { return NearestMonitor(m_monitorRects, pt); }
     void MinimizeNative(HWND hwnd) override;

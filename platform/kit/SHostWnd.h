@@ -140,6 +140,10 @@ public:
     bool DropFiles(const std::vector<std::wstring>& paths, CPoint pt);
 
     // ---- painting ----
+    // What a translucent window shows under its picture where the screen shows it opaque
+    // (IKitBackend::IsShownOpaque): a neutral grey, so that its soft edges read as a shadow.
+    static constexpr CColor kOpaqueBackdrop = CColor(0xD8, 0xD8, 0xD8);
+
     // Lays out what changed and paints the dirty part into the back buffer.
     void Paint();
     // Repaints everything now.
@@ -176,6 +180,11 @@ public:
 protected:
     HRESULT OnAttribute(const std::wstring& name, const std::wstring& value, bool loading) override;
     void OnFinalRelease() override {}  // hosts are owned by their creators, never by references
+
+    // A root whose skin is a shadow (SSkinShadow) keeps its children inside the shadow's
+    // rounded box: the corners stay round under whatever the children paint.
+    void BeforePaint(CRenderTarget* rt) override;
+    void AfterPaint(CRenderTarget* rt) override;
 
     virtual void OnHostCreated() {}
     virtual void OnHostDestroyed() {}
@@ -221,6 +230,7 @@ private:
     CRect m_dirty;
     bool m_relayout = true;
     RenderTargetPtr m_backBuffer;
+    bool m_boxClipped = false;  // BeforePaint kept the children inside the shadow's box
 
     struct ControlTimer {
         SWND swnd;

@@ -2,8 +2,10 @@
 #include "platform/kit/SHostWnd.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/kit/IKitBackend.h"
+#include "platform/kit/SSkinShadow.h"
 
 namespace SOUI {
 
@@ -20,10 +22,30 @@ void SHostWnd::Paint() {
         return;
     m_backBuffer->PushClipRect(dirty);
     m_backBuffer->ClearRect(dirty, CColor(0, 0, 0, 0));
+    // Nothing shows through the window: its soft edges and corners are painted over a backdrop,
+    // so that they look as they would over a plain desktop instead of over white.
+    if (m_translucent)
+        if (IKitBackend* backend = GetThreadBackend(); backend && m_hWnd && backend->IsShownOpaque(m_hWnd))
+            m_backBuffer->FillSolidRect(dirty, kOpaqueBackdrop);
     RenderTree(m_backBuffer.get(), dirty);
     m_backBuffer->PopClip();
     if (IKitBackend* backend = GetThreadBackend())
         backend->InvalidateNative(m_hWnd, dirty);
+}
+
+void SHostWnd::BeforePaint(CRenderTarget* rt) {
+    SWindow::BeforePaint(rt);
+    if (const auto* shadow = dynamic_cast<const SSkinShadow*>(GetSkin()); shadow && shadow->GetRadius() > 0) {
+        const int radius = shadow->GetRadius();
+        rt->PushClipRoundRect(shadow->GetBoxRect(GetWindowRect()), CSize(radius, radius));
+        m_boxClipped = true;
+    }
+}
+
+void SHostWnd::AfterPaint(CRenderTarget* rt) {
+    if (std::exchange(m_boxClipped, false))
+        rt->PopClip();
+    SWindow::AfterPaint(rt);
 }
 
 void SHostWnd::Redraw() {

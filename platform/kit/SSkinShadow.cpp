@@ -35,23 +35,32 @@ void StrokeRingInPieces(CRenderTarget* rt, const CRect& ring, int radius, const 
 
 }  // namespace
 
+uint8_t SSkinShadow::RingAlpha(uint8_t alpha, int ring, int size) {
+    if (size <= 0 || ring < 1 || ring > size)
+        return 0;
+    const int step = size + 1 - ring;
+    return static_cast<uint8_t>(alpha * step * step / (size * size));
+}
+
+CRect SSkinShadow::GetBoxRect(const CRect& rect) const {
+    CRect box = rect;
+    box.DeflateRect(m_size, m_size);
+    return box;
+}
+
 void SSkinShadow::DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const {
-    // Rings from the outside in, each more opaque: a quadratic fall-off.
+    // Rings from the outside in, each more opaque, the last one next to the box.
     for (int i = 0; i < m_size; ++i) {
         CRect ring = rect;
         ring.DeflateRect(i, i);
         if (ring.IsRectEmpty())
             break;
-        const int step = i + 1;
-        const uint8_t a = static_cast<uint8_t>(m_color.Alpha() * step * step / (m_size * m_size) / m_size);
+        const uint8_t a = RingAlpha(m_color.Alpha(), m_size - i, m_size);
         const int r = m_radius + (m_size - i);
         StrokeRingInPieces(rt, ring, r, CPen{m_color.WithAlpha(a).ScaleAlpha(alpha), 1, PenStyle::Solid});
     }
-    if (!m_background.IsNone()) {
-        CRect box = rect;
-        box.DeflateRect(m_size, m_size);
-        rt->FillRoundRect(box, CSize(m_radius, m_radius), m_background.ScaleAlpha(alpha));
-    }
+    if (!m_background.IsNone())
+        rt->FillRoundRect(GetBoxRect(rect), CSize(m_radius, m_radius), m_background.ScaleAlpha(alpha));
 }
 
 SSkinObjBase* SSkinShadow::MakeScaledCopy(int scale) const {

@@ -7,7 +7,9 @@ namespace SOUI {
 
 // A drop shadow around a rounded box: "size" pixels of shadow in "color"
 // fading outwards, the box itself ("radius") filled with "colorBkgnd" when set.
-// Hosts with a "margin" draw it in that margin.
+// The shadow is as opaque as "color" next to the box and fades to nothing over
+// its size. Hosts with a "margin" draw it in that margin; a host whose root has
+// this skin keeps its children inside the rounded box (SHostWnd).
 class SSkinShadow : public SSkinObjBase {
     SOUI_CLASS_NAME(SSkinShadow, SSkinObjBase, L"shadow")
 
@@ -15,6 +17,12 @@ public:
     // The attributes it takes itself, searched before its base class's.
     static const SAttrTable<SSkinShadow>& GetAttributeTable();
     int GetShadowSize() const { return m_size; }
+    int GetRadius() const { return m_radius; }
+    // The box inside the shadow when the skin is drawn in `rect`.
+    CRect GetBoxRect(const CRect& rect) const;
+    // The alpha of the shadow's ring `ring` pixels out from the box (1 lies next to it) for a
+    // shadow of `size` pixels whose colour has `alpha`: quadratic, from `alpha` down to nothing.
+    static uint8_t RingAlpha(uint8_t alpha, int ring, int size);
 
 protected:
     void DrawState(CRenderTarget* rt, const CRect& rect, int state, uint8_t alpha) const override;

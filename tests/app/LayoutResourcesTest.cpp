@@ -241,19 +241,23 @@ TEST_F(LayoutResourcesTest, EveryThemeDefinesTheSameClasses) {
     EXPECT_GE(elements, 2);  // at least the global theme styles and the tip box's
 }
 
-TEST_F(LayoutResourcesTest, MaskLayoutIsAPaddedFullSizeMaskWindow) {
+// The mask window is dimmed to its edges: the mask over an owner keeps what the owner's picture
+// covers (SDlgMaskWnd), its soft edges included.
+TEST_F(LayoutResourcesTest, MaskLayoutIsAFullSizeMaskWindow) {
     SThemedHost host(UIRES.LAYOUTGLOBAL.dlg_mask);
     ASSERT_NE(host.Create(nullptr, 0, 0, 214, 114), nullptr);
     host.ShowWindow(SW_SHOWNOACTIVATE);
     SWindow* mask = host.FindChildByName(R::name.bg_mask);
     ASSERT_NE(mask, nullptr);
     EXPECT_EQ(mask->GetID(), R::id.bg_mask);
-    EXPECT_EQ(mask->GetWindowRect(), CRect(7, 7, 207, 107));
+    EXPECT_EQ(mask->GetWindowRect(), CRect(0, 0, 214, 114));
     host.Paint();
     BitmapPtr shot = m_backend.Capture(host.GetHwnd());
     ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->GetPixel(100, 50) >> 24, 0x88u);  // #33333388
-    EXPECT_EQ(shot->GetPixel(3, 3) >> 24, 0u);
+    for (const CPoint pt : {CPoint(100, 50), CPoint(3, 3), CPoint(0, 0), CPoint(213, 113)}) {
+        SCOPED_TRACE(testing::Message() << pt.x << "," << pt.y);
+        EXPECT_EQ(shot->GetPixel(pt.x, pt.y) >> 24, 0x88u);  // #33333388
+    }
 }
 
 TEST_F(LayoutResourcesTest, MissingOrMalformedLayoutFailsWithADebugLine) {

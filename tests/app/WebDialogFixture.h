@@ -14,6 +14,7 @@
 #include "platform/win/WinMessages.h"
 #include "tests/app/AppResourceFixture.h"
 #include "tests/engine/fakes/CRecordingAccountRoot.h"
+#include "tests/support/CRecordingTipBox.h"
 #include "tests/support/CRecordingUrlOpener.h"
 #include "tests/support/CRecordingUsageReporter.h"
 #include "tests/ui/kit/UiKitTestFixture.h"
@@ -71,6 +72,7 @@ protected:
     // step before posted was handled. A run the steps did not end gives kNoResult.
     int Run(int pageType, std::vector<Step> steps) {
         Scripted<SDlgWke> dialog(*m_account, m_statistics, m_opener);
+        dialog.SetTipBox(m_tips);
         dialog.SetPageType(pageType);
         size_t next = 0;
         dialog.script = [&](Scripted<SDlgWke>& d) {
@@ -111,6 +113,7 @@ protected:
     CRecordingUsageReporter m_reporter;
     CBLLStatistics m_statistics{&m_reporter};
     CRecordingUrlOpener m_opener;
+    CRecordingTipBox m_tips;
     HWND m_mainWnd = nullptr;
     struct Posted {
         UINT msg;

@@ -502,5 +502,78 @@ TEST_F(WebDialogTest, TheFailedFilesBoxOpensTheFeedbackPageThroughTheRunner) {
     EXPECT_TRUE(m_backend.GetWebViews().empty()) << "the page's view went with its dialog";
 }
 
+// Each page's window and its caption say which page it is; a reload as another page retitles it.
+TEST_F(WebDialogTest, EachPagesWindowIsTitledAfterThePage) {
+    const struct {
+        int type;
+        const wchar_t* title;
+    } rows[] = {{1, L"登录"},     {7, L"登录"},     {8, L"注册"},     {4, L"个人中心"},
+                {9, L"个人中心"}, {5, L"关于我们"}, {10, L"问题反馈"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        std::wstring native, own, caption;
+        Run(row.type, {[&](SDlgWke& d) {
+                native = m_backend.GetTitle(d.GetHwnd());
+                own = d.GetTitle();
+                SWindow* title = d.FindChildByName(L"title_name");
+                caption = title ? title->GetWindowText() : L"(none)";
+                d.EndDialog(1);
+            }});
+        EXPECT_EQ(native, row.title);
+        EXPECT_EQ(own, row.title);
+        EXPECT_EQ(caption, row.title);
+    }
+    // The login page asks for the registration page (12), and that one for the login (14).
+    std::vector<std::wstring> titles;
+    Run(1, {[&](SDlgWke& d) {
+                titles.push_back(m_backend.GetTitle(d.GetHwnd()));
+                d.RunScriptFunction(L"jsLoginDlgNotify", {L"12", L""});
+            },
+            [&](SDlgWke& d) {
+                titles.push_back(m_backend.GetTitle(d.GetHwnd()));
+                d.RunScriptFunction(L"jsLoginDlgNotify", {L"14", L""});
+            },
+            [&](SDlgWke& d) {
+                titles.push_back(m_backend.GetTitle(d.GetHwnd()));
+                d.EndDialog(1);
+            }});
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"登录", L"注册", L"登录"}));
+}
+
+// An address a page asks to open that no browser opens, and "联系客服" without a link, are told
+// in the tip box over the dialog.
+TEST_F(WebDialogTest, WhatDoesNotOpenIsTold) {
+    m_opener.starts = false;
+    std::vector<CRecordingTipBox::Shown> shown;
+    HWND dialog = nullptr;
+    Run(5, {[&](SDlgWke& d) {
+                dialog = d.GetHwnd();
+                d.RunScriptFunction(L"jsAboutDlgNotify", {L"2", L"https://about.test/more"});
+            },
+            [&](SDlgWke&) { shown = m_tips.GetShown(); }});
+    EXPECT_EQ(m_opener.opened, std::vector<std::wstring>{L"https://about.test/more"});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].owner, dialog);
+    EXPECT_EQ((std::vector<std::wstring>{shown[0].title, shown[0].firstLine, shown[0].secondLine, shown[0].okText,
+                                         shown[0].cancelText}),
+              (std::vector<std::wstring>{L"提示", L"无法打开网页", L"https://about.test/more", L"确定", L""}));
+
+    // A page's address that is no web address stays ignored, and is not told.
+    m_tips = CRecordingTipBox();
+    Run(10, {[&](SDlgWke& d) { d.RunScriptFunction(L"fb_OpenUrl", {L"file:///etc/passwd"}); }, [](SDlgWke&) {}});
+    EXPECT_TRUE(m_tips.GetShown().empty());
+
+    // The error panel's "联系客服" when the service link does not open.
+    m_tips = CRecordingTipBox();
+    m_root->serviceLinkAnswer = 0;
+    Run(1, {[&](SDlgWke&) {
+                Page().Begin();
+                Page().Fail();
+            },
+            [&](SDlgWke& d) { ClickControl(m_backend, d, L"btn_fail_cutomer"); }});
+    ASSERT_EQ(m_tips.GetShown().size(), 1u);
+    EXPECT_EQ(m_tips.GetShown()[0].firstLine, L"无法打开网页");
+}
+
 }  // namespace
 }  // namespace SOUI

@@ -236,6 +236,37 @@ TEST_F(CBLLMainCompletionTest, CustomerServiceOpensOnlyWebAddresses) {
     }
 }
 
+// A "联系客服" that opens nothing says why in a tip: no page is configured, or no browser started.
+TEST_F(CBLLMainCompletionTest, CustomerServiceThatOpensNothingSaysWhy) {
+    const struct {
+        const wchar_t* url;
+        bool browserStarts;
+        std::vector<std::wstring> tip;  // first and second line; empty: no tip
+    } rows[] = {
+        {L"https://help.example.com/cs?id=1", true, {}},
+        {L"https://help.example.com/cs?id=1", false, {L"无法打开网页", L"https://help.example.com/cs?id=1"}},
+        {L"", true, {L"未配置该网页的地址", L""}},
+        {L"file:///etc/passwd", true, {L"未配置该网页的地址", L""}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::string(row.url, row.url + std::wcslen(row.url)) << " "
+                                        << row.browserStarts);
+        StartEngine(row.url);
+        m_desktop.browserStarts = row.browserStarts;
+        m_dialogs.tipBox = CRecordingTipBox();
+        m_dialogs.resultBox.answer = 1;
+        Finish(CBLLMain::kStateSingleVoiceRun, {{CTaskResult::kKindText, L"", false, false, L"失败"}});
+        const auto& shown = m_dialogs.tipBox.GetShown();
+        ASSERT_EQ(shown.size(), row.tip.empty() ? 0u : 1u);
+        if (!row.tip.empty()) {
+            EXPECT_EQ((std::vector<std::wstring>{shown[0].title, shown[0].firstLine, shown[0].secondLine,
+                                                 shown[0].okText, shown[0].cancelText}),
+                      (std::vector<std::wstring>{L"提示", row.tip[0], row.tip[1], L"确定", L""}));
+        }
+    }
+    m_desktop.browserStarts = true;
+}
+
 // The shutdown after a run goes through the hook alone, never when the user is quitting, and is
 // asked for before the program quits: a refused shutdown leaves the program running and shows
 // the summary.

@@ -39,7 +39,7 @@ public:
     bool OpenServiceLink(const std::wstring& product, const std::wstring& source, int flags,
                          const std::string& serverUrl) override {
         calls.push_back(L"link " + source);
-        return true;
+        return serviceLinkOpens;
     }
     std::string BuildSignedUrl(const std::string& json, const std::string& path,
                                const std::string& baseUrl) const override {
@@ -47,6 +47,7 @@ public:
         return signedUrl;
     }
 
+    bool serviceLinkOpens = true;  // false: as if no browser could open the link
     bool initAnswer;
     std::map<std::wstring, std::wstring> serverByKey;
     std::map<int, std::wstring> server;

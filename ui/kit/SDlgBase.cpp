@@ -10,6 +10,7 @@
 #include "ui/kit/HostWindowHelpers.h"
 #include "ui/kit/MaskQueryInfo.h"
 #include "ui/kit/SDlgBaseWnd.h"
+#include "ui/kit/SDlgMaskWnd.h"
 
 namespace SOUI {
 
@@ -139,7 +140,7 @@ BOOL SDlgBase::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
 
 void SDlgBase::OnScaleChanged(int scale, const CRect& target) { ApplyHostScale(*this, scale, target); }
 
-CRect SDlgBase::GetMaskRect(HWND parent, int* radiusX, int* radiusY) {
+CRect SDlgBase::GetMaskRect(HWND parent, int* radiusX, int* radiusY, bool* answeredOut) {
     const SHostWnd* host = SHostWnd::FromHwnd(parent);
     const bool layered = host && host->IsTranslucent();
     bool answered = false;
@@ -151,6 +152,8 @@ CRect SDlgBase::GetMaskRect(HWND parent, int* radiusX, int* radiusY) {
     else if (!layered && !answered)
         rect =
             CRect(rect.left - kMaskMargin, rect.top - kMaskMargin, rect.right + kMaskMargin, rect.bottom + kMaskMargin);
+    if (answeredOut)
+        *answeredOut = answered;
     if (radiusX)
         *radiusX = info.radiusX;
     if (radiusY)
@@ -160,8 +163,10 @@ CRect SDlgBase::GetMaskRect(HWND parent, int* radiusX, int* radiusY) {
 
 bool SDlgBase::CreateMask(HWND parent) {
     int radiusX = -1, radiusY = -1;
-    const CRect rect = GetMaskRect(parent, &radiusX, &radiusY);
-    auto mask = std::make_shared<SDlgBaseWnd>(L"LAYOUTGLOBAL:dlg_mask");
+    bool answered = false;
+    const CRect rect = GetMaskRect(parent, &radiusX, &radiusY, &answered);
+    // An owner that answered shapes its mask itself; any other gets one cut to its picture.
+    auto mask = std::make_shared<SDlgMaskWnd>(answered ? nullptr : parent);
     if (!mask->Create(parent, rect.left, rect.top, rect.Width(), rect.Height())) {
         KitLog(L"the mask layout LAYOUTGLOBAL:dlg_mask could not be loaded; the dialog runs without a mask");
         return false;

@@ -17,7 +17,9 @@ class SDlgBaseWnd;
 // The base of the program's modal dialogs: a kit host dialog that registers
 // with the dialog stack for its run (so that it can be closed from outside
 // with result 100 and new dialogs find it as their owner), lays a darkened
-// mask ("LAYOUTGLOBAL:dlg_mask") over a shown owner while it runs, and has
+// mask ("LAYOUTGLOBAL:dlg_mask") over a shown owner while it runs (an owner
+// that does not say how to shape it gets one that dims exactly what its picture
+// covers, SDlgMaskWnd), and has
 // the services of SDlgBaseWnd (listeners, theme styles, tooltips, minimum
 // size, DPI scaling).
 //
@@ -74,8 +76,8 @@ public:
 
     // The owner's rectangle grown as the owner asks (WM_QUERY_MASK_INFO), or
     // by kMaskMargin when it neither answers nor is translucent; the radii
-    // beside it (-1: none).
-    static CRect GetMaskRect(HWND parent, int* radiusX, int* radiusY);
+    // beside it (-1: none) and whether the owner answered.
+    static CRect GetMaskRect(HWND parent, int* radiusX, int* radiusY, bool* answered = nullptr);
 
 private:
     bool CreateMask(HWND parent);

@@ -379,6 +379,11 @@ bool SGtkBackend::IsComposited(HWND hwnd) const {
     return n && n->alphaVisual;
 }
 
+bool SGtkBackend::IsShownOpaque(HWND hwnd) const {
+    const Native* n = Find(hwnd);
+    return n && !n->alphaVisual && !n->translucent;
+}
+
 int SGtkBackend::GetDrawCount(HWND hwnd) const {
     const Native* n = Find(hwnd);
     return n ? n->draws : 0;

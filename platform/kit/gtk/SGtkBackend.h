@@ -87,6 +87,9 @@ public:
     CRect GetMonitorRect(CPoint pt) const override;
     // Whether a compositing manager runs on the window's screen now.
     bool IsScreenComposited() const override;
+    // A translucent window without an alpha visual that is not cut to its picture: one the user
+    // sizes, on a screen that was not composited when it was made.
+    bool IsShownOpaque(HWND hwnd) const override;
     // The host whose GtkWindow is the active top-level (has the keyboard); null when none.
     HWND GetActiveNative() const override;
     bool SetClipboardText(const std::wstring& text) override;

@@ -47,7 +47,8 @@ struct SGtkBackend::Native : SNativeWindowRecord {
     // A translucent host that the user cannot size; without an alpha visual its window is
     // shaped (GDK pixels; null: not shaped yet) to its picture's `shape` and the web views
     // over it: `given`. A translucent window the user sizes keeps its rectangle (the window
-    // manager places and sizes it, and its corners are square) and is painted over white.
+    // manager places and sizes it, and its margin holds the resize grips) and shows opaque: its
+    // host paints its picture over the kit's backdrop (IsShownOpaque).
     bool translucent = false;
     CairoRegionPtr shape;
     CairoRegionPtr given;

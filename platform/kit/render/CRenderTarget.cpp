@@ -493,6 +493,18 @@ void CRenderTarget::AlphaBlend(const CRect& dst, const CRenderTarget& source, co
     DrawSurface(source.m_surface, source.GetSize(), dst, src, MakeExpandMode(kExpandStretch, kFilterLow), alpha);
 }
 
+void CRenderTarget::KeepWhereCovered(const CRenderTarget& cover, CPoint at) {
+    if (&cover == this)
+        return;  // every pixel covers itself
+    cairo_surface_flush(cover.m_surface);
+    cairo_save(m_cr);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_DEST_IN);
+    // Beyond the other surface its pattern is transparent (no extend): nothing stays there.
+    cairo_set_source_surface(m_cr, cover.m_surface, at.x, at.y);
+    cairo_paint(m_cr);
+    cairo_restore(m_cr);
+}
+
 // ---- text ----
 
 int CRenderTarget::DrawText(const std::wstring& text, CRect& rect, uint32_t format, uint8_t alpha) {

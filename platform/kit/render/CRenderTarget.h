@@ -120,6 +120,10 @@ public:
     // Another target's pixels (src rectangle) into dst, at alpha: composing
     // layered windows and back buffers. Unscaled when the sizes agree.
     void AlphaBlend(const CRect& dst, const CRenderTarget& source, const CRect& src, uint8_t alpha = 255);
+    // Keeps of each pixel (inside the clip) the share that another target covers there: its
+    // alpha, with that target's top-left at `at`; where the other target does not reach, nothing
+    // is kept. A picture that must follow another's shape (a mask over its owner).
+    void KeepWhereCovered(const CRenderTarget& cover, CPoint at);
 
     // ---- text ----
     // Text is laid out on the calling thread's font map: draw a target's text

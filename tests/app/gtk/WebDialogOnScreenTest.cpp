@@ -54,6 +54,7 @@ public:
     BitmapPtr shot;  // the dialog as the screen showed it
     bool errorAtOutcome = false;
     bool closeAfterOutcome = false;
+    std::string titleAtOutcome;  // the window's name on the X server when the page's outcome came
 
     // With a colour set, the result waits until the page's centre shows it (at most 10 s): the
     // web process paints on its own time, and on a busy machine its first frame can reach the
@@ -85,6 +86,7 @@ public:
         const BOOL handled = SDlgWke::ProcessWindowMessage(hwnd, msg, wp, lp, result);
         if (msg == WM_WEB_LOAD_RESULT) {
             errorAtOutcome = IsErrorShown();
+            titleAtOutcome = XWindowName();
             if (closeAfterOutcome)
                 PostMessageW(hwnd, WM_CLOSE, 0, 0);
         }
@@ -97,6 +99,27 @@ public:
     }
 
 private:
+    // _NET_WM_NAME of the dialog's X window, as window managers and task bars read it.
+    std::string XWindowName() const {
+        auto* gtk = dynamic_cast<SGtkBackend*>(GetThreadBackend());
+        auto* widget = gtk ? static_cast<GtkWidget*>(gtk->GetNativeWidget(GetHwnd())) : nullptr;
+        GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+        if (!window)
+            return "(no window)";
+        gdk_display_sync(gdk_display_get_default());
+        GdkAtom type = GDK_NONE;
+        gint format = 0, length = 0;
+        guchar* data = nullptr;
+        std::string name = "(no name)";
+        if (gdk_property_get(window, gdk_atom_intern_static_string("_NET_WM_NAME"),
+                             gdk_atom_intern_static_string("UTF8_STRING"), 0, 1024, FALSE, &type, &format, &length,
+                             &data) &&
+            data)
+            name.assign(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
+        g_free(data);
+        return name;
+    }
+
     static gboolean Repost(gpointer data) {
         auto* self = static_cast<SWatchedDialog*>(data);
         self->m_repostSource = 0;
@@ -250,6 +273,28 @@ TEST_F(WebDialogOnScreenTest, AClosedConnectionGivesTheErrorPanelAndOneReport) {
     EXPECT_TRUE(dialog.errorAtOutcome);
     ASSERT_EQ(m_reporter.reports.size(), 1u);
     EXPECT_NE(m_reporter.reports[0].second.find(L"load_web_page_fail"), std::wstring::npos);
+}
+
+// Each page's window is named after the page on the X server, where task bars and window
+// managers read it: the about page is "关于我们", not the login page's "登录".
+TEST_F(WebDialogOnScreenTest, EachPagesWindowIsNamedAfterThePage) {
+    const struct {
+        int type;
+        const char* path;
+        const char* name;
+    } rows[] = {{5, "/Index/UserLogin/About", "关于我们"},
+                {1, "/Index/UserLogin/DoMergeLogin", "登录"},
+                {10, "/QuestionAdvice/questionAdvice", "问题反馈"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pages->SetPage(row.path, PageCalling(400, 300, ""));
+        SWatchedDialog dialog(*m_account, m_statistics, m_opener);
+        dialog.SetPageType(row.type);
+        dialog.closeAfterOutcome = true;
+        EXPECT_EQ(Run(dialog), 2);
+        EXPECT_FALSE(dialog.errorAtOutcome);
+        EXPECT_EQ(dialog.titleAtOutcome, row.name);
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ public:
         };
         services.openUrl = [this](const std::wstring& url) {
             openedUrls.push_back(url);
-            return true;
+            return browserStarts;
         };
         return services;
     }
@@ -36,4 +36,5 @@ public:
     bool shutdownAccepted = false;
     std::function<void()> onShutdown;  // runs inside each shutdown request
     std::vector<std::wstring> openedUrls;
+    bool browserStarts = true;  // false: as if the desktop had no opener
 };

@@ -63,7 +63,7 @@ public:
     }
     int OpenServiceLink(const std::wstring&, const std::wstring& source, int, const std::wstring&) override {
         Log(L"url.9 " + source);
-        return 1;
+        return serviceLinkAnswer;
     }
     std::wstring BuildSignedUrlWithKey(const std::wstring& json, const std::wstring& path, const std::wstring& base,
                                        const std::wstring& key) override {
@@ -127,6 +127,7 @@ public:
     std::wstring rememberedId;
     std::wstring newUserId = L"new-user";
     bool loginTakes = true;
+    int serviceLinkAnswer = 1;  // 0: as if no browser could open the service link
     std::wstring userId;
     std::wstring loginKind;
     std::wstring sessionId;

@@ -1,5 +1,7 @@
 #include "tests/platform/kit/KitTestFixture.h"
 
+#include <cstdlib>
+
 #include <pugixml.hpp>
 
 #include "platform/kit/SSkinImgList.h"
@@ -71,8 +73,8 @@ TEST_F(KitSkinTest, SkinStateIndexForWindowStates) {
     }
 }
 
-// The shadow's rings are stroked in clipped pieces: the pixels are exactly those of whole
-// strokes, on small and large boxes, at every size and opacity.
+// The shadow's rings are stroked in clipped pieces: the pixels are those of whole strokes (to
+// the unit of a channel), on small and large boxes, at every size and opacity.
 TEST_F(KitSkinTest, ShadowRingsDrawnInPiecesMatchWholeStrokes) {
     const struct {
         const wchar_t* size;
@@ -106,7 +108,7 @@ TEST_F(KitSkinTest, ShadowRingsDrawnInPiecesMatchWholeStrokes) {
             ring.DeflateRect(i, i);
             if (ring.IsRectEmpty())
                 break;
-            const uint8_t a = static_cast<uint8_t>(color.Alpha() * (i + 1) * (i + 1) / (size * size) / size);
+            const uint8_t a = SSkinShadow::RingAlpha(color.Alpha(), size - i, size);
             const int r = radius + size - i;
             rt->DrawRoundRect(ring, CSize(r, r), CPen{color.WithAlpha(a).ScaleAlpha(row.alpha), 1, PenStyle::Solid});
         }
@@ -115,12 +117,49 @@ TEST_F(KitSkinTest, ShadowRingsDrawnInPiecesMatchWholeStrokes) {
         rt->FillRoundRect(box, CSize(radius, radius), CColor(0xFF, 0xFF, 0xFF).ScaleAlpha(row.alpha));
         rt.reset();
 
+        // A clipped piece composites through cairo's clip, which may round a channel of a pixel
+        // where pieces meet one unit the other way: more than that is a different pixel.
         int differing = 0;
         for (int y = 0; y < got->GetHeight(); ++y)
-            for (int x = 0; x < got->GetWidth(); ++x)
-                differing += got->GetPixel(x, y) != want->GetPixel(x, y);
+            for (int x = 0; x < got->GetWidth(); ++x) {
+                const uint32_t a = got->GetPixel(x, y), b = want->GetPixel(x, y);
+                for (int shift = 0; shift < 32; shift += 8)
+                    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1) {
+                        ++differing;
+                        break;
+                    }
+            }
         EXPECT_EQ(differing, 0);
     }
+}
+
+// The shadow is as opaque as its colour next to the box and fades quadratically to nothing at
+// its outer edge; a ring outside the shadow has none.
+TEST_F(KitSkinTest, ShadowRingsFadeFromTheColoursAlphaNextToTheBox) {
+    const struct {
+        uint8_t alpha;
+        int ring;
+        int size;
+        uint8_t want;
+    } rows[] = {
+        {0x1F, 1, 7, 0x1F},  {0x1F, 2, 7, 22}, {0x1F, 4, 7, 10}, {0x1F, 7, 7, 0},  // the main window's
+        {0x1F, 1, 11, 0x1F}, {0x1F, 6, 11, 9},                                     // at 150 percent
+        {0xFF, 1, 1, 0xFF},  {0x80, 3, 4, 32}, {0x1F, 0, 7, 0},  {0x1F, 8, 7, 0}, {0x1F, 1, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "ring " << row.ring << " of " << row.size << ", alpha " << int(row.alpha));
+        EXPECT_EQ(SSkinShadow::RingAlpha(row.alpha, row.ring, row.size), row.want);
+    }
+    // Drawn: the ring next to the box carries the colour's alpha.
+    auto skin = MakeKitObject<SSkinShadow>();
+    ASSERT_NE(skin->SetAttribute(L"color", L"#0000001F"), E_FAIL);
+    ASSERT_NE(skin->SetAttribute(L"size", L"7"), E_FAIL);
+    ASSERT_NE(skin->SetAttribute(L"radius", L"4"), E_FAIL);
+    BitmapPtr got = CKitBitmap::Create(60, 40);
+    skin->Draw(CRenderTarget::CreateForBitmap(got).get(), CRect(0, 0, 60, 40), 0, 255);
+    EXPECT_EQ(got->GetPixel(6, 20) >> 24, 0x1Fu);
+    EXPECT_EQ(got->GetPixel(0, 20) >> 24, 0u);
+    EXPECT_EQ(skin->GetBoxRect(CRect(0, 0, 60, 40)), CRect(7, 7, 53, 33));
 }
 
 // An image skin's PNG is decoded when first drawn; until then its size comes from the header.

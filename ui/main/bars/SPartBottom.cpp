@@ -7,6 +7,7 @@
 #include "platform/kit/SHostWnd.h"
 #include "platform/kit/SKitLog.h"
 #include "platform/win/WinMessages.h"
+#include "ui/kit/CDlgStackMgr.h"
 #include "ui/kit/EventWkeNotify.h"
 #include "ui/kit/ThemeStyle.h"
 #include "ui/main/bars/BarControls.h"
@@ -116,13 +117,18 @@ bool SPartBottom::OnAdNotify(EventArgs* evt) {
 
 bool SPartBottom::OnWebButton(EventArgs*) {
     OpenProductWebPage(GetHost() ? GetHost()->GetHwnd() : nullptr, *m_services.account, *m_services.opener,
-                       m_services.settings.productPageUrl);
+                       m_services.settings.productPageUrl, m_services.tipBox);
     return true;
 }
 
 bool SPartBottom::OpenProductLink() {
-    return m_services.account->OpenServiceLink(L"Tarvo文字语音转换软件", L"pc_button", 0,
-                                               m_services.settings.appServerUrl);
+    if (m_services.account->OpenServiceLink(L"Tarvo文字语音转换软件", L"pc_button", 0,
+                                            m_services.settings.appServerUrl))
+        return true;
+    // The link is signed for the application server: without its address there is no page.
+    TellPageNotOpened(*m_services.tipBox, CDlgStackMgr::Instance()->BestOwner(),
+                      m_services.settings.appServerUrl.empty() ? PageNotOpened::NoAddress : PageNotOpened::NotStarted);
+    return false;
 }
 
 bool SPartBottom::RequestUpdateCheck() {

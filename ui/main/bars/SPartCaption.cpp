@@ -159,8 +159,8 @@ void SPartCaption::OnCommand(UINT notifyCode, UINT id, LPARAM) {
 
 void SPartCaption::OpenTutorialPage() {
     // The server's address, else the built-in page; only a web address is handed to the desktop.
-    OpenUrlOrDefault(*m_services.opener, nullptr, m_services.account->GetServerValue(L"jcurl"),
-                     Utf82Unicode(m_services.settings.tutorialPageUrl));
+    OpenUrlOrTell(*m_services.opener, *m_services.tipBox, CDlgStackMgr::Instance()->BestOwner(),
+                  m_services.account->GetServerValue(L"jcurl"), Utf82Unicode(m_services.settings.tutorialPageUrl));
 }
 
 LRESULT SPartCaption::OnUserMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -353,20 +353,26 @@ void SPartCaption::OnSessionRefresh() {
 void SPartCaption::OnServiceLinkRequest() { OpenServiceLink(L"pc_login"); }
 
 void SPartCaption::OpenServiceLink(const std::wstring& source) {
-    m_services.account->OpenServiceLink(kProductName, source, 0, m_services.settings.appServerUrl);
+    if (m_services.account->OpenServiceLink(kProductName, source, 0, m_services.settings.appServerUrl))
+        return;
+    // The link is signed for the application server: without its address there is no page.
+    TellPageNotOpened(*m_services.tipBox, CDlgStackMgr::Instance()->BestOwner(),
+                      m_services.settings.appServerUrl.empty() ? PageNotOpened::NoAddress : PageNotOpened::NotStarted);
 }
 
 bool SPartCaption::OpenCommunityPage(const std::wstring& url) {
     std::wstring address = url.empty() ? Utf82Unicode(m_services.settings.communityPageUrl) : url;
-    if (!IsWebAddress(address))
+    if (!IsWebAddress(address)) {
+        TellPageNotOpened(*m_services.tipBox, MainHwnd(), PageNotOpened::NoAddress);
         return false;
+    }
     const std::wstring userId = m_services.account->GetUserValue(IAccountService::kUserId);
     if (!userId.empty()) {
         const std::string json = "{\"url\":" + JsonString(address) + ",\"u_id\":" + JsonString(userId) + "}";
         address = Utf82Unicode(
             m_services.account->BuildSignedUrl(json, "Index/UserLogin/Mendro?", m_services.settings.appServerUrl));
     }
-    return OpenUrlOrDefault(*m_services.opener, MainHwnd(), address, L"");
+    return OpenUrlOrTell(*m_services.opener, *m_services.tipBox, MainHwnd(), address, L"");
 }
 
 }  // namespace SOUI

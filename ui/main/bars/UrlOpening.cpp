@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "foundation/ITipBox.h"
 #include "foundation/StrConvert.h"
 #include "ui/main/bars/IAccountService.h"
 #include "ui/main/bars/IUrlOpener.h"
@@ -29,7 +30,29 @@ bool OpenUrlOrDefault(IUrlOpener& opener, HWND window, const std::wstring& addre
     return opener.OpenUrl(target);
 }
 
-bool OpenProductWebPage(HWND window, IAccountService& account, IUrlOpener& opener, const std::string& productPageUrl) {
-    return OpenUrlOrDefault(opener, window, account.GetServerValue(IAccountService::kServerProductPage),
-                            Utf82Unicode(productPageUrl));
+bool OpenProductWebPage(HWND window, IAccountService& account, IUrlOpener& opener, const std::string& productPageUrl,
+                        ITipBox* tips) {
+    const std::wstring address = account.GetServerValue(IAccountService::kServerProductPage);
+    return tips ? OpenUrlOrTell(opener, *tips, window, address, Utf82Unicode(productPageUrl))
+                : OpenUrlOrDefault(opener, window, address, Utf82Unicode(productPageUrl));
+}
+
+void TellPageNotOpened(ITipBox& tips, HWND owner, PageNotOpened why, const std::wstring& address) {
+    if (why == PageNotOpened::NoAddress)
+        tips.ShowTip(owner, L"提示", L"未配置该网页的地址", L"", L"", L"确定", L"");
+    else
+        tips.ShowTip(owner, L"提示", L"无法打开网页", address, L"", L"确定", L"");
+}
+
+bool OpenUrlOrTell(IUrlOpener& opener, ITipBox& tips, HWND owner, const std::wstring& address,
+                   const std::wstring& fallback) {
+    const std::wstring& target = address.empty() ? fallback : address;
+    if (!IsWebAddress(target)) {
+        TellPageNotOpened(tips, owner, PageNotOpened::NoAddress);
+        return false;
+    }
+    if (opener.OpenUrl(target))
+        return true;
+    TellPageNotOpened(tips, owner, PageNotOpened::NotStarted, target);
+    return false;
 }

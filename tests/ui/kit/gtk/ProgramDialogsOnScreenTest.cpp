@@ -94,6 +94,8 @@ TEST_F(ProgramDialogsOnScreenTest, TipBoxAndItsMaskMatchTheHeadlessRenderingAtOn
         {
             SHeadlessBackend headless;
             headless.SetScale(scale);
+            // Composited as the screen is, so that a window the screen shows opaque paints alike.
+            headless.SetScreenComposited(gdk_screen_is_composited(gdk_screen_get_default()) != FALSE);
             SetThreadBackend(&headless);
             SDlgBaseWnd owner(L"LAYOUT:wnd_owner");
             ASSERT_NE(owner.Create(nullptr, 40, 40), nullptr);

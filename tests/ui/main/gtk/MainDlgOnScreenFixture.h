@@ -104,6 +104,8 @@ protected:
         headless.SetScale(scale);
         // The screen's work area, which bounds the windows' sizes there as well.
         headless.SetWorkArea(m_backend->GetWorkArea(nullptr));
+        // Composited as the screen is, so that a window the screen shows opaque paints alike.
+        headless.SetScreenComposited(gdk_screen_is_composited(gdk_screen_get_default()) != FALSE);
         SetThreadBackend(&headless);
         {
             Program program;
