@@ -82,18 +82,29 @@ TEST_F(EditResizeTest, AResizedBoxScrolledToItsEndKeepsItsTextInView) {
     }
 }
 
-TEST_F(EditResizeTest, AOneLineBoxWidenedShowsItsTextFromTheStart) {
+TEST_F(EditResizeTest, AOneLineBoxWidenedShowsItsTextAsABoxNeverScrolled) {
     MakeHost(R"(<SOUI size="640,100"><root colorBkgnd="#FFFFFF">
         <edit name="ed" pos="10,10,110,40" colorText="#000000"/>
+        <edit name="fresh" pos="10,50,610,80" colorText="#000000"/>
       </root></SOUI>)");
     auto* edit = Find<SEdit>(L"ed");
-    ASSERT_NE(edit, nullptr);
-    edit->SetWindowText(L"the quick brown fox jumps over the lazy dog");
-    edit->SetSel(43, 43);
+    auto* fresh = Find<SEdit>(L"fresh");
+    ASSERT_TRUE(edit && fresh);
+    const std::wstring text = L"the quick brown fox jumps over the lazy dog";
+    edit->SetWindowText(text);
+    fresh->SetWindowText(text);
+    edit->SetSel(static_cast<int>(text.size()), static_cast<int>(text.size()));  // shifted left to show the caret
     m_host->Paint();
     edit->Move(CRect(10, 10, 610, 40));
-    // The whole line fits now: nothing is left shifted out at the left, so its start shows.
-    EXPECT_GT(TextPixels(CRect(12, 12, 40, 38)), 10);
+    // The whole line fits now: it shows from its start, as in a box never scrolled.
+    m_host->Paint();
+    BitmapPtr shot = m_backend.Capture(Hwnd());
+    ASSERT_TRUE(shot);
+    int differ = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 12; x < 600; ++x)
+            differ += shot->GetPixel(x, 10 + y) != shot->GetPixel(x, 50 + y);
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace
