@@ -12,8 +12,9 @@ namespace SOUI {
 // panel's command (EVT_CMD), which the adapters follow as the row's click.
 // A left press on a control inside the row fires EventItemPanelClick at
 // once, before the control handles the press, so that the row is selected
-// whatever part of it is pressed; the control's own click stays its own (the
-// panel's command is not fired for it). A right click fires
+// whatever part of it is pressed; the control's own click stays its own (its
+// command reaches the panel's subscribers only when none of the control's
+// took it, SWindow::FireEvent). A right click fires
 // EventItemPanelRclick, a double click EventItemPanelDbclick. A disabled
 // panel fires nothing. Made and recycled by its list view. UI thread only.
 class SItemPanel : public SWindow {
