@@ -42,9 +42,23 @@ protected:
         PersonOnScreenTest::TearDown();
     }
 
+    // Whether the picture shows a page: a third of it white and some text on it.
+    static bool ShowsAPage(const CKitBitmap* shot) {
+        if (!shot)
+            return false;
+        int white = 0, dark = 0;
+        for (int y = 0; y < shot->GetHeight(); ++y)
+            for (int x = 0; x < shot->GetWidth(); ++x) {
+                const uint32_t p = shot->GetPixel(x, y) & 0xFFFFFF;
+                white += p == 0xFFFFFF;
+                dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 100;
+            }
+        return white * 3 >= shot->GetWidth() * shot->GetHeight() && dark > 20;
+    }
+
     // Clicks the control of the caption bar and, in the web dialog's own loop, waits until it
-    // shows the stand-in's page; its picture is kept under `name` and the dialog closed. False
-    // when no such dialog came within the time.
+    // has loaded the stand-in's page; its picture is kept under `name` and the dialog closed.
+    // False when no such dialog came within the time.
     bool ClickAndSeeTheUserCentre(CMainDlg& dlg, const wchar_t* control, const std::string& name) {
         struct Watch {
             SGtkBackend* backend;
@@ -63,13 +77,14 @@ protected:
                 if (!web || !web->IsWindowVisible() || w->backend->GetDrawCount(web->GetHwnd()) == 0 ||
                     web->GetLoadResult() != kWebLoadOk || w->server->RequestCount(kUserCentre) <= w->served)
                     return G_SOURCE_CONTINUE;
-                // The web process paints on its own time: a few ticks more for its frame.
-                if (++w->ticks < 10)
-                    return G_SOURCE_CONTINUE;
+                // The web process paints on its own time: its frame is waited for a little (about
+                // 3 s at most) before the picture is kept.
                 gdk_display_sync(gdk_display_get_default());
                 CRect shown = ScreenRect();
                 shown.IntersectRect(shown, web->GetNativeRect());
                 w->shot = CaptureScreen(shown);
+                if (!ShowsAPage(w->shot.get()) && ++w->ticks < 100)
+                    return G_SOURCE_CONTINUE;
                 w->url = web->GetPageUrl();
                 web->EndDialog(1);
                 w->done = true;
