@@ -59,7 +59,15 @@ bool SHostWnd::DispatchMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     if (!target)
         target = hit;
-    if (!target || target->IsDisabled(true))
+    if (!target)
+        return false;
+    if (msg == WM_LBUTTONDOWN && !m_capture) {
+        // The rows and panels above hear of the press first, a disabled control's too.
+        target->NotifyParentsOfPress(msg, lParam);
+        if (target->IsDestroyed())
+            return true;
+    }
+    if (target->IsDisabled(true))
         return false;
     if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
         // A click moves the focus away from a control that is not clicked.

@@ -486,6 +486,19 @@ SWindow* SWindow::HitTest(CPoint pt) {
     return m_msgTransparent ? nullptr : this;
 }
 
+std::vector<SAutoRefPtr<SWindow>> SWindow::Ancestors() const {
+    std::vector<SAutoRefPtr<SWindow>> parents;
+    for (SWindow* p = m_parent; p; p = p->m_parent)
+        parents.emplace_back(p);
+    return parents;
+}
+
+void SWindow::NotifyParentsOfPress(UINT msg, LPARAM lParam) {
+    for (auto& p : Ancestors())
+        if (!p->IsDestroyed())
+            p->SSendMessage(WM_PARENTNOTIFY, msg, lParam);
+}
+
 // ---- focus and capture ----
 
 void SWindow::SetFocus() {
@@ -523,6 +536,13 @@ bool SWindow::FireEvent(EventArgs& evt) {
     SAutoRefPtr<SWindow> keep(this);  // a handler may destroy the sender
     if (m_events.FireEvent(evt) > 0)
         return true;
+    if (evt.id == EVT_CMD && evt.bubbleUp) {
+        // A command nobody took here is one of the window around it (a cell's is its row's):
+        // offered to the subscribers above, nearest first.
+        for (auto& p : Ancestors())
+            if (!p->IsDestroyed() && p->m_events.FireEvent(evt) > 0)
+                return true;
+    }
     if (evt.bubbleUp && m_container)
         return m_container->OnFireEvent(evt);
     return false;
@@ -638,7 +658,10 @@ void SWindow::OnMouseLeave() {
     FireEvent(e);
 }
 
-void SWindow::OnClick() {}
+void SWindow::OnClick() {
+    if (GetID() != 0 || !GetName().empty())
+        FireCommand();
+}
 
 // ---- painting ----
 

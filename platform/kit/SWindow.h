@@ -153,6 +153,10 @@ public:
     void InvalidateRect(const CRect& rect);
     // The deepest visible, enabled window under the point (container coordinates).
     SWindow* HitTest(CPoint pt);
+    // Before a press of this window is handled: WM_PARENTNOTIFY (wParam the press's message,
+    // lParam its point) to every window above it, nearest first, so that a row hears a press
+    // on a control inside it before the control does.
+    void NotifyParentsOfPress(UINT msg, LPARAM lParam);
 
     // ---- focus and capture ----
     void SetFocus();
@@ -170,7 +174,9 @@ public:
     SEventSet* GetEventSet() { return &m_events; }
     bool SubscribeEvent(int id, const SEventSlot& slot) { return m_events.subscribeEvent(id, slot); }
     bool SubscribeEvent(std::wstring_view name, const SEventSlot& slot) { return m_events.subscribeEvent(name, slot); }
-    // Subscribers first; when none handled it, the container (the host's
+    // Subscribers first; a command (EVT_CMD) none of them took goes on to the
+    // subscribers of the windows above, nearest first (a click on a row's
+    // cell is the row's); when none handled it, the container (the host's
     // OnEvent, a list's panel). Nothing while muted. Answers whether handled.
     virtual bool FireEvent(EventArgs& evt);
     bool FireCommand();
@@ -227,6 +233,8 @@ protected:
     virtual void OnLButtonUp(CPoint pt);
     virtual void OnMouseHover(CPoint pt);
     virtual void OnMouseLeave();
+    // A press and release inside the enabled window: a window with an id or a name fires its
+    // command (EVT_CMD), as the buttons do; others stay silent.
     virtual void OnClick();
     virtual void OnShowWindow(bool show) {}
     virtual void OnDestroy() {}
@@ -246,6 +254,8 @@ private:
     bool ParseFont(const std::wstring& value);
     bool ParseAccel(const std::wstring& value);
     SWindow* FindChild(const std::function<bool(const SWindow*)>& match, int depth) const;
+    // The windows above, nearest first, held: a handler may take the tree apart meanwhile.
+    std::vector<SAutoRefPtr<SWindow>> Ancestors() const;
 
     SWND m_swnd;
     SWindow* m_parent = nullptr;

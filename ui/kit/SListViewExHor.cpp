@@ -3,6 +3,7 @@
 #include "platform/kit/controls/ItemTemplate.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/kit/SApplication.h"
 #include "platform/kit/SEventArgs.h"
@@ -121,9 +122,9 @@ void SListViewExHor::OnDataRefresh() {
         return;
     }
     ++m_dataRefreshes;
-    for (auto& [index, panel] : m_visible)
-        ReturnPanel(panel);
-    m_visible.clear();
+    // Every shown item is filled again in the panel it has, so that the pointer, the press
+    // and the focus stay with the item they are on.
+    m_refill = true;
     if (m_sel >= m_adapter->getCount())
         m_sel = -1;
     RecalcScrollBar();
@@ -261,12 +262,15 @@ void SListViewExHor::RefreshItems() {
     std::map<int, SItemPanel*> visible;
     std::map<int, SItemPanel*> old = std::move(m_visible);
     m_visible.clear();
+    const bool refill = std::exchange(m_refill, false);
     for (int index = first; index < count && index * pitch - pos < client.Width(); ++index) {
         const int viewType = m_adapter->getItemViewType(index);
         SItemPanel* panel = nullptr;
         if (auto it = old.find(index); it != old.end() && it->second->GetViewType() == viewType) {
             panel = it->second;
             old.erase(it);
+            if (refill)
+                m_adapter->getView(index, panel, TemplateFor(viewType));
         } else {
             panel = TakePanel(viewType);
             panel->SetItemIndex(index);

@@ -147,6 +147,7 @@ private:
     CScrollBarPart m_bar{false};
     bool m_barShown = false;
     int m_dataRefreshes = 0;
+    bool m_refill = false;  // the data changed: the next RefreshItems fills the items kept again
     int m_itemRefreshes = 0;
 };
 

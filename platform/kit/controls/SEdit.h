@@ -134,6 +134,7 @@ public:
     long GetLaidOutChars() const;
     UINT OnGetDlgCode() const override;
     CSize GetDesiredSize(int wid, int hei) override;
+    void UpdateChildrenPosition() override;
 
     // ---- rich text ----
     // The selection's format, every field resolved (the box's font and
@@ -248,6 +249,11 @@ private:
     bool OnVerticalBarMouse(UINT msg, CPoint pt);
     // Brings the layout up to the box's font and width.
     void PrepareLayout();
+    // Keeps the scrolled text inside the view: no scrolling past the text's end.
+    void KeepScrollInRange();
+    // Whether a multi-line box shows its text's last line at the bottom of its view (as at the
+    // view's last height).
+    bool IsScrolledToEnd();
     // Where the document's top-left is drawn (scrolling applied).
     CPoint DocumentOrigin();
     void ScrollToCaret();
@@ -273,8 +279,9 @@ private:
     bool m_revealCaret = true;  // the next paint scrolls the caret into view
     bool m_autoFit = false;
     SLayoutSize m_maxWidth;
-    int m_scrollX = 0;  // pixels a single-line box's text is shifted left to show the caret
-    int m_scrollY = 0;  // pixels a multi-line box's text is shifted up
+    int m_scrollX = 0;     // pixels a single-line box's text is shifted left to show the caret
+    int m_scrollY = 0;     // pixels a multi-line box's text is shifted up
+    int m_viewHeight = 0;  // pixels: the text's view when the scroll was last kept in range
     bool m_vBarWanted = false;
     bool m_vBarHot = false;  // the pointer is over the bar
     SLayoutSize m_sbWidth = SLayoutSize::Dp(10);

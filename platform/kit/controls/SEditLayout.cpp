@@ -52,10 +52,15 @@ SEditLayout::SEditLayout(const std::wstring* text, const CEditFormats* formats) 
 
 SEditLayout::~SEditLayout() = default;
 
-void SEditLayout::SetFormat(const FontPtr& font, int wrapWidth, int scale, uint32_t align) {
+bool SEditLayout::HasFormat(const FontPtr& font, int wrapWidth, int scale, uint32_t align) const {
     wrapWidth = wrapWidth < 0 ? -1 : std::max(1, wrapWidth);
-    if (font.get() == m_font.get() && wrapWidth == m_wrapWidth && scale == m_scale && align == m_align)
+    return font.get() == m_font.get() && wrapWidth == m_wrapWidth && scale == m_scale && align == m_align;
+}
+
+void SEditLayout::SetFormat(const FontPtr& font, int wrapWidth, int scale, uint32_t align) {
+    if (HasFormat(font, wrapWidth, scale, align))
         return;
+    wrapWidth = wrapWidth < 0 ? -1 : std::max(1, wrapWidth);
     m_font = font;
     m_wrapWidth = wrapWidth;
     m_scale = scale;

@@ -58,6 +58,8 @@ public:
     // the alignment of wrapped lines (DT_LEFT, DT_CENTER or DT_RIGHT); a
     // change lays everything out again.
     void SetFormat(const FontPtr& font, int wrapWidth, int scale = 100, uint32_t align = 0);
+    // Whether SetFormat with these would change nothing.
+    bool HasFormat(const FontPtr& font, int wrapWidth, int scale, uint32_t align) const;
     // The whole text changed.
     void Reset();
     // [start, oldEnd) of the old text became newLength characters.

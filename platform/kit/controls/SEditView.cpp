@@ -11,6 +11,12 @@
 #include "platform/kit/render/CTextLayout.h"
 
 namespace SOUI {
+namespace {
+
+// A scroll past any text's end: KeepScrollInRange brings it to the end.
+constexpr int kScrollToEnd = 1 << 30;
+
+}  // namespace
 
 CRect SEdit::TextRect() const {
     CRect rc = GetClientRect();
@@ -72,7 +78,45 @@ bool SEdit::OnVerticalBarMouse(UINT msg, CPoint pt) {
 
 void SEdit::PrepareLayout() {
     const uint32_t align = m_paraAlign == PFA_CENTER ? DT_CENTER : m_paraAlign == PFA_RIGHT ? DT_RIGHT : DT_LEFT;
-    m_layout->SetFormat(GetFont(), IsMultiLine() && m_wordWrap ? TextRect().Width() : -1, GetScale(), align);
+    const FontPtr font = GetFont();
+    const int wrapWidth = IsMultiLine() && m_wordWrap ? TextRect().Width() : -1;
+    if (m_layout->HasFormat(font, wrapWidth, GetScale(), align))
+        return;
+    // Wrapped anew (the box was resized, or its font changed): a view at the text's end stays at
+    // its end; any other keeps the line that was at its top there, wherever the wrapping puts it.
+    const bool atEnd = IsScrolledToEnd();
+    const int top = IsMultiLine() && m_scrollY > 0 ? m_layout->OffsetAt(CPoint(0, m_scrollY), nullptr) : 0;
+    m_layout->SetFormat(font, wrapWidth, GetScale(), align);
+    if (IsMultiLine())
+        m_scrollY = atEnd ? kScrollToEnd : top > 0 ? m_layout->GetLine(top).top : 0;
+    KeepScrollInRange();
+}
+
+bool SEdit::IsScrolledToEnd() {
+    return IsMultiLine() && m_scrollY > 0 && m_viewHeight > 0 && m_scrollY >= m_layout->GetHeight() - m_viewHeight;
+}
+
+void SEdit::KeepScrollInRange() {
+    const CRect rc = TextRect();
+    m_viewHeight = rc.Height();
+    if (IsMultiLine()) {
+        // The lines down to the view's bottom laid out: where the text ends above it, its
+        // height is known, not guessed.
+        m_layout->OffsetAt(CPoint(0, m_scrollY + rc.Height()), nullptr);
+        m_scrollY = std::clamp(m_scrollY, 0, std::max(0, m_layout->GetHeight() - rc.Height()));
+    } else {
+        m_scrollX = std::clamp(m_scrollX, 0, std::max(0, m_layout->GetWidth() - rc.Width() + 1));
+    }
+}
+
+void SEdit::UpdateChildrenPosition() {
+    SWindow::UpdateChildrenPosition();
+    // A new size: the view keeps its text and stays inside it; at the text's end, at its end.
+    const bool atEnd = IsScrolledToEnd();
+    PrepareLayout();
+    if (atEnd)
+        m_scrollY = kScrollToEnd;
+    KeepScrollInRange();
 }
 
 CPoint SEdit::DocumentOrigin() {
@@ -173,6 +217,7 @@ void SEdit::OnPaint(CRenderTarget* rt) {
         ScrollToCaret();
         m_revealCaret = false;
     }
+    KeepScrollInRange();
     const CPoint origin = DocumentOrigin();
     SEditLayout::PaintParams params;
     params.origin = origin;

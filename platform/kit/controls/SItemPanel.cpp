@@ -5,11 +5,21 @@
 namespace SOUI {
 
 void SItemPanel::OnClick() {
+    SAutoRefPtr<SWindow> keep(this);  // the list may recycle the row while it selects it
     EventItemPanelClick e(this);
     FireEvent(e);
+    if (!IsDestroyed())
+        FireCommand();
 }
 
 BOOL SItemPanel::ProcessSwndMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (msg == WM_PARENTNOTIFY) {
+        if (wParam == WM_LBUTTONDOWN && IsVisible(true) && !IsDisabled(true)) {
+            EventItemPanelClick e(this);
+            FireEvent(e);
+        }
+        return 1;
+    }
     if (msg == WM_RBUTTONUP) {
         EventItemPanelRclick e(this);
         FireEvent(e);

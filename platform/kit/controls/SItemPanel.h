@@ -5,10 +5,18 @@
 namespace SOUI {
 
 // One row of a list view: a window made from the list's template, filled by
-// the adapter for the row it shows now ("GetItemIndex"). A click on the
-// panel itself (not taken by a control inside it) selects the row and fires
-// EventItemPanelClick; a right click EventItemPanelRclick. Made and recycled
-// by its list view. UI thread only.
+// the adapter for the row it shows now ("GetItemIndex").
+//
+// A click on the panel itself (a press and release not taken by a control
+// inside it) fires EventItemPanelClick, which selects the row, then the
+// panel's command (EVT_CMD), which the adapters follow as the row's click.
+// A left press on a control inside the row fires EventItemPanelClick at
+// once, before the control handles the press, so that the row is selected
+// whatever part of it is pressed; the control's own click stays its own (its
+// command reaches the panel's subscribers only when none of the control's
+// took it, SWindow::FireEvent). A right click fires
+// EventItemPanelRclick, a double click EventItemPanelDbclick. A disabled
+// panel fires nothing. Made and recycled by its list view. UI thread only.
 class SItemPanel : public SWindow {
     SOUI_CLASS_NAME(SItemPanel, SWindow, L"itempanel")
 

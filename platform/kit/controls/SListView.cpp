@@ -3,6 +3,7 @@
 #include "platform/kit/controls/ItemTemplate.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/kit/SEventArgs.h"
 #include "platform/kit/controls/ControlAttr.h"
@@ -25,19 +26,31 @@ void SListView::SetAdapter(ILvAdapter* adapter) {
     m_adapter = adapter;
     if (m_adapter)
         m_adapter->registerDataSetObserver(this);
+    // Another adapter's rows: no panel is kept.
+    for (auto& [row, panel] : m_visible) {
+        panel->SetVisible(false, false);
+        m_panels.Return(panel);
+    }
+    m_visible.clear();
     m_sel = -1;
     m_bar.SetPos(0);
     onChanged();
 }
 
 void SListView::onChanged() {
-    // Every visible panel goes back to its pool; the next layout refills the rows.
-    for (auto& [row, panel] : m_visible) {
-        panel->SetVisible(false, false);
-        m_panels.Return(panel);
-    }
-    m_visible.clear();
+    // The next layout fills every visible row again. A row still shown keeps its panel, so
+    // that a press, the capture or the focus inside it stays with it; rows gone give theirs back.
+    m_refill = true;
     const int count = m_adapter ? m_adapter->getCount() : 0;
+    for (auto it = m_visible.begin(); it != m_visible.end();) {
+        if (it->first < count) {
+            ++it;
+            continue;
+        }
+        it->second->SetVisible(false, false);
+        m_panels.Return(it->second);
+        it = m_visible.erase(it);
+    }
     if (m_sel >= count)
         m_sel = -1;
     RequestRelayout();
@@ -94,10 +107,13 @@ void SListView::LayoutRows() {
             m_panels.Return(panel);
         }
     }
+    const bool refill = std::exchange(m_refill, false);
     for (int item = first; item <= last; ++item) {
         SItemPanel* panel = nullptr;
         if (auto it = visible.find(item); it != visible.end()) {
             panel = it->second;
+            if (refill)
+                m_adapter->getView(item, panel, TemplateFor(panel->GetViewType()));
         } else {
             panel = TakePanel(m_adapter->getItemViewType(item));
             panel->SetItemIndex(item);
@@ -139,10 +155,22 @@ void SListView::SelectByUser(int index) {
 }
 
 bool SListView::OnPanelClick(EventArgs* evt) {
-    SetFocus();  // the keys move the selection after a click on a row
-    if (auto* panel = dynamic_cast<SItemPanel*>(evt->sender))
+    auto* panel = dynamic_cast<SItemPanel*>(evt->sender);
+    // The keys move the selection after a click on a row; a press into a control of the row
+    // that has the keyboard leaves it there.
+    if (!panel || !HoldsFocus(panel))
+        SetFocus();
+    if (panel)
         SelectByUser(panel->GetItemIndex());
     return false;  // the host may want the click too
+}
+
+bool SListView::HoldsFocus(const SWindow* panel) const {
+    const ISwndContainer* container = GetContainer();
+    for (SWindow* w = container ? FromSwnd(container->GetFocus()) : nullptr; w; w = w->GetParent())
+        if (w == panel)
+            return true;
+    return false;
 }
 
 bool SListView::SetScrollPos(int pos) {

@@ -20,9 +20,10 @@ class SItemPanel;
 // panel made from the layout's <template> child. Only the visible rows have
 // panels; a panel leaving the view goes back to a pool of its view type and
 // is given to the next row of that type (getView refills it). The wheel and
-// the scroll bar scroll; a click on a row selects it: EventLVSelChanging
-// (EVT_LV_SELCHANGING, cancellable) then EventLVSelChanged
-// (EVT_LV_SELCHANGED). notifyDataSetChanged rebuilds the visible rows.
+// the scroll bar scroll; a click on a row, or a press on a control inside it,
+// selects it: EventLVSelChanging (EVT_LV_SELCHANGING, cancellable) then
+// EventLVSelChanged (EVT_LV_SELCHANGED). notifyDataSetChanged fills the
+// visible rows again, each in the panel it has.
 //
 // Attributes (besides SWindow's): "itemHeight" (default 40), "sbWidth"
 // (default 10), "colorSelBkgnd" (the selected row's background, drawn under
@@ -68,6 +69,8 @@ protected:
 
 private:
     bool OnPanelClick(EventArgs* evt);
+    // Whether the keyboard's window is the panel or inside it.
+    bool HoldsFocus(const SWindow* panel) const;
     void SelectByUser(int index);
     // Gives every visible row a panel and places it; returns unused panels to the pools.
     void LayoutRows();
@@ -83,7 +86,8 @@ private:
     SLayoutSize m_sbWidth = SLayoutSize::Dp(10);
     CColor m_colorSel = CColor::None();
     CScrollBarPart m_bar{true};
-    int m_columns = 1;  // items per line at the last layout
+    int m_columns = 1;      // items per line at the last layout
+    bool m_refill = false;  // the data changed: the next layout fills the rows kept again
 };
 
 }  // namespace SOUI

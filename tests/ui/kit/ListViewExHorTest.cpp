@@ -132,6 +132,26 @@ TEST_F(ListViewExHorTest, ChangesWhileHiddenAreAppliedWhenShown) {
     }
 }
 
+TEST_F(ListViewExHorTest, ADataChangeFillsTheShownItemsAgainInThePanelsTheyHave) {
+    SListViewExHor& list = MakeList(10);
+    std::vector<SItemPanel*> shown;
+    for (int i = 0; list.GetItemPanel(i); ++i)
+        shown.push_back(list.GetItemPanel(i));
+    ASSERT_GE(shown.size(), 3u);
+    // The pointer on the second item: its panel is the hovered one.
+    m_backend.MouseMove(Hwnd(), kLeft + kPitch + 10, kTop + 20);
+    ASSERT_TRUE(shown[1]->GetState() & WndState_Hover);
+    const int fills = m_adapter->fills;
+    m_adapter->notifyDataSetChanged();
+    m_host->Paint();
+    EXPECT_EQ(m_adapter->fills - fills, static_cast<int>(shown.size()));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list.GetItemPanel(static_cast<int>(i)), shown[i]);
+        EXPECT_EQ((shown[i]->GetState() & WndState_Hover) != 0, i == 1);
+    }
+}
+
 TEST_F(ListViewExHorTest, ClickingTheCurrentItemFiresOnlyTheChangingEvent) {
     SListViewExHor& list = MakeList(10);
     m_host->TakeEvents();

@@ -111,7 +111,10 @@ void CListAnchorsAdapter::Subscribe(SWindow* panel) {
             return OnTextChanged(Row(evt), evt->sender, notify ? notify->iNotify : 0);
         });
         edit->SubscribeEvent(EVT_KILLFOCUS, [this](EventArgs* evt) { return OnTextLeft(Row(evt), evt->sender); });
+        edit->SubscribeEvent(EVT_SETFOCUS, [this](EventArgs* evt) { return OnTextEntered(Row(evt)); });
     }
+    // A press anywhere in the row (its text box and buttons included) reaches the panel as its
+    // click before the control inside handles it: the row is the current one from then on.
     panel->SubscribeEvent(EVT_ITEMPANEL_CLICK, [this](EventArgs* evt) { return OnRowSelected(Row(evt)); });
     const std::pair<const wchar_t*, bool (CListAnchorsAdapter::*)(int)> buttons[] = {
         {kListen, &CListAnchorsAdapter::OnListen},
@@ -254,6 +257,11 @@ void CListAnchorsAdapter::SwapRoles(int a, int b) {
         std::lock_guard<std::mutex> lock(m_lock);
         std::swap(m_roles[a], m_roles[b]);
     }
+    // The current role and the selected row go with their role.
+    const auto moved = [a, b](int row) { return row == a ? b : row == b ? a : row; };
+    m_currentRow = moved(m_currentRow);
+    if (m_list && m_list->GetSel() >= 0)
+        m_list->SetSel(moved(m_list->GetSel()));
     if (m_engine) {
         const int caretRole = m_engine->GetCaretRole();
         if (caretRole == a || caretRole == b)
@@ -286,6 +294,16 @@ void CListAnchorsAdapter::RemoveRole(int row) {
     else if (m_pendingRow > row)
         --m_pendingRow;
     notifyDataSetChanged();
+    // The current role stays the current one; when it went, the role now in its place (or the
+    // last) is, and the page's sliders show that one.
+    if (m_currentRow > row) {
+        --m_currentRow;
+    } else if (m_currentRow == row && left > 0) {
+        const int now = std::min(row, left - 1);
+        if (m_list)
+            m_list->SetSel(now);
+        OnRowSelected(now);
+    }
 }
 
 void CListAnchorsAdapter::RemoveAllRoles() {
@@ -343,6 +361,17 @@ bool CListAnchorsAdapter::OnTextLeft(int row, SWindow* edit) {
         Measure(m_roles[row]);
     }
     return true;
+}
+
+bool CListAnchorsAdapter::OnTextEntered(int row) {
+    // The keyboard went into a row's text some other way than a press in the row (a role just
+    // added takes it): the row typed in is the one the sliders edit.
+    if (row == m_currentRow || row < 0 || row >= GetRowCount())
+        return false;
+    if (m_list)
+        m_list->SetSel(row);
+    OnRowSelected(row);
+    return false;
 }
 
 bool CListAnchorsAdapter::OnRowSelected(int row) {

@@ -88,6 +88,8 @@ public:
     // The row buttons and the text box of a row, as their events call them; true when handled.
     bool OnTextChanged(int row, SWindow* edit, int notify);
     bool OnTextLeft(int row, SWindow* edit);
+    // The row's text box took the keyboard.
+    bool OnTextEntered(int row);
     bool OnRowSelected(int row);
     bool OnListen(int row);
     bool OnChangeVoice(int row);

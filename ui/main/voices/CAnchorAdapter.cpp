@@ -37,7 +37,8 @@ void CAnchorAdapter::getView(int position, SWindow* panel, pugi::xml_node) {
     if (!IsValid(position))
         return;
     panel->SetUserData(position);
-    Follow(panel, EVT_ITEMPANEL_CLICK, Subscriber(&CAnchorAdapter::OnRowClick, this));
+    // The row's own click (its command): a press on its button is the button's alone.
+    Follow(panel, EVT_CMD, Subscriber(&CAnchorAdapter::OnRowClick, this));
     if (SWindow* button = panel->FindChildByName(L"btn_type")) {
         button->SetUserData(position);
         button->SetWindowText(m_items[position].text);

@@ -55,6 +55,10 @@ void SEmotionAdapter::getView(int position, SWindow* panel, pugi::xml_node) {
         return;
     const Item& item = m_items[position];
     panel->SetUserData(position);
+    // A click on the item, on its button or beside it, is the emotion's click.
+    const SEventSlot slot = Subscriber(&SEmotionAdapter::OnItemClick, this);
+    panel->GetEventSet()->unsubscribeEvent(EVT_CMD, slot);
+    panel->SubscribeEvent(EVT_CMD, slot);
     SWindow* button = panel->FindChildByName(L"btnEmotionItem");
     if (!button)
         return;
@@ -63,7 +67,6 @@ void SEmotionAdapter::getView(int position, SWindow* panel, pugi::xml_node) {
     button->SetCheck(item.selected);
     button->SetWindowText(item.emotion.labelText);
     button->SetToolTipText(item.emotion.labelText);
-    const SEventSlot slot = Subscriber(&SEmotionAdapter::OnItemClick, this);
     button->GetEventSet()->unsubscribeEvent(EVT_CMD, slot);
     button->SubscribeEvent(EVT_CMD, slot);
 }

@@ -80,8 +80,9 @@ TEST_F(ControlTest, ListViewSelectsRowsByClickAndKeys) {
     host.TakeEvents();
     m_backend.Click(Hwnd(), 30, 45);  // row 2
     EXPECT_EQ(lv->GetSel(), 2);
-    // The panel's click also reaches the host (after the unsubscribed changing event).
-    EXPECT_EQ(host.TakeEvents(), (std::vector<std::wstring>{L"lv:15100", L":10007"}));
+    // The panel's click and then its command also reach the host (after the unsubscribed
+    // changing event).
+    EXPECT_EQ(host.TakeEvents(), (std::vector<std::wstring>{L"lv:15100", L":10007", L":10000"}));
     m_backend.PressKey(Hwnd(), VK_DOWN);
     m_backend.PressKey(Hwnd(), VK_DOWN);
     m_backend.PressKey(Hwnd(), VK_DOWN);

@@ -91,7 +91,8 @@ TEST_F(ControlTest, TabsSelectPagesByClickKeyAndCode) {
     EXPECT_EQ(host.TakeEvents(), std::vector<std::wstring>{L"in0:10000"});
     tab->SetCurSel(1);
     m_backend.Click(Hwnd(), 10, 40);
-    EXPECT_TRUE(host.TakeEvents().empty());
+    // The click is the shown page's, a named window's: none of the hidden button's.
+    EXPECT_EQ(host.TakeEvents(), std::vector<std::wstring>{L"p1:10000"});
 }
 
 TEST_F(ControlTest, TabPagesAreAddedAndRemoved) {

@@ -41,6 +41,7 @@
 #include "tests/ui/main/RepeatedText.h"
 #include "ui/kit/CDlgFileSel.h"
 #include "ui/kit/CDlgStackMgr.h"
+#include "ui/main/roles/CListAnchorsAdapter.h"
 #include "ui/main/voices/SDlgAnchors.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
 
@@ -767,6 +768,10 @@ TEST_F(TextPageGtkTest, ARoleAddedOnTheMultiVoicePageIsScrolledIntoViewAndTakesT
         EXPECT_EQ(last, end);
         EXPECT_EQ(program.engine->GetCaretRole(), row);
         EXPECT_EQ(program.engine->GetCaretPosition(), end);
+        // The role that took the keyboard is the one the page's sliders edit.
+        auto* adapter = dynamic_cast<CListAnchorsAdapter*>(&roles);
+        ASSERT_NE(adapter, nullptr);
+        EXPECT_EQ(adapter->GetCurrentRow(), row);
 
         // The keyboard is the new role's: what is typed next goes into its text.
         const std::wstring text = edit->GetText();
