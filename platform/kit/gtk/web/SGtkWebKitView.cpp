@@ -16,6 +16,16 @@ namespace {
 
 int ScaleFactorOf(GtkWidget* w) { return std::max(1, gtk_widget_get_scale_factor(w)); }
 
+// Whether the window that holds the widget shows alpha: it has the screen's visual with an alpha
+// channel, which the back end gives a translucent window only where a compositing manager runs.
+bool HasAlphaChannel(GtkWidget* w) {
+    GtkWidget* window = gtk_widget_get_toplevel(w);
+    if (!gtk_widget_is_toplevel(window))
+        return false;
+    GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window));
+    return rgba != nullptr && gtk_widget_get_visual(window) == rgba;
+}
+
 // WebKit zooms every page by the font resolution over 96 on its own, the
 // zoom level coming on top. Unknown resolutions (-1) zoom nothing.
 double FontResolutionZoom(GtkWidget* w) {
@@ -302,9 +312,6 @@ SGtkWebKitView::SGtkWebKitView(GtkWidget* container, std::shared_ptr<SGtkWebSess
     if (!widget)
         return;
     m_view.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(widget)));
-    // The control's own background shows where the page has none.
-    const GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(m_view.get(), &clear);
     g_signal_connect(m_view.get(), "load-changed", G_CALLBACK(&Signals::OnLoadChanged), this);
     g_signal_connect(m_view.get(), "load-failed", G_CALLBACK(&Signals::OnLoadFailed), this);
     g_signal_connect(m_view.get(), "decide-policy", G_CALLBACK(&Signals::OnDecidePolicy), this);
@@ -324,6 +331,11 @@ SGtkWebKitView::SGtkWebKitView(GtkWidget* container, std::shared_ptr<SGtkWebSess
     // Dropped files are the host's: WebKit would open a file dropped on the page as the page.
     gtk_drag_dest_unset(widget);
     gtk_fixed_put(GTK_FIXED(m_container.get()), widget, 0, 0);
+    // The control's own background shows where the page has none, through the window's alpha.
+    // A window without an alpha channel (a screen without a compositing manager) would show those
+    // pixels black, and a page's dark text on them unreadable: there the page has a browser's white.
+    const GdkRGBA clear{0, 0, 0, 0}, white{1, 1, 1, 1};
+    webkit_web_view_set_background_color(m_view.get(), HasAlphaChannel(m_container.get()) ? &clear : &white);
     // GTK takes the new resolution before anyone hears of it: the zoom follows.
     m_settings.reset(GTK_SETTINGS(g_object_ref(gtk_widget_get_settings(widget))));
     g_signal_connect(m_settings.get(), "notify::gtk-xft-dpi", G_CALLBACK(&Signals::OnFontResolution), this);

@@ -42,8 +42,11 @@ protected:
         PersonOnScreenTest::TearDown();
     }
 
-    // Whether the picture shows a page: a third of it white and some text on it.
-    static bool ShowsAPage(const CKitBitmap* shot) {
+    // Whether the picture shows a page's text: some dark pixels and, where the page's own
+    // background is asked for, a third of it white. The stand-in's page has no background: over
+    // a compositor the window below shows through it, as the dialog's design wants; without one a
+    // browser's white stands in for it.
+    static bool ShowsAPage(const CKitBitmap* shot, bool withBackground) {
         if (!shot)
             return false;
         int white = 0, dark = 0;
@@ -53,7 +56,8 @@ protected:
                 white += p == 0xFFFFFF;
                 dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 100;
             }
-        return white * 3 >= shot->GetWidth() * shot->GetHeight() && dark > 20;
+        return (!withBackground || white * 3 >= shot->GetWidth() * shot->GetHeight()) && dark > 20 &&
+               dark * 4 < shot->GetWidth() * shot->GetHeight();
     }
 
     // Clicks the control of the caption bar and, in the web dialog's own loop, waits until it
@@ -64,11 +68,13 @@ protected:
             SGtkBackend* backend;
             CStandInServer* server;
             size_t served;
+            bool withBackground;
             int ticks = 0;
             bool done = false;
             BitmapPtr shot{};
             std::wstring url{};
-        } watch{m_backend.get(), &m_standIns.Server(), m_standIns.Server().RequestCount(kUserCentre)};
+        } watch{m_backend.get(), &m_standIns.Server(), m_standIns.Server().RequestCount(kUserCentre),
+                !m_backend->IsComposited(dlg.GetHwnd())};
         const guint source = g_timeout_add(
             30,
             [](gpointer data) -> gboolean {
@@ -83,7 +89,7 @@ protected:
                 CRect shown = ScreenRect();
                 shown.IntersectRect(shown, web->GetNativeRect());
                 w->shot = CaptureScreen(shown);
-                if (!ShowsAPage(w->shot.get()) && ++w->ticks < 100)
+                if (!ShowsAPage(w->shot.get(), w->withBackground) && ++w->ticks < 100)
                     return G_SOURCE_CONTINUE;
                 w->url = web->GetPageUrl();
                 web->EndDialog(1);
@@ -99,6 +105,7 @@ protected:
         if (!watch.done)
             g_source_remove(source);
         KeepShot(watch.shot.get(), name);
+        EXPECT_TRUE(ShowsAPage(watch.shot.get(), watch.withBackground)) << "the page is not readable on the screen";
         EXPECT_NE(watch.url.find(platform::Utf8ToWide(kUserCentre)), std::wstring::npos)
             << platform::WideToUtf8(watch.url);
         return done;
