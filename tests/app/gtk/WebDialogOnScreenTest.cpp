@@ -182,10 +182,16 @@ protected:
         return result;
     }
 
-    // A page of the size whose script runs once the page has loaded and the dialog has shown it.
+    // A page of the size whose script runs once the page has loaded and the dialog has shown it
+    // at its size (the view grows to the page once the dialog has measured it; while the loading
+    // panel stands in its place, the view is as small as WebKit keeps it), however long the
+    // dialog takes to lay the page out on a busy machine.
     static CPageServerStandIn::Page PageCalling(int width, int height, const std::string& calls) {
+        const std::string shown =
+            "window.innerWidth>=" + std::to_string(width - 1) + "&&window.innerHeight>=" + std::to_string(height - 1);
         return {width, height,
-                "window.addEventListener('load',function(){setTimeout(function(){" + calls + "},500);});"};
+                "window.addEventListener('load',function(){var go=function(){if(" + shown + "){setTimeout(function(){" +
+                    calls + "},200);}else{setTimeout(go,50);}};go();});"};
     }
 
     SUiDefinitions m_definitions;
