@@ -5,7 +5,9 @@
 #   -D EXECUTABLE=... -D EMULATOR=... (may be empty) -D OUTPUT=... -D LABELS=a;b
 #   -D ENVIRONMENT=A=1;B=2 -D TIMEOUT=seconds
 #   -D ISOLATED=fixtures whose tests each need a process of their own (they change what a process
-#      holds once: the program's entry, its side libraries)
+#      holds once: the program's entry, its side libraries, a window manager started before GTK)
+# A test that GoogleTest reports skipped fails (a skip is no pass); the program's exit status still
+# counts as well.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${EMULATOR} ${EXECUTABLE} --gtest_list_tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
@@ -51,7 +53,8 @@ foreach(fixture IN LISTS fixtures)
     endif()
     string(APPEND text "add_test([=[${name}]=] ${EMULATOR} [==[${EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n")
     string(APPEND text "set_tests_properties([=[${name}]=] PROPERTIES LABELS [==[${LABELS}]==] "
-      "ENVIRONMENT [==[${ENVIRONMENT}]==] TIMEOUT ${TIMEOUT} COST ${cost})\n")
+      "ENVIRONMENT [==[${ENVIRONMENT}]==] TIMEOUT ${TIMEOUT} COST ${cost} "
+      "FAIL_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
   endforeach()
 endforeach()
 file(WRITE "${OUTPUT}" "${text}")

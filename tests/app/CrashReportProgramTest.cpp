@@ -16,6 +16,10 @@
 #include "tests/support/CTempFolder.h"
 #include "tests/support/ProcTestHelpers.h"
 
+// ThreadSanitizer stops a report inside a signal handler (it calls what a handler may not) and
+// holds back the alarm that would end it: a ThreadSanitizer build has no such tests.
+#if !defined(TVC_THREAD_SANITIZER)
+
 namespace {
 
 constexpr int kBoundMs = 1000;
@@ -27,11 +31,6 @@ constexpr int kHangLimitMs = 30000;
 class CrashReportProgramTest : public testing::Test {
 protected:
     void SetUp() override {
-#if defined(TVC_THREAD_SANITIZER)
-        // ThreadSanitizer stops a report inside a signal handler (it calls what a handler may
-        // not) and holds back the alarm that would end it.
-        GTEST_SKIP() << "crash reports cannot run under ThreadSanitizer";
-#endif
         std::string error;
         m_server = CStandInServer::Start(StandInScheme::Http, &error);
         ASSERT_TRUE(m_server) << error;
@@ -129,3 +128,5 @@ TEST_F(CrashReportProgramTest, AStalledLogServerStillLetsTheProcessEnd) {
 }
 
 }  // namespace
+
+#endif  // !TVC_THREAD_SANITIZER

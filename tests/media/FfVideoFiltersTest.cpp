@@ -91,8 +91,7 @@ TEST(FfDrawText, DescriptionEscapesTextAndQuotesFontValues) {
 
 TEST(FfDrawText, DrawsTextWithEverySpecialCharacter) {
     const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(font))
-        GTEST_SKIP() << "no font to draw with";
+    ASSERT_TRUE(std::filesystem::exists(font)) << "no font to draw with (the package fonts-dejavu-core)";
     FfFramePtr source = FfMakeColorFrame(160, 40, AV_PIX_FMT_RGB24, "black");
     ASSERT_TRUE(source);
     FfFramePtr drawn = FfAllocFrame();

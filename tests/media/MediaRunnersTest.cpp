@@ -15,6 +15,7 @@
 
 #include "foundation/StrConvert.h"
 #include "tests/media/MediaTestUtil.h"
+#include "tests/support/CScopedCommaLocale.h"
 
 namespace {
 
@@ -316,19 +317,16 @@ TEST_F(RecordingRunnerTest, PcmWithoutAWholeSampleIsRefused) {
 }
 
 TEST(VolumeTextTest, IndependentOfTheProcessLocale) {
-    // A locale with a decimal comma, built into the test's own folder.
-    CTempFolder dir;
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + dir.File("de_DE.UTF-8") + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "localedef cannot build de_DE";
-    ::setenv("LOCPATH", dir.Path().c_str(), 1);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-    char probe[16];
-    std::snprintf(probe, sizeof(probe), "%f", 0.5);
-    EXPECT_STREQ(probe, "0,500000");  // the locale is really in force
-    std::vector<std::wstring> args = BuildToPcmArgs(L"a.mp3", L"a.pcm", 0.5);
-    std::setlocale(LC_ALL, "C");
-    ::unsetenv("LOCPATH");
+    std::vector<std::wstring> args;
+    {
+        // A locale with a decimal comma, built into the test's own folder.
+        CScopedCommaLocale locale;
+        ASSERT_TRUE(locale.Active());
+        char probe[16];
+        std::snprintf(probe, sizeof(probe), "%f", 0.5);
+        EXPECT_STREQ(probe, "0,500000");  // the locale is really in force
+        args = BuildToPcmArgs(L"a.mp3", L"a.pcm", 0.5);
+    }
     ASSERT_GE(args.size(), 2u);
     EXPECT_EQ(args[args.size() - 2], L"volume = 0.500000");
 }

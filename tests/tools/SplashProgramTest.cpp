@@ -121,11 +121,13 @@ protected:
         EXPECT_EQ(code, expected) << "the splash program said: " << ReadFileBytes(m_output.File("splash.out"));
     }
 
-    // Points the splash program at a private X server; false when Xvfb is not
-    // installed, false with a failure when it would not start.
+    // Points the splash program at a private X server; false with a failure when
+    // Xvfb is not installed or would not start.
     bool UsePrivateDisplay() {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0)
+        if (::access("/usr/bin/Xvfb", X_OK) != 0) {
+            ADD_FAILURE() << "Xvfb is not installed (the package xvfb)";
             return false;
+        }
         m_server = std::make_unique<PrivateXServer>();
         if (m_server->Display().empty()) {
             ADD_FAILURE() << "Xvfb did not start";
@@ -275,8 +277,7 @@ void CheckAgainstReference(const std::string& shot, const std::string& name) {
 }
 
 TEST_F(SplashProgramTest, TheWindowAtOneHundredAndOneHundredFiftyPercent) {
-    if (!UsePrivateDisplay())
-        GTEST_SKIP() << "no X server of our own (Xvfb)";
+    ASSERT_TRUE(UsePrivateDisplay());
     for (int scale : {100, 150}) {
         SCOPED_TRACE(scale);
         CTempFolder config;
@@ -295,8 +296,10 @@ TEST_F(SplashProgramTest, TheWindowAtOneHundredAndOneHundredFiftyPercent) {
 // The window as the screen shows it, captured from outside the splash program, matches the
 // picture the program takes of itself once it has drawn the lines it was told.
 TEST_F(SplashProgramTest, TheWindowOnTheScreenMatchesItsReference) {
-    if (std::getenv("TVC_UI_REFERENCE_UPDATE") || !UsePrivateDisplay())
-        GTEST_SKIP() << "no X server of our own (Xvfb), or the references are being written";
+    // Nothing to compare with while the references are being written (a developer's run only).
+    if (std::getenv("TVC_UI_REFERENCE_UPDATE"))
+        GTEST_SKIP() << "the references are being written";
+    ASSERT_TRUE(UsePrivateDisplay());
     XWindowCapture capture(m_server->Display());
     ASSERT_TRUE(capture.IsOpen());
     for (int scale : {100, 150}) {
@@ -334,8 +337,7 @@ TEST_F(SplashProgramTest, TheWindowOnTheScreenMatchesItsReference) {
 namespace {
 
 TEST_F(SplashProgramTest, WithItsWindowUpItEndsWhenTheProgramItServesEnds) {
-    if (!UsePrivateDisplay())
-        GTEST_SKIP() << "no X server of our own (Xvfb)";
+    ASSERT_TRUE(UsePrivateDisplay());
     CProcess program;
     ASSERT_EQ(CProcess::Spawn(proctest::HelperPath(), {"tvc_proc_helper", "sleep", "60000"}, SpawnOptions{}, program),
               SpawnResult::Started);

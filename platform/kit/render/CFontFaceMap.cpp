@@ -93,9 +93,13 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 // GLib locks with futexes and fontconfig with atomics of its own, neither of
 // which ThreadSanitizer sees in the uninstrumented libraries; Pango loads its
 // configuration on a GLib worker thread even for a single caller, so every text
-// call would be reported. Their own internals are left out of the reports.
+// call would be reported. cairo hands the objects one thread freed (clips,
+// patterns) to the next through lock-free pools, so a clip freed on an image
+// worker and taken again by the UI thread looks like a race. Their own
+// internals are left out of the reports.
 extern "C" const char* __tsan_default_suppressions() {
     return "called_from_lib:libglib-2.0.so.0\n"
+           "called_from_lib:libcairo.so.2\n"
            "called_from_lib:libgobject-2.0.so.0\n"
            "called_from_lib:libfontconfig.so.1\n"
            "called_from_lib:libpango-1.0.so.0\n"

@@ -26,8 +26,7 @@ std::string LoadedLibraries(const std::string& path) {
 // brings them in.
 TEST(ProgramLibrariesTest, WebKitIsTheWebViewModulesAlone) {
     const char* bin = std::getenv("TVC_TEST_BIN_DIR");
-    if (!bin)
-        GTEST_SKIP() << "TVC_TEST_BIN_DIR is not set";
+    ASSERT_NE(bin, nullptr) << "TVC_TEST_BIN_DIR is not set";
     const std::string program = std::string(bin) + "/TarvoTextVoiceConverter";
     const std::string module = std::string(bin) + "/kitwebview.so";
     ASSERT_TRUE(std::filesystem::exists(program));

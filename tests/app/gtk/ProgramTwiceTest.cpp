@@ -27,11 +27,11 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit)
     return true;
 }
 
-// The program itself started twice on the X display of the test run (xvfb-run), with a data
+// The program itself started twice on the test's own X display, with a data
 // folder and a runtime folder of its own and no services: the first stays at its start-up box.
 TEST(ProgramTwiceTest, TheSecondEndsWithZeroAndLeavesTheWorkFilesAlone) {
-    if (!std::getenv("DISPLAY") || !std::getenv("TVC_TEST_BIN_DIR"))
-        GTEST_SKIP() << "no X display (the suite runs under xvfb-run)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (tests/support/run-on-own-display.sh gives one)";
+    ASSERT_NE(std::getenv("TVC_TEST_BIN_DIR"), nullptr);
     CTempFolder home;
     const std::string data = home.File("data/TarvoTextVoiceConverter");
     fs::create_directories(data + "/pcm");

@@ -6,7 +6,7 @@
 
 #include "platform/kit/SAttrParse.h"
 #include "platform/kit/SLayoutSize.h"
-#include "tests/support/CTempFolder.h"
+#include "tests/support/CScopedCommaLocale.h"
 
 namespace SOUI {
 namespace {
@@ -107,20 +107,19 @@ TEST(KitAttrParseTest, ScaleNormalisation) {
 }
 
 TEST(KitAttrParseTest, NumbersIgnoreADecimalCommaLocale) {
-    CTempFolder dir;
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + dir.File("de_DE.UTF-8") + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "localedef cannot build de_DE";
-    ::setenv("LOCPATH", dir.Path().c_str(), 1);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-    char probe[16];
-    std::snprintf(probe, sizeof(probe), "%.1f", 0.5);
-    const std::string inForce = probe;
-    std::optional<double> half = ParseFloat(L"0.5");
-    std::optional<double> comma = ParseFloat(L"0,5");
-    std::optional<SLayoutSize> size = SLayoutSize::Parse(L"1.5dp");
-    std::setlocale(LC_ALL, "C");
-    ::unsetenv("LOCPATH");
+    std::string inForce;
+    std::optional<double> half, comma;
+    std::optional<SLayoutSize> size;
+    {
+        CScopedCommaLocale locale;
+        ASSERT_TRUE(locale.Active());
+        char probe[16];
+        std::snprintf(probe, sizeof(probe), "%.1f", 0.5);
+        inForce = probe;
+        half = ParseFloat(L"0.5");
+        comma = ParseFloat(L"0,5");
+        size = SLayoutSize::Parse(L"1.5dp");
+    }
     EXPECT_EQ(inForce, "0,5");
     EXPECT_EQ(half, 0.5);
     EXPECT_FALSE(comma.has_value());

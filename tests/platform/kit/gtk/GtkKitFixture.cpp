@@ -44,8 +44,8 @@ void GtkKitTest::SetUp() {
     TakeCriticals();
     // GTK's settings (the file chooser writes some) stay in memory.
     setenv("GSETTINGS_BACKEND", "memory", 1);
-    if (!std::getenv("DISPLAY") || !SGtkStartup::Init())
-        GTEST_SKIP() << "no X display (the suite runs under xvfb-run)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (tests/support/run-on-own-display.sh gives one)";
+    ASSERT_TRUE(SGtkStartup::Init()) << "GTK did not start on the display " << std::getenv("DISPLAY");
     std::string error;
     m_backend = SGtkBackend::Create(&error);
     ASSERT_TRUE(m_backend) << error;

@@ -55,8 +55,9 @@ public:
     }
 };
 
-// A GTK application on the X display of the test run (xvfb-run); the tests
-// skip where there is none. Resources live in memory. A critical that GLib,
+// A GTK application on the X display of the test run (its own, from
+// tests/support/run-on-own-display.sh); without one, or where GTK does not
+// start on it, the test fails. Resources live in memory. A critical that GLib,
 // GDK or GTK logs during the test (a widget misused, such as an event sent to
 // one not realised) fails the test at its end.
 class GtkKitTest : public ::testing::Test {

@@ -15,20 +15,20 @@ namespace SOUI {
 
 // A GTK test (of class Base) with a window manager on the test's display: it
 // starts before GTK looks at the screen and ends with the test. GTK reads the
-// window manager's abilities once, so it must start after the window manager,
-// which a process of its own gives (as the test command runs each test); the
-// test skips where GTK came first or no window manager is installed.
+// window manager's abilities once, so it must start after the window manager:
+// each test of such a fixture needs a process of its own (the fixture is listed
+// as ISOLATED in tests/CMakeLists.txt). The test fails where GTK came first or
+// the window manager does not start.
 template <typename Base>
 class WithWindowManager : public Base {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display (the suite runs under xvfb-run)";
-        if (gdk_display_get_default())
-            GTEST_SKIP() << "GTK was started before the window manager in this process; run the test alone";
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (tests/support/run-on-own-display.sh gives one)";
+        ASSERT_EQ(gdk_display_get_default(), nullptr)
+            << "GTK was started before the window manager in this process: list the fixture as ISOLATED in "
+               "tests/CMakeLists.txt, or run the test alone";
         std::string error;
-        if (!m_wm.Start(&error))
-            GTEST_SKIP() << "no window manager: " << error;
+        ASSERT_TRUE(m_wm.Start(&error)) << "no window manager: " << error;
         Base::SetUp();
     }
     void TearDown() override {

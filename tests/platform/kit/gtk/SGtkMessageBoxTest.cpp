@@ -43,8 +43,8 @@ struct Answerer {
 };
 
 TEST(SGtkMessageBoxTest, DialogShowsTheTextAndGivesTheButtonPressed) {
-    if (!std::getenv("DISPLAY") || !SGtkStartup::Init())
-        GTEST_SKIP() << "no X display (the suite runs under xvfb-run)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (tests/support/run-on-own-display.sh gives one)";
+    ASSERT_TRUE(SGtkStartup::Init()) << "GTK did not start on the display " << std::getenv("DISPLAY");
     const struct {
         UINT type;
         gint response;

@@ -179,8 +179,6 @@ TEST_F(SGtkTranslucentTest, WithoutACompositorTheMaskDimsItsOwnersPictureAndRoun
 }
 
 TEST_F(SGtkTranslucentTest, TheMaskDimsATranslucentOwnerAlikeWithAndWithoutACompositor) {
-    if (!CTestCompositor::IsInstalled())
-        GTEST_SKIP() << "no compositing manager (xcompmgr) to start";
     ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default()));
     const uint32_t plain = ShowMaskedSoftOwner();
     std::string error;
@@ -192,8 +190,6 @@ TEST_F(SGtkTranslucentTest, TheMaskDimsATranslucentOwnerAlikeWithAndWithoutAComp
 }
 
 TEST_F(SGtkTranslucentTest, WithACompositorTheSameWindowsBlendTheSame) {
-    if (!CTestCompositor::IsInstalled())
-        GTEST_SKIP() << "no compositing manager (xcompmgr) to start";
     std::string error;
     ASSERT_TRUE(StartCompositor(&error)) << error;
     CheckTranslucentWindows(true);

@@ -14,8 +14,7 @@ constexpr UINT kTrayMsg = 1138;
 class SGtkTrayIconTest : public GtkKitTest {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display (the suite runs under xvfb-run)";
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display (tests/support/run-on-own-display.sh gives one)";
         // Before GTK or anything else of the process reaches for the session bus.
         m_tray.emplace([](const std::function<bool()>& done) { return PumpUntil(done); });
         GtkKitTest::SetUp();

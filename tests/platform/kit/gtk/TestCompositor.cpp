@@ -23,8 +23,6 @@ bool ScreenIsComposited(const char* display) { return XSelectionIsOwned(display,
 
 CTestCompositor::~CTestCompositor() { Stop(); }
 
-bool CTestCompositor::IsInstalled() { return access(kCompositor, X_OK) == 0; }
-
 bool CTestCompositor::Start(std::string* error, int timeoutMs) {
     auto fail = [&](const std::string& why) {
         Stop();

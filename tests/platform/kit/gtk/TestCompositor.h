@@ -13,8 +13,6 @@ public:
     CTestCompositor(const CTestCompositor&) = delete;
     CTestCompositor& operator=(const CTestCompositor&) = delete;
 
-    // Whether a compositing manager is installed to start.
-    static bool IsInstalled();
     // False (with the reason) when none is installed, there is no display, the screen has
     // one already, or it did not take the screen within `timeoutMs`.
     bool Start(std::string* error, int timeoutMs = 10000);

@@ -4,7 +4,7 @@
 #include <sys/types.h>
 
 // A window manager (openbox) of the test's own on the X display in DISPLAY
-// (the private one xvfb-run made), for the tests of what only a window
+// (the test's private one), for the tests of what only a window
 // manager does: minimise, maximise, keep-above and the interactive move.
 // Its configuration and cache live in a temporary folder of its own, never
 // in the user's home. Start waits (bounded) until it owns the screen; the

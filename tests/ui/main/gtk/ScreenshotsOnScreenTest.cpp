@@ -134,10 +134,8 @@ protected:
         }
     }
 
-    // The shots on the screen with a compositing manager (skipped where none is installed).
+    // The shots on the screen with a compositing manager.
     void CompareComposited() {
-        if (!CTestCompositor::IsInstalled())
-            GTEST_SKIP() << "no compositing manager (xcompmgr) to start";
         std::string error;
         ASSERT_TRUE(m_compositor.Start(&error)) << error;
         ASSERT_TRUE(PumpUntil([] { return gdk_screen_is_composited(gdk_screen_get_default()) != FALSE; }));
@@ -156,17 +154,41 @@ protected:
     CTestCompositor m_compositor;
 };
 
-// The same on a screen GTK scales by two: GDK reads GDK_SCALE once, when it opens the display,
-// so these run only in a program started with it (ScreenshotsOnScreenTest starts one).
+// The same on a screen GTK scales by two. GDK reads GDK_SCALE once, when it opens the display, so
+// these run only in a program started with it and with kScale2Child set (ScreenshotsOnScreenTest
+// starts one): only there are they registered, and nowhere else are they listed.
+constexpr const char* kScale2Child = "TVC_SHOTS_AT_GDK_SCALE_2";
+
 class ScreenshotsAtGdkScale2Test : public ScreenshotsOnScreenTest {
-protected:
-    void SetUp() override {
-        const char* factor = std::getenv("GDK_SCALE");
-        if (!factor || std::string(factor) != "2")
-            GTEST_SKIP() << "runs under GDK_SCALE=2, in the program ScreenshotsOnScreenTest starts";
-        ScreenshotsOnScreenTest::SetUp();
+public:
+    explicit ScreenshotsAtGdkScale2Test(bool composited) : m_composited(composited) {}
+
+    void TestBody() override {
+        ASSERT_EQ(GdkFactor(), 2);
+        if (m_composited) {
+            CompareComposited();
+        } else {
+            ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default()));
+            CompareShots("plain");
+        }
     }
+
+private:
+    bool m_composited;
 };
+
+[[maybe_unused]] const bool kScale2TestsRegistered = [] {
+    if (!std::getenv(kScale2Child))
+        return false;
+    for (const bool composited : {false, true}) {
+        const char* name = composited ? "WithACompositorTheWindowsMatchTheHeadlessRendering"
+                                      : "WithoutACompositorTheWindowsMatchTheHeadlessRendering";
+        ::testing::RegisterTest(
+            "ScreenshotsAtGdkScale2Test", name, nullptr, nullptr, __FILE__, __LINE__,
+            [composited]() -> ScreenshotsOnScreenTest* { return new ScreenshotsAtGdkScale2Test(composited); });
+    }
+    return true;
+}();
 
 TEST_F(ScreenshotsOnScreenTest, WithoutACompositorTheWindowsMatchTheHeadlessRendering) {
     ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default()));  // Xvfb alone composites nothing
@@ -174,17 +196,6 @@ TEST_F(ScreenshotsOnScreenTest, WithoutACompositorTheWindowsMatchTheHeadlessRend
 }
 
 TEST_F(ScreenshotsOnScreenTest, WithACompositorTheWindowsMatchTheHeadlessRendering) { CompareComposited(); }
-
-TEST_F(ScreenshotsAtGdkScale2Test, WithoutACompositorTheWindowsMatchTheHeadlessRendering) {
-    ASSERT_EQ(GdkFactor(), 2);
-    ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default()));
-    CompareShots("plain");
-}
-
-TEST_F(ScreenshotsAtGdkScale2Test, WithACompositorTheWindowsMatchTheHeadlessRendering) {
-    ASSERT_EQ(GdkFactor(), 2);
-    CompareComposited();
-}
 
 // Runs ScreenshotsAtGdkScale2Test in this program again, under GDK_SCALE=2 on a display of its
 // own of 2560 x 1600 pixels (the main window at 200 percent fits on it), and wants its tests run
@@ -197,6 +208,7 @@ TEST_F(ScreenshotsOnScreenTest, AtGdkScale2TheWindowsMatchTheHeadlessRendering) 
     ASSERT_NE(output, nullptr);
     const std::vector<std::string> argv{"env",
                                         "GDK_SCALE=2",
+                                        std::string(kScale2Child) + "=1",
                                         "TVC_SCREEN_SIZE=2560x1600",
                                         TVC_OWN_DISPLAY_SCRIPT,
                                         self,
@@ -216,8 +228,7 @@ TEST_F(ScreenshotsOnScreenTest, AtGdkScale2TheWindowsMatchTheHeadlessRendering) 
     std::fclose(output);
     ASSERT_TRUE(ended) << text;
     EXPECT_EQ(code, 0) << text;
-    const char* const passed = CTestCompositor::IsInstalled() ? "[  PASSED  ] 2 tests" : "[  PASSED  ] 1 test";
-    EXPECT_NE(text.find(passed), std::string::npos) << text;
+    EXPECT_NE(text.find("[  PASSED  ] 2 tests"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -58,10 +58,7 @@ TEST(SettingLabelsTest, VolumeAndSpeedLabelsIgnoreTheLocale) {
         std::optional<CScopedCommaLocale> locale;
         if (comma) {
             locale.emplace();
-            if (!locale->Active()) {
-                std::printf("no decimal-comma locale: its rows are skipped\n");
-                continue;
-            }
+            ASSERT_TRUE(locale->Active());
             char probe[16];
             std::snprintf(probe, sizeof probe, "%.1f", 0.5);
             ASSERT_STREQ(probe, "0,5");
