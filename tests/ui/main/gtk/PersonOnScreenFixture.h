@@ -26,14 +26,8 @@ protected:
         m_compositor.Stop();
     }
 
-    // The screens a test runs on: "plain", and "composited" where a compositing manager is
-    // installed to start.
-    static std::vector<std::string> Screens() {
-        std::vector<std::string> screens{"plain"};
-        if (CTestCompositor::IsInstalled())
-            screens.push_back("composited");
-        return screens;
-    }
+    // The screens a test runs on: without and with a compositing manager.
+    static std::vector<std::string> Screens() { return {"plain", "composited"}; }
     // Makes the screen plain or composited; false when that failed.
     bool UseScreen(const std::string& screen) {
         const bool composited = screen == "composited";

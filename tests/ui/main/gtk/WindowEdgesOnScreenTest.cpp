@@ -197,7 +197,6 @@ TEST_F(WindowEdgesOnScreenTest, WithoutACompositorTheShadowAndCornersShowOverABa
 }
 
 TEST_F(WindowEdgesOnScreenTest, WithACompositorTheShadowAndCornersBlendAndTheMaskDimsThem) {
-    ASSERT_TRUE(CTestCompositor::IsInstalled()) << "no compositing manager (xcompmgr) to start";
     ASSERT_TRUE(StartCompositor());
     for (int scale : {100, 150})
         CheckEdges("composited", scale);
