@@ -73,7 +73,17 @@ void ConnectToMissingJackServer() {
 
 class AudioLibraryMessagesTest : public testing::Test {
 protected:
-    void SetUp() override { WriteBytes(m_dir.File("asound.conf"), "pcm.null {\n  type null\n}\n"); }
+    void SetUp() override {
+        // The program links PortAudio, which brings both libraries; a test program linked with
+        // --as-needed may not, so it loads them the same way.
+        m_portAudio = ::dlopen("libportaudio.so.2", RTLD_NOW | RTLD_GLOBAL);
+        ASSERT_NE(m_portAudio, nullptr) << ::dlerror();
+        WriteBytes(m_dir.File("asound.conf"), "pcm.null {\n  type null\n}\n");
+    }
+    void TearDown() override {
+        if (m_portAudio != nullptr)
+            ::dlclose(m_portAudio);
+    }
     std::string StandardErrorOfBothLibraries() {
         CCapturedStandardError captured(m_dir.File("stderr.txt"));
         OpenMissingAlsaDevice();
@@ -81,6 +91,7 @@ protected:
         return captured.Text();
     }
 
+    void* m_portAudio = nullptr;
     CTempFolder m_dir;
     CScopedEnv m_alsa{"ALSA_CONFIG_PATH", m_dir.File("asound.conf")};
     CScopedEnv m_jackServer{"JACK_DEFAULT_SERVER", "tvc_no_such_server"};

@@ -298,7 +298,10 @@ public:
                 if (changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return stopping; }))
                     return;
             }
-            ws.write(asio::buffer(block));  // throws once the client has gone
+            beast::error_code ec;
+            ws.write(asio::buffer(block), ec);
+            if (ec)
+                return;  // the client has gone
         }
     }
 
