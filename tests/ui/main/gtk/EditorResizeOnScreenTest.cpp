@@ -4,16 +4,13 @@
 // scroll stays inside the text, at 100 and 150 percent, with and without a compositor. A window at 150 percent does
 // not fit the default screen of the test run with room to grow: the test then runs itself again
 // on a display of 2560 x 1600 pixels.
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/kit/controls/SEdit.h"
-#include "platform/win/Process.h"
 #include "tests/ui/main/RepeatedText.h"
 #include "tests/ui/main/gtk/PersonOnScreenFixture.h"
+#include "tests/ui/main/gtk/RunAgainOnOwnDisplay.h"
 
 namespace SOUI {
 namespace {
@@ -115,30 +112,8 @@ TEST_F(EditorResizeOnScreenTest, APastedTextScrolledToItsEndStaysShownThroughRes
         return;
     }
     // This test again, in this program, on a display large enough.
-    char self[4096] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(length, 0);
-    FILE* output = std::tmpfile();
-    ASSERT_NE(output, nullptr);
-    const std::vector<std::string> argv{
-        "env", "TVC_SCREEN_SIZE=" + std::to_string(kBigWidth) + "x" + std::to_string(kBigHeight),
-        TVC_OWN_DISPLAY_SCRIPT, self, "--gtest_filter=EditorResizeOnScreenTest.*"};
-    SpawnOptions options;
-    options.stdOutput = ::fileno(output);
-    CProcess child;
-    ASSERT_EQ(CProcess::Spawn("/usr/bin/env", argv, options, child), SpawnResult::Started);
-    int code = -1;
-    const bool ended = child.WaitExit(600000, code);
-    if (!ended)
-        child.Kill();
-    std::string report;
-    std::rewind(output);
-    for (int c = std::fgetc(output); c != EOF; c = std::fgetc(output))
-        report.push_back(static_cast<char>(c));
-    std::fclose(output);
-    ASSERT_TRUE(ended) << report;
-    EXPECT_EQ(code, 0) << report;
-    EXPECT_NE(report.find("[  PASSED  ] 1 test"), std::string::npos) << report;
+    RunAgainOnOwnDisplay({"TVC_SCREEN_SIZE=" + std::to_string(kBigWidth) + "x" + std::to_string(kBigHeight)},
+                         "EditorResizeOnScreenTest.*", 600000, "[  PASSED  ] 1 test");
 }
 
 }  // namespace

@@ -5,21 +5,18 @@
 // TVC_TEST_OUTPUT_DIR set, every shot is also written to the test's picture folder as
 // shot-<what>-<screen>-<scale>.png, for a person to look at.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtk/gtk.h>
 
 #include "platform/kit/render/CPngWriter.h"
-#include "platform/win/Process.h"
 #include "tests/platform/kit/gtk/TestCompositor.h"
 #include "tests/support/pictures/PictureComparison.h"
 #include "tests/ui/kit/Scripted.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
+#include "tests/ui/main/gtk/RunAgainOnOwnDisplay.h"
 #include "ui/kit/SDlgTipChina.h"
 
 namespace SOUI {
@@ -201,34 +198,8 @@ TEST_F(ScreenshotsOnScreenTest, WithACompositorTheWindowsMatchTheHeadlessRenderi
 // own of 2560 x 1600 pixels (the main window at 200 percent fits on it), and wants its tests run
 // and passed.
 TEST_F(ScreenshotsOnScreenTest, AtGdkScale2TheWindowsMatchTheHeadlessRendering) {
-    char self[4096] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(length, 0);
-    FILE* output = std::tmpfile();
-    ASSERT_NE(output, nullptr);
-    const std::vector<std::string> argv{"env",
-                                        "GDK_SCALE=2",
-                                        std::string(kScale2Child) + "=1",
-                                        "TVC_SCREEN_SIZE=2560x1600",
-                                        TVC_OWN_DISPLAY_SCRIPT,
-                                        self,
-                                        "--gtest_filter=ScreenshotsAtGdkScale2Test.*"};
-    SpawnOptions options;
-    options.stdOutput = ::fileno(output);
-    CProcess child;
-    ASSERT_EQ(CProcess::Spawn("/usr/bin/env", argv, options, child), SpawnResult::Started);
-    int code = -1;
-    const bool ended = child.WaitExit(300000, code);
-    if (!ended)
-        child.Kill();
-    std::string text;
-    std::rewind(output);
-    for (int c = std::fgetc(output); c != EOF; c = std::fgetc(output))
-        text.push_back(static_cast<char>(c));
-    std::fclose(output);
-    ASSERT_TRUE(ended) << text;
-    EXPECT_EQ(code, 0) << text;
-    EXPECT_NE(text.find("[  PASSED  ] 2 tests"), std::string::npos) << text;
+    RunAgainOnOwnDisplay({"GDK_SCALE=2", std::string(kScale2Child) + "=1", "TVC_SCREEN_SIZE=2560x1600"},
+                         "ScreenshotsAtGdkScale2Test.*", 300000, "[  PASSED  ] 2 tests");
 }
 
 }  // namespace
