@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -323,11 +324,10 @@ private:
     std::unique_ptr<IWaitBox> m_waitBox;
     // The last translation's failure, kept from its record until its run ends.
     struct TranslationFailure {
-        bool failed = false;
         std::wstring key;
         std::wstring reason;
     };
-    TranslationFailure m_translationFailure;
+    std::optional<TranslationFailure> m_translationFailure;
     CBLLUsageEvents m_usageEvents;
     bool m_inProgressModal = false;  // the progress dialog's modal loop is on the stack
 };

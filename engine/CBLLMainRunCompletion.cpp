@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cwchar>
-#include <cwctype>
 #include <memory>
 #include <utility>
 
@@ -29,6 +28,7 @@
 #include "foundation/OutputFiles.h"
 #include "foundation/StrFormat.h"
 #include "foundation/SystemActions.h"
+#include "foundation/WebAddress.h"
 #include "platform/account/IAccountServerConfig.h"
 #include "platform/win/WinMessages.h"
 
@@ -49,26 +49,6 @@ bool HasUnstoppedTrial(const CBLLTaskMgr& manager) {
         if (key.rfind(prefix, 0) == 0 && !(manager.GetTaskState(key) & (ITask::kStopRequested | ITask::kStopped)))
             return true;
     return false;
-}
-
-// Only web addresses leave the program: anything else (a file, a command, another scheme) is
-// never handed to the desktop's opener.
-bool IsWebAddress(const std::wstring& url) {
-    const auto startsWith = [&url](const wchar_t* prefix) {
-        const std::wstring head = url.substr(0, std::wcslen(prefix));
-        if (head.size() != std::wcslen(prefix))
-            return false;
-        for (size_t i = 0; i < head.size(); ++i)
-            if (std::towlower(static_cast<wint_t>(head[i])) != static_cast<wint_t>(prefix[i]))
-                return false;
-        return true;
-    };
-    if (!startsWith(L"http://") && !startsWith(L"https://"))
-        return false;
-    for (const wchar_t c : url)
-        if (c <= L' ' || c == 0x7f)
-            return false;
-    return true;
 }
 
 bool DefaultOpenUrl(const std::wstring& url) {
@@ -190,7 +170,7 @@ int CBLLMain::OnTranslateDone(std::unique_ptr<CTaskResult> record) {
         return 1;
     if (record->success != 0) {
         // Shown when the run ends, once its wait box has closed, as a failed row is.
-        m_translationFailure = TranslationFailure{true, record->key, record->errorText};
+        m_translationFailure = TranslationFailure{record->key, record->errorText};
         return 1;
     }
     if (record->resultText.empty())
@@ -345,15 +325,15 @@ void CBLLMain::ShowSingleSummary() {
 }
 
 void CBLLMain::ShowTranslationFailure() {
-    const TranslationFailure failure = std::exchange(m_translationFailure, TranslationFailure());
-    if (!failure.failed || !m_services.dialogs)
+    const std::optional<TranslationFailure> failure = std::exchange(m_translationFailure, std::nullopt);
+    if (!failure || !m_services.dialogs)
         return;
     IFailedFilesBox::Content content;
     content.mode = IFailedFilesBox::kModeExport;
     content.message = L"翻译失败，失败原因如下";
     // Filed as a run files a failed row: an empty reason reads "未知错误".
     CExportResult result;
-    result.AddFailureReason(failure.key, failure.reason);
+    result.AddFailureReason(failure->key, failure->reason);
     content.reasons = result.GetReasons();
     content.title = kTitle;
     content.okOnlyCloses = true;
@@ -377,12 +357,12 @@ void CBLLMain::OpenCustomerService() {
     IAccountServerConfig* config = Account().GetServerConfig();
     const std::wstring url = config ? config->GetCustomerServiceUrl() : std::wstring();
     // A press that opens nothing says why: no page is configured, or no browser could start.
-    if (!IsWebAddress(url)) {
-        ShowTip(L"未配置该网页的地址", L"", L"");
+    const bool web = IsWebAddress(url);
+    if (web && (m_services.openUrl ? m_services.openUrl(url) : DefaultOpenUrl(url)))
         return;
-    }
-    if (!(m_services.openUrl ? m_services.openUrl(url) : DefaultOpenUrl(url)))
-        ShowTip(L"无法打开网页", url, L"");
+    if (m_services.dialogs)
+        TellPageNotOpened(m_services.dialogs->GetTipBox(), BestOwner(),
+                          web ? PageNotOpened::NotStarted : PageNotOpened::NoAddress, url);
 }
 
 bool CBLLMain::HandleEngineMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

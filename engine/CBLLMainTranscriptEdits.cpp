@@ -24,7 +24,7 @@ int CBLLMain::StartTranslate(const std::wstring& key, const std::wstring& second
     if (RefusedWhileRunning(kMediaRunBits))
         return 0;
     AddState(kStateTranslating);
-    m_translationFailure = TranslationFailure();
+    m_translationFailure.reset();
     m_taskMgr.StartTranslateTask(key, secondText, appId, appKey, targetLanguage, m_common.num, MainHwnd());
     if (!m_services.dialogs)
         return 1;
