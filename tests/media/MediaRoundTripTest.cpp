@@ -328,6 +328,15 @@ protected:
         return false;
     }
 
+    // What is left in the test's TMPDIR, one path a line.
+    std::string LeftInTmp() const {
+        std::string left;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_tmp, ec))
+            left += entry.path().string() + "\n";
+        return left;
+    }
+
     std::string m_tmp;
 };
 
@@ -337,7 +346,7 @@ TEST_F(OfficeProcessTest, ConversionIsBoundedInTime) {
     EXPECT_FALSE(FileExists(Sub("a.docx")));
     EXPECT_TRUE(WaitNoProcessMentions(m_tmp));
     // The work folder went with the run.
-    EXPECT_TRUE(std::filesystem::is_empty(m_tmp));
+    EXPECT_EQ(LeftInTmp(), "");
 }
 
 TEST_F(OfficeProcessTest, StopEndsLibreOfficeToo) {
@@ -352,7 +361,7 @@ TEST_F(OfficeProcessTest, StopEndsLibreOfficeToo) {
     EXPECT_FALSE(FileExists(Sub("a.docx")));
     EXPECT_TRUE(WaitNoProcessMentions(m_tmp));
     // The converter had the time to remove its work folder and LibreOffice's profile.
-    EXPECT_TRUE(std::filesystem::is_empty(m_tmp));
+    EXPECT_EQ(LeftInTmp(), "");
 }
 
 }  // namespace

@@ -110,14 +110,15 @@ private:
     std::string m_path;
 };
 
-// SIGKILL to every other process of our process group: LibreOffice and the
-// helpers it started itself.
-void KillRestOfGroup() {
+// SIGKILL to every other live process of our process group: LibreOffice and the helpers it
+// started itself. Returns how many were signalled (zombies, which write nothing, are left out).
+int KillRestOfGroupOnce() {
     const pid_t self = ::getpid();
     const pid_t group = ::getpgrp();
     const UniqueDir proc(::opendir("/proc"));
     if (!proc)
-        return;
+        return 0;
+    int signalled = 0;
     while (dirent* entry = ::readdir(proc.get())) {
         char* end = nullptr;
         const long pid = std::strtol(entry->d_name, &end, 10);
@@ -134,10 +135,20 @@ void KillRestOfGroup() {
         char state = 0;
         long ppid = 0;
         long pgrp = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == group) {
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == group &&
+            state != 'Z' && state != 'X' && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0) {
+            ++signalled;
         }
     }
+    return signalled;
+}
+
+// Kills the rest of the group until none of it lives (a helper may start while the group is
+// read), at most for a few seconds: the work folder is removed only once nothing writes there.
+void KillRestOfGroup() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (KillRestOfGroupOnce() > 0 && std::chrono::steady_clock::now() < deadline)
+        ::usleep(10000);
 }
 
 // The signals that stop a conversion, and SIGCHLD, which ends the wait for LibreOffice.
