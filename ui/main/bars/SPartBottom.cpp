@@ -15,6 +15,7 @@
 #include "ui/main/bars/IAccountService.h"
 #include "ui/main/bars/IAdBridge.h"
 #include "ui/main/bars/IWebViewScripts.h"
+#include "ui/main/bars/ServiceLink.h"
 #include "ui/main/bars/UrlOpening.h"
 
 namespace SOUI {
@@ -122,13 +123,8 @@ bool SPartBottom::OnWebButton(EventArgs*) {
 }
 
 bool SPartBottom::OpenProductLink() {
-    if (m_services.account->OpenServiceLink(L"Tarvo文字语音转换软件", L"pc_button", 0,
-                                            m_services.settings.appServerUrl))
-        return true;
-    // The link is signed for the application server: without its address there is no page.
-    TellPageNotOpened(*m_services.tipBox, CDlgStackMgr::Instance()->BestOwner(),
-                      m_services.settings.appServerUrl.empty() ? PageNotOpened::NoAddress : PageNotOpened::NotStarted);
-    return false;
+    return OpenServiceLinkOrTell(*m_services.account, *m_services.tipBox, CDlgStackMgr::Instance()->BestOwner(),
+                                 L"Tarvo文字语音转换软件", L"pc_button", m_services.settings.appServerUrl);
 }
 
 bool SPartBottom::RequestUpdateCheck() {

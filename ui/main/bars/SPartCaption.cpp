@@ -24,6 +24,7 @@
 #include "ui/main/bars/ISplashChannel.h"
 #include "ui/main/bars/IUpdateCheck.h"
 #include "ui/main/bars/IWebDialogRunner.h"
+#include "ui/main/bars/ServiceLink.h"
 #include "ui/main/bars/UrlOpening.h"
 
 namespace SOUI {
@@ -353,11 +354,8 @@ void SPartCaption::OnSessionRefresh() {
 void SPartCaption::OnServiceLinkRequest() { OpenServiceLink(L"pc_login"); }
 
 void SPartCaption::OpenServiceLink(const std::wstring& source) {
-    if (m_services.account->OpenServiceLink(kProductName, source, 0, m_services.settings.appServerUrl))
-        return;
-    // The link is signed for the application server: without its address there is no page.
-    TellPageNotOpened(*m_services.tipBox, CDlgStackMgr::Instance()->BestOwner(),
-                      m_services.settings.appServerUrl.empty() ? PageNotOpened::NoAddress : PageNotOpened::NotStarted);
+    OpenServiceLinkOrTell(*m_services.account, *m_services.tipBox, CDlgStackMgr::Instance()->BestOwner(), kProductName,
+                          source, m_services.settings.appServerUrl);
 }
 
 bool SPartCaption::OpenCommunityPage(const std::wstring& url) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/StrConvert.h"
 #include "platform/win/UnicodeCodec.h"
 #include "tests/ui/main/MainWindowFixture.h"
 #include "ui/main/bars/CaptionMessages.h"
@@ -59,16 +60,26 @@ TEST_F(BarLinksTipTest, WebPagesThatDoNotOpenAreTold) {
     }
 }
 
+// What the fake account service was asked to sign for the service link of `source`.
+std::string ServiceLinkSigned(const std::string& source) {
+    return R"({"product":"Tarvo文字语音转换软件","source":")" + source + R"(","u_id":"u-7"} Index/Service/Link?)";
+}
+
 TEST_F(BarLinksTipTest, ServiceLinksThatDoNotOpenAreTold) {
+    const std::string link = "https://app.test/Index/Service/Link?data=x&sign=y";
     const struct {
         const char* what;
         const char* appServer;
+        std::string signedLink;  // what the account service signs; empty: it cannot
         bool opens;
+        bool signs;  // the link is signed again to be told
         std::vector<std::wstring> told;
     } rows[] = {
-        {"opened", "https://app.test", true, {}},
-        {"no opener", "https://app.test", false, {L"无法打开网页|"}},
-        {"no server", "", false, {L"未配置该网页的地址|"}},
+        {"opened", "https://app.test", link, true, false, {}},
+        {"no opener", "https://app.test", link, false, true, {L"无法打开网页|" + Utf82Unicode(link)}},
+        {"no server", "", link, false, false, {L"未配置该网页的地址|"}},
+        {"no web server", "ftp://app.test", link, false, false, {L"未配置该网页的地址|"}},
+        {"not signed", "https://app.test", "", false, true, {L"未配置该网页的地址|"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -76,14 +87,23 @@ TEST_F(BarLinksTipTest, ServiceLinksThatDoNotOpenAreTold) {
         services.settings.appServerUrl = row.appServer;
         BuildMainWindow(services);
         m_account.serviceLinkOpens = row.opens;
+        m_account.signedUrl = row.signedLink;
+        m_account.user[IAccountService::kUserId] = L"u-7";
+        const auto signedFor = [&row](const std::string& source) {
+            return row.signs ? std::vector<std::string>{ServiceLinkSigned(source)} : std::vector<std::string>{};
+        };
         // "在线客服" of the bottom bar.
         m_tips = CRecordingTipBox();
+        m_account.signedRequests.clear();
         EXPECT_EQ(m_bottom->OpenProductLink(), row.opens);
         EXPECT_EQ(Told(m_tips), row.told);
+        EXPECT_EQ(m_account.signedRequests, signedFor("pc_button"));
         // The caption menu's service link.
         m_tips = CRecordingTipBox();
+        m_account.signedRequests.clear();
         m_caption->OnCommand(0, kCmdServiceLink, 0);
         EXPECT_EQ(Told(m_tips), row.told);
+        EXPECT_EQ(m_account.signedRequests, signedFor("pc_menu"));
     }
 }
 
