@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/kit/gtk/SGtkPlainShape.h"
 #include "platform/kit/render/CKitBitmap.h"
 #include "platform/kit/render/CRenderTarget.h"
+#include "tests/support/pictures/PictureComparison.h"
 #include "tests/ui/kit/ReferencePictures.h"
 
 // Windows of the program read back from the X display, and the headless
@@ -161,6 +164,54 @@ inline BitmapPtr CaptureScreen(const CRect& rect) {
         }
     g_object_unref(shot);
     return CKitBitmap::CreateFromStraightBits(argb.data(), rect.Width(), rect.Height());
+}
+
+// Serves the GLib loop until done() holds or the limit passes; done() is asked every 10 ms as well
+// as after each event. A compositing manager puts a window's pixels on the screen some time after
+// the X server has them, and tells this program nothing when it has: whoever reads the screen
+// waits this way for what it wants to read. Returns done().
+inline bool PollScreenUntil(const std::function<bool()>& done,
+                            std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        gdk_display_sync(gdk_display_get_default());
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return done();
+        bool tick = false;
+        g_timeout_add(
+            10,
+            [](gpointer flag) -> gboolean {
+                *static_cast<bool*>(flag) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &tick);
+        while (!tick)
+            g_main_context_iteration(nullptr, TRUE);
+    }
+}
+
+// The screen's pixels inside `rect`, read again until `holds` accepts them or the limit passes;
+// the last picture read (null when X refuses).
+inline BitmapPtr ReadScreenUntil(const CRect& rect, const std::function<bool(const CKitBitmap&)>& holds,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    BitmapPtr shot;
+    PollScreenUntil(
+        [&] {
+            shot = CaptureScreen(rect);
+            return shot && holds(*shot);
+        },
+        limit);
+    return shot;
+}
+
+// The screen's pixels inside `rect` once they match `want` by the one picture comparison, or the
+// last ones read when they did not within the limit.
+inline BitmapPtr ReadScreenOnceItShows(const CRect& rect, const CKitBitmap& want,
+                                       std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    return ReadScreenUntil(
+        rect, [&](const CKitBitmap& shot) { return DifferingPixelShare(shot, want) <= kPictureShareTolerance; }, limit);
 }
 
 // What the screen shows at `rect` now (before windows come there), white where the rectangle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/kit/SHeadlessBackend.h"
 #include "platform/kit/render/CPngWriter.h"
 #include "platform/win/WinMessages.h"
+#include "tests/platform/kit/gtk/TestCompositor.h"
 #include "tests/support/BoundedLoop.h"
 #include "tests/ui/kit/gtk/ScreenPictures.h"
 #include "tests/ui/main/gtk/MainWindowGtkFixture.h"
@@ -27,8 +29,10 @@ inline BitmapPtr Crop(const CKitBitmap& picture, const CRect& part) {
     return CKitBitmap::CreateFromBits(bits.data(), part.Width(), part.Height());
 }
 
-// What the screen shows of a window at `rect`; `want`, its headless picture, is cut to the same
-// part. At 150 percent a window can be wider than the virtual screen: the part on the screen counts.
+// What the screen shows of a window at `rect` once it shows `want`, its headless picture cut to
+// the same part (the last picture read when it does not within the bound: a compositing manager
+// draws the window a while after the X server has it). At 150 percent a window can be wider than
+// the virtual screen: the part on the screen counts.
 inline BitmapPtr CaptureShownPart(const CRect& rect, BitmapPtr* want) {
     CRect shown = ScreenRect();
     shown.IntersectRect(shown, rect);
@@ -36,7 +40,7 @@ inline BitmapPtr CaptureShownPart(const CRect& rect, BitmapPtr* want) {
         return nullptr;
     *want = Crop(**want,
                  CRect(shown.left - rect.left, shown.top - rect.top, shown.right - rect.left, shown.bottom - rect.top));
-    return CaptureScreen(shown);
+    return ReadScreenOnceItShows(shown, **want);
 }
 
 // What the screen shows against the headless picture; both are written to TVC_GTK_SHOT_DIR
@@ -79,6 +83,34 @@ protected:
         if (m_app)
             g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", m_oldDpi, nullptr);
         MainWindowGtkTest::TearDown();
+        m_compositor.Stop();
+    }
+
+    // Starts the test's compositing manager and waits until GDK sees the screen composited and
+    // the screen is painted; false, the reason told, when that failed. What this program still
+    // means to ask of the X server (a window destroyed) reaches it first, or the compositing
+    // manager would compose the window on its way out.
+    bool StartCompositor() {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        gdk_display_sync(gdk_display_get_default());
+        std::string error;
+        if (!m_compositor.Start(&error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        if (!PumpUntil([] { return gdk_screen_is_composited(gdk_screen_get_default()) != FALSE; })) {
+            ADD_FAILURE() << "GDK does not see the screen composited";
+            return false;
+        }
+        if (!PollScreenUntil([] {
+                const BitmapPtr shot = CaptureScreen(CRect(0, 0, 1, 1));
+                return shot && (shot->GetPixel(0, 0) & 0xFFFFFF) == CTestCompositor::kBareRgb;
+            })) {
+            ADD_FAILURE() << "the compositing manager does not paint the bare screen";
+            return false;
+        }
+        return true;
     }
 
     // The main window as the program makes it, with an engine of its own; shown once the
@@ -137,7 +169,34 @@ protected:
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
         gdk_display_sync(gdk_display_get_default());
-        return ok;
+        return ok && (!m_compositor.IsRunning() || WaitComposed(hwnd));
+    }
+
+    // Waits until the compositing manager shows the window: the screen at its middle is no longer
+    // bare. Under load xcompmgr now and then never composes a window mapped while it lagged behind,
+    // whatever the window draws after (a compositing manager started anew composes it at once):
+    // it is then started anew. False, the reason told, when the window does not show.
+    bool WaitComposed(HWND hwnd) {
+        SHostWnd* host = SHostWnd::FromHwnd(hwnd);
+        if (!host)
+            return false;
+        CRect shown = ScreenRect();
+        shown.IntersectRect(shown, host->GetNativeRect());
+        const CPoint middle = shown.CenterPoint();
+        auto composed = [&] {
+            const BitmapPtr pixel = CaptureScreen(CRect(middle, CSize(1, 1)));
+            return pixel && (pixel->GetPixel(0, 0) & 0xFFFFFF) != CTestCompositor::kBareRgb;
+        };
+        if (PollScreenUntil(composed, std::chrono::seconds(5)))
+            return true;
+        std::fprintf(stderr, "the compositing manager does not show the window: it is started anew\n");
+        m_compositor.Stop();
+        if (!StartCompositor())
+            return false;
+        if (PollScreenUntil(composed))
+            return true;
+        ADD_FAILURE() << "the compositing manager does not show the window, started anew as well";
+        return false;
     }
 
     // Handed to a dialog's script: takes the dialog's picture once `ready` holds.
@@ -191,6 +250,7 @@ protected:
     }
 
     int m_oldDpi = 0;
+    CTestCompositor m_compositor;
 };
 
 }  // namespace SOUI

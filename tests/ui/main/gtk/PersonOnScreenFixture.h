@@ -9,7 +9,6 @@
 
 #include "platform/kit/render/CPngWriter.h"
 #include "platform/win/UnicodeCodec.h"
-#include "tests/platform/kit/gtk/TestCompositor.h"
 #include "tests/platform/kit/gtk/XTestInput.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
 
@@ -23,7 +22,6 @@ protected:
     void TearDown() override {
         XTestInput::MovePointer(0, 0);
         MainDlgOnScreenTest::TearDown();
-        m_compositor.Stop();
     }
 
     // The screens a test runs on: without and with a compositing manager.
@@ -35,12 +33,7 @@ protected:
             m_compositor.Stop();
             return PumpUntil([] { return !gdk_screen_is_composited(gdk_screen_get_default()); });
         }
-        std::string error;
-        if (!m_compositor.IsRunning() && !m_compositor.Start(&error)) {
-            ADD_FAILURE() << error;
-            return false;
-        }
-        return PumpUntil([] { return gdk_screen_is_composited(gdk_screen_get_default()) != FALSE; });
+        return m_compositor.IsRunning() || StartCompositor();
     }
 
     // Runs the body at 100 and 150 percent on every screen; `tag` names the screen and the scale
@@ -155,8 +148,6 @@ protected:
         if (const char* dir = std::getenv("TVC_GTK_SHOT_DIR"); dir && picture)
             CPngWriter::WriteFile(*picture, std::string(dir) + "/" + name + ".png");
     }
-
-    CTestCompositor m_compositor;
 };
 
 }  // namespace SOUI

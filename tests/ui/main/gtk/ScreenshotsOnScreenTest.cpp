@@ -12,7 +12,6 @@
 #include <gtk/gtk.h>
 
 #include "platform/kit/render/CPngWriter.h"
-#include "tests/platform/kit/gtk/TestCompositor.h"
 #include "tests/support/pictures/PictureComparison.h"
 #include "tests/ui/kit/Scripted.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
@@ -29,11 +28,6 @@ struct Shots {
 
 class ScreenshotsOnScreenTest : public MainDlgOnScreenTest {
 protected:
-    void TearDown() override {
-        MainDlgOnScreenTest::TearDown();
-        m_compositor.Stop();
-    }
-
     // The headless pictures of the three at the scale, composed as this screen shows them.
     Shots Expected(int scale) {
         Shots want;
@@ -133,22 +127,13 @@ protected:
 
     // The shots on the screen with a compositing manager.
     void CompareComposited() {
-        std::string error;
-        ASSERT_TRUE(m_compositor.Start(&error)) << error;
-        ASSERT_TRUE(PumpUntil([] { return gdk_screen_is_composited(gdk_screen_get_default()) != FALSE; }));
-        // The compositing manager paints the bare screen grey a little after it took the screen;
-        // until then the screen reads black, and the expected pictures would be composed over that.
-        EXPECT_TRUE(PumpUntil([] {
-            const BitmapPtr corner = CaptureScreen(CRect(0, 0, 1, 1));
-            return corner && (corner->GetPixel(0, 0) & 0xFFFFFF) != 0;
-        }));
+        ASSERT_TRUE(StartCompositor());
         CompareShots("composited");
     }
 
     static constexpr const wchar_t* kTitle = L"提示";
     static constexpr const wchar_t* kText = L"转换失败，请检查网络后重试。";
     static constexpr const wchar_t* kNote = L"失败的文件已保存在列表中。";
-    CTestCompositor m_compositor;
 };
 
 // The same on a screen GTK scales by two. GDK reads GDK_SCALE once, when it opens the display, so

@@ -6,15 +6,17 @@
 // window and the masked window are written to the test's picture folder as
 // edges-<what>-<screen>-<scale>.png, for a person to look at.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtk/gtk.h>
 
 #include "platform/kit/SLayoutSize.h"
 #include "platform/kit/SSkinShadow.h"
 #include "platform/kit/render/CPngWriter.h"
-#include "tests/platform/kit/gtk/TestCompositor.h"
 #include "tests/support/pictures/PictureComparison.h"
 #include "tests/ui/kit/Scripted.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
@@ -49,6 +51,13 @@ bool Near(uint32_t got, uint32_t want, int tolerance) {
     return true;
 }
 
+// A 0xRRGGBB colour as six hexadecimal digits.
+std::string Hex(uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", rgb & 0xFFFFFF);
+    return text;
+}
+
 // The screen's pixel at the point as 0xRRGGBB.
 uint32_t ScreenPixel(CPoint pt) {
     const BitmapPtr shot = CaptureScreen(CRect(pt, CSize(1, 1)));
@@ -64,22 +73,6 @@ struct Points {
 
 class WindowEdgesOnScreenTest : public MainDlgOnScreenTest {
 protected:
-    void TearDown() override {
-        MainDlgOnScreenTest::TearDown();
-        m_compositor.Stop();
-    }
-
-    bool StartCompositor() {
-        std::string error;
-        if (!m_compositor.Start(&error)) {
-            ADD_FAILURE() << error;
-            return false;
-        }
-        // The compositing manager paints the bare screen a little after it took the screen.
-        return PumpUntil([] { return gdk_screen_is_composited(gdk_screen_get_default()) != FALSE; }) &&
-               PumpUntil([] { return (ScreenPixel(CPoint(0, 0)) & 0xFFFFFF) != 0; });
-    }
-
     void WriteShot(const CRect& rect, const std::string& name) {
         if (!std::getenv("TVC_TEST_OUTPUT_DIR"))
             return;
@@ -125,27 +118,42 @@ protected:
         };
         const double inner = SSkinShadow::RingAlpha(kShadowAlpha, 1, size) / 255.0;
         const double outer = SSkinShadow::RingAlpha(kShadowAlpha, size, size) / 255.0;
-        const uint32_t innerRing = ScreenPixel(at.innerRing);
-        const uint32_t outerRing = ScreenPixel(at.outerRing);
-        const uint32_t corner = ScreenPixel(at.corner);
-        const uint32_t box = ScreenPixel(at.box);
-        const uint32_t beside = ScreenPixel(at.beside);
+        uint32_t innerRing = 0, outerRing = 0, corner = 0, box = 0, beside = 0;
+        // What of the edges is not as it should be, on the pixels read last: the shadow as the skin
+        // gives it (its colour's alpha next to the box, next to nothing at the window's edge, over
+        // what lies below, never white where nothing white lies), a round corner (its corner pixel
+        // shows the shadow over what lies below, not the box's light colours), the box itself and
+        // nothing beside the window.
+        auto edgeFaults = [&] {
+            std::vector<std::string> faults;
+            auto check = [&](bool ok, const std::string& what, uint32_t shown, uint32_t below) {
+                if (!ok)
+                    faults.push_back(what + " shows " + Hex(shown) + " over " + Hex(below));
+            };
+            const uint32_t underInner = under(at.innerRing);
+            check(Near(innerRing, Over(underInner, 0, inner), 3), "the shadow next to the box", innerRing, underInner);
+            check(Near(outerRing, Over(under(at.outerRing), 0, outer), 3), "the shadow at the edge", outerRing,
+                  under(at.outerRing));
+            check(Channel(underInner, 8) - Channel(innerRing, 8) >= Channel(underInner, 8) / 10,
+                  "the shadow (hardly seen) next to the box", innerRing, underInner);
+            check(Near(corner, Over(under(at.corner), 0, inner), 12), "the box's corner", corner, under(at.corner));
+            check(Channel(box, 8) >= 0xF0, "the box beside the margin", box, under(at.box));
+            const uint32_t bareBeside = bare->GetPixel(at.beside.x, at.beside.y) & 0xFFFFFF;
+            check(beside == bareBeside, "the screen beside the window", beside, bareBeside);
+            return faults;
+        };
+        // Read until they hold (a compositing manager draws the window a while after the X server
+        // has it) or the bound passes.
+        PollScreenUntil([&] {
+            innerRing = ScreenPixel(at.innerRing);
+            outerRing = ScreenPixel(at.outerRing);
+            corner = ScreenPixel(at.corner);
+            box = ScreenPixel(at.box);
+            beside = ScreenPixel(at.beside);
+            return edgeFaults().empty();
+        });
         WriteShot(rect, "main-" + screen + "-" + std::to_string(scale));
-
-        // The shadow as the skin gives it: its colour's alpha next to the box, next to nothing at
-        // the window's edge, over what lies below (never white where nothing white lies).
-        EXPECT_TRUE(Near(innerRing, Over(under(at.innerRing), 0, inner), 3))
-            << std::hex << "the shadow next to the box shows " << innerRing << " over " << under(at.innerRing);
-        EXPECT_TRUE(Near(outerRing, Over(under(at.outerRing), 0, outer), 3))
-            << std::hex << "the shadow at the edge shows " << outerRing << " over " << under(at.outerRing);
-        EXPECT_GE(Channel(under(at.innerRing), 8) - Channel(innerRing, 8), Channel(under(at.innerRing), 8) / 10)
-            << std::hex << "the shadow is hardly seen: " << innerRing << " over " << under(at.innerRing);
-        // The box's corner is round: its corner pixel shows the shadow over what lies below, not
-        // the box's light colours.
-        EXPECT_TRUE(Near(corner, Over(under(at.corner), 0, inner), 12))
-            << std::hex << "the box's corner shows " << corner << " over " << under(at.corner);
-        EXPECT_GE(Channel(box, 8), 0xF0) << std::hex << "the box beside the margin shows " << box;
-        EXPECT_EQ(beside, bare->GetPixel(at.beside.x, at.beside.y) & 0xFFFFFF) << std::hex << beside;
+        EXPECT_EQ(edgeFaults(), std::vector<std::string>{});
 
         // Under a modal dialog's mask: every pixel of the window dimmed as much as the window
         // covers the screen there (wholly where it shows opaque), nothing beside it.
@@ -173,21 +181,34 @@ protected:
                         {"the shadow at the edge", at.outerRing, outerRing},
                         {"the box's corner", at.corner, corner},
                         {"the box", at.box, box}};
-            for (const auto& row : rows) {
-                const uint32_t masked = ScreenPixel(row.pt);
+            auto expected = [&](const auto& row) {
                 const double a = row.pt == at.box ? 1.0 : cover(row.pt, row.unmasked);
-                EXPECT_TRUE(Near(masked, Over(row.unmasked, kMaskRgb, kMaskAlpha * a), 4))
-                    << std::hex << row.what << " under the mask shows " << masked << ", unmasked " << row.unmasked
-                    << ", covered " << a;
+                return Over(row.unmasked, kMaskRgb, kMaskAlpha * a);
+            };
+            // Read until the screen shows the mask (see above), then checked.
+            uint32_t masked[std::size(rows)] = {};
+            uint32_t besideMasked = 0;
+            PollScreenUntil([&] {
+                bool shown = true;
+                for (size_t i = 0; i < std::size(rows); ++i) {
+                    masked[i] = ScreenPixel(rows[i].pt);
+                    shown = shown && Near(masked[i], expected(rows[i]), 4);
+                }
+                besideMasked = ScreenPixel(at.beside);
+                return shown && besideMasked == beside;
+            });
+            for (size_t i = 0; i < std::size(rows); ++i) {
+                const auto& row = rows[i];
+                EXPECT_TRUE(Near(masked[i], expected(row), 4))
+                    << std::hex << row.what << " under the mask shows " << masked[i] << ", unmasked " << row.unmasked
+                    << ", covered " << (row.pt == at.box ? 1.0 : cover(row.pt, row.unmasked));
             }
-            EXPECT_EQ(ScreenPixel(at.beside), beside) << "the mask dims beside the window";
+            EXPECT_EQ(besideMasked, beside) << "the mask dims beside the window";
             WriteShot(mask->GetNativeRect(), "masked-" + screen + "-" + std::to_string(scale));
             t.EndDialog(1);
         };
         EXPECT_EQ(tip.DoModal(main), 1);
     }
-
-    CTestCompositor m_compositor;
 };
 
 TEST_F(WindowEdgesOnScreenTest, WithoutACompositorTheShadowAndCornersShowOverABackdropAndTheMaskDimsThem) {
