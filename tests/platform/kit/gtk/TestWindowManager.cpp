@@ -243,6 +243,20 @@ bool CTestWindowManager::IsTopClient(void* gdkWindow) {
     return !stacking.empty() && stacking.back() == GDK_WINDOW_XID(window);
 }
 
+bool CTestWindowManager::IsPlaced(void* gdkWindow, int* x, int* y) {
+    auto* window = static_cast<GdkWindow*>(gdkWindow);
+    if (!window)
+        return false;
+    Display* dpy = GDK_WINDOW_XDISPLAY(window);
+    const Window xid = GDK_WINDOW_XID(window);
+    const std::vector<unsigned long> clients = ListProperty(dpy, DefaultRootWindow(dpy), "_NET_CLIENT_LIST", XA_WINDOW);
+    XWindowAttributes attributes{};
+    Window child = 0;
+    return std::find(clients.begin(), clients.end(), xid) != clients.end() &&
+           XGetWindowAttributes(dpy, xid, &attributes) && attributes.map_state == IsViewable &&
+           XTranslateCoordinates(dpy, xid, DefaultRootWindow(dpy), 0, 0, x, y, &child);
+}
+
 bool CTestWindowManager::HasNetWmState(void* gdkWindow, const char* state) {
     auto* window = static_cast<GdkWindow*>(gdkWindow);
     if (!window)

@@ -34,6 +34,10 @@ public:
     // Whether the window (a GdkWindow*) is the topmost of the window manager's clients
     // (the last of the root's _NET_CLIENT_LIST_STACKING).
     static bool IsTopClient(void* gdkWindow);
+    // Whether the window manager has put the window (a GdkWindow*) on the screen: it is one of its
+    // clients and X shows it (it and the frame round it are mapped); where it lies then, in the
+    // screen's pixels. A window just mapped lies in a frame the manager has yet to place.
+    static bool IsPlaced(void* gdkWindow, int* x, int* y);
 
 private:
     pid_t m_pid = -1;

@@ -33,6 +33,27 @@ protected:
         GdkWindow* window = GdkWindowOf(hwnd);
         return m_backend->IsNativeVisible(hwnd) || (window && gdk_window_is_viewable(window));
     }
+    // Whether the window manager has placed the host's window and the host has heard where: until
+    // the manager has put a new window into a frame of its own and moved the frame, the X server
+    // reports the window where the frame began (0,0), and the host follows that report until the
+    // manager's own comes.
+    bool HeardWherePlaced(const SHostWnd& host) const {
+        int x = 0, y = 0;
+        return CTestWindowManager::IsPlaced(GdkWindowOf(host.GetHwnd()), &x, &y) &&
+               host.GetNativeRect().TopLeft() == CPoint(x, y);
+    }
+    // Serves the loop until nothing is left to handle: no message, no GTK event, nothing the X
+    // server still has to send.
+    static void ServeUntilIdle() {
+        bool busy = true;
+        for (int rounds = 0; busy && rounds < 1000; ++rounds) {
+            busy = false;
+            while (g_main_context_iteration(nullptr, FALSE))
+                busy = true;
+            gdk_display_sync(gdk_display_get_default());
+            busy = busy || g_main_context_pending(nullptr);
+        }
+    }
     // Whether the rectangle sits in the middle of the work area (a pixel of rounding aside).
     static bool Centred(const CRect& rect, const CRect& area) {
         return std::abs((rect.left - area.left) - (area.right - rect.right)) <= 1 &&
@@ -120,11 +141,12 @@ TEST_F(StartUpOnScreenTest, TheFailedStartsBoxIsAloneAboveEverythingAndTheMainWi
         boxDrawn = PumpUntil([&] {
             GdkWindow* window = GdkWindowOf(hwnd);
             return m_backend->GetDrawCount(hwnd) > 0 && window && gdk_window_is_viewable(window) &&
-                   CTestWindowManager::IsTopClient(window);
+                   CTestWindowManager::IsTopClient(window) && HeardWherePlaced(box);
         });
+        // The window manager marks the box as kept above once it has placed it.
+        PumpUntil([&] { return CTestWindowManager::HasNetWmState(GdkWindowOf(hwnd), "_NET_WM_STATE_ABOVE"); });
         // The start-up's own messages come meanwhile; none of them may put a window over the box.
-        PumpUntil([] { return false; }, std::chrono::milliseconds(500));
-        gdk_display_sync(gdk_display_get_default());
+        ServeUntilIdle();
         boxAbove = CTestWindowManager::HasNetWmState(GdkWindowOf(hwnd), "_NET_WM_STATE_ABOVE");
         boxOnTop = CTestWindowManager::IsTopClient(GdkWindowOf(hwnd));
         boxRect = box.GetNativeRect();
@@ -146,7 +168,8 @@ TEST_F(StartUpOnScreenTest, TheFailedStartsBoxIsAloneAboveEverythingAndTheMainWi
 
     // Here the process would have ended; a main window that shows all the same is centred.
     const HWND main = dlg->GetHwnd();
-    ASSERT_TRUE(PumpUntil([&] { return dlg->IsWindowVisible() && m_backend->GetDrawCount(main) > 0; }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return dlg->IsWindowVisible() && m_backend->GetDrawCount(main) > 0 && HeardWherePlaced(*dlg); }));
     const CRect rect = dlg->GetNativeRect();
     EXPECT_TRUE(Centred(rect, m_backend->GetWorkArea(main)))
         << rect.left << "," << rect.top << " " << rect.Width() << "x" << rect.Height();
