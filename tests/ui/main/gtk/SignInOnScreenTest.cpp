@@ -62,7 +62,7 @@ protected:
 
     // Clicks the control of the caption bar and, in the web dialog's own loop, waits until it
     // has loaded the stand-in's page; its picture is kept under `name` and the dialog closed.
-    // False when no such dialog came within the time.
+    // False when no such dialog came within 15 s, or it did not show the page within 45 s more.
     bool ClickAndSeeTheUserCentre(CMainDlg& dlg, const wchar_t* control, const std::string& name) {
         struct Watch {
             SGtkBackend* backend;
@@ -70,7 +70,10 @@ protected:
             size_t served;
             bool withBackground;
             int ticks = 0;
+            bool opened = false;
+            std::chrono::steady_clock::time_point openedAt{};
             bool done = false;
+            bool givenUp = false;
             BitmapPtr shot{};
             std::wstring url{};
         } watch{m_backend.get(), &m_standIns.Server(), m_standIns.Server().RequestCount(kUserCentre),
@@ -80,6 +83,17 @@ protected:
             [](gpointer data) -> gboolean {
                 auto* w = static_cast<Watch*>(data);
                 auto* web = dynamic_cast<SDlgWke*>(SHostWnd::FromHwnd(CDlgStackMgr::Instance()->BestOwner()));
+                if (web && !w->opened) {
+                    w->opened = true;
+                    w->openedAt = std::chrono::steady_clock::now();
+                }
+                // A page that does not show within 45 s ends its dialog: the test fails, it does not hang.
+                if (web && std::chrono::steady_clock::now() - w->openedAt > std::chrono::seconds(45)) {
+                    w->url = web->GetPageUrl();
+                    web->EndDialog(0);
+                    w->givenUp = true;
+                    return G_SOURCE_REMOVE;
+                }
                 if (!web || !web->IsWindowVisible() || w->backend->GetDrawCount(web->GetHwnd()) == 0 ||
                     web->GetLoadResult() != kWebLoadOk || w->server->RequestCount(kUserCentre) <= w->served)
                     return G_SOURCE_CONTINUE;
@@ -101,9 +115,14 @@ protected:
         EXPECT_NE(target, nullptr) << platform::WideToUtf8(control);
         if (target)
             ClickAt(ScreenMiddleOf(dlg, *target));
-        const bool done = PumpUntil([&] { return watch.done; }, std::chrono::seconds(60));
-        if (!watch.done)
+        // A click that opens nothing is told within seconds; a page that loads gets longer.
+        const bool opened = PumpUntil([&] { return watch.opened; }, std::chrono::seconds(15));
+        const bool done =
+            opened && PumpUntil([&] { return watch.done || watch.givenUp; }, std::chrono::seconds(50)) && watch.done;
+        if (!watch.done && !watch.givenUp)
             g_source_remove(source);
+        if (!opened)
+            return false;
         KeepShot(watch.shot.get(), name);
         EXPECT_TRUE(ShowsAPage(watch.shot.get(), watch.withBackground)) << "the page is not readable on the screen";
         EXPECT_NE(watch.url.find(platform::Utf8ToWide(kUserCentre)), std::wstring::npos)
@@ -142,9 +161,10 @@ TEST_F(SignInOnScreenTest, TheLoginButtonAndTheHeadImageOpenTheUserCentrePage) {
             ASSERT_TRUE(m_account->GetUserInfo() && !m_account->GetUserInfo()->GetUserId().empty())
                 << "the account stand-in issued no user";
             KeepShot(ShotOf(*dlg, *sign->GetParent()).get(), "sign-in-caption-" + tag);
-            EXPECT_TRUE(ClickAndSeeTheUserCentre(*dlg, L"btn_sign", "sign-in-from-button-" + tag))
+            // A click that does nothing ends the test: the next screens would only wait for it again.
+            ASSERT_TRUE(ClickAndSeeTheUserCentre(*dlg, L"btn_sign", "sign-in-from-button-" + tag))
                 << "no web dialog from 登录";
-            EXPECT_TRUE(ClickAndSeeTheUserCentre(*dlg, L"img_head", "sign-in-from-head-" + tag))
+            ASSERT_TRUE(ClickAndSeeTheUserCentre(*dlg, L"img_head", "sign-in-from-head-" + tag))
                 << "no web dialog from the head image";
             EXPECT_TRUE(m_tips.GetShown().empty());
         }
