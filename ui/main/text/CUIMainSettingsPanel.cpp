@@ -99,6 +99,13 @@ void CUIMain::UpdateMusicControls(int page) {
     for (const wchar_t* name : kMusicControls)
         if (SWindow* control = FindInPage(page, name))
             control->Invalidate();
+    // The music volume pop-up goes with the tick: unticked, it closes (taking the focus of its
+    // slider with it) and its slider is out of use; ticked again, it waits closed for its button.
+    if (SWindow* popup = FindInPage(page, L"wnd_bgmvolume")) {
+        popup->EnableWindow(enable, false);
+        if (!enable)
+            popup->SetVisible(false, true);
+    }
     if (page != kTextPage)
         return;
     for (const wchar_t* name : {L"wnd_delay1", L"wnd_delay2"})
