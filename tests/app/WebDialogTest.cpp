@@ -3,6 +3,7 @@
 // where the user and the program would see them.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CWebDialogRunner.h"
@@ -10,8 +11,10 @@
 #include "foundation/DebugOutput.h"
 #include "foundation/StrConvert.h"
 #include "foundation/WindowTextUtils.h"
+#include "tests/app/JsLiteralReader.h"
 #include "tests/app/WebDialogFixture.h"
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
+#include "tests/support/CPageServerStandIn.h"
 #include "tests/ui/kit/LoopScript.h"
 #include "ui/main/bars/CaptionMessages.h"
 #include "ui/main/dialogs/CKitEngineDialogs.h"
@@ -42,6 +45,85 @@ void ClickControlIn(SHeadlessBackend& backend, SHostWnd& d, const std::wstring& 
 }
 
 void ClickControl(SHeadlessBackend& backend, SDlgWke& d, const std::wstring& name) { ClickControlIn(backend, d, name); }
+
+// The value of the attribute in the HTML element that starts at `at`, its entities read; false
+// when the element has no such attribute.
+bool AttributeOf(const std::string& html, size_t at, const std::string& name, std::string* value) {
+    const size_t end = html.find('>', at);
+    const size_t found = html.find(" " + name + "=\"", at);
+    if (end == std::string::npos || found == std::string::npos || found > end)
+        return false;
+    const size_t from = found + name.size() + 3;
+    const size_t to = html.find('"', from);
+    if (to == std::string::npos)
+        return false;
+    value->clear();
+    for (size_t i = from; i < to; ++i) {
+        bool entity = false;
+        for (const auto& [text, c] : {std::pair<const char*, char>{"&quot;", '"'}, {"&amp;", '&'}, {"&lt;", '<'}})
+            if (html.compare(i, std::string(text).size(), text) == 0) {
+                *value += c;
+                i += std::string(text).size() - 1;
+                entity = true;
+                break;
+            }
+        if (!entity)
+            *value += html[i];
+    }
+    return true;
+}
+
+// A script that is one call of a function with number and string literals, as a page's
+// handler holds it ("f(-1,'')"): the function's name and the arguments as the bound function
+// gets them (each as String() gives it). False for any other script.
+bool ReadCall(const std::wstring& script, std::wstring* name, std::vector<std::wstring>* args) {
+    const size_t open = script.find(L'(');
+    if (open == std::wstring::npos || open == 0)
+        return false;
+    *name = script.substr(0, open);
+    args->clear();
+    size_t i = open + 1;
+    const auto skipBlanks = [&] {
+        while (i < script.size() && script[i] == L' ')
+            ++i;
+    };
+    skipBlanks();
+    if (i < script.size() && script[i] == L')') {
+        ++i;
+    } else {
+        for (;;) {
+            skipBlanks();
+            if (i >= script.size())
+                return false;
+            if (script[i] == L'\'' || script[i] == L'"') {
+                size_t end = 0;
+                std::wstring text;
+                if (!ReadJsStringLiteral(script.substr(i), &end, &text))
+                    return false;
+                args->push_back(text);
+                i += end;
+            } else {
+                const size_t start = i;
+                while (i < script.size() && (script[i] == L'-' || (script[i] >= L'0' && script[i] <= L'9')))
+                    ++i;
+                if (i == start)
+                    return false;
+                args->push_back(script.substr(start, i - start));
+            }
+            skipBlanks();
+            if (i < script.size() && script[i] == L')') {
+                ++i;
+                break;
+            }
+            if (i >= script.size() || script[i] != L',')
+                return false;
+            ++i;
+        }
+    }
+    if (i < script.size() && script[i] == L';')
+        ++i;
+    return i == script.size();
+}
 
 TEST_F(WebDialogTest, PageCallsEndTheRunWithTheirResult) {
     struct Row {
@@ -573,6 +655,55 @@ TEST_F(WebDialogTest, WhatDoesNotOpenIsTold) {
             [&](SDlgWke& d) { ClickControl(m_backend, d, L"btn_fail_cutomer"); }});
     ASSERT_EQ(m_tips.GetShown().size(), 1u);
     EXPECT_EQ(m_tips.GetShown()[0].firstLine, L"无法打开网页");
+}
+
+// The stand-in services' account pages, as a person trying the program meets them in the web
+// dialog: the dialog of each page type loads its page, the page offers a close control ("×",
+// titled "关闭"), and what the control runs is a call of a function the dialog binds for that
+// page, which ends the run as a close (8) — from the user centre without signing out.
+TEST_F(WebDialogTest, EachStandInAccountPageClosesThroughAFunctionItsDialogBinds) {
+    struct Row {
+        const char* name;
+        int type;
+        const char* path;
+    } rows[] = {
+        {"sign-in", 1, "/Index/UserLogin/DoMergeLogin"},      {"rounded sign-in", 7, "/Index/UserLogin/DoMergeLogin"},
+        {"registration", 8, "/Index/UserLogin/DoRegister"},   {"user centre", 4, "/Index/UserLogin/UserCenterMid"},
+        {"user centre", 9, "/Index/UserLogin/UserCenterMid"}, {"about", 5, "/Index/UserLogin/About"},
+        {"feedback", 10, "/QuestionAdvice/questionAdvice"},
+    };
+    const auto pages = CPageServerStandIn::AccountPages();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " type " + std::to_string(row.type));
+        const auto page = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.first == row.path; });
+        ASSERT_NE(page, pages.end()) << "no stand-in page at " << row.path;
+        const std::string html = CPageServerStandIn::Html(page->second);
+        const size_t control = html.find(std::string("<button id=\"") + CPageServerStandIn::kCloseId + "\"");
+        ASSERT_NE(control, std::string::npos) << "the page has no close control";
+        const size_t labelAt = html.find('>', control) + 1;
+        const std::string label = html.substr(labelAt, html.find("</button>", labelAt) - labelAt);
+        EXPECT_TRUE(label == "×" || label == "关闭") << label;
+        std::string title, onclick;
+        EXPECT_TRUE(AttributeOf(html, control, "title", &title) && title == "关闭") << title;
+        ASSERT_TRUE(AttributeOf(html, control, "onclick", &onclick));
+        std::wstring function;
+        std::vector<std::wstring> args;
+        ASSERT_TRUE(ReadCall(Utf82Unicode(onclick), &function, &args)) << onclick;
+
+        std::wstring loaded;
+        bool bound = false;
+        const int result = Run(row.type, {[&](SDlgWke& d) {
+                                              loaded = d.GetPageUrl();
+                                              LoadWithContent(d, page->second.width, page->second.height);
+                                          },
+                                          [&](SDlgWke&) {
+                                              bound = Page().IsBound(function);
+                                              Page().CallFunction(function, args);
+                                          }});
+        EXPECT_NE(loaded.find(Utf82Unicode(std::string(row.path) + "?")), std::wstring::npos) << Unicode2Utf8(loaded);
+        EXPECT_TRUE(bound) << onclick << " calls a function the dialog does not bind";
+        EXPECT_EQ(result, 8) << onclick;
+    }
 }
 
 }  // namespace

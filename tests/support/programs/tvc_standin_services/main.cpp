@@ -2,7 +2,7 @@
 // application server with its account side, the web service's voice catalogue, the log server,
 // the speech vendor's token host, synthesis gateway and flash recognition, the long-text
 // service) and writes a "service.ini" that points the program at them. Voices are test tones,
-// transcripts canned text.
+// transcripts canned text; the account's web pages are plain boxes with a close control.
 //
 //   tvc_standin_services <service.ini to write>
 //
@@ -25,6 +25,7 @@
 #include "tests/support/CBaiduTtsStandIn.h"
 #include "tests/support/CFlashRecognizerStandIn.h"
 #include "tests/support/CLogServerStandIn.h"
+#include "tests/support/CPageServerStandIn.h"
 #include "tests/support/CStandInServer.h"
 #include "tests/support/CSynthesisGatewayStandIn.h"
 #include "tests/support/CTokenHostStandIn.h"
@@ -59,6 +60,15 @@ int main(int argc, char** argv) {
     app.SetBaiduAccount("baidu-app", "baidu-secret", "baidu-api-key");
     CAppAccountStandIn account(*server, kTestAppServerKey, kTestWebServiceKey);
     account.SetConfig({{"latest_version", "303"}, {"statistics_switch", "0"}, {"account_switch", "0"}});
+    // The account's web pages (sign-in, registration, user centre, about, feedback) in place of
+    // the account side's bare ones, each with a close control: the web dialog hides its caption
+    // once a page has loaded, so the page is the only way out. Their signatures are still checked.
+    CPageServerStandIn pages(*server);
+    pages.SetRequestCheck([](CStandInRequest& request) {
+        return CAppAccountStandIn::CheckSign(
+            request, request.path == CAppAccountStandIn::kFeedbackPath ? kTestWebServiceKey : kTestAppServerKey);
+    });
+    pages.ServeAccountPages();
     CLogServerStandIn log(*server, kReportKey);
     CWebServiceStandIn web(*server, kTestWebServiceKey);
     // The picker opens on "全部": the try-out lists its voices there, under "热门" and "通用",
