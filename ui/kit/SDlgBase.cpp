@@ -36,8 +36,13 @@ INT_PTR SDlgBase::DoModal(HWND parent) {
     const SHostWnd* parentHost = realParent ? SHostWnd::FromHwnd(parent) : nullptr;
     if (m_maskFlag && parentHost && parentHost->IsWindowVisible()) {
         m_parent = parent;
-        if (CreateMask(parent))
+        if (CreateMask(parent)) {
             owner = m_mask->GetHwnd();
+            // A dialog made before its run (the progress dialog) is owned by the mask as one the run
+            // makes: on a screen without a compositor its margin shows its owners, the mask over them.
+            if (IKitBackend* backend = GetHwnd() ? GetThreadBackend() : nullptr)
+                backend->SetNativeOwner(GetHwnd(), owner);
+        }
     }
 
     std::shared_ptr<bool> alive = m_alive;

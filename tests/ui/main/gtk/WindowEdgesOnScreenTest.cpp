@@ -21,6 +21,7 @@
 #include "tests/ui/kit/Scripted.h"
 #include "tests/ui/main/gtk/MainDlgOnScreenFixture.h"
 #include "ui/kit/SDlgTipChina.h"
+#include "ui/main/dialogs/SDlgProgress.h"
 
 namespace SOUI {
 namespace {
@@ -209,18 +210,59 @@ protected:
         };
         EXPECT_EQ(tip.DoModal(main), 1);
     }
+
+    // The progress dialog over the main window, made before its run as the engine's progress
+    // dialog is: the mask dims the window under its margin as beside it (without a compositor the
+    // margin shows its owners, and it showed the window undimmed).
+    void CheckProgressMargin(const std::string& screen, int scale) {
+        SCOPED_TRACE("progress dialog, " + screen + " at " + std::to_string(scale));
+        Program program;
+        StartOnScreen(program, scale);
+        ASSERT_FALSE(HasFatalFailure());
+        const HWND main = program.dlg->GetHwnd();
+        ASSERT_TRUE(WaitOnScreen(main, [&] { return program.dlg->IsWindowVisible(); }));
+        Scripted<SDlgProgress> progress(main);
+        ASSERT_TRUE(progress.Create(main));
+        progress.CenterWindow(main);
+        progress.script = [&](Scripted<SDlgProgress>& dialog) {
+            SDlgBaseWnd* mask = dialog.GetMaskWnd();
+            ASSERT_NE(mask, nullptr);
+            EXPECT_TRUE(WaitOnScreen(mask->GetHwnd(), [] { return true; }));
+            EXPECT_TRUE(WaitOnScreen(dialog.GetHwnd(), [] { return true; }));
+            const CRect rect = dialog.GetNativeRect();
+            const int midY = rect.top + rect.Height() / 2;
+            const CPoint edge(rect.left, midY), beside(rect.left - 1, midY);
+            uint32_t atEdge = 0, besideIt = 0;
+            PollScreenUntil([&] {
+                atEdge = ScreenPixel(edge);
+                besideIt = ScreenPixel(beside);
+                return Near(atEdge, besideIt, 12);
+            });
+            CRect around = rect;
+            around.InflateRect(20, 20);
+            WriteShot(around, "progress-" + screen + "-" + std::to_string(scale));
+            EXPECT_TRUE(Near(atEdge, besideIt, 12))
+                << "the dialog's edge shows " << Hex(atEdge) << ", the masked window beside it " << Hex(besideIt);
+            dialog.EndDialog(SDlgProgress::kEnded);
+        };
+        EXPECT_EQ(progress.DoModal(main), SDlgProgress::kEnded);
+    }
 };
 
 TEST_F(WindowEdgesOnScreenTest, WithoutACompositorTheShadowAndCornersShowOverABackdropAndTheMaskDimsThem) {
     ASSERT_FALSE(gdk_screen_is_composited(gdk_screen_get_default()));  // Xvfb alone composites nothing
-    for (int scale : {100, 150})
+    for (int scale : {100, 150}) {
         CheckEdges("plain", scale);
+        CheckProgressMargin("plain", scale);
+    }
 }
 
 TEST_F(WindowEdgesOnScreenTest, WithACompositorTheShadowAndCornersBlendAndTheMaskDimsThem) {
     ASSERT_TRUE(StartCompositor());
-    for (int scale : {100, 150})
+    for (int scale : {100, 150}) {
         CheckEdges("composited", scale);
+        CheckProgressMargin("composited", scale);
+    }
 }
 
 }  // namespace
