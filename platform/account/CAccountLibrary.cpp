@@ -110,13 +110,19 @@ std::wstring CAccountLibrary::BuildSignedUrl(const std::wstring& json, const std
     return Wide(SignedAddress(json, path, baseUrl, key));
 }
 
-int CAccountLibrary::OpenServiceLink(const std::wstring& product, const std::wstring& source, int,
-                                     const std::wstring& baseUrl) {
+std::string CAccountLibrary::ServiceLinkJson(const std::wstring& product, const std::wstring& source,
+                                             const std::wstring& userId) {
     Json::Value json(Json::objectValue);
     json["product"] = Utf8(product);
     json["source"] = Utf8(source);
-    json["u_id"] = Utf8(GetUserId());
-    const std::wstring url = BuildSignedUrl(Wide(CompactJson(json)), Wide(kServiceLinkPath), baseUrl);
+    json["u_id"] = Utf8(userId);
+    return CompactJson(json);
+}
+
+int CAccountLibrary::OpenServiceLink(const std::wstring& product, const std::wstring& source, int,
+                                     const std::wstring& baseUrl) {
+    const std::wstring url =
+        BuildSignedUrl(Wide(ServiceLinkJson(product, source, GetUserId())), Wide(kServiceLinkPath), baseUrl);
     return !url.empty() && m_openUrl && m_openUrl(Utf8(url)) ? 1 : 0;
 }
 

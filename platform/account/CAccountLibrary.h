@@ -39,6 +39,10 @@ public:
     static constexpr const char* kConfigPath = "Index/Client/GetConfig?";
     static constexpr const char* kNewUserPath = "Index/UserLogin/NewUser?";
     static constexpr const char* kServiceLinkPath = "Index/Service/Link?";
+    // What the service link at kServiceLinkPath carries: the product, where the user asked for it
+    // and the user's id, as compact JSON.
+    static std::string ServiceLinkJson(const std::wstring& product, const std::wstring& source,
+                                       const std::wstring& userId);
     // The pending-status value while a sign-in is pending.
     static constexpr int kSignInPending = 1;
 

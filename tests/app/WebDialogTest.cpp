@@ -3,7 +3,6 @@
 // where the user and the program would see them.
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/CWebDialogRunner.h"
@@ -11,7 +10,6 @@
 #include "foundation/DebugOutput.h"
 #include "foundation/StrConvert.h"
 #include "foundation/WindowTextUtils.h"
-#include "tests/app/JsLiteralReader.h"
 #include "tests/app/WebDialogFixture.h"
 #include "tests/engine/fakes/CFakeEngineDialogs.h"
 #include "tests/support/CPageServerStandIn.h"
@@ -46,83 +44,23 @@ void ClickControlIn(SHeadlessBackend& backend, SHostWnd& d, const std::wstring& 
 
 void ClickControl(SHeadlessBackend& backend, SDlgWke& d, const std::wstring& name) { ClickControlIn(backend, d, name); }
 
-// The value of the attribute in the HTML element that starts at `at`, its entities read; false
-// when the element has no such attribute.
-bool AttributeOf(const std::string& html, size_t at, const std::string& name, std::string* value) {
-    const size_t end = html.find('>', at);
-    const size_t found = html.find(" " + name + "=\"", at);
-    if (end == std::string::npos || found == std::string::npos || found > end)
-        return false;
-    const size_t from = found + name.size() + 3;
-    const size_t to = html.find('"', from);
-    if (to == std::string::npos)
-        return false;
-    value->clear();
-    for (size_t i = from; i < to; ++i) {
-        bool entity = false;
-        for (const auto& [text, c] : {std::pair<const char*, char>{"&quot;", '"'}, {"&amp;", '&'}, {"&lt;", '<'}})
-            if (html.compare(i, std::string(text).size(), text) == 0) {
-                *value += c;
-                i += std::string(text).size() - 1;
-                entity = true;
-                break;
-            }
-        if (!entity)
-            *value += html[i];
-    }
-    return true;
-}
-
-// A script that is one call of a function with number and string literals, as a page's
-// handler holds it ("f(-1,'')"): the function's name and the arguments as the bound function
-// gets them (each as String() gives it). False for any other script.
-bool ReadCall(const std::wstring& script, std::wstring* name, std::vector<std::wstring>* args) {
-    const size_t open = script.find(L'(');
-    if (open == std::wstring::npos || open == 0)
-        return false;
-    *name = script.substr(0, open);
+// The function a stand-in page's close call names, and its arguments as the bound function gets
+// them: "f(-1,'')" gives f and {"-1", ""}. The calls hold numbers and plain quoted strings only.
+void SplitCall(const std::string& call, std::wstring* name, std::vector<std::wstring>* args) {
+    const size_t open = call.find('(');
+    const size_t close = call.rfind(')');
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos && open < close) << call;
+    *name = Utf82Unicode(call.substr(0, open));
     args->clear();
-    size_t i = open + 1;
-    const auto skipBlanks = [&] {
-        while (i < script.size() && script[i] == L' ')
-            ++i;
-    };
-    skipBlanks();
-    if (i < script.size() && script[i] == L')') {
-        ++i;
-    } else {
-        for (;;) {
-            skipBlanks();
-            if (i >= script.size())
-                return false;
-            if (script[i] == L'\'' || script[i] == L'"') {
-                size_t end = 0;
-                std::wstring text;
-                if (!ReadJsStringLiteral(script.substr(i), &end, &text))
-                    return false;
-                args->push_back(text);
-                i += end;
-            } else {
-                const size_t start = i;
-                while (i < script.size() && (script[i] == L'-' || (script[i] >= L'0' && script[i] <= L'9')))
-                    ++i;
-                if (i == start)
-                    return false;
-                args->push_back(script.substr(start, i - start));
-            }
-            skipBlanks();
-            if (i < script.size() && script[i] == L')') {
-                ++i;
-                break;
-            }
-            if (i >= script.size() || script[i] != L',')
-                return false;
-            ++i;
-        }
+    const std::string inside = call.substr(open + 1, close - open - 1);
+    for (size_t from = 0; !inside.empty() && from <= inside.size();) {
+        const size_t comma = std::min(inside.find(',', from), inside.size());
+        std::string arg = inside.substr(from, comma - from);
+        if (arg.size() >= 2 && (arg.front() == '\'' || arg.front() == '"'))
+            arg = arg.substr(1, arg.size() - 2);
+        args->push_back(Utf82Unicode(arg));
+        from = comma + 1;
     }
-    if (i < script.size() && script[i] == L';')
-        ++i;
-    return i == script.size();
 }
 
 TEST_F(WebDialogTest, PageCallsEndTheRunWithTheirResult) {
@@ -680,15 +618,16 @@ TEST_F(WebDialogTest, EachStandInAccountPageClosesThroughAFunctionItsDialogBinds
         const std::string html = CPageServerStandIn::Html(page->second);
         const size_t control = html.find(std::string("<button id=\"") + CPageServerStandIn::kCloseId + "\"");
         ASSERT_NE(control, std::string::npos) << "the page has no close control";
-        const size_t labelAt = html.find('>', control) + 1;
-        const std::string label = html.substr(labelAt, html.find("</button>", labelAt) - labelAt);
+        const std::string button = html.substr(control, html.find("</button>", control) - control);
+        const std::string label = button.substr(button.find('>') + 1);
         EXPECT_TRUE(label == "×" || label == "关闭") << label;
-        std::string title, onclick;
-        EXPECT_TRUE(AttributeOf(html, control, "title", &title) && title == "关闭") << title;
-        ASSERT_TRUE(AttributeOf(html, control, "onclick", &onclick));
+        EXPECT_NE(button.find(" title=\"关闭\""), std::string::npos) << button;
+        const std::string& onclick = page->second.closeCall;
+        ASSERT_NE(button.find(" onclick=\"" + onclick + "\""), std::string::npos) << button;
         std::wstring function;
         std::vector<std::wstring> args;
-        ASSERT_TRUE(ReadCall(Utf82Unicode(onclick), &function, &args)) << onclick;
+        SplitCall(onclick, &function, &args);
+        ASSERT_FALSE(HasFatalFailure());
 
         std::wstring loaded;
         bool bound = false;

@@ -1,6 +1,5 @@
 #include "ui/main/bars/ServiceLink.h"
 
-#include "foundation/CqJsonCpp.h"
 #include "foundation/StrConvert.h"
 #include "foundation/WebAddress.h"
 #include "platform/account/CAccountLibrary.h"
@@ -13,11 +12,9 @@ namespace {
 // made, so this is the page the service tried, signed again; empty when it cannot be signed.
 std::wstring ServiceLinkAddress(const IAccountService& account, const std::wstring& product, const std::wstring& source,
                                 const std::string& appServerUrl) {
-    CqJsonCpp json;
-    json.SetString(L"product", product);
-    json.SetString(L"source", source);
-    json.SetString(L"u_id", account.GetUserValue(IAccountService::kUserId));
-    return Utf82Unicode(account.BuildSignedUrl(json.ToString(), CAccountLibrary::kServiceLinkPath, appServerUrl));
+    const std::string json =
+        CAccountLibrary::ServiceLinkJson(product, source, account.GetUserValue(IAccountService::kUserId));
+    return Utf82Unicode(account.BuildSignedUrl(json, CAccountLibrary::kServiceLinkPath, appServerUrl));
 }
 
 }  // namespace
