@@ -100,8 +100,15 @@ protected:
                 // The web process paints on its own time: its frame is waited for a little (about
                 // 3 s at most) before the picture is kept.
                 gdk_display_sync(gdk_display_get_default());
+                // The page's own part of the dialog: the dialog's margin shows the main window's
+                // text, which a page not yet painted must not pass for its own.
+                SWkeWebkit* view = web->GetWebView();
+                if (!view)
+                    return G_SOURCE_CONTINUE;
+                CRect page = view->GetWindowRect();
+                page.OffsetRect(web->GetNativeRect().TopLeft());
                 CRect shown = ScreenRect();
-                shown.IntersectRect(shown, web->GetNativeRect());
+                shown.IntersectRect(shown, page);
                 w->shot = CaptureScreen(shown);
                 if (!ShowsAPage(w->shot.get(), w->withBackground) && ++w->ticks < 100)
                     return G_SOURCE_CONTINUE;
