@@ -259,15 +259,23 @@ protected:
         m_account->SetProductText(ProductText::AppServerUrl, m_pages->WideUrl("/"));
         m_account->SetFeedbackSite(m_pages->WideUrl("/"), L"WEBKEY");
         m_reporter.server[IUsageReporter::kServerStatisticsSwitch] = L"1";
+        g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &m_oldDpi, nullptr);
     }
     void TearDown() override {
         if (m_app) {
+            g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", m_oldDpi, nullptr);
             CDlgStackMgr::Instance()->Reset();
             ReleaseUiDefinitions(m_definitions);
         }
         m_pages.reset();
         m_server.reset();
         GtkKitTest::TearDown();
+    }
+
+    // Windows made from now on are laid out at the scale (percent), as on a screen of that DPI;
+    // the screen's own is put back after the test.
+    static void UseScale(int scale) {
+        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", scale * 96 * 1024 / 100, nullptr);
     }
 
     // Runs the dialog modally; a run that has not ended within the limit ends with -100.
@@ -311,6 +319,7 @@ protected:
     CRecordingUsageReporter m_reporter;
     CBLLStatistics m_statistics{&m_reporter};
     CRecordingUrlOpener m_opener;
+    gint m_oldDpi = 0;
 };
 
 TEST_F(WebDialogOnScreenTest, APageButtonEndsTheRunAtThePagesContentSize) {
@@ -319,11 +328,9 @@ TEST_F(WebDialogOnScreenTest, APageButtonEndsTheRunAtThePagesContentSize) {
                                                                   "var b=document.createElement('button');"
                                                                   "b.onclick=function(){jsLoginDlgNotify(-1,'');};"
                                                                   "document.body.appendChild(b);b.click();"));
-    gint oldDpi = 0;
-    g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &oldDpi, nullptr);
     for (int scale : {100, 150}) {
         SCOPED_TRACE(scale);
-        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", scale * 96 * 1024 / 100, nullptr);
+        UseScale(scale);
         SWatchedDialog dialog(*m_account, m_statistics, m_opener);
         dialog.SetPageType(1);
         EXPECT_EQ(Run(dialog), 8);
@@ -332,7 +339,6 @@ TEST_F(WebDialogOnScreenTest, APageButtonEndsTheRunAtThePagesContentSize) {
         EXPECT_EQ(dialog.rectAtResult.Width(), 400 * scale / 100 + 2 * pad);
         EXPECT_EQ(dialog.rectAtResult.Height(), 300 * scale / 100 + 2 * pad);
     }
-    g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", oldDpi, nullptr);
     EXPECT_TRUE(m_reporter.reports.empty());
 }
 
@@ -350,10 +356,8 @@ TEST_F(WebDialogOnScreenTest, TheRoundedFrameLeavesThePagesCornersToTheBackgroun
         int frame;
         bool cornerIsPage;
     } rows[] = {{1, 0, true}, {7, 17, false}};
-    gint oldDpi = 0;
-    g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &oldDpi, nullptr);
     for (int scale : {100, 150}) {
-        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", scale * 96 * 1024 / 100, nullptr);
+        UseScale(scale);
         for (const Row& r : rows) {
             SCOPED_TRACE(::testing::Message() << "type " << r.type << " at " << scale);
             SWatchedDialog dialog(*m_account, m_statistics, m_opener);
@@ -367,7 +371,6 @@ TEST_F(WebDialogOnScreenTest, TheRoundedFrameLeavesThePagesCornersToTheBackgroun
                                   "web_dialog_frame_" + std::to_string(r.frame) + "_" + std::to_string(scale));
         }
     }
-    g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", oldDpi, nullptr);
 }
 
 TEST_F(WebDialogOnScreenTest, TheFeedbackPageCannotOpenALocalFile) {
@@ -423,11 +426,9 @@ TEST_F(WebDialogOnScreenTest, TheStandInUserCentresCloseControlClickedOnTheScree
         if (at == path)
             userCentre = page;
     ASSERT_FALSE(userCentre.closeCall.empty()) << "the user centre has no close control";
-    gint oldDpi = 0;
-    g_object_get(gtk_settings_get_default(), "gtk-xft-dpi", &oldDpi, nullptr);
     for (int scale : {100, 150}) {
         SCOPED_TRACE(scale);
-        g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", scale * 96 * 1024 / 100, nullptr);
+        UseScale(scale);
         SWatchedDialog dialog(*m_account, m_statistics, m_opener);
         dialog.SetPageType(4);
         CloseWatch watch;
@@ -452,7 +453,6 @@ TEST_F(WebDialogOnScreenTest, TheStandInUserCentresCloseControlClickedOnTheScree
             CPngWriter::WriteFile(*watch.shot,
                                   std::string(dir) + "/user-centre-close-" + std::to_string(scale) + ".png");
     }
-    g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", oldDpi, nullptr);
     XTestInput::MovePointer(0, 0);
     EXPECT_TRUE(m_opener.opened.empty());
 }
