@@ -69,7 +69,6 @@ protected:
             CStandInServer* server;
             size_t served;
             bool withBackground;
-            int ticks = 0;
             bool opened = false;
             std::chrono::steady_clock::time_point openedAt{};
             bool done = false;
@@ -97,8 +96,8 @@ protected:
                 if (!web || !web->IsWindowVisible() || w->backend->GetDrawCount(web->GetHwnd()) == 0 ||
                     web->GetLoadResult() != kWebLoadOk || w->server->RequestCount(kUserCentre) <= w->served)
                     return G_SOURCE_CONTINUE;
-                // The web process paints on its own time: its frame is waited for a little (about
-                // 3 s at most) before the picture is kept.
+                // The web process paints on its own time: the screen is read until it shows the
+                // page (or the dialog is given up above).
                 gdk_display_sync(gdk_display_get_default());
                 // The page's own part of the dialog: the dialog's margin shows the main window's
                 // text, which a page not yet painted must not pass for its own.
@@ -109,8 +108,11 @@ protected:
                 page.OffsetRect(web->GetNativeRect().TopLeft());
                 CRect shown = ScreenRect();
                 shown.IntersectRect(shown, page);
+                // The view has no size while the dialog's loading panel stands in its place.
+                if (shown.IsRectEmpty())
+                    return G_SOURCE_CONTINUE;
                 w->shot = CaptureScreen(shown);
-                if (!ShowsAPage(w->shot.get(), w->withBackground) && ++w->ticks < 100)
+                if (!ShowsAPage(w->shot.get(), w->withBackground))
                     return G_SOURCE_CONTINUE;
                 w->url = web->GetPageUrl();
                 web->EndDialog(1);
